@@ -1,0 +1,69 @@
+#pragma once
+
+// What the program knows about itself (name, version, folders) and the user's settings kept
+// in its INI file. Folders follow the XDG layout through QStandardPaths; a file "p.dat"
+// beside the executable (portable mode) keeps every setting beside it instead.
+
+#include <QString>
+#include <QStringList>
+
+namespace halvec {
+
+struct TExeFile
+{
+    QString Name;
+    QString Ver;
+    QString CompanyName;
+    QString CompanyWebSite;
+    QString ApplicationWebSite;
+    QString exeFilePath;
+    // Folders end with "/".
+    QString exeFolderPath;
+    QString CommonAppDataPath;
+    QString UserAppDataPath;
+    QString UserSaveDataPath;
+    QString Language;
+    QString StyleActive;
+    qint32 Iso3166CountryCode = 0;
+    QString TooltipDuration_ms;
+    QString SoftwareMode;
+    QStringList CmdLineSwitches;
+    QString ComSearchMode;
+    QString MainAuxDelay;
+    QString RepDelay;
+};
+
+class TApplicationConfiguration
+{
+public:
+    static inline const QString kApplicationName = QStringLiteral("Zirvander_ZR640(ZR652_ZR674_ZR687)_Console");
+    // SoftwareMode "0" is the normal mode; this value selects the production-test mode.
+    static inline const QString kProductionTestSoftwareMode = QStringLiteral("1");
+
+    // The running program: its executable and the version the application declared
+    // (QCoreApplication::applicationVersion). Reads the INI file; throws EProgramError when
+    // an existing INI file cannot be read.
+    TApplicationConfiguration();
+    // The same for a given executable and dotted version (tests, tools).
+    TApplicationConfiguration(const QString &exeFilePath, const QString &version);
+
+    TExeFile config;
+
+    QString IniFilePath() const;
+    bool IsProductionTestMode() const { return config.SoftwareMode == kProductionTestSoftwareMode; }
+
+    // Both return true or throw EProgramError with the message the user is shown.
+    bool loadFromIni();
+    bool saveToIni();
+
+    // "10.2.3.4" -> "10.02.03" (or "10.02.03.04" with the build): every part with at least
+    // two digits, missing parts 0.
+    static QString GetFileVersionText(const QString &version, bool withBuild);
+    // 64 on x86-64, 32 on x86, 0 on any other processor architecture.
+    static int GetOsBitness();
+
+private:
+    void Init(const QString &exeFilePath, const QString &version);
+};
+
+} // namespace halvec

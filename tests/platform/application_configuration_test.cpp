@@ -1,0 +1,211 @@
+#include "platform/application_configuration.h"
+#include "platform/program_error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace halvec;
+
+namespace {
+
+// Points HOME and the XDG folders into a temporary folder for the duration of a test.
+class Configuration : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+            FSaved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        }
+        qputenv("HOME", Path("home").toUtf8());
+        qputenv("XDG_CONFIG_HOME", Path("config").toUtf8());
+        qputenv("XDG_DATA_HOME", Path("data").toUtf8());
+        ASSERT_TRUE(QDir().mkpath(Path("bin")));
+    }
+    void TearDown() override
+    {
+        for (const Saved &s : FSaved) {
+            if (s.wasSet)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+    }
+    QString Path(const QString &relative) const { return FDir.path() + QLatin1Char('/') + relative; }
+    QString Exe() const { return Path("bin/zirvander-console"); }
+
+    static void Write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray Read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    struct Saved
+    {
+        const char *name;
+        QByteArray value;
+        bool wasSet;
+    };
+    QTemporaryDir FDir;
+    QList<Saved> FSaved;
+};
+
+} // namespace
+
+TEST_F(Configuration, FoldersFollowXdgAndDefaultsFillAMissingIni)
+{
+    TApplicationConfiguration cfg(Exe(), "1.3.14");
+    EXPECT_EQ(cfg.config.Name, QStringLiteral("Zirvander_ZR640(ZR652_ZR674_ZR687)_Console"));
+    EXPECT_EQ(cfg.config.Ver, QStringLiteral("01.03.14"));
+    EXPECT_EQ(cfg.config.exeFilePath, Exe());
+    EXPECT_EQ(cfg.config.exeFolderPath, Path("bin/"));
+    EXPECT_EQ(cfg.config.UserAppDataPath, Path("config/Zirvander/Zirvander_Console/"));
+    EXPECT_EQ(cfg.config.CommonAppDataPath, Path("data/Zirvander/Zirvander_Console/"));
+    EXPECT_EQ(cfg.config.UserSaveDataPath, Path("home/Documents/"));
+    EXPECT_EQ(cfg.IniFilePath(), Path("config/Zirvander/Zirvander_Console/zirvander-console.ini"));
+
+    EXPECT_EQ(cfg.config.Language, QStringLiteral("ENGLISH"));
+    EXPECT_EQ(cfg.config.Iso3166CountryCode, 0);
+    EXPECT_EQ(cfg.config.StyleActive, QStringLiteral("Windows"));
+    EXPECT_EQ(cfg.config.TooltipDuration_ms, QStringLiteral("1000"));
+    EXPECT_EQ(cfg.config.SoftwareMode, QStringLiteral("0"));
+    EXPECT_EQ(cfg.config.ComSearchMode, QStringLiteral("0"));
+    EXPECT_FALSE(cfg.IsProductionTestMode());
+    EXPECT_FALSE(QFile::exists(cfg.IniFilePath())); // reading never creates the file
+}
+
+TEST_F(Configuration, SettingsRoundTripThroughTheIniFile)
+{
+    TApplicationConfiguration cfg(Exe(), "2.0.0");
+    cfg.config.Language = "DEUTSCH";
+    cfg.config.Iso3166CountryCode = 276;
+    cfg.config.StyleActive = "Fusion Dark";
+    cfg.config.TooltipDuration_ms = "2500";
+    cfg.config.SoftwareMode = TApplicationConfiguration::kProductionTestSoftwareMode;
+    cfg.config.ComSearchMode = "1";
+    ASSERT_TRUE(cfg.saveToIni());
+
+    const QByteArray written = Read(cfg.IniFilePath());
+    for (const char *line : {"[Locale]", "Language=DEUTSCH", "Country=276", "[Appearence]", "Style=Fusion Dark",
+                             "Tooltips=2500", "[SwMode]", "Mode=1"})
+        EXPECT_TRUE(written.contains(line)) << line << "\n" << written.constData();
+    EXPECT_FALSE(written.contains("ComSearch")) << written.constData();
+
+    TApplicationConfiguration again(Exe(), "2.0.0");
+    EXPECT_EQ(again.config.Language, QStringLiteral("DEUTSCH"));
+    EXPECT_EQ(again.config.Iso3166CountryCode, 276);
+    EXPECT_EQ(again.config.StyleActive, QStringLiteral("Fusion Dark"));
+    EXPECT_EQ(again.config.TooltipDuration_ms, QStringLiteral("2500"));
+    EXPECT_TRUE(again.IsProductionTestMode());
+    EXPECT_EQ(again.config.ComSearchMode, QStringLiteral("0"));
+}
+
+TEST_F(Configuration, OldCountryCodesAndOddValuesAreReadSafely)
+{
+    const QString ini = Path("config/Zirvander/Zirvander_Console/zirvander-console.ini");
+    struct Case
+    {
+        const char *country;
+        int expected;
+    };
+    for (const Case &c : {Case{"2", 826}, Case{"1", 380}, Case{"380", 380}, Case{"abc", 0}, Case{"", 0}}) {
+        Write(ini, QByteArray("[Locale]\nLanguage=FRENCH\nCountry=") + c.country + "\n");
+        TApplicationConfiguration cfg(Exe(), "1.0.0");
+        EXPECT_EQ(cfg.config.Iso3166CountryCode, c.expected) << c.country;
+        EXPECT_EQ(cfg.config.Language, QStringLiteral("FRENCH"));
+        // No [SwMode] section: both modes stay "0".
+        EXPECT_EQ(cfg.config.SoftwareMode, QStringLiteral("0"));
+        EXPECT_EQ(cfg.config.ComSearchMode, QStringLiteral("0"));
+    }
+
+    Write(ini, "[Locale]\nCountry=2\n[SwMode]\nComSearch=1\n");
+    TApplicationConfiguration cfg(Exe(), "1.0.0");
+    EXPECT_EQ(cfg.config.ComSearchMode, QStringLiteral("1"));
+    cfg.config.ComSearchMode = "0";
+    ASSERT_TRUE(cfg.saveToIni());
+    const QByteArray written = Read(ini);
+    EXPECT_TRUE(written.contains("Country=826")) << written.constData();
+    // The hand-made ComSearch entry is kept, never overwritten.
+    EXPECT_TRUE(written.contains("ComSearch=1")) << written.constData();
+}
+
+TEST_F(Configuration, PortableModeKeepsEverythingBesideTheExecutable)
+{
+    Write(Path("bin/p.dat"), "");
+    TApplicationConfiguration cfg(Exe(), "1.0.0");
+    EXPECT_EQ(cfg.config.UserAppDataPath, Path("bin/"));
+    EXPECT_EQ(cfg.config.CommonAppDataPath, Path("bin/"));
+    cfg.config.Language = "ITALIANO";
+    ASSERT_TRUE(cfg.saveToIni());
+    EXPECT_TRUE(QFile::exists(Path("bin/zirvander-console.ini")));
+    EXPECT_FALSE(QFile::exists(Path("config/Zirvander/Zirvander_Console/zirvander-console.ini")));
+    EXPECT_EQ(TApplicationConfiguration(Exe(), "1.0.0").config.Language, QStringLiteral("ITALIANO"));
+}
+
+TEST_F(Configuration, IniFileNameReplacesTheExtension)
+{
+    Write(Path("bin/p.dat"), "");
+    EXPECT_EQ(TApplicationConfiguration(Path("bin/Console.exe"), "1").IniFilePath(), Path("bin/Console.ini"));
+    EXPECT_EQ(TApplicationConfiguration(Path("bin/a.b.c"), "1").IniFilePath(), Path("bin/a.b.ini"));
+}
+
+TEST_F(Configuration, ReadAndWriteFailuresCarryTheirMessages)
+{
+    // The settings folder is taken by a file: nothing can be saved there.
+    Write(Path("config/Zirvander/Zirvander_Console"), "not a folder");
+    TApplicationConfiguration cfg(Exe(), "1.0.0");
+    try {
+        cfg.saveToIni();
+        FAIL() << "saved into a file";
+    } catch (const EProgramError &e) {
+        EXPECT_TRUE(e.message().startsWith("EIniFileException Exception Occurred: with message: ")) << e.what();
+        EXPECT_TRUE(e.message().endsWith("\r\nsaveToIni")) << e.what();
+    }
+
+    // The INI file's name is taken by a folder: reading it fails.
+    QFile::remove(Path("config/Zirvander/Zirvander_Console"));
+    ASSERT_TRUE(QDir().mkpath(Path("config/Zirvander/Zirvander_Console/zirvander-console.ini")));
+    try {
+        TApplicationConfiguration broken(Exe(), "1.0.0");
+        FAIL() << "read a folder as INI file";
+    } catch (const EProgramError &e) {
+        EXPECT_TRUE(e.message().startsWith("EIniFileExceptionException Occurred: with message: ")) << e.what();
+        EXPECT_TRUE(e.message().endsWith("\r\nloadFromIni")) << e.what();
+    }
+}
+
+TEST(ConfigurationVersion, PartsGetTwoDigitsAtLeast)
+{
+    struct Case
+    {
+        const char *version;
+        const char *plain;
+        const char *withBuild;
+    };
+    for (const Case &c : {Case{"10.2.3.4", "10.02.03", "10.02.03.04"}, Case{"1.3.14", "01.03.14", "01.03.14.00"},
+                          Case{"", "00.00.00", "00.00.00.00"}, Case{"2.100.7.123", "02.100.07", "02.100.07.123"}}) {
+        EXPECT_EQ(TApplicationConfiguration::GetFileVersionText(c.version, false), QString::fromLatin1(c.plain));
+        EXPECT_EQ(TApplicationConfiguration::GetFileVersionText(c.version, true), QString::fromLatin1(c.withBuild));
+    }
+}
+
+TEST(ConfigurationVersion, OsBitnessOfThisMachine)
+{
+    const int bits = TApplicationConfiguration::GetOsBitness();
+#if defined(__x86_64__)
+    EXPECT_EQ(bits, 64);
+#else
+    EXPECT_TRUE(bits == 0 || bits == 32 || bits == 64);
+#endif
+}
