@@ -1,9 +1,7 @@
 #include "platform/xml_utils.h"
 
 #include "platform/byte_utils.h"
-
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "platform/code_page.h"
 
 #include <algorithm>
 #include <cmath>
@@ -290,18 +288,12 @@ QByteArray XmlToText(const pugi::xml_document &doc)
 
 QByteArray ToAnsi(const QString &text)
 {
-    QStringEncoder enc("windows-1252");
-    if (!enc.isValid())
-        return text.toLatin1();
-    return enc.encode(text);
+    return TheLatin1().ConvertUnicodeToCodePage(text);
 }
 
 QString FromAnsi(const QByteArray &bytes)
 {
-    QStringDecoder dec("windows-1252");
-    if (!dec.isValid())
-        return QString::fromLatin1(bytes);
-    return dec.decode(bytes);
+    return TheLatin1().ConvertCodePageToUnicode(bytes);
 }
 
 } // namespace halvec

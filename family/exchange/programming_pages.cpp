@@ -1,6 +1,7 @@
 #include "family/exchange/programming_pages.h"
 
 #include "platform/byte_utils.h"
+#include "platform/code_page.h"
 
 namespace zrc {
 
@@ -80,6 +81,20 @@ void SetPageCheckByte(QByteArray &page)
 bool PageCheckOk(const QByteArray &page)
 {
     return halvec::ByteSum8Str(page) == 0;
+}
+
+void WriteLcdLabel(QByteArray &page, int offset, int width, const QString &label)
+{
+    if (offset < 0 || width <= 0 || offset + width > page.size())
+        return;
+    halvec::TheLcdCharset().ConvertUnicodeToCodePageArray(label, page.data() + offset, width - 1);
+}
+
+QString ReadLcdLabel(const QByteArray &page, int offset, int width)
+{
+    if (offset < 0 || width <= 0 || offset + width > page.size())
+        return {};
+    return halvec::TheLcdCharset().ConvertCodePageArrayToUnicode(page.constData() + offset, width - 1);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/panel_enums.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -81,6 +82,12 @@ bool PageCheckOk(const QByteArray &page);
 // The three address bytes of a record numbered with 16 bits: high byte, then low byte.
 inline uint8_t Param1Of(uint16_t number) { return static_cast<uint8_t>(number >> 8); }
 inline uint8_t Param2Of(uint16_t number) { return static_cast<uint8_t>(number & 0xFF); }
+
+// Labels are fixed-width fields in the panel LCD character set, padded with spaces, never
+// terminated; characters the LCD lacks become spaces and a longer label is cut.
+void WriteLcdLabel(QByteArray &page, int offset, int width, const QString &label);
+// The whole field back as text, trailing spaces included.
+QString ReadLcdLabel(const QByteArray &page, int offset, int width);
 
 struct SImageSection
 {

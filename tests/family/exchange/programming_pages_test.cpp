@@ -100,3 +100,17 @@ TEST(ProgrammingPages, ImageWordSwapIsItsOwnInverse)
     EXPECT_EQ(ImageSwappedWordOffsets(4), (std::vector<int>{12, 14, 16, 18}));
     EXPECT_TRUE(ImageSwappedWordOffsets(kPstnSectionType).empty());
 }
+
+TEST(ProgrammingPages, LcdLabelsArePaddedCutAndNeverZero)
+{
+    QByteArray page(64, '\0');
+    WriteLcdLabel(page, 4, 20, QStringLiteral("Zone A\u4E2DB"));
+    EXPECT_EQ(page.mid(4, 20), QByteArray("Zone A B            "));
+    EXPECT_FALSE(page.mid(4, 20).contains('\0'));
+    EXPECT_EQ(ReadLcdLabel(page, 4, 20), QStringLiteral("Zone A B            "));
+    WriteLcdLabel(page, 4, 8, QStringLiteral("A label longer than eight"));
+    EXPECT_EQ(page.mid(4, 8), QByteArray("A label "));
+    EXPECT_EQ(page.at(12), ' '); // the rest of the earlier label is untouched
+    WriteLcdLabel(page, 60, 20, QStringLiteral("out of the page")); // refused, nothing written
+    EXPECT_EQ(page.mid(60), QByteArray(4, '\0'));
+}
