@@ -1,0 +1,101 @@
+#pragma once
+
+// One node of an installation's graphic maps: a map (background picture), a point placed on
+// it or an area outlined by point children, each linked to a panel object. Drawing and
+// editing belong to the user interface; this class holds the data, the geometry the views
+// need and the XML form of the installation file.
+
+#include "platform/xml_utils.h"
+
+#include <QByteArray>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace halvec {
+
+enum class E_Gmap_Object_Type : uint8_t {
+    gmotNONE = 0,
+    gmotNODE = 1,
+    gmotPOINT = 2,
+    gmotAREA = 3,
+};
+
+// The panel object a node stands for.
+struct SLinkedObject
+{
+    uint8_t PanelId = 0;
+    uint8_t PLoopIdx = 0;
+    uint8_t DevIdx = 0;
+    uint8_t ChanIdx = 0;
+    uint16_t ZoneIdx = 0;
+    uint8_t PanOutIdx = 0;
+    int32_t mapNodeRef = 0; // Id of another node: a link to another map
+
+    friend bool operator==(const SLinkedObject &, const SLinkedObject &) = default;
+};
+
+class THalvecGraphicMapNode : public IXmlTaggable
+{
+public:
+    // Takes the next number of the process-wide node counter as Id. The caller adds the node
+    // to its parent's ChildNodes.
+    explicit THalvecGraphicMapNode(THalvecGraphicMapNode *TheParentNode = nullptr);
+    THalvecGraphicMapNode(const THalvecGraphicMapNode &) = delete;
+    THalvecGraphicMapNode &operator=(const THalvecGraphicMapNode &) = delete;
+    ~THalvecGraphicMapNode() override = default;
+
+    int32_t Id = 0;
+    QString name;
+    E_Gmap_Object_Type ObjType = E_Gmap_Object_Type::gmotNONE;
+    QByteArray ImgData; // the picture as JPEG bytes; empty: none
+    uint8_t ImgFmt = 0;
+    QPoint position;
+    QPoint ImgSize; // x: width, y: height, in pixels
+    int32_t color = 0;
+    QString Url; // link text: data only, never run or handed to a shell here
+    QPoint WindowSize{640, 480};
+    SLinkedObject ObjData;
+    std::vector<std::unique_ptr<THalvecGraphicMapNode>> ChildNodes;
+    THalvecGraphicMapNode *parentNode = nullptr;
+
+    // The last number the node counter gave out.
+    static int32_t LastNodeId();
+
+    // Copies Id, name, ObjType, the picture and its format, position, ImgSize, color and
+    // ObjData; Url, WindowSize, children and parent stay.
+    void AssignTo(THalvecGraphicMapNode &dest) const;
+
+    // Any picture format the platform reads, kept as JPEG with its size. False, with nothing
+    // changed, when the file is missing or cannot be read as a picture.
+    bool loadImageFromFile(const QString &fileName);
+    // Keeps the JPEG bytes as given with the picture's size; raises
+    // "Error loadImageFromJpg no Jpeg image found" when they are not a JPEG picture.
+    bool loadImageFromJpg(const QByteArray &jpegBytes);
+    // Stretches the stored picture to the new size and keeps it as JPEG.
+    void ResizeImage(int newWidth, int newHeight);
+
+    // For an area, the positions of its point children in child order; empty otherwise.
+    std::vector<QPoint> GetPolygon() const;
+    // For an area, the mean of its polygon (truncated towards zero); (0, 0) otherwise and
+    // for an area without points.
+    QPoint GetCenterPoint() const;
+    // For a point, ImgSize centred on position with right = left + width and
+    // bottom = top + height (so QRect::width() is one more than ImgSize.x()); for other
+    // kinds all four sides are 0.
+    QRect GetRectangle() const;
+    // An area counts 1 and is not descended; otherwise the sum over the children.
+    int GetContainedAreasNumber() const;
+
+    void FromXmlNode(pugi::xml_node source) override;
+    void ToXmlNode(pugi::xml_node dest) const override;
+
+private:
+    static void AdvanceCounterPast(int32_t id);
+};
+
+} // namespace halvec
