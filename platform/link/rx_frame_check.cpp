@@ -1,0 +1,61 @@
+#include "platform/link/rx_frame_check.h"
+
+#include "platform/byte_utils.h"
+
+namespace halvec {
+
+namespace {
+
+constexpr uint8_t kStart = 0x7E;
+constexpr uint8_t kEnd = 0x7F;
+constexpr uint8_t kEscape = 0x7D;
+
+bool UnstuffedFrameAt(const QByteArray &b, qsizetype start)
+{
+    if (b.size() - start < 8)
+        return false;
+    const qsizetype total = 3 + GetBE16(b, static_cast<int>(start + 1)) + 1;
+    return b.size() - start >= total && ByteAt(b, static_cast<int>(start + total - 1)) == kEnd;
+}
+
+bool StuffedFrameAt(const QByteArray &b, qsizetype start)
+{
+    const qsizetype end = b.indexOf(char(kEnd), start + 1);
+    if (end < 0)
+        return false;
+    QByteArray body;
+    for (qsizetype i = start + 1; i < end; ++i) {
+        const uint8_t c = ByteAt(b, static_cast<int>(i));
+        if (c == kEscape && i + 1 < end)
+            body.append(char(uint8_t(c + ByteAt(b, static_cast<int>(++i)))));
+        else
+            body.append(char(c));
+    }
+    return body.size() >= 6 && GetBE16(body, 0) == body.size() - 2;
+}
+
+} // namespace
+
+bool PalvoFrameComplete(const QByteArray &received)
+{
+    for (qsizetype start = received.indexOf(char(kStart)); start >= 0;
+         start = received.indexOf(char(kStart), start + 1)) {
+        if (UnstuffedFrameAt(received, start) || StuffedFrameAt(received, start))
+            return true;
+    }
+    return false;
+}
+
+bool BoardFrameComplete(const QByteArray &received, bool enciphered)
+{
+    if (received.size() < 2)
+        return false;
+    int total = ByteAt(received, 1);
+    if (total == 0)
+        total = 256;
+    if (enciphered)
+        total = 2 + (total - 2 + 15) / 16 * 16;
+    return received.size() >= total;
+}
+
+} // namespace halvec

@@ -1,0 +1,140 @@
+#include "platform/link/serial_port_communicator.h"
+
+#include <cerrno>
+#include <chrono>
+
+#include <poll.h>
+
+namespace halvec {
+
+bool SerialPortCommunicator::Initialize(int portNumber, TBaudRate br, TDataBits db, TParityBits pb,
+                                        TStopBits sb, TFlowControl fc, int MsgTo, int ChrMsgEnd)
+{
+    comPort.CommPort = portNumber;
+    comPort.BaudRate = br;
+    comPort.DataBits = db;
+    comPort.ParityBits = pb;
+    comPort.StopBits = sb;
+    comPort.FlowControl = fc;
+    rxMsgTimeoutMs = MsgTo;
+    useCharMsgEnd = ChrMsgEnd >= 0 && ChrMsgEnd <= 255;
+    rxCharMsgEnd = useCharMsgEnd ? static_cast<uint8_t>(ChrMsgEnd) : 0;
+    return true;
+}
+
+void SerialPortCommunicator::SetAnswerLimits(int maxMs, int maxBytes)
+{
+    maxAnswerMs = maxMs;
+    maxAnswerBytes = maxBytes;
+}
+
+bool SerialPortCommunicator::Open()
+{
+    const bool ok = comPort.Open();
+    if (ok && FOnOpen)
+        FOnOpen();
+    return ok;
+}
+
+bool SerialPortCommunicator::Close()
+{
+    const bool ok = comPort.Close();
+    if (ok && FOnClose)
+        FOnClose();
+    return ok;
+}
+
+bool SerialPortCommunicator::Send(const QByteArray &data)
+{
+    if (!comPort.IsOpen())
+        return false;
+    comPort.ClearRxBuffer();
+    const bool ok = comPort.Write(data.constData(), static_cast<int>(data.size()));
+    if (FOnSend)
+        FOnSend();
+    return ok;
+}
+
+ERxResult SerialPortCommunicator::Receive(int timeout)
+{
+    if (!comPort.IsOpen())
+        return ERxResult::Error;
+    rxBuffer.clear();
+    const int idleMs = timeout < 0 ? rxMsgTimeoutMs : timeout;
+
+    using Clock = std::chrono::steady_clock;
+    const auto msSince = [](Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+    };
+    auto reference = Clock::now();
+    Clock::time_point firstByte;
+    for (;;) {
+        long long wait = idleMs - msSince(reference);
+        if (!rxBuffer.isEmpty()) {
+            const long long toDeadline = maxAnswerMs - msSince(firstByte);
+            if (toDeadline <= 0) {
+                comPort.Error = QStringLiteral("Answer still running after ") + QString::number(maxAnswerMs) +
+                                QStringLiteral(" ms");
+                return ERxResult::Error;
+            }
+            wait = std::min(wait, toDeadline);
+        }
+        // One more wait of zero length after the idle time has run out picks up a byte that
+        // came in on the very last millisecond.
+        pollfd pfd{comPort.Handle(), POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, static_cast<int>(std::max(wait, 0LL)));
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            comPort.SystemError = errno;
+            comPort.Error = QStringLiteral("General error ") + QString::number(errno);
+            return ERxResult::Error;
+        }
+        if (ready == 0) {
+            if (wait > 0)
+                continue;
+            if (rxBuffer.isEmpty() || msSince(reference) > idleMs)
+                break;
+            continue;
+        }
+        const int n = comPort.ComInBufferCount();
+        if (n <= 0) {
+            // Readable with nothing to read: the device went away (a USB port unplugged).
+            if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                comPort.Error = QStringLiteral("General error ") + QString::number(EIO);
+                comPort.SystemError = EIO;
+                return ERxResult::Error;
+            }
+            continue;
+        }
+        QByteArray chunk(n, Qt::Uninitialized);
+        if (!comPort.Read(chunk.data(), n))
+            return ERxResult::Error;
+        if (rxBuffer.isEmpty())
+            firstByte = Clock::now();
+        rxBuffer.append(chunk);
+        reference = Clock::now();
+        if (rxBuffer.size() > maxAnswerBytes) {
+            comPort.Error = QStringLiteral("Answer longer than ") + QString::number(maxAnswerBytes) +
+                            QStringLiteral(" bytes");
+            rxBuffer.clear();
+            return ERxResult::Error;
+        }
+        if (useCharMsgEnd && static_cast<uint8_t>(chunk.back()) == rxCharMsgEnd)
+            break;
+    }
+    if (rxBuffer.isEmpty())
+        return ERxResult::TimedOut;
+    if (FOnReceive)
+        FOnReceive(rxBuffer);
+    return ERxResult::NoError;
+}
+
+QByteArray SerialPortCommunicator::GetRxBuffer()
+{
+    QByteArray result;
+    result.swap(rxBuffer);
+    return result;
+}
+
+} // namespace halvec

@@ -1,0 +1,63 @@
+#pragma once
+
+// Sends a frame on a serial port and collects the answer that follows it.
+
+#include "platform/link/com_port.h"
+#include "platform/link/comms_types.h"
+
+namespace halvec {
+
+class SerialPortCommunicator {
+public:
+    // An answer longer than this is a line gone wrong, not a panel speaking.
+    static constexpr int kDefaultMaxAnswerBytes = 8192;
+    // A line that never falls idle must not hold the caller for ever.
+    static constexpr int kDefaultMaxAnswerMs = 10000;
+
+    SerialPortCommunicator() = default;
+
+    bool Initialize(int portNumber, TBaudRate br, TDataBits db, TParityBits pb, TStopBits sb,
+                    TFlowControl fc, int MsgTo, int ChrMsgEnd);
+
+    bool Open();
+    bool Close();
+    bool IsOpen() const { return comPort.IsOpen(); }
+
+    // Drops whatever is waiting from earlier answers, then writes all bytes.
+    bool Send(const QByteArray &data);
+
+    // Collects one answer: the first byte must come within the time-out (< 0: rxMsgTimeoutMs),
+    // every chunk restarts the idle timer, and the answer ends on an idle gap longer than the
+    // time-out or on a chunk ending with the end byte. An answer still running after
+    // maxAnswerMs from its first byte, or longer than maxAnswerBytes, is an Error.
+    ERxResult Receive(int timeout = -1);
+
+    // The last answer; the communicator forgets it.
+    QByteArray GetRxBuffer();
+
+    void SetRxMsgTimeoutMs(int val) { rxMsgTimeoutMs = val; }
+    int RxMsgTimeoutMs() const { return rxMsgTimeoutMs; }
+    void SetAnswerLimits(int maxAnswerMs, int maxAnswerBytes);
+
+    void SetOnOpen(THalvecCommsNotifyEvent e) { FOnOpen = std::move(e); }
+    void SetOnClose(THalvecCommsNotifyEvent e) { FOnClose = std::move(e); }
+    void SetOnSend(THalvecCommsNotifyEvent e) { FOnSend = std::move(e); }
+    // Called on the receiving thread with every answer.
+    void SetOnReceive(THalvecCommsReceiveEvent e) { FOnReceive = std::move(e); }
+
+    TComPort &Port() { return comPort; }
+    const TComPort &Port() const { return comPort; }
+
+private:
+    TComPort comPort;
+    QByteArray rxBuffer;
+    int rxMsgTimeoutMs = 1000;
+    uint8_t rxCharMsgEnd = kPalvoEndByte;
+    bool useCharMsgEnd = true;
+    int maxAnswerMs = kDefaultMaxAnswerMs;
+    int maxAnswerBytes = kDefaultMaxAnswerBytes;
+    THalvecCommsNotifyEvent FOnOpen, FOnClose, FOnSend;
+    THalvecCommsReceiveEvent FOnReceive;
+};
+
+} // namespace halvec

@@ -1,0 +1,392 @@
+#include "tests/sim/simulated_panel.h"
+
+#include "tests/sim/sim_frame.h"
+
+#include <cerrno>
+#include <chrono>
+#include <algorithm>
+#include <cstdlib>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace zrc::sim {
+
+namespace {
+
+constexpr uint16_t kPanelToPc = 3;
+constexpr uint16_t kPcToPanel = 7;
+
+void SleepMs(int ms)
+{
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+SSimReply ReadVersion(const SSimRequest &, SSimPanelImage &image)
+{
+    return SSimReply::Ok(kReadVersion, image.version);
+}
+
+SSimReply RtPanel(const SSimRequest &, SSimPanelImage &image)
+{
+    return SSimReply::Ok(kRtPanel, image.panelStatus);
+}
+
+SSimReply RtZone(const SSimRequest &request, SSimPanelImage &image)
+{
+    const int block = request.payload.size() > 1 ? uint8_t(request.payload.at(1)) : 0;
+    if ((block + 1) * 64 > image.zoneStatus.size())
+        return SSimReply::Error(8); // wrong zone index
+    return SSimReply::Ok(kRtZone, image.zoneStatus.mid(block * 64, 64));
+}
+
+SSimReply ReadParameters(const SSimRequest &request, SSimPanelImage &image)
+{
+    if (request.payload.size() < 3)
+        return SSimReply::Error(kErrWrongFirstByte);
+    const auto key = SSimPanelImage::PageKey(uint8_t(request.payload[0]), uint8_t(request.payload[1]),
+                                             uint8_t(request.payload[2]));
+    const auto page = image.pages.find(key);
+    if (page == image.pages.end())
+        return SSimReply::Error(kErrWrongFirstByte);
+    return SSimReply::Ok(kReadParameters, page->second);
+}
+
+SSimReply WriteSinglePage(const SSimRequest &request, SSimPanelImage &image)
+{
+    if (request.payload.size() < 3)
+        return SSimReply::Error(kErrWrongFirstByte);
+    const auto key = SSimPanelImage::PageKey(uint8_t(request.payload[0]), uint8_t(request.payload[1]),
+                                             uint8_t(request.payload[2]));
+    image.pages[key] = request.payload.mid(3);
+    return SSimReply::Ok(kWriteSinglePage, request.payload.left(3));
+}
+
+SSimReply KeyboardCommand(const SSimRequest &request, SSimPanelImage &image)
+{
+    image.keypadCommands.push_back(request.payload);
+    return SSimReply::Ok(kKeyboardCommand);
+}
+
+} // namespace
+
+struct SimulatedPanel::SConnection {
+    int fd = -1;
+    bool socket = false;
+    bool served = true; // false for a descriptor only held open, never read
+    SimFrameReader reader;
+    SConnection(int f, bool isSocket, bool stuffed, bool isServed = true)
+        : fd(f), socket(isSocket), served(isServed), reader(stuffed)
+    {
+    }
+    ~SConnection()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+SimulatedPanel::SimulatedPanel()
+{
+    FHandlers = {
+        {kReadVersion, ReadVersion},     {kReadParameters, ReadParameters}, {kWriteSinglePage, WriteSinglePage},
+        {kRtPanel, RtPanel},             {kRtZone, RtZone},                 {kKeyboardCommand, KeyboardCommand},
+    };
+    if (::pipe2(FWakeFds, O_NONBLOCK | O_CLOEXEC) != 0)
+        std::abort();
+    FThread = std::thread([this] { Run(); });
+}
+
+SimulatedPanel::~SimulatedPanel()
+{
+    FStop = true;
+    Wake();
+    FThread.join();
+    FConnections.clear();
+    if (FListenFd >= 0)
+        ::close(FListenFd);
+    ::close(FWakeFds[0]);
+    ::close(FWakeFds[1]);
+}
+
+void SimulatedPanel::Wake()
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(FWakeFds[1], &c, 1);
+}
+
+uint16_t SimulatedPanel::ListenTcp(bool stuffed)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    {
+        std::lock_guard lock(FLock);
+        FListenFd = fd;
+        FTcpStuffed = stuffed;
+    }
+    Wake();
+    return ntohs(addr.sin_port);
+}
+
+QString SimulatedPanel::OpenPseudoTerminal()
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        if (master >= 0)
+            ::close(master);
+        return {};
+    }
+    char name[128];
+    if (::ptsname_r(master, name, sizeof name) != 0) {
+        ::close(master);
+        return {};
+    }
+    // Holding the other side open keeps the terminal from hanging up between the program's
+    // opens; raw mode keeps the terminal from echoing answers back as if they were requests.
+    const int keeper = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios tio{};
+    if (keeper < 0 || ::tcgetattr(keeper, &tio) != 0) {
+        ::close(master);
+        if (keeper >= 0)
+            ::close(keeper);
+        return {};
+    }
+    ::cfmakeraw(&tio);
+    ::tcsetattr(keeper, TCSANOW, &tio);
+    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+    {
+        std::lock_guard lock(FLock);
+        FConnections.push_back(std::make_unique<SConnection>(master, false, true));
+        FConnections.push_back(std::make_unique<SConnection>(keeper, false, true, false));
+    }
+    Wake();
+    return QString::fromLocal8Bit(name);
+}
+
+void SimulatedPanel::DropTcpClients()
+{
+    FDropClients = true;
+    Wake();
+}
+
+void SimulatedPanel::SetHandler(uint16_t word, SimHandler handler)
+{
+    std::lock_guard lock(FLock);
+    FHandlers[word] = std::move(handler);
+}
+
+void SimulatedPanel::PushFault(const SSimFault &fault)
+{
+    std::lock_guard lock(FLock);
+    FPushedFaults.push_back(fault);
+}
+
+void SimulatedPanel::SetStandingFault(const SSimFault &fault)
+{
+    std::lock_guard lock(FLock);
+    FStandingFault = fault;
+}
+
+void SimulatedPanel::WithImage(const std::function<void(SSimPanelImage &)> &fn)
+{
+    std::lock_guard lock(FLock);
+    fn(FImage);
+}
+
+int SimulatedPanel::RequestCount() const
+{
+    std::lock_guard lock(FLock);
+    return static_cast<int>(FRequests.size());
+}
+
+int SimulatedPanel::RequestCount(uint16_t word) const
+{
+    std::lock_guard lock(FLock);
+    return static_cast<int>(std::count_if(FRequests.begin(), FRequests.end(),
+                                          [word](const SSimRequest &r) { return r.word == word; }));
+}
+
+std::vector<SSimRequest> SimulatedPanel::Requests() const
+{
+    std::lock_guard lock(FLock);
+    return FRequests;
+}
+
+SSimFault SimulatedPanel::TakeFault()
+{
+    if (FPushedFaults.empty())
+        return FStandingFault;
+    SSimFault fault = FPushedFaults.front();
+    FPushedFaults.pop_front();
+    return fault;
+}
+
+void SimulatedPanel::WriteAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done),
+                                 MSG_NOSIGNAL);
+        const ssize_t m = (n < 0 && errno == ENOTSOCK) ? ::write(fd, bytes.constData() + done,
+                                                                 static_cast<size_t>(bytes.size() - done))
+                                                       : n;
+        if (m > 0) {
+            done += m;
+        } else if (m < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd pfd{fd, POLLOUT, 0};
+            ::poll(&pfd, 1, 50);
+        } else {
+            return;
+        }
+    }
+}
+
+void SimulatedPanel::Serve(SConnection &connection, const QByteArray &bytes)
+{
+    connection.reader.Feed(bytes);
+    while (auto frame = connection.reader.Next()) {
+        SSimFault fault;
+        QByteArray answer;
+        bool stuffed = connection.socket ? FTcpStuffed : true;
+        {
+            std::lock_guard lock(FLock);
+            SSimRequest request;
+            request.frameCommand = frame->command;
+            if (frame->data.size() >= 2)
+                request.word = static_cast<uint16_t>((uint8_t(frame->data[0]) << 8) | uint8_t(frame->data[1]));
+            request.payload = frame->data.mid(2);
+            FRequests.push_back(request);
+            fault = TakeFault();
+
+            SSimReply reply;
+            if (!frame->checksumOk) {
+                reply = SSimReply::Error(kErrWrongPalvoChecksum);
+            } else if (request.frameCommand != kPcToPanel || (request.word >> 8) != 0xBE) {
+                reply = SSimReply::Error(kErrNotABeCommand);
+            } else if (fault.kind == SimFault::ErrorReply) {
+                reply = SSimReply::Error(fault.errorCode);
+            } else if (const auto handler = FHandlers.find(request.word); handler != FHandlers.end()) {
+                reply = handler->second(request, FImage);
+            } else {
+                reply = SSimReply::Error(kErrWrongCommand);
+            }
+            QByteArray data;
+            data.append(char(reply.word >> 8));
+            data.append(char(reply.word & 0xFF));
+            data.append(reply.payload);
+            answer = SimEncodeFrame(kPanelToPc, data, stuffed);
+        }
+
+        switch (fault.kind) {
+        case SimFault::Silence:
+            continue;
+        case SimFault::SlowReply:
+            SleepMs(fault.delayMs);
+            break;
+        case SimFault::GarbageBefore:
+            answer.prepend(fault.garbage);
+            break;
+        case SimFault::BadChecksum: {
+            // The low checksum byte sits just before the end byte; stuffing could have escaped
+            // it, so corrupt the value that is there without touching the framing.
+            const qsizetype at = answer.size() - 2;
+            const auto b = uint8_t(answer[at]);
+            answer[at] = char(b == 0x7C ? 0x7B : b ^ 0x01);
+            break;
+        }
+        default:
+            break;
+        }
+        if (fault.kind == SimFault::SplitReply && fault.pieces > 1) {
+            const qsizetype size = answer.size();
+            for (int k = 0; k < fault.pieces; ++k) {
+                if (k > 0)
+                    SleepMs(fault.gapMs);
+                const qsizetype from = k * size / fault.pieces;
+                const qsizetype to = (k + 1) * size / fault.pieces;
+                WriteAll(connection.fd, answer.mid(from, to - from));
+            }
+        } else {
+            WriteAll(connection.fd, answer);
+        }
+        ++FRepliesSent;
+    }
+}
+
+void SimulatedPanel::Run()
+{
+    while (!FStop) {
+        std::vector<pollfd> fds;
+        fds.push_back({FWakeFds[0], POLLIN, 0});
+        {
+            std::lock_guard lock(FLock);
+            if (FDropClients.exchange(false)) {
+                std::erase_if(FConnections, [](const auto &c) { return c->socket; });
+            }
+            if (FListenFd >= 0)
+                fds.push_back({FListenFd, POLLIN, 0});
+            for (const auto &c : FConnections) {
+                if (c->served)
+                    fds.push_back({c->fd, POLLIN, 0});
+            }
+        }
+        if (::poll(fds.data(), fds.size(), 200) <= 0)
+            continue;
+        if (fds[0].revents & POLLIN) {
+            char scratch[64];
+            while (::read(FWakeFds[0], scratch, sizeof scratch) > 0) {
+            }
+        }
+        for (size_t i = 1; i < fds.size(); ++i) {
+            if (fds[i].revents == 0)
+                continue;
+            if (fds[i].fd == FListenFd) {
+                const int client = ::accept4(FListenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                if (client >= 0) {
+                    std::lock_guard lock(FLock);
+                    FConnections.push_back(std::make_unique<SConnection>(client, true, FTcpStuffed));
+                    ++FAccepted;
+                }
+                continue;
+            }
+            SConnection *connection = nullptr;
+            {
+                std::lock_guard lock(FLock);
+                for (const auto &c : FConnections) {
+                    if (c->fd == fds[i].fd)
+                        connection = c.get();
+                }
+            }
+            if (connection == nullptr)
+                continue;
+            char buffer[4096];
+            const ssize_t n = ::read(connection->fd, buffer, sizeof buffer);
+            if (n > 0) {
+                Serve(*connection, QByteArray(buffer, n));
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                if (connection->socket) {
+                    std::lock_guard lock(FLock);
+                    std::erase_if(FConnections, [connection](const auto &c) { return c.get() == connection; });
+                }
+            }
+        }
+    }
+}
+
+} // namespace zrc::sim

@@ -1,0 +1,146 @@
+#pragma once
+
+// A panel of the family for the exchange tests. It listens on TCP loopback and on a
+// pseudo-terminal, decodes every request, answers from a programming image held in memory
+// and can be told to misbehave, request by request.
+//
+// A new command is one handler in the table: SetHandler(word, handler). A handler gets the
+// decoded request and the image and returns the reply payload (or an error reply); it runs on
+// the panel's thread with the panel's lock held, so it may use the image freely but must not
+// call back into the SimulatedPanel.
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zrc::sim {
+
+// Command words of the requests the default table answers.
+inline constexpr uint16_t kReadVersion = 0xBE01;
+inline constexpr uint16_t kReadParameters = 0xBE02;
+inline constexpr uint16_t kWriteSinglePage = 0xBE03;
+inline constexpr uint16_t kRtPanel = 0xBE15;
+inline constexpr uint16_t kRtZone = 0xBE16;
+inline constexpr uint16_t kKeyboardCommand = 0xBE1A;
+inline constexpr uint16_t kErrorReply = 0xBE5A;
+
+// Codes of the panel's error reply that the simulated panel itself uses.
+inline constexpr uint8_t kErrNotABeCommand = 3;
+inline constexpr uint8_t kErrWrongPalvoChecksum = 4;
+inline constexpr uint8_t kErrWrongFirstByte = 9;
+inline constexpr uint8_t kErrWrongCommand = 25;
+
+struct SSimPanelImage {
+    QByteArray version = QByteArray(29, 0);      // READ_VERSION reply payload
+    QByteArray panelStatus = QByteArray(2, 0);   // RT_PANEL reply payload
+    QByteArray zoneStatus = QByteArray(256, 0);  // one state byte per zone, 64 per RT_ZONE block
+    std::map<uint32_t, QByteArray> pages;        // programming pages by PageKey
+    std::vector<QByteArray> keypadCommands;      // payloads of the keypad commands carried out
+
+    static uint32_t PageKey(uint8_t kind, uint8_t param1, uint8_t param2)
+    {
+        return (uint32_t(kind) << 16) | (uint32_t(param1) << 8) | param2;
+    }
+};
+
+struct SSimRequest {
+    uint16_t frameCommand = 0; // 7 for a panel command
+    uint16_t word = 0;         // panel command word
+    QByteArray payload;        // the bytes after the command word
+};
+
+struct SSimReply {
+    uint16_t word = 0;
+    QByteArray payload;
+
+    static SSimReply Ok(uint16_t word, QByteArray payload = {}) { return {word, std::move(payload)}; }
+    static SSimReply Error(uint8_t code) { return {kErrorReply, QByteArray(1, char(code))}; }
+};
+
+using SimHandler = std::function<SSimReply(const SSimRequest &request, SSimPanelImage &image)>;
+
+enum class SimFault {
+    None,
+    ErrorReply,    // the panel's error reply with errorCode instead of the answer
+    Silence,       // no answer at all
+    SplitReply,    // the answer in `pieces` writes, gapMs apart
+    GarbageBefore, // `garbage` bytes, then the answer
+    BadChecksum,   // the answer with its checksum off by one
+    SlowReply,     // the answer after delayMs
+};
+
+struct SSimFault {
+    SimFault kind = SimFault::None;
+    uint8_t errorCode = kErrWrongCommand;
+    int pieces = 3;
+    int gapMs = 5;
+    int delayMs = 0;
+    QByteArray garbage = QByteArray::fromHex("0055AA");
+};
+
+class SimulatedPanel {
+public:
+    SimulatedPanel();
+    ~SimulatedPanel();
+    SimulatedPanel(const SimulatedPanel &) = delete;
+    SimulatedPanel &operator=(const SimulatedPanel &) = delete;
+
+    // Starts listening on 127.0.0.1 at a port the system picks; returns the port, 0 on failure.
+    // Frames are stuffed or not as the panel's link would send them on that port.
+    uint16_t ListenTcp(bool stuffed = false);
+    // Opens a pseudo-terminal and returns the device path the program opens as its serial
+    // port; empty on failure. Serial frames are always stuffed.
+    QString OpenPseudoTerminal();
+    // Drops the TCP connections accepted so far, as a board that restarts would.
+    void DropTcpClients();
+
+    void SetHandler(uint16_t word, SimHandler handler);
+    // The next requests, one fault each, in the order pushed.
+    void PushFault(const SSimFault &fault);
+    // The fault of every request that finds no pushed one; SimFault::None clears it.
+    void SetStandingFault(const SSimFault &fault);
+
+    // Runs fn on the image under the panel's lock.
+    void WithImage(const std::function<void(SSimPanelImage &)> &fn);
+
+    int RequestCount() const;
+    int RequestCount(uint16_t word) const;
+    std::vector<SSimRequest> Requests() const;
+    int RepliesSent() const { return FRepliesSent.load(); }
+    int TcpConnectionsAccepted() const { return FAccepted.load(); }
+
+private:
+    struct SConnection;
+
+    void Run();
+    void Wake();
+    void Serve(SConnection &connection, const QByteArray &bytes);
+    void WriteAll(int fd, const QByteArray &bytes);
+    SSimFault TakeFault();
+
+    mutable std::recursive_mutex FLock;
+    SSimPanelImage FImage;
+    std::map<uint16_t, SimHandler> FHandlers;
+    std::deque<SSimFault> FPushedFaults;
+    SSimFault FStandingFault;
+    std::vector<SSimRequest> FRequests;
+    std::vector<std::unique_ptr<SConnection>> FConnections;
+    int FListenFd = -1;
+    bool FTcpStuffed = false;
+    int FWakeFds[2] = {-1, -1};
+    std::atomic<bool> FStop{false};
+    std::atomic<bool> FDropClients{false};
+    std::atomic<int> FRepliesSent{0};
+    std::atomic<int> FAccepted{0};
+    std::thread FThread;
+};
+
+} // namespace zrc::sim
