@@ -1,13 +1,13 @@
 #include "platform/application_configuration.h"
 
 #include "platform/program_error.h"
+#include "platform/system_utils.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QSysInfo>
 
 namespace halvec {
@@ -33,9 +33,9 @@ QString WithSlash(const QString &folder)
 
 // A system folder that cannot be obtained stays empty rather than becoming a path relative
 // to wherever the program happens to run.
-QString UnderSystemFolder(QStandardPaths::StandardLocation location)
+QString UnderSystemFolder(TSpecialFolder folder)
 {
-    const QString base = QStandardPaths::writableLocation(location);
+    const QString base = GetSpecialFolderPath(folder);
     return base.isEmpty() ? QString() : WithSlash(base) + kFolderParts;
 }
 
@@ -83,10 +83,10 @@ void TApplicationConfiguration::Init(const QString &exeFilePath, const QString &
         config.CommonAppDataPath = config.exeFolderPath;
         config.UserAppDataPath = config.exeFolderPath;
     } else {
-        config.CommonAppDataPath = UnderSystemFolder(QStandardPaths::GenericDataLocation);
-        config.UserAppDataPath = UnderSystemFolder(QStandardPaths::GenericConfigLocation);
+        config.CommonAppDataPath = UnderSystemFolder(TSpecialFolder::CommonAppData);
+        config.UserAppDataPath = UnderSystemFolder(TSpecialFolder::LocalAppData);
     }
-    config.UserSaveDataPath = WithSlash(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    config.UserSaveDataPath = WithSlash(GetSpecialFolderPath(TSpecialFolder::Documents));
 
     loadFromIni();
 }
