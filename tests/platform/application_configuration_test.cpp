@@ -119,9 +119,14 @@ TEST_F(Configuration, OldCountryCodesAndOddValuesAreReadSafely)
         const char *country;
         int expected;
     };
+    int n = 0;
     for (const Case &c : {Case{"2", 826}, Case{"1", 380}, Case{"380", 380}, Case{"abc", 0}, Case{"", 0}}) {
-        Write(ini, QByteArray("[Locale]\nLanguage=FRENCH\nCountry=") + c.country + "\n");
-        TApplicationConfiguration cfg(Exe(), "1.0.0");
+        // One file per case: rewriting one file within a moment can be missed by QSettings'
+        // cache, which a program reading its INI once never meets.
+        const QString exe = Path(QStringLiteral("bin/console%1").arg(++n));
+        Write(Path(QStringLiteral("config/Zirvander/Zirvander_Console/console%1.ini").arg(n)),
+              QByteArray("[Locale]\nLanguage=FRENCH\nCountry=") + c.country + "\n");
+        TApplicationConfiguration cfg(exe, "1.0.0");
         EXPECT_EQ(cfg.config.Iso3166CountryCode, c.expected) << c.country;
         EXPECT_EQ(cfg.config.Language, QStringLiteral("FRENCH"));
         // No [SwMode] section: both modes stay "0".
