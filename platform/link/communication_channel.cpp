@@ -1,0 +1,460 @@
+#include "platform/link/communication_channel.h"
+
+#include "platform/link/serial_port_names.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+namespace halvec {
+
+namespace {
+
+// The ports and hosts open in this process, each with the channel that holds it. The main
+// thread and every panel's poller open and close channels, so the lists are locked.
+struct SOpenLinks {
+    std::mutex lock;
+    std::map<int, const TCommunicationChannel *> ports;
+    std::map<QString, const TCommunicationChannel *> hosts;
+};
+
+SOpenLinks &OpenLinks()
+{
+    static SOpenLinks links;
+    return links;
+}
+
+// Takes the entry for owner; false when another channel holds it.
+template <typename Key>
+bool Reserve(std::map<Key, const TCommunicationChannel *> &map, const Key &key, const TCommunicationChannel *owner)
+{
+    std::lock_guard guard(OpenLinks().lock);
+    const auto [it, added] = map.try_emplace(key, owner);
+    return added || it->second == owner;
+}
+
+template <typename Key>
+void Release(std::map<Key, const TCommunicationChannel *> &map, const Key &key, const TCommunicationChannel *owner)
+{
+    std::lock_guard guard(OpenLinks().lock);
+    const auto it = map.find(key);
+    if (it != map.end() && it->second == owner)
+        map.erase(it);
+}
+
+QString HostKey(const TcpClientCommunicator &tcp)
+{
+    return tcp.Host() + QLatin1Char(':') + QString::number(tcp.Port());
+}
+
+std::mutex gSettingsLock;
+int gComSearchMode = 0;
+TCommunicationChannel::TSerialPortLister gLister;
+
+int ComSearchMode()
+{
+    std::lock_guard guard(gSettingsLock);
+    return gComSearchMode;
+}
+
+std::vector<SSerialPortInfo> ListPorts()
+{
+    TCommunicationChannel::TSerialPortLister lister;
+    {
+        std::lock_guard guard(gSettingsLock);
+        lister = gLister;
+    }
+    return lister ? lister() : ListSerialPorts();
+}
+
+// A port is in a list as its number, or as its number + 255 while it is in use.
+bool Listed(const std::vector<int> &list, int port)
+{
+    return port > 0 && std::any_of(list.begin(), list.end(),
+                                   [port](int e) { return e == port || e == port + kPortInUseOffset; });
+}
+
+int PortOf(int entry) { return entry > kPortInUseOffset ? entry - kPortInUseOffset : entry; }
+
+} // namespace
+
+QString EccErrorCodeToText(EccErrorCode code)
+{
+    switch (code) {
+    case cceNONE: return QStringLiteral("NONE");
+    case ccPORT_NOT_EXISTING: return QStringLiteral("PORT NOT EXISTING");
+    case ccPORT_ALREADY_IN_USE: return QStringLiteral("PORT ALREADY IN USE");
+    case ccINITIALIZATION_FAIL: return QStringLiteral("INITIALIZATION FAIL");
+    case ccOPEN_FAIL: return QStringLiteral("OPEN FAIL");
+    case ccCHANNEL_NOT_INITIALIZED: return QStringLiteral("CHANNEL NOT INITIALIZED");
+    case ccCLOSE_FAIL: return QStringLiteral("CLOSE FAIL");
+    case ccSEND_FAIL: return QStringLiteral("SEND FAIL");
+    case ccRECEIVE_FAIL: return QStringLiteral("RECEIVE FAIL");
+    case ccTIMED_OUT: return QStringLiteral("TIMED OUT");
+    }
+    return QStringLiteral("ENUM NOT SET");
+}
+
+void TCommunicationChannel::SetComSearchMode(const QString &mode)
+{
+    bool ok = false;
+    const int value = mode.trimmed().toInt(&ok);
+    std::lock_guard guard(gSettingsLock);
+    gComSearchMode = ok ? value : 0;
+}
+
+void TCommunicationChannel::SetSerialPortLister(TSerialPortLister lister)
+{
+    std::lock_guard guard(gSettingsLock);
+    gLister = std::move(lister);
+}
+
+TCommunicationChannel::TCommunicationChannel() = default;
+
+TCommunicationChannel::~TCommunicationChannel()
+{
+    // Closing here gives the port or host back to the other panels of the process.
+    FCanaleSeriale.reset();
+    FCanaleUsb.reset();
+    FCanaleTcp.reset();
+    ReleaseHeld();
+}
+
+void TCommunicationChannel::ReleaseHeld()
+{
+    if (FHeldPort != 0)
+        Release(OpenLinks().ports, FHeldPort, this);
+    if (!FHeldHost.isEmpty())
+        Release(OpenLinks().hosts, FHeldHost, this);
+    FHeldPort = 0;
+    FHeldHost.clear();
+}
+
+void TCommunicationChannel::Fire(const TChannelEvent &event)
+{
+    if (event)
+        event(*this);
+}
+
+SerialPortCommunicator *TCommunicationChannel::SerialOfType() const
+{
+    if (FChannelType == cctSERIAL)
+        return FCanaleSeriale.get();
+    if (FChannelType == cctUSB)
+        return FCanaleUsb.get();
+    return nullptr;
+}
+
+bool TCommunicationChannel::Init()
+{
+    FLastError = cceNONE;
+    bool ok = false;
+    switch (FChannelType) {
+    case cctNONE: return false;
+    case cctSERIAL:
+    case cctUSB: {
+        auto &slot = FChannelType == cctSERIAL ? FCanaleSeriale : FCanaleUsb;
+        if (slot && slot->IsOpen()) {
+            slot->Close();
+            Release(OpenLinks().ports, FHeldPort, this);
+            FHeldPort = 0;
+        }
+        slot = std::make_unique<SerialPortCommunicator>();
+        const auto &s = InitCanaleSeriale;
+        ok = slot->Initialize(s.portNumber, s.br, s.db, s.pb, s.sb, s.fc, s.MsgTo, s.ChrMsgEnd);
+        (FChannelType == cctSERIAL ? FCanaleSerialeInited : FCanaleUsbInited) = ok;
+        break;
+    }
+    case cctTCP: {
+        if (FCanaleTcp) {
+            FCanaleTcp->Disconnect();
+            Release(OpenLinks().hosts, FHeldHost, this);
+            FHeldHost.clear();
+        }
+        FCanaleTcp = std::make_unique<TcpClientCommunicator>();
+        FCanaleTcp->SetRxFrameCheck(FRxFrameCheck);
+        const auto &t = InitCanaleTcp;
+        ok = FCanaleTcp->Initialize(t.Host, t.Port, t.ConnectionTimeoutMs, t.ReadTimeout);
+        FCanaleTcpInited = ok;
+        break;
+    }
+    }
+    if (!ok) {
+        Fire(OnInitError);
+        FLastError = ccINITIALIZATION_FAIL;
+    }
+    return ok;
+}
+
+bool TCommunicationChannel::isInited() const
+{
+    switch (FChannelType) {
+    case cctSERIAL: return FCanaleSerialeInited;
+    case cctTCP: return FCanaleTcpInited;
+    case cctUSB: return FCanaleUsbInited;
+    case cctNONE: break;
+    }
+    return false;
+}
+
+bool TCommunicationChannel::Open()
+{
+    FLastError = cceNONE;
+    Fire(OnOpen);
+    if (FChannelType == cctNONE)
+        return false;
+    if (FChannelType == cctTCP) {
+        if (!FCanaleTcp) {
+            FLastError = ccCHANNEL_NOT_INITIALIZED;
+            return false;
+        }
+        const QString key = HostKey(*FCanaleTcp);
+        if (!Reserve(OpenLinks().hosts, key, this)) {
+            Fire(OnOpenError);
+            FLastError = ccPORT_ALREADY_IN_USE;
+            return false;
+        }
+        if (!FCanaleTcp->Connect()) {
+            Release(OpenLinks().hosts, key, this);
+            if (FHeldHost == key)
+                FHeldHost.clear();
+            Fire(OnOpenError);
+            FLastError = ccOPEN_FAIL;
+            return false;
+        }
+        FHeldHost = key;
+        return true;
+    }
+    SerialPortCommunicator *serial = SerialOfType();
+    if (!serial) {
+        FLastError = ccCHANNEL_NOT_INITIALIZED;
+        return false;
+    }
+    const int port = serial->Port().CommPort;
+    if (!Reserve(OpenLinks().ports, port, this)) {
+        Fire(OnOpenError);
+        FLastError = ccPORT_ALREADY_IN_USE;
+        return false;
+    }
+    if (!serial->Open()) {
+        Release(OpenLinks().ports, port, this);
+        if (FHeldPort == port)
+            FHeldPort = 0;
+        Fire(OnOpenError);
+        FLastError = ccOPEN_FAIL;
+        return false;
+    }
+    FHeldPort = port;
+    return true;
+}
+
+bool TCommunicationChannel::isOpen() const
+{
+    if (FChannelType == cctTCP)
+        return FCanaleTcp && FCanaleTcp->isConnected();
+    const SerialPortCommunicator *serial = SerialOfType();
+    return serial && serial->IsOpen();
+}
+
+bool TCommunicationChannel::Close()
+{
+    FLastError = cceNONE;
+    Fire(OnClose);
+    if (FChannelType == cctNONE)
+        return false;
+    if (FChannelType == cctTCP) {
+        if (!FCanaleTcp) {
+            FLastError = ccCHANNEL_NOT_INITIALIZED;
+            return false;
+        }
+        if (!FCanaleTcp->Disconnect()) {
+            Fire(OnCloseError);
+            FLastError = ccCLOSE_FAIL;
+            return false;
+        }
+        if (!FHeldHost.isEmpty())
+            Release(OpenLinks().hosts, FHeldHost, this);
+        FHeldHost.clear();
+        return true;
+    }
+    SerialPortCommunicator *serial = SerialOfType();
+    if (!serial) {
+        FLastError = ccCHANNEL_NOT_INITIALIZED;
+        return false;
+    }
+    if (!serial->Close()) {
+        Fire(OnCloseError);
+        FLastError = ccCLOSE_FAIL;
+        return false;
+    }
+    if (FHeldPort != 0)
+        Release(OpenLinks().ports, FHeldPort, this);
+    FHeldPort = 0;
+    return true;
+}
+
+bool TCommunicationChannel::Send(const QByteArray &data)
+{
+    FLastError = cceNONE;
+    bool ok = false;
+    if (FChannelType == cctTCP && FCanaleTcp) {
+        ok = FCanaleTcp->Send(data);
+    } else if (SerialPortCommunicator *serial = SerialOfType()) {
+        ok = serial->Send(data);
+    } else {
+        FLastError = ccCHANNEL_NOT_INITIALIZED;
+        return false;
+    }
+    if (ok) {
+        Fire(OnSendOk);
+    } else {
+        FLastError = ccSEND_FAIL;
+        Fire(OnSendError);
+    }
+    return ok;
+}
+
+ERxResult TCommunicationChannel::Receive(int timeout)
+{
+    FLastError = cceNONE;
+    ERxResult result;
+    if (FChannelType == cctTCP && FCanaleTcp) {
+        result = FCanaleTcp->Receive(timeout);
+    } else if (SerialPortCommunicator *serial = SerialOfType()) {
+        result = serial->Receive(timeout);
+    } else {
+        FLastError = ccCHANNEL_NOT_INITIALIZED;
+        return ERxResult::Error;
+    }
+    if (result == ERxResult::NoError) {
+        Fire(OnReceiveOk);
+    } else {
+        FLastError = result == ERxResult::TimedOut ? ccTIMED_OUT : ccRECEIVE_FAIL;
+        Fire(OnReceiveError);
+    }
+    return result;
+}
+
+QByteArray TCommunicationChannel::GetRxBuffer()
+{
+    if (FChannelType == cctTCP && FCanaleTcp)
+        return FCanaleTcp->GetRxBuffer();
+    if (SerialPortCommunicator *serial = SerialOfType())
+        return serial->GetRxBuffer();
+    FLastError = ccCHANNEL_NOT_INITIALIZED;
+    return {};
+}
+
+QString TCommunicationChannel::GetErrorSring() const
+{
+    return CommChanTypeToText(FChannelType) + QStringLiteral(" - ") + EccErrorCodeToText(FLastError);
+}
+
+void TCommunicationChannel::SetOnReceive(THalvecCommsReceiveEvent proc)
+{
+    if (FChannelType == cctTCP && FCanaleTcp)
+        FCanaleTcp->SetOnReceive(std::move(proc));
+    else if (SerialPortCommunicator *serial = SerialOfType())
+        serial->SetOnReceive(std::move(proc));
+}
+
+void TCommunicationChannel::SetRxFrameCheck(TRxFrameCheck check)
+{
+    FRxFrameCheck = std::move(check);
+    if (FCanaleTcp)
+        FCanaleTcp->SetRxFrameCheck(FRxFrameCheck);
+}
+
+void TCommunicationChannel::GetPorteSerialiDisponibili(bool)
+{
+    FPorteSerialiDisponibili.clear();
+    const auto ports = ListPorts();
+    {
+        std::lock_guard guard(OpenLinks().lock);
+        for (const auto &p : ports) {
+            // A port another channel holds would refuse us: list it as in use, as it is.
+            const auto held = OpenLinks().ports.find(p.portNumber);
+            const bool inUse = held != OpenLinks().ports.end() && held->second != this;
+            FPorteSerialiDisponibili.push_back(p.portNumber + (inUse ? kPortInUseOffset : 0));
+        }
+    }
+    std::sort(FPorteSerialiDisponibili.begin(), FPorteSerialiDisponibili.end());
+}
+
+void TCommunicationChannel::DiscoverDriverUsbPorts(const QString &DriverName)
+{
+    const QString name = DriverName.isEmpty() ? UsbDriverName : DriverName;
+    if (name.isEmpty())
+        return;
+    FPorteSerialiUsb.clear();
+    if (ComSearchMode() != 0)
+        return;
+    for (const auto &p : ListPorts()) {
+        if (p.description.startsWith(name, Qt::CaseSensitive))
+            FPorteSerialiUsb.push_back(p.portNumber);
+    }
+}
+
+void TCommunicationChannel::ToXmlNode(pugi::xml_node dest) const
+{
+    if (!dest)
+        return;
+    XmlWriteAttr(dest, "selCh", int32_t(FChannelType));
+    pugi::xml_node com = dest.append_child("com");
+    XmlWriteAttr(com, "port", int32_t(InitCanaleSeriale.portNumber));
+    // The number of a port outside the fixed ranges changes from run to run; its device path
+    // lets the file find the port again.
+    const QString device = DevicePathForPort(InitCanaleSeriale.portNumber);
+    if (!device.isEmpty())
+        XmlWriteAttr(com, "dev", device);
+    pugi::xml_node tcp = dest.append_child("tcp");
+    XmlWriteAttr(tcp, "host", InitCanaleTcp.Host);
+    XmlWriteAttr(tcp, "port", int32_t(InitCanaleTcp.Port));
+    XmlWriteAttr(tcp, "bc", int32_t(InitCanaleTcp.BoardCode));
+    XmlWriteAttr(tcp, "bp", int32_t(InitCanaleTcp.BoardPort));
+    XmlWriteAttr(tcp, "enc", QString::fromLatin1(InitCanaleTcp.EncryptionKey));
+}
+
+void TCommunicationChannel::FromXmlNode(pugi::xml_node source)
+{
+    if (!source)
+        return;
+    int32_t type = FChannelType;
+    if (XmlReadIntAttr(source, "selCh", type))
+        FChannelType = type >= cctNONE && type <= cctUSB ? EcommChanType(type) : cctNONE;
+    if (pugi::xml_node com = source.child("com")) {
+        XmlReadIntAttr(com, "port", InitCanaleSeriale.portNumber);
+        QString device;
+        if (XmlReadStringAttr(com, "dev", device)) {
+            if (const int number = PortNumberForDevice(device))
+                InitCanaleSeriale.portNumber = number;
+        }
+    }
+    if (pugi::xml_node tcp = source.child("tcp")) {
+        XmlReadStringAttr(tcp, "host", InitCanaleTcp.Host);
+        XmlReadIntAttr(tcp, "port", InitCanaleTcp.Port);
+        XmlReadIntAttr(tcp, "bc", InitCanaleTcp.BoardCode);
+        XmlReadIntAttr(tcp, "bp", InitCanaleTcp.BoardPort);
+        QString enc;
+        if (XmlReadStringAttr(tcp, "enc", enc)) {
+            // Each character gives one key byte; a short key is completed with zero digits, the
+            // digits a new channel's key is made of.
+            QByteArray key(32, '0');
+            for (int i = 0; i < std::min<int>(32, int(enc.size())); ++i)
+                key[i] = char(enc.at(i).unicode() & 0xFF);
+            InitCanaleTcp.EncryptionKey = key;
+        }
+    }
+    const auto fitToList = [this](const std::vector<int> &list) {
+        if (list.empty())
+            FChannelType = cctNONE;
+        else if (!Listed(list, InitCanaleSeriale.portNumber))
+            InitCanaleSeriale.portNumber = PortOf(list.front());
+    };
+    if (FChannelType == cctSERIAL)
+        fitToList(FPorteSerialiDisponibili);
+    else if (FChannelType == cctUSB)
+        fitToList(FPorteSerialiUsb);
+}
+
+} // namespace halvec
