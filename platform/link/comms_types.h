@@ -3,6 +3,8 @@
 // Link kinds, receive results and the port and TCP settings shared by the serial
 // communicator, the TCP communicator and the communication channel.
 
+#include "platform/link/palvo_message.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -39,7 +41,6 @@ using THalvecCommsNotifyEvent = std::function<void()>;
 // can stop as soon as the answer is complete instead of at the first segment.
 using TRxFrameCheck = std::function<bool(const QByteArray &received)>;
 
-inline constexpr uint8_t kPalvoEndByte = 0x7F;
 
 struct SSerialInit {
     int portNumber = 0;
@@ -49,7 +50,7 @@ struct SSerialInit {
     TStopBits sb = sbOne;
     TFlowControl fc = fcNone;
     int MsgTo = 1000;             // ms of line idleness that ends an answer
-    int ChrMsgEnd = kPalvoEndByte; // outside 0..255: no end byte
+    int ChrMsgEnd = uint8_t(kPalvoEndByte); // outside 0..255: no end byte
 };
 
 struct STcpClientInit {
