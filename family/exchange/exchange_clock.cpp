@@ -1,0 +1,29 @@
+#include "family/exchange/exchange_clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace zrc {
+
+namespace {
+
+class TSystemExchangeClock : public IExchangeClock
+{
+public:
+    void Sleep(int ms) override
+    {
+        if (ms > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    int ReceiveTimeout(int ms) override { return ms; }
+};
+
+} // namespace
+
+IExchangeClock &SystemExchangeClock()
+{
+    static TSystemExchangeClock clock;
+    return clock;
+}
+
+} // namespace zrc

@@ -1,0 +1,137 @@
+#pragma once
+
+// The exchange engine of one panel: every request to the panel or its IP board, its answer,
+// the judging of the answer, the opening and closing of the channel and the attempt loop that
+// every operation runs. The operations themselves build on these.
+
+#include "family/exchange/exchange_clock.h"
+#include "family/exchange/link_options.h"
+#include "family/exchange/message_manager_panel.h"
+#include "family/exchange/mm_error_code.h"
+#include "family/exchange/programming_pages.h"
+
+#include "platform/link/palvo_message.h"
+#include "platform/link/zirvander_message.h"
+#include "platform/named.h"
+#include "platform/user_prompt.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace halvec {
+class TCommunicationChannel;
+class TlanguageMngr;
+} // namespace halvec
+
+namespace zrc {
+
+class TZRMessageManager : public halvec::TNamedOwned
+{
+public:
+    static constexpr uint8_t kDefaultNumAttempts = 3;
+    static constexpr int kDefaultPauseTimeBetweenAttempts_ms = 20;
+
+    // Judges one attempt: exchanged tells whether the exchange itself succeeded; reply is
+    // null when no reply object was made. Returns the attempt's result and may set its own
+    // code (and AdditionalErrorInfo) on a reply it does not accept.
+    using TPanelAttemptCheck =
+        std::function<bool(bool exchanged, const halvec::ZirvanderMessage *reply, EmmErrorCode &errorCode)>;
+    using TRawAttemptCheck =
+        std::function<bool(bool exchanged, const halvec::PalvoMessage *reply, EmmErrorCode &errorCode)>;
+
+    // The channel is the panel's and is never freed here.
+    TZRMessageManager(const QString &name, IZRMessageManagerPanel *panel, halvec::TCommunicationChannel *channelLinked);
+    ~TZRMessageManager() override;
+
+    const char *ClassName() const override { return "TZRMessageManager"; }
+
+    halvec::TCommunicationChannel *CommChannel() const { return FCommChnl; }
+    IZRMessageManagerPanel *Panel() const { return FPanel; }
+
+    uint8_t NumAttempts() const { return FNumAttempts; }
+    void SetNumAttempts(uint8_t value) { FNumAttempts = value; }
+    int PauseTimeBetweenAttempts_ms() const { return FPauseTimeBetweenAttempts_ms; }
+    void SetPauseTimeBetweenAttempts_ms(int value) { FPauseTimeBetweenAttempts_ms = value; }
+    // The installer code kept for transfers. Never written to the installation file, never
+    // put in a detail text.
+    const QByteArray &InstPwdForComms() const { return FInstPwdForComms; }
+    void SetInstPwdForComms(const QByteArray &value) { FInstPwdForComms = value; }
+    halvec::EZrErrorMessageCode_Type LastErrorCode() const { return FLastErrorCode; }
+    const QString &LastAdditionalErrorInfo() const { return AdditionalErrorInfo; }
+
+    // Waits go through this clock (the wall clock unless set; null puts the wall clock back).
+    void SetClock(IExchangeClock *clock);
+    // Texts of the error report and of the panel's error codes are translated through it;
+    // English without one.
+    void SetLanguageManager(const halvec::TlanguageMngr *langMngr) { FLangMngr = langMngr; }
+
+    // One request and its answer on an open channel, no retry. The reply object, when one was
+    // made, is the caller's, also after a failure.
+    bool TransactPanelMessage(const halvec::ZirvanderMessage &request,
+                              std::unique_ptr<halvec::ZirvanderMessage> &reply, EmmErrorCode &errorCode);
+    bool TransactRawMessage(const halvec::PalvoMessage &request, std::unique_ptr<halvec::PalvoMessage> &reply,
+                            EmmErrorCode &errorCode);
+
+    // Prepares the channel, runs the transaction, closes the channel when asked or when the
+    // transaction failed.
+    bool ExchangePanelMessage(const halvec::ZirvanderMessage &request,
+                              std::unique_ptr<halvec::ZirvanderMessage> &reply, EmmErrorCode &errorCode,
+                              bool CloseOnTermination);
+    bool ExchangeRawMessage(const halvec::PalvoMessage &request, std::unique_ptr<halvec::PalvoMessage> &reply,
+                            EmmErrorCode &errorCode, bool CloseOnTermination);
+
+    bool ShouldRetry(uint8_t attempt, EmmErrorCode code, TmmErrorCodeSet RetrySet, TmmErrorCodeSet NoRetrySet) const;
+
+    // The attempt loop: up to NumAttempts exchanges of the same request, PauseTimeBetweenAttempts_ms
+    // apart, while ShouldRetry says so and a repeat cannot carry a command out twice. The result
+    // and errorCode are those of the last attempt.
+    bool RunPanelAttempts(const halvec::ZirvanderMessage &request, EmmErrorCode &errorCode, bool CloseOnTermination,
+                          TmmErrorCodeSet RetrySet = {}, TmmErrorCodeSet NoRetrySet = {},
+                          const TPanelAttemptCheck &check = {});
+    bool RunRawAttempts(const halvec::PalvoMessage &request, EmmErrorCode &errorCode, bool CloseOnTermination,
+                        TmmErrorCodeSet RetrySet = {}, TmmErrorCodeSet NoRetrySet = {},
+                        const TRawAttemptCheck &check = {});
+
+    // Writes one programming page as a single page (AsSinglePage) or as a page of the open
+    // block batch, with its check byte set as the page kind wants.
+    bool WriteProgrammingPage(EzrProgrammingPage_Type kind, uint8_t Param1, uint8_t Param2, const QByteArray &page,
+                              EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage);
+    // The writing-end message that closes a batch of block writes. Never closes the channel.
+    bool SendEndWriting(EmmErrorCode &errorCode);
+
+    // The text of the error report: the code's text, CR LF, the detail.
+    QString ErrorReportText(EmmErrorCode errorCode) const;
+    // Shows the error report through the core's message interface: a modal box of dlgType with
+    // the single button OK, centred on the screen. ThePanel is not used.
+    void ShowErrorMessageDialog(EmmErrorCode errorCode, const void *ThePanel, halvec::TMsgDlgType dlgType) const;
+
+    void FromXmlNode(pugi::xml_node source) override;
+    void ToXmlNode(pugi::xml_node dest) const override;
+
+    // Detail of the last failure, shown under the error text. Operations add their own words.
+    QString AdditionalErrorInfo;
+    // Running count of log entries while a log is read.
+    int cnt = 0;
+
+private:
+    SLinkOptions CurrentLinkOptions(ETransactionKind kind) const;
+    bool SendAndReceive(const QByteArray &frame, const SLinkOptions &options, QByteArray &answer,
+                        EmmErrorCode &errorCode);
+    bool PrepareChannel(EmmErrorCode &errorCode);
+    void SetDetailFromDecoder(const QString &lastError);
+    QString Tr(const char *english) const;
+
+    IZRMessageManagerPanel *FPanel = nullptr;
+    halvec::TCommunicationChannel *FCommChnl = nullptr;
+    IExchangeClock *FClock = nullptr;
+    const halvec::TlanguageMngr *FLangMngr = nullptr;
+    QByteArray FInstPwdForComms;
+    uint8_t FNumAttempts = kDefaultNumAttempts;
+    int FPauseTimeBetweenAttempts_ms = kDefaultPauseTimeBetweenAttempts_ms;
+    halvec::EZrErrorMessageCode_Type FLastErrorCode = halvec::EZrErrorMessageCode_Type::emcWRONG_FRAME_START;
+};
+
+} // namespace zrc

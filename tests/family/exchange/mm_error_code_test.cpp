@@ -1,0 +1,84 @@
+#include "family/exchange/mm_error_code.h"
+
+#include <gtest/gtest.h>
+
+using namespace zrc;
+using halvec::EZrErrorMessageCode_Type;
+
+TEST(MmErrorCode, EveryCodeHasItsOwnTextByteForByte)
+{
+    const char *expected[kEmmErrorCodeCount] = {
+        "Unhandled Error",
+        "Wrong Programming Page Checksum Received",
+        "Receive Error",
+        "Response from Panel Timed Out",
+        "Empty Response from Panel Received",
+        "Message transmission Error",
+        "Wrong Message Format",
+        "No Communication Channel Linked",
+        "No Communication Channel Set",
+        "Communication Channel Initialization Failure",
+        "Communication Channel Opening Failure",
+        "Received an error message from Panel",
+        "Wrong Panel Brand",
+        "Wrong Panel Type",
+        "Parameter Out Of Range",
+        "Wrong Date & Time",
+        "Wrong Data received",
+        "Unknown panel type",
+        "Peripheral programming failed",
+        "Wrong communication channel type",
+        "Error Reading address for requested Section",
+        "Nack Reveived",
+        "Wrong Firmware Version",
+        "Wrong Panel Net Address",
+        "Wrong Installer Password",
+        "Panel Language File Not Found",
+        "Panel Language File size is too big",
+        "Panel Language differs from sw configuration",
+        "Panel ID differs from sw configuration",
+        "IP Board parameters are not correct",
+        "Communication Abort",
+    };
+    for (int code = 0; code < kEmmErrorCodeCount; ++code)
+        EXPECT_EQ(MmErrorCodeEnglishText(EmmErrorCode(code)), QString::fromUtf8(expected[code])) << code;
+}
+
+TEST(MmErrorCode, ValueOutsideTheListNamesItsNumber)
+{
+    EXPECT_EQ(MmErrorCodeEnglishText(EmmErrorCode(31)), QStringLiteral("Unknown Error (code: 31)"));
+    EXPECT_EQ(MmErrorCodeEnglishText(EmmErrorCode(200)), QStringLiteral("Unknown Error (code: 200)"));
+}
+
+TEST(MmErrorCode, PanelErrorTextsKeepTheProgramsSpelling)
+{
+    const struct {
+        uint8_t code;
+        const char *text;
+    } cases[] = {
+        {0, "Wrong Frame Start"},
+        {1, "Wrong First Lenght Byte"},
+        {5, "Wrong Page Checksum"},
+        {12, "No answer fromn peripheral"},
+        {13, "Panel already at level 3"},
+        {22, "Wrong daylight saving time page index"},
+        {24, "Wrong user or installer code"},
+        {25, "Wrong Command"},
+        {26, "Panel already at level 2"},
+        {27, "Unknown Error [0x1B]"},
+        {0x2A, "Unknown Error [0x2A]"},
+        {0xFF, "Unknown Error [0xFF]"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PanelErrorEnglishText(EZrErrorMessageCode_Type(c.code)), QString::fromUtf8(c.text)) << int(c.code);
+}
+
+TEST(MmErrorCode, CodeSetHoldsOnlyItsMembers)
+{
+    constexpr TmmErrorCodeSet set = {mmeTIMED_OUT, mmeWRONG_PAGE_CHECKSUM};
+    EXPECT_TRUE(set.Contains(mmeTIMED_OUT));
+    EXPECT_TRUE(set.Contains(mmeWRONG_PAGE_CHECKSUM));
+    EXPECT_FALSE(set.Contains(mmeNONE));
+    EXPECT_FALSE(set.Contains(EmmErrorCode(200)));
+    EXPECT_TRUE(TmmErrorCodeSet{}.Empty());
+}
