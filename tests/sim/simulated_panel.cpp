@@ -2,6 +2,8 @@
 
 #include "tests/sim/sim_frame.h"
 
+#include "platform/link/aes128.h"
+
 #include <cerrno>
 #include <chrono>
 #include <algorithm>
@@ -68,10 +70,96 @@ SSimReply WriteSinglePage(const SSimRequest &request, SSimPanelImage &image)
     return SSimReply::Ok(kWriteSinglePage, request.payload.left(3));
 }
 
+SSimReply WriteBlockPage(const SSimRequest &request, SSimPanelImage &image)
+{
+    SSimReply reply = WriteSinglePage(request, image);
+    if (reply.word == kWriteSinglePage)
+        reply.word = kWriteBlockPage;
+    return reply;
+}
+
+SSimReply WritingEnd(const SSimRequest &, SSimPanelImage &image)
+{
+    ++image.writingEnds;
+    return SSimReply::Ok(kWritingEnd);
+}
+
+SSimReply FactoryDefaults(const SSimRequest &, SSimPanelImage &image)
+{
+    ++image.factoryResets;
+    image.pages.clear();
+    return SSimReply::Ok(kFactoryDefaults);
+}
+
 SSimReply KeyboardCommand(const SSimRequest &request, SSimPanelImage &image)
 {
     image.keypadCommands.push_back(request.payload);
     return SSimReply::Ok(kKeyboardCommand);
+}
+
+uint16_t Be16(const QByteArray &b, int at)
+{
+    return static_cast<uint16_t>((uint8_t(b.at(at)) << 8) | uint8_t(b.at(at + 1)));
+}
+
+QByteArray Be16Bytes(uint16_t v)
+{
+    QByteArray b;
+    b.append(char(v >> 8));
+    b.append(char(v & 0xFF));
+    return b;
+}
+
+SSimRawReply ProgDataRequest(const SSimRequest &request, SSimPanelImage &image)
+{
+    if (request.data.size() < 2)
+        return {};
+    const uint16_t number = Be16(request.data, 0);
+    SSimBoardSection section;
+    if (const auto found = image.boardSections.find(number); found != image.boardSections.end())
+        section = found->second;
+    QByteArray data = Be16Bytes(number);
+    data.append(char(section.dataType));
+    data.append(Be16Bytes(section.address));
+    data.append(char(section.size));
+    return {kProgDataReply, data};
+}
+
+SSimRawReply EepromRead(const SSimRequest &request, SSimPanelImage &image)
+{
+    if (request.data.size() < 3)
+        return {};
+    const uint16_t address = Be16(request.data, 0);
+    const int count = uint8_t(request.data.at(2));
+    if (address + count > image.boardMemory.size())
+        return {};
+    return {kEepromReadReply, Be16Bytes(address) + image.boardMemory.mid(address, count)};
+}
+
+SSimRawReply EepromWrite(const SSimRequest &request, SSimPanelImage &image)
+{
+    if (request.data.size() < 3)
+        return {};
+    const uint16_t address = Be16(request.data, 0);
+    const QByteArray bytes = request.data.mid(2);
+    if (address + bytes.size() > image.boardMemory.size())
+        return {};
+    image.boardMemory.replace(address, bytes.size(), bytes);
+    return {kPalvoAck, {}};
+}
+
+bool KeyEnciphers(const QByteArray &key)
+{
+    return key.count('0') != key.size();
+}
+
+QByteArray CodeBytes(int boardCode)
+{
+    const QString digits = QStringLiteral("%1").arg(boardCode, 4, 10, QLatin1Char('0'));
+    QByteArray b;
+    b.append(char(((digits.at(0).unicode() - '0') << 4) | ((digits.at(1).unicode() - '0') & 0x0F)));
+    b.append(char(((digits.at(2).unicode() - '0') << 4) | ((digits.at(3).unicode() - '0') & 0x0F)));
+    return b;
 }
 
 } // namespace
@@ -80,11 +168,15 @@ struct SimulatedPanel::SConnection {
     int fd = -1;
     bool socket = false;
     bool served = true; // false for a descriptor only held open, never read
+    SSimTcpLink link;    // serial links: stuffed, no header, no cipher
+    QByteArray wire;     // received bytes not yet taken apart (header, cipher blocks)
     SimFrameReader reader;
     SConnection(int f, bool isSocket, bool stuffed, bool isServed = true)
         : fd(f), socket(isSocket), served(isServed), reader(stuffed)
     {
+        link.stuffed = stuffed;
     }
+    SConnection(int f, const SSimTcpLink &l) : fd(f), socket(true), link(l), reader(l.stuffed) {}
     ~SConnection()
     {
         if (fd >= 0)
@@ -97,6 +189,12 @@ SimulatedPanel::SimulatedPanel()
     FHandlers = {
         {kReadVersion, ReadVersion},     {kReadParameters, ReadParameters}, {kWriteSinglePage, WriteSinglePage},
         {kRtPanel, RtPanel},             {kRtZone, RtZone},                 {kKeyboardCommand, KeyboardCommand},
+        {kWriteBlockPage, WriteBlockPage}, {kWritingEnd, WritingEnd},     {kFactoryDefaults, FactoryDefaults},
+    };
+    FRawHandlers = {
+        {kProgDataRqst, ProgDataRequest},
+        {kEepromReadRqst, EepromRead},
+        {kEepromWrite, EepromWrite},
     };
     if (::pipe2(FWakeFds, O_NONBLOCK | O_CLOEXEC) != 0)
         std::abort();
@@ -109,8 +207,8 @@ SimulatedPanel::~SimulatedPanel()
     Wake();
     FThread.join();
     FConnections.clear();
-    if (FListenFd >= 0)
-        ::close(FListenFd);
+    for (const auto &listener : FListeners)
+        ::close(listener.fd);
     ::close(FWakeFds[0]);
     ::close(FWakeFds[1]);
 }
@@ -122,6 +220,13 @@ void SimulatedPanel::Wake()
 }
 
 uint16_t SimulatedPanel::ListenTcp(bool stuffed)
+{
+    SSimTcpLink link;
+    link.stuffed = stuffed;
+    return ListenTcp(link);
+}
+
+uint16_t SimulatedPanel::ListenTcp(const SSimTcpLink &link)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -137,8 +242,7 @@ uint16_t SimulatedPanel::ListenTcp(bool stuffed)
     }
     {
         std::lock_guard lock(FLock);
-        FListenFd = fd;
-        FTcpStuffed = stuffed;
+        FListeners.push_back({fd, link});
     }
     Wake();
     return ntohs(addr.sin_port);
@@ -189,6 +293,12 @@ void SimulatedPanel::SetHandler(uint16_t word, SimHandler handler)
 {
     std::lock_guard lock(FLock);
     FHandlers[word] = std::move(handler);
+}
+
+void SimulatedPanel::SetRawHandler(uint16_t command, SimRawHandler handler)
+{
+    std::lock_guard lock(FLock);
+    FRawHandlers[command] = std::move(handler);
 }
 
 void SimulatedPanel::PushFault(const SSimFault &fault)
@@ -259,23 +369,76 @@ void SimulatedPanel::WriteAll(int fd, const QByteArray &bytes)
 
 void SimulatedPanel::Serve(SConnection &connection, const QByteArray &bytes)
 {
-    connection.reader.Feed(bytes);
-    while (auto frame = connection.reader.Next()) {
-        SSimFault fault;
-        QByteArray answer;
-        bool stuffed = connection.socket ? FTcpStuffed : true;
-        {
-            std::lock_guard lock(FLock);
-            SSimRequest request;
-            request.frameCommand = frame->command;
-            if (frame->data.size() >= 2)
-                request.word = static_cast<uint16_t>((uint8_t(frame->data[0]) << 8) | uint8_t(frame->data[1]));
-            request.payload = frame->data.mid(2);
-            FRequests.push_back(request);
-            fault = TakeFault();
+    const SSimTcpLink &link = connection.link;
+    const QString key = QString::fromLatin1(link.encryptionKey);
+    const bool enciphered = connection.socket && KeyEnciphers(link.encryptionKey);
+    if (connection.socket && link.boardHeader) {
+        connection.wire.append(bytes);
+        while (connection.wire.size() >= 2) {
+            int total = uint8_t(connection.wire.at(1));
+            if (total == 0)
+                total = 256;
+            if (enciphered)
+                total = 2 + (total - 2 + 15) / 16 * 16;
+            if (connection.wire.size() < total)
+                break;
+            QByteArray chunk = connection.wire.left(total);
+            connection.wire.remove(0, total);
+            if (enciphered)
+                chunk = chunk.left(2) + halvec::AesDecryptString(chunk.mid(2), key);
+            if (chunk.size() < 5 || chunk.at(0) != 0 || chunk.at(2) != 1 || chunk.mid(3, 2) != CodeBytes(link.boardCode)) {
+                // A wrong board code: the board refuses whatever the frame asked.
+                {
+                    std::lock_guard lock(FLock);
+                    FRequests.push_back({});
+                }
+                WriteAnswer(connection, {}, SimEncodeFrame(kPalvoNack, {}, link.stuffed));
+                continue;
+            }
+            connection.reader.Feed(chunk.mid(5));
+        }
+    } else if (enciphered) {
+        // Cipher blocks are taken as they complete; the zero fill after a frame is dropped by
+        // the frame reader as bytes before a start byte.
+        connection.wire.append(bytes);
+        const qsizetype whole = connection.wire.size() / 16 * 16;
+        if (whole > 0) {
+            connection.reader.Feed(halvec::AesDecryptString(connection.wire.left(whole), key));
+            connection.wire.remove(0, whole);
+        }
+    } else {
+        connection.reader.Feed(bytes);
+    }
+    while (auto frame = connection.reader.Next())
+        Answer(connection, *frame);
+}
 
+void SimulatedPanel::Answer(SConnection &connection, const SSimFrame &frame)
+{
+    SSimFault fault;
+    QByteArray answer;
+    const bool stuffed = connection.link.stuffed;
+    {
+        std::lock_guard lock(FLock);
+        SSimRequest request;
+        request.frameCommand = frame.command;
+        request.data = frame.data;
+        if (frame.data.size() >= 2)
+            request.word = static_cast<uint16_t>((uint8_t(frame.data[0]) << 8) | uint8_t(frame.data[1]));
+        request.payload = frame.data.mid(2);
+        FRequests.push_back(request);
+        fault = TakeFault();
+
+        uint16_t answerCommand = kPanelToPc;
+        QByteArray data;
+        const auto raw = FRawHandlers.find(request.frameCommand);
+        if (frame.checksumOk && request.frameCommand != kPcToPanel && raw != FRawHandlers.end()) {
+            const SSimRawReply reply = raw->second(request, FImage);
+            answerCommand = reply.command;
+            data = reply.data;
+        } else {
             SSimReply reply;
-            if (!frame->checksumOk) {
+            if (!frame.checksumOk) {
                 reply = SSimReply::Error(kErrWrongPalvoChecksum);
             } else if (request.frameCommand != kPcToPanel || (request.word >> 8) != 0xBE) {
                 reply = SSimReply::Error(kErrNotABeCommand);
@@ -286,47 +449,83 @@ void SimulatedPanel::Serve(SConnection &connection, const QByteArray &bytes)
             } else {
                 reply = SSimReply::Error(kErrWrongCommand);
             }
-            QByteArray data;
+            if (fault.kind == SimFault::UnknownWord)
+                reply.word = 0xBE77;
+            if (fault.kind == SimFault::ShortReply)
+                reply.payload.clear();
             data.append(char(reply.word >> 8));
             data.append(char(reply.word & 0xFF));
             data.append(reply.payload);
-            answer = SimEncodeFrame(kPanelToPc, data, stuffed);
         }
-
-        switch (fault.kind) {
-        case SimFault::Silence:
-            continue;
-        case SimFault::SlowReply:
-            SleepMs(fault.delayMs);
-            break;
-        case SimFault::GarbageBefore:
-            answer.prepend(fault.garbage);
-            break;
-        case SimFault::BadChecksum: {
-            // The low checksum byte sits just before the end byte; stuffing could have escaped
-            // it, so corrupt the value that is there without touching the framing.
-            const qsizetype at = answer.size() - 2;
-            const auto b = uint8_t(answer[at]);
-            answer[at] = char(b == 0x7C ? 0x7B : b ^ 0x01);
-            break;
+        if (fault.kind == SimFault::Nack) {
+            answerCommand = kPalvoNack;
+            data.clear();
         }
-        default:
-            break;
+        if (fault.kind == SimFault::EchoRequest) {
+            answerCommand = frame.command;
+            data = frame.data;
         }
-        if (fault.kind == SimFault::SplitReply && fault.pieces > 1) {
-            const qsizetype size = answer.size();
-            for (int k = 0; k < fault.pieces; ++k) {
-                if (k > 0)
-                    SleepMs(fault.gapMs);
-                const qsizetype from = k * size / fault.pieces;
-                const qsizetype to = (k + 1) * size / fault.pieces;
-                WriteAll(connection.fd, answer.mid(from, to - from));
-            }
-        } else {
-            WriteAll(connection.fd, answer);
-        }
-        ++FRepliesSent;
+        answer = SimEncodeFrame(answerCommand, data, stuffed);
     }
+    WriteAnswer(connection, fault, answer);
+}
+
+void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault, QByteArray answer)
+{
+    switch (fault.kind) {
+    case SimFault::Silence:
+        return;
+    case SimFault::Hangup:
+        if (connection.socket)
+            ::shutdown(connection.fd, SHUT_RDWR);
+        return;
+    case SimFault::SlowReply:
+        SleepMs(fault.delayMs);
+        break;
+    case SimFault::GarbageBefore:
+        answer.prepend(fault.garbage);
+        break;
+    case SimFault::BadChecksum: {
+        // The low checksum byte sits just before the end byte; stuffing could have escaped
+        // it, so corrupt the value that is there without touching the framing.
+        const qsizetype at = answer.size() - 2;
+        const auto b = uint8_t(answer[at]);
+        answer[at] = char(b == 0x7C ? 0x7B : b ^ 0x01);
+        break;
+    }
+    default:
+        break;
+    }
+
+    const SSimTcpLink &link = connection.link;
+    if (connection.socket) {
+        const QString key = QString::fromLatin1(link.encryptionKey);
+        const bool enciphered = KeyEnciphers(link.encryptionKey);
+        if (link.boardHeader) {
+            QByteArray inner = QByteArray(1, char(1)) + CodeBytes(link.boardCode) + answer;
+            QByteArray wire;
+            wire.append(char(0));
+            wire.append(char((answer.size() + 5) & 0xFF));
+            wire.append(enciphered ? halvec::AesEncryptString(inner, key) : inner);
+            answer = wire;
+        } else if (enciphered) {
+            answer = halvec::AesEncryptString(answer, key);
+        }
+    }
+
+    if (fault.kind == SimFault::SplitReply && fault.pieces > 1) {
+        const qsizetype size = answer.size();
+        for (int k = 0; k < fault.pieces; ++k) {
+            if (k > 0)
+                SleepMs(fault.gapMs);
+            const qsizetype from = k * size / fault.pieces;
+            const qsizetype to = (k + 1) * size / fault.pieces;
+            WriteAll(connection.fd, answer.mid(from, to - from));
+        }
+    } else {
+        WriteAll(connection.fd, answer);
+    }
+    ++FRepliesSent;
 }
 
 void SimulatedPanel::Run()
@@ -339,8 +538,8 @@ void SimulatedPanel::Run()
             if (FDropClients.exchange(false)) {
                 std::erase_if(FConnections, [](const auto &c) { return c->socket; });
             }
-            if (FListenFd >= 0)
-                fds.push_back({FListenFd, POLLIN, 0});
+            for (const auto &listener : FListeners)
+                fds.push_back({listener.fd, POLLIN, 0});
             for (const auto &c : FConnections) {
                 if (c->served)
                     fds.push_back({c->fd, POLLIN, 0});
@@ -356,15 +555,23 @@ void SimulatedPanel::Run()
         for (size_t i = 1; i < fds.size(); ++i) {
             if (fds[i].revents == 0)
                 continue;
-            if (fds[i].fd == FListenFd) {
-                const int client = ::accept4(FListenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                if (client >= 0) {
-                    std::lock_guard lock(FLock);
-                    FConnections.push_back(std::make_unique<SConnection>(client, true, FTcpStuffed));
-                    ++FAccepted;
+            const SListener *listener = nullptr;
+            {
+                std::lock_guard lock(FLock);
+                for (const auto &l : FListeners) {
+                    if (l.fd == fds[i].fd)
+                        listener = &l;
                 }
-                continue;
+                if (listener != nullptr) {
+                    const int client = ::accept4(listener->fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+                    if (client >= 0) {
+                        FConnections.push_back(std::make_unique<SConnection>(client, listener->link));
+                        ++FAccepted;
+                    }
+                }
             }
+            if (listener != nullptr)
+                continue;
             SConnection *connection = nullptr;
             {
                 std::lock_guard lock(FLock);

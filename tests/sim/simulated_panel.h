@@ -23,14 +23,28 @@
 
 namespace zrc::sim {
 
+struct SSimFrame;
+
 // Command words of the requests the default table answers.
 inline constexpr uint16_t kReadVersion = 0xBE01;
 inline constexpr uint16_t kReadParameters = 0xBE02;
 inline constexpr uint16_t kWriteSinglePage = 0xBE03;
+inline constexpr uint16_t kWriteBlockPage = 0xBE04;
+inline constexpr uint16_t kWritingEnd = 0xBE05;
+inline constexpr uint16_t kFactoryDefaults = 0xBE0D;
 inline constexpr uint16_t kRtPanel = 0xBE15;
 inline constexpr uint16_t kRtZone = 0xBE16;
 inline constexpr uint16_t kKeyboardCommand = 0xBE1A;
 inline constexpr uint16_t kErrorReply = 0xBE5A;
+
+// Frame commands of the IP board's own generic messages.
+inline constexpr uint16_t kPalvoAck = 4;
+inline constexpr uint16_t kPalvoNack = 5;
+inline constexpr uint16_t kProgDataRqst = 8;
+inline constexpr uint16_t kProgDataReply = 9;
+inline constexpr uint16_t kEepromReadRqst = 10;
+inline constexpr uint16_t kEepromReadReply = 11;
+inline constexpr uint16_t kEepromWrite = 12;
 
 // Codes of the panel's error reply that the simulated panel itself uses.
 inline constexpr uint8_t kErrNotABeCommand = 3;
@@ -38,12 +52,34 @@ inline constexpr uint8_t kErrWrongPalvoChecksum = 4;
 inline constexpr uint8_t kErrWrongFirstByte = 9;
 inline constexpr uint8_t kErrWrongCommand = 25;
 
+// Where a section of the IP board's programming lies in its memory; size 0: no such section.
+struct SSimBoardSection {
+    uint8_t dataType = 0;
+    uint16_t address = 0;
+    uint8_t size = 0;
+};
+
+// How a TCP port of the simulated board dresses its frames. The pass-through port carries the
+// panel's frames as they are; the board's own port puts the header (0x00, length, 0x01, the
+// board code in packed decimal) before each frame. With a key other than 32 zero digits every
+// frame is enciphered with AES-128, and on the board port everything after the first two bytes.
+struct SSimTcpLink {
+    bool stuffed = false;
+    bool boardHeader = false;
+    int boardCode = 1234;
+    QByteArray encryptionKey = QByteArray(32, '0');
+};
+
 struct SSimPanelImage {
     QByteArray version = QByteArray(29, 0);      // READ_VERSION reply payload
     QByteArray panelStatus = QByteArray(2, 0);   // RT_PANEL reply payload
     QByteArray zoneStatus = QByteArray(256, 0);  // one state byte per zone, 64 per RT_ZONE block
     std::map<uint32_t, QByteArray> pages;        // programming pages by PageKey
     std::vector<QByteArray> keypadCommands;      // payloads of the keypad commands carried out
+    int writingEnds = 0;                         // batches of block writes closed
+    int factoryResets = 0;                       // factory defaults carried out
+    std::map<uint16_t, SSimBoardSection> boardSections; // the IP board's sections by number
+    QByteArray boardMemory = QByteArray(4096, 0);       // the IP board's programming memory
 
     static uint32_t PageKey(uint8_t kind, uint8_t param1, uint8_t param2)
     {
@@ -55,7 +91,16 @@ struct SSimRequest {
     uint16_t frameCommand = 0; // 7 for a panel command
     uint16_t word = 0;         // panel command word
     QByteArray payload;        // the bytes after the command word
+    QByteArray data;           // the whole frame data, for the board's generic messages
 };
+
+// The answer to a generic message of the IP board: a frame command and its data.
+struct SSimRawReply {
+    uint16_t command = kPalvoNack;
+    QByteArray data;
+};
+
+using SimRawHandler = std::function<SSimRawReply(const SSimRequest &request, SSimPanelImage &image)>;
 
 struct SSimReply {
     uint16_t word = 0;
@@ -75,6 +120,11 @@ enum class SimFault {
     GarbageBefore, // `garbage` bytes, then the answer
     BadChecksum,   // the answer with its checksum off by one
     SlowReply,     // the answer after delayMs
+    Nack,          // a NACK frame instead of the answer
+    Hangup,        // no answer; a TCP connection is closed, as a board that gives up would
+    UnknownWord,   // the answer carries a command word no reply has
+    ShortReply,    // the answer without its payload
+    EchoRequest,   // the request frame itself comes back, as a line that echoes would send it
 };
 
 struct SSimFault {
@@ -96,6 +146,8 @@ public:
     // Starts listening on 127.0.0.1 at a port the system picks; returns the port, 0 on failure.
     // Frames are stuffed or not as the panel's link would send them on that port.
     uint16_t ListenTcp(bool stuffed = false);
+    // Another listening port (the board's own, or one more pass-through) dressed as told.
+    uint16_t ListenTcp(const SSimTcpLink &link);
     // Opens a pseudo-terminal and returns the device path the program opens as its serial
     // port; empty on failure. Serial frames are always stuffed.
     QString OpenPseudoTerminal();
@@ -103,6 +155,8 @@ public:
     void DropTcpClients();
 
     void SetHandler(uint16_t word, SimHandler handler);
+    // The handler of a generic message of frame command `command` (not a panel command).
+    void SetRawHandler(uint16_t command, SimRawHandler handler);
     // The next requests, one fault each, in the order pushed.
     void PushFault(const SSimFault &fault);
     // The fault of every request that finds no pushed one; SimFault::None clears it.
@@ -123,18 +177,24 @@ private:
     void Run();
     void Wake();
     void Serve(SConnection &connection, const QByteArray &bytes);
+    void Answer(SConnection &connection, const SSimFrame &frame);
+    void WriteAnswer(SConnection &connection, const SSimFault &fault, QByteArray frameBytes);
     void WriteAll(int fd, const QByteArray &bytes);
     SSimFault TakeFault();
 
     mutable std::recursive_mutex FLock;
     SSimPanelImage FImage;
     std::map<uint16_t, SimHandler> FHandlers;
+    std::map<uint16_t, SimRawHandler> FRawHandlers;
     std::deque<SSimFault> FPushedFaults;
     SSimFault FStandingFault;
     std::vector<SSimRequest> FRequests;
     std::vector<std::unique_ptr<SConnection>> FConnections;
-    int FListenFd = -1;
-    bool FTcpStuffed = false;
+    struct SListener {
+        int fd = -1;
+        SSimTcpLink link;
+    };
+    std::vector<SListener> FListeners;
     int FWakeFds[2] = {-1, -1};
     std::atomic<bool> FStop{false};
     std::atomic<bool> FDropClients{false};

@@ -1,0 +1,330 @@
+#include "family/exchange/zr_message_manager.h"
+
+#include "family/exchange/retry_safety.h"
+
+#include "platform/language_mngr.h"
+#include "platform/link/communication_channel.h"
+#include "platform/link/zirvander_msg_factory.h"
+#include "platform/link/zirvander_replies.h"
+#include "platform/link/zirvander_requests.h"
+#include "platform/program_error.h"
+#include "platform/xml_utils.h"
+
+namespace zrc {
+
+using halvec::ERxResult;
+using halvec::PalvoMessage;
+using halvec::ZirvanderMessage;
+
+namespace {
+
+constexpr uint16_t kErrorReplyWord = halvec::ZrCmd(halvec::EZrCmd::ERROR_MSG);
+
+// A decoder's complaint may end with the frame's bytes in hexadecimal. Those bytes can hold
+// an installer code, a board code or the link key (the options page, the IP board's
+// sections), so the detail shown to the user keeps the words and drops the bytes.
+QString WithoutFrameBytes(const QString &lastError)
+{
+    const qsizetype dump = lastError.indexOf(QStringLiteral("\r\n["));
+    return dump < 0 ? lastError : lastError.left(dump);
+}
+
+} // namespace
+
+TZRMessageManager::TZRMessageManager(const QString &name, IZRMessageManagerPanel *panel,
+                                     halvec::TCommunicationChannel *channelLinked)
+    : TNamedOwned(name, panel ? panel->PanelAsOwner() : nullptr), FPanel(panel), FCommChnl(channelLinked),
+      FClock(&SystemExchangeClock())
+{
+}
+
+TZRMessageManager::~TZRMessageManager()
+{
+    FCommChnl = nullptr;
+}
+
+void TZRMessageManager::SetClock(IExchangeClock *clock)
+{
+    FClock = clock ? clock : &SystemExchangeClock();
+}
+
+QString TZRMessageManager::Tr(const char *english) const
+{
+    return FLangMngr ? FLangMngr->CaricaStringa(english) : QString::fromUtf8(english);
+}
+
+void TZRMessageManager::SetDetailFromDecoder(const QString &lastError)
+{
+    AdditionalErrorInfo = WithoutFrameBytes(lastError);
+}
+
+SLinkOptions TZRMessageManager::CurrentLinkOptions(ETransactionKind kind) const
+{
+    const std::optional<int> boardPort = FPanel ? FPanel->IpBoardPort() : std::nullopt;
+    return ChooseLinkOptions(FCommChnl->ChannelType(), kind, FCommChnl->InitCanaleTcp, boardPort);
+}
+
+bool TZRMessageManager::SendAndReceive(const QByteArray &frame, const SLinkOptions &options, QByteArray &answer,
+                                       EmmErrorCode &errorCode)
+{
+    const halvec::STcpClientInit &tcp = FCommChnl->InitCanaleTcp;
+    const QByteArray key = tcp.EncryptionKey;
+    FCommChnl->SetRxFrameCheck(
+        [options, key](const QByteArray &received) { return IncomingComplete(received, options, key); });
+
+    if (!FCommChnl->Send(WrapOutgoing(frame, options, tcp.BoardCode, key))) {
+        errorCode = mmeTX_ERROR;
+        return false;
+    }
+    const int defaultTimeout =
+        FCommChnl->ChannelType() == halvec::cctTCP ? tcp.ReadTimeout : FCommChnl->InitCanaleSeriale.MsgTo;
+    switch (FCommChnl->Receive(FClock->ReceiveTimeout(defaultTimeout))) {
+    case ERxResult::NoError:
+        break;
+    case ERxResult::TimedOut:
+        errorCode = mmeTIMED_OUT;
+        return false;
+    case ERxResult::NoDataReceived:
+        errorCode = mmeNO_DATA_RECEIVED;
+        return false;
+    case ERxResult::Error:
+    default:
+        errorCode = mmeRX_ERROR;
+        return false;
+    }
+    answer = UnwrapIncoming(FCommChnl->GetRxBuffer(), options, key);
+    return true;
+}
+
+bool TZRMessageManager::TransactPanelMessage(const ZirvanderMessage &request, std::unique_ptr<ZirvanderMessage> &reply,
+                                             EmmErrorCode &errorCode)
+{
+    errorCode = mmeNONE;
+    const SLinkOptions options = CurrentLinkOptions(ETransactionKind::PanelMessage);
+    QByteArray answer;
+    if (!SendAndReceive(request.getRaw(options.stuffed), options, answer, errorCode))
+        return false;
+
+    try {
+        reply = halvec::TZirvanderMsgFactory::CreateZirvanderMsgFromRaw(answer, options.stuffed, false);
+    } catch (const halvec::EProgramError &) {
+        errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
+        return false;
+    }
+    if (!reply) {
+        errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
+        return false;
+    }
+    if (!reply->setFromRaw(answer, options.stuffed)) {
+        errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
+        SetDetailFromDecoder(reply->lastError());
+        return false;
+    }
+    // A frame travelling toward the panel (a line that echoes, another console on the bus)
+    // is no answer, whatever it carries.
+    if (reply->fieldPvCmd() != halvec::PalvoCmd(halvec::EpalvoProtocolCmd_Type::PANEL_TO_PC)) {
+        errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
+        return false;
+    }
+    if (reply->fieldZrCmd() == kErrorReplyWord) {
+        const auto *errorReply = dynamic_cast<const halvec::ZrToPcMsgError *>(reply.get());
+        FLastErrorCode = errorReply ? errorReply->getErrorCode()
+                                    : static_cast<halvec::EZrErrorMessageCode_Type>(
+                                          reply->fieldZrData().isEmpty() ? 0 : uint8_t(reply->fieldZrData().at(0)));
+        errorCode = mmeERROR_MESSAGE_RECEIVED;
+        AdditionalErrorInfo = PanelErrorText(FLastErrorCode, FLangMngr);
+        return false;
+    }
+    return true;
+}
+
+bool TZRMessageManager::TransactRawMessage(const PalvoMessage &request, std::unique_ptr<PalvoMessage> &reply,
+                                           EmmErrorCode &errorCode)
+{
+    errorCode = mmeNONE;
+    const SLinkOptions options = CurrentLinkOptions(ETransactionKind::RawMessage);
+    QByteArray answer;
+    if (!SendAndReceive(request.getRaw(options.stuffed), options, answer, errorCode))
+        return false;
+
+    auto decoded = std::make_unique<PalvoMessage>(0, 0);
+    const bool ok = decoded->setFromRaw(answer, options.stuffed);
+    reply = std::move(decoded);
+    if (!ok) {
+        errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
+        SetDetailFromDecoder(reply->lastError());
+        return false;
+    }
+    return true;
+}
+
+bool TZRMessageManager::PrepareChannel(EmmErrorCode &errorCode)
+{
+    if (FCommChnl == nullptr) {
+        errorCode = mmeNO_COMM_CHANNEL_LINKED;
+        return false;
+    }
+    if (FCommChnl->ChannelType() == halvec::cctNONE) {
+        errorCode = mmeCHANNEL_TO_USE_NOT_SET;
+        return false;
+    }
+    if (!FCommChnl->isInited() && !FCommChnl->Init()) {
+        errorCode = mmeCHANNEL_INITIALIZATION_FAILURE;
+        AdditionalErrorInfo = FCommChnl->GetErrorSring();
+        return false;
+    }
+    if (!FCommChnl->isOpen() && !FCommChnl->Open()) {
+        errorCode = mmeCHANNEL_OPEN_FAILURE;
+        AdditionalErrorInfo = FCommChnl->GetErrorSring();
+        return false;
+    }
+    return true;
+}
+
+bool TZRMessageManager::ExchangePanelMessage(const ZirvanderMessage &request, std::unique_ptr<ZirvanderMessage> &reply,
+                                             EmmErrorCode &errorCode, bool CloseOnTermination)
+{
+    errorCode = mmeNONE;
+    AdditionalErrorInfo.clear();
+    if (!PrepareChannel(errorCode))
+        return false;
+    const bool ok = TransactPanelMessage(request, reply, errorCode);
+    if (CloseOnTermination || !ok)
+        FCommChnl->Close();
+    return ok;
+}
+
+bool TZRMessageManager::ExchangeRawMessage(const PalvoMessage &request, std::unique_ptr<PalvoMessage> &reply,
+                                           EmmErrorCode &errorCode, bool CloseOnTermination)
+{
+    errorCode = mmeNONE;
+    AdditionalErrorInfo.clear();
+    if (!PrepareChannel(errorCode))
+        return false;
+    const bool ok = TransactRawMessage(request, reply, errorCode);
+    if (CloseOnTermination || !ok)
+        FCommChnl->Close();
+    return ok;
+}
+
+bool TZRMessageManager::ShouldRetry(uint8_t attempt, EmmErrorCode code, TmmErrorCodeSet RetrySet,
+                                    TmmErrorCodeSet NoRetrySet) const
+{
+    static constexpr TmmErrorCodeSet kDefaultRetrySet = {
+        mmeRX_ERROR,         mmeTIMED_OUT,          mmeNO_DATA_RECEIVED,   mmeTX_ERROR,
+        mmeWRONG_PALVO_ZR_MESSAGE_FORMAT, mmeCHANNEL_INITIALIZATION_FAILURE, mmeCHANNEL_OPEN_FAILURE,
+        mmeERROR_MESSAGE_RECEIVED, mmePERIPHERAL_PROGRAMMING_ERROR, mmeNACK_RECEIVED,
+    };
+    if (attempt >= FNumAttempts)
+        return false;
+    if (code == mmeNONE || NoRetrySet.Contains(code))
+        return false;
+    if (RetrySet.Contains(code))
+        return true;
+    return kDefaultRetrySet.Contains(code);
+}
+
+bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErrorCode &errorCode,
+                                         bool CloseOnTermination, TmmErrorCodeSet RetrySet,
+                                         TmmErrorCodeSet NoRetrySet, const TPanelAttemptCheck &check)
+{
+    const bool safeToRepeat = RequestSafeToRepeat(request);
+    // A count of 0 read from a file still makes one attempt: an operation that never tried
+    // must not come back without a reason.
+    const int attempts = std::max<int>(1, FNumAttempts);
+    bool result = false;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        std::unique_ptr<ZirvanderMessage> reply;
+        const bool exchanged = ExchangePanelMessage(request, reply, errorCode, CloseOnTermination);
+        result = check ? check(exchanged, reply.get(), errorCode) : exchanged;
+        reply.reset();
+        if (!ShouldRetry(static_cast<uint8_t>(attempt), errorCode, RetrySet, NoRetrySet))
+            break;
+        if (!safeToRepeat && RequestMayHaveBeenCarriedOut(errorCode))
+            break;
+        FClock->Sleep(FPauseTimeBetweenAttempts_ms);
+    }
+    return result;
+}
+
+bool TZRMessageManager::RunRawAttempts(const PalvoMessage &request, EmmErrorCode &errorCode, bool CloseOnTermination,
+                                       TmmErrorCodeSet RetrySet, TmmErrorCodeSet NoRetrySet,
+                                       const TRawAttemptCheck &check)
+{
+    const bool safeToRepeat = RequestSafeToRepeat(request);
+    const int attempts = std::max<int>(1, FNumAttempts);
+    bool result = false;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        std::unique_ptr<PalvoMessage> reply;
+        const bool exchanged = ExchangeRawMessage(request, reply, errorCode, CloseOnTermination);
+        result = check ? check(exchanged, reply.get(), errorCode) : exchanged;
+        reply.reset();
+        if (!ShouldRetry(static_cast<uint8_t>(attempt), errorCode, RetrySet, NoRetrySet))
+            break;
+        if (!safeToRepeat && RequestMayHaveBeenCarriedOut(errorCode))
+            break;
+        FClock->Sleep(FPauseTimeBetweenAttempts_ms);
+    }
+    return result;
+}
+
+bool TZRMessageManager::WriteProgrammingPage(EzrProgrammingPage_Type kind, uint8_t Param1, uint8_t Param2,
+                                             const QByteArray &page, EmmErrorCode &errorCode,
+                                             bool CloseOnTermination, bool AsSinglePage)
+{
+    const auto rule = CheckByteRule(kind);
+    const bool zeroSum = rule == ECheckByteRule::ZeroSum || rule == ECheckByteRule::SetOnWrite;
+    const auto pageKind = static_cast<uint8_t>(kind);
+    const int size = static_cast<int>(page.size());
+    if (AsSinglePage) {
+        const halvec::PcToZrMsgWriteSinglePage request(pageKind, Param1, Param2, page, size, zeroSum);
+        return RunPanelAttempts(request, errorCode, CloseOnTermination);
+    }
+    const halvec::PcToZrMsgWriteBlockPage request(pageKind, Param1, Param2, page, size, zeroSum);
+    return RunPanelAttempts(request, errorCode, CloseOnTermination);
+}
+
+bool TZRMessageManager::SendEndWriting(EmmErrorCode &errorCode)
+{
+    const halvec::PcToZrMsgWritingEnd request;
+    return RunPanelAttempts(request, errorCode, false, {}, {},
+                            [this](bool exchanged, const ZirvanderMessage *, EmmErrorCode &) {
+                                if (!exchanged)
+                                    AdditionalErrorInfo += QStringLiteral("Sending End Writing: Error occurred");
+                                return exchanged;
+                            });
+}
+
+QString TZRMessageManager::ErrorReportText(EmmErrorCode errorCode) const
+{
+    return MmErrorCodeText(errorCode, FLangMngr) + QStringLiteral("\r\n") + AdditionalErrorInfo;
+}
+
+void TZRMessageManager::ShowErrorMessageDialog(EmmErrorCode errorCode, const void *, halvec::TMsgDlgType dlgType) const
+{
+    halvec::IUserPrompt *prompt = halvec::UserPrompt();
+    if (prompt == nullptr)
+        return;
+    halvec::TMessageDialogRequest request;
+    request.DlgType = dlgType;
+    request.Text = ErrorReportText(errorCode);
+    request.Buttons = halvec::mbOK;
+    request.DefaultButton = halvec::mbOK;
+    request.Placement = halvec::TDialogPlacement::Screen;
+    prompt->MessageDialog(request);
+}
+
+void TZRMessageManager::FromXmlNode(pugi::xml_node source)
+{
+    TNamedOwned::FromXmlNode(source);
+    halvec::XmlReadAnsiStringAttr(source, "instPwdForComms", FInstPwdForComms);
+    halvec::XmlReadByteAttr(source, "nAttempts", FNumAttempts);
+}
+
+void TZRMessageManager::ToXmlNode(pugi::xml_node dest) const
+{
+    TNamedOwned::ToXmlNode(dest);
+    halvec::XmlWriteAttr(dest, "nAttempts", static_cast<int32_t>(FNumAttempts));
+}
+
+} // namespace zrc

@@ -1,0 +1,597 @@
+#include "family/exchange/zr_message_manager.h"
+
+#include "platform/link/communication_channel.h"
+#include "platform/link/palvo_generic_messages.h"
+#include "platform/link/serial_port_names.h"
+#include "platform/link/zirvander_replies.h"
+#include "platform/link/zirvander_requests.h"
+#include "platform/scripted_user_prompt.h"
+#include "tests/sim/simulated_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+using namespace zrc;
+using halvec::TCommunicationChannel;
+using halvec::ZirvanderMessage;
+namespace sim = zrc::sim;
+
+namespace {
+
+const QByteArray kClearKey(32, '0');
+const QByteArray kLinkKey = QByteArrayLiteral("2B7E151628AED2A6ABF7158809CF4F3C");
+
+class TestPanel : public IZRMessageManagerPanel
+{
+public:
+    halvec::TNamed owner{QStringLiteral("Panel")};
+    std::optional<int> boardPort;
+    halvec::TNamed *PanelAsOwner() override { return &owner; }
+    std::optional<int> IpBoardPort() const override { return boardPort; }
+    uint8_t PanelNetworkRole() const override { return 0; }
+    uint8_t PanelAddress() const override { return '>'; }
+};
+
+// Records every wait the engine asks for; a time-out can be shortened so a silent panel
+// costs milliseconds whatever the channel's setting.
+class TestClock : public IExchangeClock
+{
+public:
+    std::vector<int> sleeps;
+    std::vector<int> timeouts;
+    int shortTimeoutMs = -1;
+    void Sleep(int ms) override { sleeps.push_back(ms); }
+    int ReceiveTimeout(int ms) override
+    {
+        timeouts.push_back(ms);
+        return shortTimeoutMs < 0 ? ms : shortTimeoutMs;
+    }
+};
+
+enum class Link {
+    Serial,          // pseudo-terminal, stuffed frames
+    Tcp,             // pass-through port, frames as they are
+    TcpEnciphered,   // pass-through port with the link key
+    TcpBoardPort,    // panel messages on the board's port: stuffed
+    Board,           // the board's own port: header, stuffed
+    BoardEnciphered, // the same with the link key
+};
+
+const char *Name(Link link)
+{
+    switch (link) {
+    case Link::Serial: return "serial";
+    case Link::Tcp: return "tcp";
+    case Link::TcpEnciphered: return "tcp enciphered";
+    case Link::TcpBoardPort: return "tcp board port";
+    case Link::Board: return "board";
+    case Link::BoardEnciphered: return "board enciphered";
+    }
+    return "?";
+}
+
+struct Rig
+{
+    sim::SimulatedPanel panel;
+    TCommunicationChannel channel;
+    TestPanel owner;
+    TestClock clock;
+    TZRMessageManager mm{QStringLiteral("MessageManager"), &owner, &channel};
+
+    explicit Rig(Link link)
+    {
+        mm.SetClock(&clock);
+        if (link == Link::Serial) {
+            const QString path = panel.OpenPseudoTerminal();
+            EXPECT_FALSE(path.isEmpty());
+            channel.SetChannelType(halvec::cctSERIAL);
+            channel.InitCanaleSeriale.portNumber = halvec::PortNumberForDevice(path);
+            return;
+        }
+        sim::SSimTcpLink simLink;
+        simLink.stuffed = link != Link::Tcp && link != Link::TcpEnciphered;
+        simLink.boardHeader = link == Link::Board || link == Link::BoardEnciphered;
+        simLink.boardCode = 42;
+        const bool enciphered = link == Link::TcpEnciphered || link == Link::BoardEnciphered;
+        simLink.encryptionKey = enciphered ? kLinkKey : kClearKey;
+        const uint16_t port = panel.ListenTcp(simLink);
+        EXPECT_NE(port, 0);
+        channel.SetChannelType(halvec::cctTCP);
+        channel.InitCanaleTcp.Host = QStringLiteral("127.0.0.1");
+        channel.InitCanaleTcp.Port = port;
+        channel.InitCanaleTcp.BoardPort = simLink.boardHeader ? port : port + 1;
+        channel.InitCanaleTcp.BoardCode = 42;
+        channel.InitCanaleTcp.EncryptionKey = simLink.encryptionKey;
+        channel.InitCanaleTcp.ConnectionTimeoutMs = 2000;
+        if (link == Link::TcpBoardPort)
+            owner.boardPort = port;
+    }
+
+    // The receive time-out of a failure test: short, whatever the channel asks.
+    void ShortTimeouts() { clock.shortTimeoutMs = 40; }
+};
+
+bool IsTcp(Link link)
+{
+    return link != Link::Serial;
+}
+
+const Link kPanelLinks[] = {Link::Serial, Link::Tcp, Link::TcpEnciphered, Link::TcpBoardPort};
+
+} // namespace
+
+TEST(ZRMessageManager, PanelMessageSucceedsOnEveryLink)
+{
+    for (const Link link : kPanelLinks) {
+        Rig rig(link);
+        rig.panel.WithImage([](sim::SSimPanelImage &image) { image.version[0] = 0x07; });
+        std::unique_ptr<ZirvanderMessage> reply;
+        EmmErrorCode code = mmeTIMED_OUT;
+        ASSERT_TRUE(rig.mm.ExchangePanelMessage(halvec::PcToZrMsgReadVer('>'), reply, code, false)) << Name(link);
+        EXPECT_EQ(code, mmeNONE) << Name(link);
+        const auto *version = dynamic_cast<const halvec::ZrToPcMsgReadVer *>(reply.get());
+        ASSERT_NE(version, nullptr) << Name(link);
+        EXPECT_EQ(version->getPanelType(), 0x07) << Name(link);
+        EXPECT_TRUE(rig.channel.isOpen()) << Name(link);
+        EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 1) << Name(link);
+        EXPECT_TRUE(rig.clock.sleeps.empty());
+        EXPECT_EQ(rig.clock.timeouts, std::vector<int>{IsTcp(link) ? 5000 : 1000}) << Name(link);
+    }
+}
+
+TEST(ZRMessageManager, CloseOnTerminationClosesAfterSuccessAndAnOpenChannelIsReused)
+{
+    Rig rig(Link::Tcp);
+    std::unique_ptr<ZirvanderMessage> reply;
+    EmmErrorCode code;
+    ASSERT_TRUE(rig.mm.ExchangePanelMessage(halvec::PcToZrMsgReadVer('>'), reply, code, false));
+    ASSERT_TRUE(rig.mm.ExchangePanelMessage(halvec::PcToZrMsgRtPanel('>'), reply, code, true));
+    EXPECT_FALSE(rig.channel.isOpen());
+    EXPECT_EQ(rig.panel.TcpConnectionsAccepted(), 1);
+    ASSERT_TRUE(rig.mm.ExchangePanelMessage(halvec::PcToZrMsgReadVer('>'), reply, code, true));
+    EXPECT_EQ(rig.panel.TcpConnectionsAccepted(), 2);
+}
+
+TEST(ZRMessageManager, SplitReplyIsTakenWhole)
+{
+    for (const Link link : {Link::Serial, Link::Tcp, Link::TcpEnciphered}) {
+        Rig rig(link);
+        rig.panel.PushFault({sim::SimFault::SplitReply, 0, 4, 15});
+        std::unique_ptr<ZirvanderMessage> reply;
+        EmmErrorCode code;
+        EXPECT_TRUE(rig.mm.ExchangePanelMessage(halvec::PcToZrMsgReadVer('>'), reply, code, true)) << Name(link);
+        EXPECT_EQ(code, mmeNONE) << Name(link);
+    }
+}
+
+TEST(ZRMessageManager, EveryFailureClassGivesItsCodeAndDetail)
+{
+    struct Case {
+        const char *what;
+        sim::SimFault fault;
+        EmmErrorCode code;
+        const char *detail; // the start of AdditionalErrorInfo
+        bool tcpOnly;
+    };
+    const Case cases[] = {
+        {"silence", sim::SimFault::Silence, mmeTIMED_OUT, "", false},
+        {"hang-up", sim::SimFault::Hangup, mmeNO_DATA_RECEIVED, "", true},
+        {"unknown word", sim::SimFault::UnknownWord, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT, "", false},
+        {"short reply", sim::SimFault::ShortReply, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT,
+         "Wrong data length for Zirvander", false},
+        {"bad checksum", sim::SimFault::BadChecksum, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT, "", false},
+        {"nack", sim::SimFault::Nack, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT, "", false},
+        {"echo", sim::SimFault::EchoRequest, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT, "", false},
+        {"error reply", sim::SimFault::ErrorReply, mmeERROR_MESSAGE_RECEIVED, "Wrong user or installer code", false},
+    };
+    for (const Link link : kPanelLinks) {
+        for (const auto &c : cases) {
+            if (c.tcpOnly && !IsTcp(link))
+                continue;
+            Rig rig(link);
+            rig.ShortTimeouts();
+            sim::SSimFault fault;
+            fault.kind = c.fault;
+            fault.errorCode = 24;
+            rig.panel.PushFault(fault);
+            std::unique_ptr<ZirvanderMessage> reply;
+            EmmErrorCode code = mmeNONE;
+            EXPECT_FALSE(rig.mm.ExchangePanelMessage(halvec::PcToZrMsgReadVer('>'), reply, code, false))
+                << Name(link) << ' ' << c.what;
+            EXPECT_EQ(code, c.code) << Name(link) << ' ' << c.what;
+            const QString detail = rig.mm.LastAdditionalErrorInfo();
+            EXPECT_TRUE(*c.detail == 0 ? detail.isEmpty() : detail.startsWith(QString::fromUtf8(c.detail)))
+                << Name(link) << ' ' << c.what << ": " << detail.toStdString();
+            EXPECT_FALSE(rig.channel.isOpen()) << Name(link) << ' ' << c.what;
+            if (c.code == mmeERROR_MESSAGE_RECEIVED) {
+                EXPECT_EQ(rig.mm.LastErrorCode(), halvec::EZrErrorMessageCode_Type::emcWRONG_INSTALLER_CODE);
+            }
+        }
+    }
+}
+
+TEST(ZRMessageManager, FrameBytesNeverReachTheDetail)
+{
+    // The board's memory holds the link key; a reply spoilt on the way must not show it.
+    Rig rig(Link::Board);
+    rig.panel.WithImage([](sim::SSimPanelImage &image) {
+        image.boardMemory.replace(0x40, 8, QByteArray::fromHex("2B7E151628AED2A6"));
+    });
+    rig.panel.PushFault({sim::SimFault::BadChecksum});
+    std::unique_ptr<halvec::PalvoMessage> reply;
+    EmmErrorCode code;
+    EXPECT_FALSE(rig.mm.ExchangeRawMessage(halvec::TPalvoEepromReadRqst(0x40, 8), reply, code, true));
+    EXPECT_EQ(code, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
+    const QString detail = rig.mm.LastAdditionalErrorInfo();
+    EXPECT_TRUE(detail.startsWith(QStringLiteral("Wrong Palvo Checksum:"))) << detail.toStdString();
+    EXPECT_FALSE(detail.contains(QStringLiteral("2B 7E"), Qt::CaseInsensitive)) << detail.toStdString();
+    EXPECT_FALSE(detail.contains(QStringLiteral("D2 A6"), Qt::CaseInsensitive)) << detail.toStdString();
+}
+
+TEST(ZRMessageManager, ChannelFailuresNeverTouchTheLink)
+{
+    {
+        TestPanel owner;
+        TZRMessageManager mm(QStringLiteral("MessageManager"), &owner, nullptr);
+        std::unique_ptr<ZirvanderMessage> reply;
+        EmmErrorCode code;
+        EXPECT_FALSE(mm.ExchangePanelMessage(halvec::PcToZrMsgReadVer('>'), reply, code, true));
+        EXPECT_EQ(code, mmeNO_COMM_CHANNEL_LINKED);
+    }
+    {
+        Rig rig(Link::Tcp);
+        rig.channel.SetChannelType(halvec::cctNONE);
+        std::unique_ptr<ZirvanderMessage> reply;
+        EmmErrorCode code;
+        EXPECT_FALSE(rig.mm.ExchangePanelMessage(halvec::PcToZrMsgReadVer('>'), reply, code, true));
+        EXPECT_EQ(code, mmeCHANNEL_TO_USE_NOT_SET);
+        EXPECT_EQ(rig.panel.TcpConnectionsAccepted(), 0);
+        EXPECT_EQ(rig.panel.RequestCount(), 0);
+    }
+}
+
+TEST(ZRMessageManager, ChannelThatWillNotInitOrOpenIsRetriedAndNamed)
+{
+    struct Case {
+        const char *what;
+        std::function<void(TCommunicationChannel &)> spoil;
+        EmmErrorCode code;
+        const char *detail;
+    };
+    const Case cases[] = {
+        {"tcp port 0", [](TCommunicationChannel &c) { c.InitCanaleTcp.Port = 0; }, mmeCHANNEL_INITIALIZATION_FAILURE,
+         "TCP - INITIALIZATION FAIL"},
+        {"nobody listening",
+         [](TCommunicationChannel &c) {
+             sim::SimulatedPanel other;
+             c.InitCanaleTcp.Port = other.ListenTcp(false); // closed again when `other` goes
+         },
+         mmeCHANNEL_OPEN_FAILURE, "TCP - OPEN FAIL"},
+    };
+    for (const auto &c : cases) {
+        Rig rig(Link::Tcp);
+        c.spoil(rig.channel);
+        EmmErrorCode code;
+        EXPECT_FALSE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true)) << c.what;
+        EXPECT_EQ(code, c.code) << c.what;
+        EXPECT_EQ(rig.mm.LastAdditionalErrorInfo(), QString::fromUtf8(c.detail)) << c.what;
+        EXPECT_EQ(rig.clock.sleeps, (std::vector<int>{20, 20})) << c.what;
+    }
+}
+
+TEST(ZRMessageManager, TimeOutIsTriedNumAttemptsTimesEachOnAFreshConnection)
+{
+    Rig rig(Link::Tcp);
+    rig.ShortTimeouts();
+    rig.panel.SetStandingFault({sim::SimFault::Silence});
+    EmmErrorCode code;
+    EXPECT_FALSE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, false));
+    EXPECT_EQ(code, mmeTIMED_OUT);
+    EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 3);
+    EXPECT_EQ(rig.panel.TcpConnectionsAccepted(), 3);
+    EXPECT_FALSE(rig.channel.isOpen());
+    EXPECT_EQ(rig.clock.sleeps, (std::vector<int>{20, 20}));
+
+    rig.mm.SetNumAttempts(5);
+    rig.mm.SetPauseTimeBetweenAttempts_ms(7);
+    rig.clock.sleeps.clear();
+    EXPECT_FALSE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, false));
+    EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 8);
+    EXPECT_EQ(rig.clock.sleeps, (std::vector<int>{7, 7, 7, 7}));
+}
+
+TEST(ZRMessageManager, LongTimeOutIsAskedForButNotWaited)
+{
+    Rig rig(Link::Serial);
+    rig.channel.InitCanaleSeriale.MsgTo = 45000;
+    rig.ShortTimeouts();
+    rig.panel.SetStandingFault({sim::SimFault::Silence});
+    rig.mm.SetNumAttempts(1);
+    EmmErrorCode code;
+    EXPECT_FALSE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, false));
+    EXPECT_EQ(code, mmeTIMED_OUT);
+    EXPECT_EQ(rig.clock.timeouts, std::vector<int>{45000});
+    EXPECT_TRUE(rig.clock.sleeps.empty());
+}
+
+TEST(ZRMessageManager, ErrorReplyIsRetriedThenSucceeds)
+{
+    Rig rig(Link::Serial);
+    sim::SSimFault refusal{sim::SimFault::ErrorReply};
+    refusal.errorCode = 24;
+    rig.panel.PushFault(refusal);
+    rig.panel.PushFault(refusal);
+    EmmErrorCode code;
+    EXPECT_TRUE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true));
+    EXPECT_EQ(code, mmeNONE);
+    EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 3);
+    EXPECT_EQ(rig.mm.LastErrorCode(), halvec::EZrErrorMessageCode_Type::emcWRONG_INSTALLER_CODE);
+}
+
+TEST(ZRMessageManager, RetrySetsAddAndRemoveCodes)
+{
+    TestPanel owner;
+    TZRMessageManager mm(QStringLiteral("MessageManager"), &owner, nullptr);
+    struct Case {
+        uint8_t attempt;
+        EmmErrorCode code;
+        TmmErrorCodeSet retry, noRetry;
+        bool expected;
+    };
+    const Case cases[] = {
+        {1, mmeTIMED_OUT, {}, {}, true},
+        {2, mmeTIMED_OUT, {}, {}, true},
+        {3, mmeTIMED_OUT, {}, {}, false},
+        {1, mmeNONE, {mmeNONE}, {}, false},
+        {1, mmeWRONG_PAGE_CHECKSUM, {}, {}, false},
+        {1, mmeWRONG_PAGE_CHECKSUM, {mmeWRONG_PAGE_CHECKSUM}, {}, true},
+        {1, mmeTIMED_OUT, {}, {mmeTIMED_OUT}, false},
+        {1, mmeTIMED_OUT, {mmeTIMED_OUT}, {mmeTIMED_OUT}, false},
+        {1, mmeNACK_RECEIVED, {}, {}, true},
+        {1, mmePERIPHERAL_PROGRAMMING_ERROR, {}, {}, true},
+        {1, mmeCHANNEL_TO_USE_NOT_SET, {}, {}, false},
+        {1, mmeWRONG_DATA_RECEIVED, {}, {}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(mm.ShouldRetry(c.attempt, c.code, c.retry, c.noRetry), c.expected)
+            << int(c.attempt) << ' ' << int(c.code);
+}
+
+TEST(ZRMessageManager, CommandThatMayHaveBeenCarriedOutIsNotSentAgain)
+{
+    struct Case {
+        const char *what;
+        sim::SimFault fault;
+        int expectedRequests;
+        EmmErrorCode code;
+    };
+    const Case cases[] = {
+        // The answer never came: the panel may have silenced, reset or evacuated already.
+        {"lost answer", sim::SimFault::Silence, 1, mmeTIMED_OUT},
+        {"spoilt answer", sim::SimFault::BadChecksum, 1, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT},
+        // The panel said no: nothing was carried out, so the command is tried again.
+        {"refused", sim::SimFault::ErrorReply, 2, mmeNONE},
+    };
+    for (const auto &c : cases) {
+        Rig rig(Link::Tcp);
+        rig.ShortTimeouts();
+        rig.panel.PushFault({c.fault});
+        EmmErrorCode code;
+        const halvec::PcToZrMsgKeypadCmd reset(halvec::EzrRtKeyboardCommand_Type::rtkcRIARMO, "2222");
+        rig.mm.RunPanelAttempts(reset, code, true);
+        EXPECT_EQ(code, c.code) << c.what;
+        EXPECT_EQ(rig.panel.RequestCount(sim::kKeyboardCommand), c.expectedRequests) << c.what;
+    }
+
+    // A read of the same request is tried again after a lost answer.
+    Rig rig(Link::Tcp);
+    rig.ShortTimeouts();
+    rig.panel.PushFault({sim::SimFault::Silence});
+    EmmErrorCode code;
+    EXPECT_TRUE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true));
+    EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 2);
+
+    // Factory defaults after a lost answer: once.
+    rig.panel.PushFault({sim::SimFault::Silence});
+    EXPECT_FALSE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgFactoryReset(), code, true));
+    EXPECT_EQ(rig.panel.RequestCount(sim::kFactoryDefaults), 1);
+}
+
+TEST(ZRMessageManager, AttemptCheckJudgesTheReply)
+{
+    Rig rig(Link::Tcp);
+    int calls = 0;
+    EmmErrorCode code;
+    const bool ok = rig.mm.RunPanelAttempts(
+        halvec::PcToZrMsgReadVer('>'), code, true, {mmeWRONG_DATA_RECEIVED}, {},
+        [&](bool exchanged, const ZirvanderMessage *reply, EmmErrorCode &c) {
+            ++calls;
+            EXPECT_TRUE(exchanged);
+            EXPECT_NE(dynamic_cast<const halvec::ZrToPcMsgReadVer *>(reply), nullptr);
+            if (calls < 2) {
+                c = mmeWRONG_DATA_RECEIVED;
+                return false;
+            }
+            return true;
+        });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(rig.clock.sleeps, std::vector<int>{20});
+}
+
+TEST(ZRMessageManager, PagesAreWrittenSingleOrInABatchClosedByOneEndWriting)
+{
+    for (const bool single : {true, false}) {
+        Rig rig(Link::Serial);
+        QByteArray page(64, 0x11);
+        EmmErrorCode code;
+        ASSERT_TRUE(rig.mm.WriteProgrammingPage(EzrProgrammingPage_Type::ppZONE, 0, 5, page, code, false, single));
+        if (!single) {
+            ASSERT_TRUE(rig.mm.SendEndWriting(code));
+        }
+        rig.panel.WithImage([&](sim::SSimPanelImage &image) {
+            const QByteArray stored = image.pages[sim::SSimPanelImage::PageKey(2, 0, 5)];
+            ASSERT_EQ(stored.size(), 64);
+            EXPECT_TRUE(PageCheckOk(stored));
+            EXPECT_EQ(image.writingEnds, single ? 0 : 1);
+        });
+        EXPECT_EQ(rig.panel.RequestCount(single ? sim::kWriteSinglePage : sim::kWriteBlockPage), 1);
+        EXPECT_TRUE(rig.channel.isOpen());
+    }
+}
+
+TEST(ZRMessageManager, FailedEndWritingSaysSo)
+{
+    Rig rig(Link::Tcp);
+    rig.ShortTimeouts();
+    rig.panel.SetStandingFault({sim::SimFault::Silence});
+    rig.mm.SetNumAttempts(1);
+    EmmErrorCode code;
+    EXPECT_FALSE(rig.mm.SendEndWriting(code));
+    EXPECT_EQ(code, mmeTIMED_OUT);
+    EXPECT_EQ(rig.mm.LastAdditionalErrorInfo(), QStringLiteral("Sending End Writing: Error occurred"));
+}
+
+TEST(ZRMessageManager, BoardPortCarriesHeaderAndKeyBothWays)
+{
+    for (const Link link : {Link::Board, Link::BoardEnciphered}) {
+        Rig rig(link);
+        rig.panel.WithImage([](sim::SSimPanelImage &image) {
+            image.boardSections[19] = {2, 0x0100, 2};
+            image.boardMemory[0x100] = char(0x0B);
+            image.boardMemory[0x101] = char(0xF8);
+        });
+        std::unique_ptr<halvec::PalvoMessage> reply;
+        EmmErrorCode code;
+        ASSERT_TRUE(rig.mm.ExchangeRawMessage(halvec::TPalvoProgDataRqst(19), reply, code, false)) << Name(link);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->fieldPvCmd(), sim::kProgDataReply) << Name(link);
+        EXPECT_EQ(halvec::GetReplyEepromAddress(*reply), 0x0100) << Name(link);
+        ASSERT_TRUE(rig.mm.ExchangeRawMessage(halvec::TPalvoEepromReadRqst(0x100, 2), reply, code, true)) << Name(link);
+        EXPECT_EQ(halvec::GetReplyEepromData(*reply), QByteArray::fromHex("0BF8")) << Name(link);
+    }
+}
+
+TEST(ZRMessageManager, BoardRefusalIsJudgedByTheCallerAndRetried)
+{
+    Rig rig(Link::BoardEnciphered);
+    rig.panel.PushFault({sim::SimFault::Nack});
+    rig.panel.PushFault({sim::SimFault::Nack});
+    EmmErrorCode code;
+    auto ackOnly = [](bool exchanged, const halvec::PalvoMessage *reply, EmmErrorCode &c) {
+        if (!exchanged)
+            return false;
+        if (reply->fieldPvCmd() != halvec::PalvoCmd(halvec::EpalvoProtocolCmd_Type::ACK)) {
+            c = mmeNACK_RECEIVED;
+            return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(rig.mm.RunRawAttempts(halvec::TPalvoEepromWrite(0x20, QByteArray::fromHex("AABB")), code, true, {}, {},
+                                      ackOnly));
+    EXPECT_EQ(rig.panel.RequestCount(), 3);
+    rig.panel.WithImage([](sim::SSimPanelImage &image) { EXPECT_EQ(image.boardMemory.mid(0x20, 2), QByteArray::fromHex("AABB")); });
+
+    rig.panel.SetStandingFault({sim::SimFault::Nack});
+    EXPECT_FALSE(rig.mm.RunRawAttempts(halvec::TPalvoEepromWrite(0x20, QByteArray::fromHex("CCDD")), code, true, {}, {},
+                                       ackOnly));
+    EXPECT_EQ(code, mmeNACK_RECEIVED);
+    EXPECT_EQ(rig.panel.RequestCount(), 6);
+}
+
+TEST(ZRMessageManager, WrongKeyOrBoardCodeNeverPassesForSuccess)
+{
+    {
+        // One digit of the key changed: the board cannot read the request and stays silent.
+        Rig rig(Link::TcpEnciphered);
+        rig.ShortTimeouts();
+        rig.channel.InitCanaleTcp.EncryptionKey[31] = 'D';
+        rig.mm.SetNumAttempts(1);
+        EmmErrorCode code;
+        EXPECT_FALSE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true));
+        EXPECT_NE(code, mmeNONE);
+        EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 0);
+    }
+    {
+        // The key of 32 zero digits sends in clear, which an enciphering board cannot read.
+        Rig rig(Link::TcpEnciphered);
+        rig.ShortTimeouts();
+        rig.channel.InitCanaleTcp.EncryptionKey = kClearKey;
+        rig.mm.SetNumAttempts(1);
+        EmmErrorCode code;
+        EXPECT_FALSE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true));
+        EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 0);
+    }
+    {
+        Rig rig(Link::Board);
+        rig.channel.InitCanaleTcp.BoardCode = 4321;
+        std::unique_ptr<halvec::PalvoMessage> reply;
+        EmmErrorCode code;
+        ASSERT_TRUE(rig.mm.ExchangeRawMessage(halvec::TPalvoProgDataRqst(19), reply, code, true));
+        EXPECT_EQ(reply->fieldPvCmd(), sim::kPalvoNack);
+    }
+}
+
+TEST(ZRMessageManager, AttemptsAreKeptInTheFileButNeverTheInstallerCode)
+{
+    TestPanel owner;
+    TZRMessageManager mm(QStringLiteral("MessageManager"), &owner, nullptr);
+    EXPECT_EQ(mm.NumAttempts(), 3);
+    EXPECT_EQ(mm.PauseTimeBetweenAttempts_ms(), 20);
+    EXPECT_EQ(mm.Parent(), &owner.owner);
+    mm.SetInstPwdForComms("24680");
+    mm.SetNumAttempts(5);
+    pugi::xml_document doc;
+    auto node = doc.append_child("mm");
+    mm.ToXmlNode(node);
+    EXPECT_STREQ(node.attribute("nAttempts").value(), "5");
+    EXPECT_STREQ(node.attribute("name").value(), "MessageManager");
+    EXPECT_TRUE(node.attribute("instPwdForComms").empty());
+
+    TZRMessageManager loaded(QStringLiteral("x"), &owner, nullptr);
+    pugi::xml_document in;
+    auto src = in.append_child("mm");
+    src.append_attribute("nAttempts") = "7";
+    src.append_attribute("instPwdForComms") = "13579";
+    loaded.FromXmlNode(src);
+    EXPECT_EQ(loaded.NumAttempts(), 7);
+    EXPECT_EQ(loaded.InstPwdForComms(), QByteArray("13579"));
+
+    TZRMessageManager untouched(QStringLiteral("y"), &owner, nullptr);
+    untouched.FromXmlNode(in.append_child("empty"));
+    EXPECT_EQ(untouched.NumAttempts(), 3);
+}
+
+TEST(ZRMessageManager, NoAttemptCountStillMakesOneAttempt)
+{
+    Rig rig(Link::Tcp);
+    rig.mm.SetNumAttempts(0);
+    EmmErrorCode code = mmeTIMED_OUT;
+    EXPECT_TRUE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true));
+    EXPECT_EQ(code, mmeNONE);
+}
+
+TEST(ZRMessageManager, ErrorReportShowsTextAndDetailThroughThePrompt)
+{
+    halvec::TScriptedUserPrompt prompt;
+    halvec::TUserPromptGuard guard(&prompt);
+    TestPanel owner;
+    TZRMessageManager mm(QStringLiteral("MessageManager"), &owner, nullptr);
+
+    mm.AdditionalErrorInfo = QStringLiteral("Wrong user or installer code");
+    mm.ShowErrorMessageDialog(mmeERROR_MESSAGE_RECEIVED, nullptr, halvec::mtError);
+    mm.AdditionalErrorInfo.clear();
+    mm.ShowErrorMessageDialog(mmeCommunication_Aborted, nullptr, halvec::mtInformation);
+    mm.ShowErrorMessageDialog(EmmErrorCode(31), nullptr, halvec::mtError);
+
+    ASSERT_EQ(prompt.Dialogs().size(), 3u);
+    const auto &first = prompt.Dialogs()[0];
+    EXPECT_EQ(first.Text, QStringLiteral("Received an error message from Panel\r\nWrong user or installer code"));
+    EXPECT_EQ(first.DlgType, halvec::mtError);
+    EXPECT_EQ(first.Buttons, halvec::TMsgDlgButtons(halvec::mbOK));
+    EXPECT_EQ(first.Placement, halvec::TDialogPlacement::Screen);
+    EXPECT_EQ(prompt.Dialogs()[1].Text, QStringLiteral("Communication Abort\r\n"));
+    EXPECT_EQ(prompt.Dialogs()[1].DlgType, halvec::mtInformation);
+    EXPECT_EQ(prompt.Dialogs()[2].Text, QStringLiteral("Unknown Error (code: 31)\r\n"));
+}
