@@ -439,3 +439,96 @@ TEST(HalvecPanel, UncheckedCountsAndMissingNumbersLoad)
     auto fresh = MakePanel();
     EXPECT_EQ(ErrorOf([&] { fresh->FromXmlNode(doc.first_child()); }), "no error");
 }
+
+namespace {
+
+// Communicators and panels that carry firmware records or internal events, as the family's do.
+class TFwCommunicator : public TPanelCommunicator
+{
+public:
+    TFwCommunicator(EPanelCommunicator_Type kind, int idx, std::vector<EMcuId_Type> firmwares,
+                    std::vector<uint8_t> eventSubtypes = {})
+        : TPanelCommunicator("C", nullptr, idx, kind, 0, static_cast<int>(eventSubtypes.size()),
+                             static_cast<int>(firmwares.size()))
+    {
+        for (EMcuId_Type id : firmwares) {
+            auto fw = std::make_unique<TMcuFirmware>("fw", this, FirmwareCount(), QStringLiteral("%1.0").arg(idx + 1));
+            fw->SetMcu_Id(id);
+            AddFirmware(std::move(fw));
+        }
+        for (size_t i = 0; i < eventSubtypes.size(); ++i) {
+            auto e = std::make_unique<TComm_Event>(1, eventSubtypes[i], "e", this);
+            e->SetEvtOwner(EEventOwner_Type::evoCOMM_INTERNAL);
+            e->SetCommType(kind);
+            SetInternalEvent(static_cast<int>(i), std::move(e));
+        }
+    }
+};
+
+class TFwPanel : public THalvecPanel
+{
+public:
+    TFwPanel() : THalvecPanel("P", nullptr, 0, 0, 0, 0, 3, 1, 0, 0, 0, 0, 0)
+    {
+        auto fw = std::make_unique<TMcuFirmware>("main", this, 0, "9.0");
+        fw->SetMcu_Id(EMcuId_Type::mfMAIN_CTRL);
+        AddFirmware(std::move(fw));
+    }
+};
+
+} // namespace
+
+TEST(HalvecPanel, FirmwareOfThePanelThenOfItsCommunicators)
+{
+    TFwPanel panel;
+    panel.SetRawCommunicator(0, std::make_unique<TFwCommunicator>(EPanelCommunicator_Type::pcPSTN, 0,
+                                                                  std::vector<EMcuId_Type>{}));
+    panel.SetRawCommunicator(1, std::make_unique<TFwCommunicator>(EPanelCommunicator_Type::pcPSTN, 1,
+                                                                  std::vector<EMcuId_Type>{EMcuId_Type::mfPSTN}));
+    panel.SetRawCommunicator(2, std::make_unique<TFwCommunicator>(
+                                    EPanelCommunicator_Type::pcIP, 2,
+                                    std::vector<EMcuId_Type>{EMcuId_Type::mfIP, EMcuId_Type::mfPSTN}));
+    EXPECT_EQ(panel.GetRawFirmware(EMcuId_Type::mfMAIN_CTRL)->Version().Major(), 9);
+    EXPECT_EQ(panel.GetRawFirmware(EMcuId_Type::mfPSTN)->Version().Major(), 2); // the first communicator that has it
+    EXPECT_EQ(panel.GetRawFirmware(EMcuId_Type::mfIP)->Version().Major(), 3);
+    EXPECT_EQ(panel.GetRawFirmware(EMcuId_Type::mfMFI), nullptr);
+}
+
+TEST(HalvecPanel, CommunicatorEventOfTheLastMatchingCommunicator)
+{
+    TFwPanel panel;
+    panel.SetRawCommunicator(0, std::make_unique<TFwCommunicator>(EPanelCommunicator_Type::pcIP, 0,
+                                                                  std::vector<EMcuId_Type>{}, std::vector<uint8_t>{4, 5}));
+    panel.SetRawCommunicator(1, std::make_unique<TFwCommunicator>(EPanelCommunicator_Type::pcIP, 1,
+                                                                  std::vector<EMcuId_Type>{}, std::vector<uint8_t>{5}));
+    panel.SetRawCommunicator(2, std::make_unique<TFwCommunicator>(EPanelCommunicator_Type::pcPSTN, 2,
+                                                                  std::vector<EMcuId_Type>{}, std::vector<uint8_t>{5}));
+    const auto ip = EPanelCommunicator_Type::pcIP;
+    EXPECT_EQ(panel.GetEvent(EEventOwner_Type::evoCOMM_INTERNAL, 5, ip), panel.GetRawCommunicator(1)->GetRawEvent(0));
+    EXPECT_EQ(panel.GetEvent(EEventOwner_Type::evoCOMM_INTERNAL, 4, ip), panel.GetRawCommunicator(0)->GetRawEvent(0));
+    EXPECT_EQ(panel.GetEvent(EEventOwner_Type::evoCOMM_INTERNAL, 5, EPanelCommunicator_Type::pcPSTN),
+              panel.GetRawCommunicator(2)->GetRawEvent(0));
+    EXPECT_EQ(panel.GetEvent(EEventOwner_Type::evoCOMM_INTERNAL, 6, ip), nullptr);
+    EXPECT_EQ(panel.GetEvent(EEventOwner_Type::evoPANEL, 5, ip), nullptr);
+}
+
+TEST(HalvecPanel, PowerSupplyAndOptionsOnlyWhenFitted)
+{
+    auto panel = MakePanel();
+    pugi::xml_document without;
+    panel->ToXmlNode(without.append_child("panel"));
+    EXPECT_FALSE(without.first_child().child("psu"));
+    EXPECT_FALSE(without.first_child().child("options"));
+
+    panel->SetRawPowerSupply(std::make_unique<TPowerSupply>("PSU"));
+    panel->SetOptions(std::make_unique<TNamedOwned>("Options", panel.get()));
+    pugi::xml_document with;
+    panel->ToXmlNode(with.append_child("panel"));
+    EXPECT_STREQ(with.first_child().child("psu").attribute("name").value(), "PSU");
+    EXPECT_STREQ(with.first_child().child("options").attribute("name").value(), "Options");
+
+    // The options object reads its element when there is one.
+    with.first_child().child("options").attribute("name").set_value("Read back");
+    panel->FromXmlNode(with.first_child());
+    EXPECT_EQ(panel->Options()->name(), "Read back");
+}
