@@ -12,6 +12,9 @@
 
 #include <pugixml.hpp>
 
+#include <chrono>
+#include <thread>
+
 using namespace zrc;
 using halvec::TCommunicationChannel;
 using halvec::ZirvanderMessage;
@@ -594,4 +597,18 @@ TEST(ZRMessageManager, ErrorReportShowsTextAndDetailThroughThePrompt)
     EXPECT_EQ(prompt.Dialogs()[1].Text, QStringLiteral("Communication Abort\r\n"));
     EXPECT_EQ(prompt.Dialogs()[1].DlgType, halvec::mtInformation);
     EXPECT_EQ(prompt.Dialogs()[2].Text, QStringLiteral("Unknown Error (code: 31)\r\n"));
+}
+
+TEST(ZRMessageManager, ConnectionDroppedByTheBoardIsOpenedAfresh)
+{
+    // A board closes an idle connection; the next exchange finds it closed and opens anew
+    // instead of sending into the dead one.
+    Rig rig(Link::Tcp);
+    EmmErrorCode code;
+    ASSERT_TRUE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, false));
+    rig.panel.DropTcpClients();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // let the board's thread close it
+    ASSERT_TRUE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true));
+    EXPECT_EQ(rig.panel.TcpConnectionsAccepted(), 2);
+    EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 2);
 }
