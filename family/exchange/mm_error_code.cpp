@@ -10,67 +10,67 @@ namespace {
 
 // The program's own texts, misspellings included: the language files are keyed by them.
 constexpr std::array<const char *, kEmmErrorCodeCount> kErrorTexts = {
-    "Unhandled Error",
-    "Wrong Programming Page Checksum Received",
-    "Receive Error",
-    "Response from Panel Timed Out",
-    "Empty Response from Panel Received",
-    "Message transmission Error",
-    "Wrong Message Format",
-    "No Communication Channel Linked",
-    "No Communication Channel Set",
-    "Communication Channel Initialization Failure",
-    "Communication Channel Opening Failure",
-    "Received an error message from Panel",
-    "Wrong Panel Brand",
-    "Wrong Panel Type",
-    "Parameter Out Of Range",
-    "Wrong Date & Time",
-    "Wrong Data received",
-    "Unknown panel type",
-    "Peripheral programming failed",
-    "Wrong communication channel type",
-    "Error Reading address for requested Section",
-    "Nack Reveived",
-    "Wrong Firmware Version",
-    "Wrong Panel Net Address",
-    "Wrong Installer Password",
-    "Panel Language File Not Found",
-    "Panel Language File size is too big",
-    "Panel Language differs from sw configuration",
-    "Panel ID differs from sw configuration",
-    "IP Board parameters are not correct",
+    halvec::EnglishText("Unhandled Error"),
+    halvec::EnglishText("Wrong Programming Page Checksum Received"),
+    halvec::EnglishText("Receive Error"),
+    halvec::EnglishText("Response from Panel Timed Out"),
+    halvec::EnglishText("Empty Response from Panel Received"),
+    halvec::EnglishText("Message transmission Error"),
+    halvec::EnglishText("Wrong Message Format"),
+    halvec::EnglishText("No Communication Channel Linked"),
+    halvec::EnglishText("No Communication Channel Set"),
+    halvec::EnglishText("Communication Channel Initialization Failure"),
+    halvec::EnglishText("Communication Channel Opening Failure"),
+    halvec::EnglishText("Received an error message from Panel"),
+    halvec::EnglishText("Wrong Panel Brand"),
+    halvec::EnglishText("Wrong Panel Type"),
+    halvec::EnglishText("Parameter Out Of Range"),
+    halvec::EnglishText("Wrong Date & Time"),
+    halvec::EnglishText("Wrong Data received"),
+    halvec::EnglishText("Unknown panel type"),
+    halvec::EnglishText("Peripheral programming failed"),
+    halvec::EnglishText("Wrong communication channel type"),
+    halvec::EnglishText("Error Reading address for requested Section"),
+    halvec::EnglishText("Nack Reveived"),
+    halvec::EnglishText("Wrong Firmware Version"),
+    halvec::EnglishText("Wrong Panel Net Address"),
+    halvec::EnglishText("Wrong Installer Password"),
+    halvec::EnglishText("Panel Language File Not Found"),
+    halvec::EnglishText("Panel Language File size is too big"),
+    halvec::EnglishText("Panel Language differs from sw configuration"),
+    halvec::EnglishText("Panel ID differs from sw configuration"),
+    halvec::EnglishText("IP Board parameters are not correct"),
     nullptr, // mmeCommunication_Aborted: two words translated apart
 };
 
 constexpr std::array<const char *, 27> kPanelErrorTexts = {
-    "Wrong Frame Start",
-    "Wrong First Lenght Byte",
-    "Wrong Length",
-    "Wrong Zirvander Command",
-    "Wrong Message Checksum",
-    "Wrong Page Checksum",
-    "Wrong Loop Index",
-    "Wrong Device Index",
-    "Wrong Zone Index",
-    "Wrong first byte PGX to Panel",
-    "Wrong second byte PGX to Panel",
-    "Wrong peripheral index firmware upgrade",
-    "No answer fromn peripheral",
-    "Panel already at level 3",
-    "Wrong output index",
-    "Wrong language index",
-    "Wrong strings page index",
-    "Peripheral firmware upgrade not started",
-    "Wrong options page index",
-    "Wrong rt data start",
-    "Wrong panel index",
-    "Wrong baud rate",
-    "Wrong daylight saving time page index",
-    "Wrong user interface command code",
-    "Wrong user or installer code",
-    "Wrong Command",
-    "Panel already at level 2",
+    halvec::EnglishText("Wrong Frame Start"),
+    halvec::EnglishText("Wrong First Lenght Byte"),
+    halvec::EnglishText("Wrong Length"),
+    halvec::EnglishText("Wrong Zirvander Command"),
+    halvec::EnglishText("Wrong Message Checksum"),
+    halvec::EnglishText("Wrong Page Checksum"),
+    halvec::EnglishText("Wrong Loop Index"),
+    halvec::EnglishText("Wrong Device Index"),
+    halvec::EnglishText("Wrong Zone Index"),
+    halvec::EnglishText("Wrong first byte PGX to Panel"),
+    halvec::EnglishText("Wrong second byte PGX to Panel"),
+    halvec::EnglishText("Wrong peripheral index firmware upgrade"),
+    halvec::EnglishText("No answer fromn peripheral"),
+    halvec::EnglishText("Panel already at level 3"),
+    halvec::EnglishText("Wrong output index"),
+    halvec::EnglishText("Wrong language index"),
+    halvec::EnglishText("Wrong strings page index"),
+    halvec::EnglishText("Peripheral firmware upgrade not started"),
+    halvec::EnglishText("Wrong options page index"),
+    halvec::EnglishText("Wrong rt data start"),
+    halvec::EnglishText("Wrong panel index"),
+    halvec::EnglishText("Wrong baud rate"),
+    halvec::EnglishText("Wrong daylight saving time page index"),
+    halvec::EnglishText("Wrong user interface command code"),
+    halvec::EnglishText("Wrong user or installer code"),
+    halvec::EnglishText("Wrong Command"),
+    halvec::EnglishText("Panel already at level 2"),
 };
 
 QString Tr(const char *english, const halvec::TlanguageMngr *langMngr)
@@ -83,10 +83,10 @@ QString Tr(const char *english, const halvec::TlanguageMngr *langMngr)
 static QString ErrorText(EmmErrorCode code, const halvec::TlanguageMngr *langMngr)
 {
     if (code == mmeCommunication_Aborted)
-        return Tr("Communication", langMngr) + QLatin1Char(' ') + Tr("Abort", langMngr);
+        return Tr(halvec::EnglishText("Communication"), langMngr) + QLatin1Char(' ') + Tr(halvec::EnglishText("Abort"), langMngr);
     if (code < kEmmErrorCodeCount)
         return Tr(kErrorTexts[code], langMngr);
-    return Tr("Unknown Error", langMngr) + QStringLiteral(" (code: ") + QString::number(int(code)) +
+    return Tr(halvec::EnglishText("Unknown Error"), langMngr) + QStringLiteral(" (code: ") + QString::number(int(code)) +
            QLatin1Char(')');
 }
 
@@ -105,7 +105,7 @@ static QString PanelText(halvec::EZrErrorMessageCode_Type code, const halvec::Tl
     const auto value = static_cast<uint8_t>(code);
     if (value < kPanelErrorTexts.size())
         return Tr(kPanelErrorTexts[value], langMngr);
-    return Tr("Unknown Error", langMngr) + QStringLiteral(" [0x") +
+    return Tr(halvec::EnglishText("Unknown Error"), langMngr) + QStringLiteral(" [0x") +
            QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper() + QLatin1Char(']');
 }
 

@@ -82,3 +82,38 @@ TEST(MmErrorCode, CodeSetHoldsOnlyItsMembers)
     EXPECT_FALSE(set.Contains(EmmErrorCode(200)));
     EXPECT_TRUE(TmmErrorCodeSet{}.Empty());
 }
+
+#include "platform/language_mngr.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+void WriteLanguage(const QString &root, const char *name, const QByteArray &lines)
+{
+    QDir(root).mkpath(QString::fromLatin1(name));
+    QFile file(root + QLatin1Char('/') + QLatin1String(name) + QLatin1Char('/') + QLatin1String(name) +
+               QStringLiteral(".ln1"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\xEF\xBB\xBF") + lines);
+}
+
+} // namespace
+
+TEST(MmErrorCode, TextsAreTranslatedWhenShown)
+{
+    QTemporaryDir dir;
+    WriteLanguage(dir.path(), "ENGLISH",
+                  "1=Response from Panel Timed Out\n2=Communication\n3=Abort\n4=Unknown Error\n"
+                  "5=Wrong user or installer code\n");
+    WriteLanguage(dir.path(), "DEUTSCH", "1=Zeitablauf\n2=Kommunikation\n3=Abbruch\n4=Unbekannter Fehler\n"
+                                         "5=Falscher Code\n");
+    halvec::TlanguageMngr lm(dir.path(), "ENGLISH", "DEUTSCH", "ln1", "");
+    EXPECT_EQ(MmErrorCodeText(mmeTIMED_OUT, &lm), QStringLiteral("Zeitablauf"));
+    EXPECT_EQ(MmErrorCodeText(mmeCommunication_Aborted, &lm), QStringLiteral("Kommunikation Abbruch"));
+    EXPECT_EQ(MmErrorCodeText(EmmErrorCode(40), &lm), QStringLiteral("Unbekannter Fehler (code: 40)"));
+    EXPECT_EQ(PanelErrorText(EZrErrorMessageCode_Type(24), &lm), QStringLiteral("Falscher Code"));
+    EXPECT_EQ(PanelErrorText(EZrErrorMessageCode_Type(0x2A), &lm), QStringLiteral("Unbekannter Fehler [0x2A]"));
+}
