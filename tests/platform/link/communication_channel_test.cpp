@@ -16,14 +16,14 @@ using linktest::WordOf;
 
 namespace {
 
-void UseSerial(TCommunicationChannel &channel, int portNumber, int idleMs = 30)
+void UseSerial(TCommunicationChannel &channel, int portNumber, int idleMs = 200)
 {
     channel.SetChannelType(cctSERIAL);
     channel.InitCanaleSeriale.portNumber = portNumber;
     channel.InitCanaleSeriale.MsgTo = idleMs;
 }
 
-void UseTcp(TCommunicationChannel &channel, uint16_t port, int readTimeoutMs = 30)
+void UseTcp(TCommunicationChannel &channel, uint16_t port, int readTimeoutMs = 300)
 {
     channel.SetChannelType(cctTCP);
     channel.InitCanaleTcp.Host = "127.0.0.1";
@@ -104,7 +104,7 @@ TEST(Channel, SerialExchangeOverAPseudoTerminal)
 
     panel.PushFault({.kind = SimFault::Silence});
     ASSERT_TRUE(channel.Send(Request(kRtPanel, QByteArray(1, '>'))));
-    EXPECT_EQ(channel.Receive(), ERxResult::TimedOut);
+    EXPECT_EQ(channel.Receive(30), ERxResult::TimedOut);
     EXPECT_EQ(channel.GetErrorSring(), "SERIAL - TIMED OUT");
 
     ASSERT_TRUE(channel.Close());

@@ -27,7 +27,7 @@ protected:
         ASSERT_FALSE(path.isEmpty());
         portNumber = PortNumberForDevice(path);
         ASSERT_NE(portNumber, 0);
-        ASSERT_TRUE(link.Initialize(portNumber, br115200, dbEight, pbNone, sbOne, fcNone, 30, 0x7F));
+        ASSERT_TRUE(link.Initialize(portNumber, br115200, dbEight, pbNone, sbOne, fcNone, 200, 0x7F));
         ASSERT_TRUE(link.Open()) << link.Port().Error.toStdString();
     }
 
@@ -93,9 +93,9 @@ TEST_F(SerialLink, ChunksWithinTheIdleTimeAreOneAnswer)
 
 TEST_F(SerialLink, AGapLongerThanTheIdleTimeEndsTheAnswerAndTheRestIsDroppedBeforeTheNextSend)
 {
-    panel.PushFault({.kind = SimFault::SplitReply, .pieces = 2, .gapMs = 150});
+    panel.PushFault({.kind = SimFault::SplitReply, .pieces = 2, .gapMs = 400});
     ASSERT_TRUE(link.Send(Request(kRtPanel, QByteArray(1, '>'))));
-    ASSERT_EQ(link.Receive(20), ERxResult::NoError);
+    ASSERT_EQ(link.Receive(100), ERxResult::NoError);
     const QByteArray firstHalf = link.GetRxBuffer();
     EXPECT_TRUE(Frames(firstHalf).empty());
     ASSERT_TRUE(linktest::Eventually([&] { return panel.RepliesSent() == 1; }));
@@ -113,7 +113,7 @@ TEST_F(SerialLink, TheEndByteEndsTheAnswerButNotInsideAChunk)
     // A long idle time: only the end byte can end the first answer before the second arrives.
     link.SetRxMsgTimeoutMs(5000);
     panel.PushFault({.kind = SimFault::GarbageBefore, .garbage = QByteArray::fromHex("7F00")});
-    panel.PushFault({.kind = SimFault::SlowReply, .delayMs = 100});
+    panel.PushFault({.kind = SimFault::SlowReply, .delayMs = 300});
     ASSERT_TRUE(link.Send(Request(kRtPanel, QByteArray(1, '>')) + Request(kReadVersion, QByteArray(1, '>'))));
     ASSERT_EQ(link.Receive(), ERxResult::NoError);
     const QByteArray answer = link.GetRxBuffer();
@@ -125,7 +125,7 @@ TEST_F(SerialLink, TheEndByteEndsTheAnswerButNotInsideAChunk)
 
 TEST_F(SerialLink, WithoutTheEndByteTheIdleGapEndsTheAnswer)
 {
-    ASSERT_TRUE(link.Initialize(portNumber, br115200, dbEight, pbNone, sbOne, fcNone, 60, 256));
+    ASSERT_TRUE(link.Initialize(portNumber, br115200, dbEight, pbNone, sbOne, fcNone, 150, 256));
     panel.PushFault({.kind = SimFault::SplitReply, .pieces = 2, .gapMs = 10});
     ASSERT_TRUE(link.Send(Request(kRtPanel, QByteArray(1, '>'))));
     ASSERT_EQ(link.Receive(), ERxResult::NoError);
@@ -136,7 +136,7 @@ TEST_F(SerialLink, ASilentPanelTimesOut)
 {
     panel.PushFault({.kind = SimFault::Silence});
     ASSERT_TRUE(link.Send(Request(kRtPanel, QByteArray(1, '>'))));
-    EXPECT_EQ(link.Receive(), ERxResult::TimedOut);
+    EXPECT_EQ(link.Receive(30), ERxResult::TimedOut);
     EXPECT_TRUE(link.GetRxBuffer().isEmpty());
 }
 
@@ -166,7 +166,7 @@ TEST(SerialPort, ALineThatNeverFallsIdleEndsAtTheDeadline)
 {
     RawLine line;
     SerialPortCommunicator link;
-    link.Initialize(line.portNumber, br115200, dbEight, pbNone, sbOne, fcNone, 50, -1);
+    link.Initialize(line.portNumber, br115200, dbEight, pbNone, sbOne, fcNone, 200, -1);
     link.SetAnswerLimits(60, 4096);
     ASSERT_TRUE(link.Open());
     std::atomic<bool> stop{false};

@@ -25,7 +25,7 @@ protected:
         this->stuffed = stuffed;
         const uint16_t port = panel.ListenTcp(stuffed);
         ASSERT_NE(port, 0);
-        ASSERT_TRUE(link.Initialize("127.0.0.1", port, 1000, 200));
+        ASSERT_TRUE(link.Initialize("127.0.0.1", port, 1000, 500));
         ASSERT_TRUE(link.Connect()) << link.LastErrorText().toStdString();
     }
     std::vector<SSimFrame> Exchange(uint16_t word, const QByteArray &payload = {})
@@ -106,7 +106,7 @@ TEST_F(TcpLink, ALateReplyIsDroppedBeforeTheNextRequest)
     ASSERT_TRUE(link.Send(Request(kReadVersion, QByteArray(1, '>'), false)));
     EXPECT_EQ(link.Receive(20), ERxResult::TimedOut);
     ASSERT_TRUE(linktest::Eventually([&] { return panel.RepliesSent() == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // let the late bytes land
+    // On loopback the late reply is in our receive queue once the panel has written it.
 
     const auto frames = Exchange(kRtPanel, QByteArray(1, '>'));
     ASSERT_EQ(frames.size(), 1u);

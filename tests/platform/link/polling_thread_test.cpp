@@ -1,0 +1,369 @@
+#include "platform/link/polling_thread.h"
+#include "platform/link/serial_port_names.h"
+#include "platform/program_error.h"
+
+#include "tests/platform/link/link_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+using namespace halvec;
+using namespace zrc::sim;
+using linktest::Eventually;
+using linktest::Frames;
+using linktest::Request;
+using linktest::WordOf;
+
+namespace {
+
+// Time that moves only when the poller waits or a poll routine says so.
+class FakeClock : public IPollClock {
+public:
+    int64_t NowMs() override { return FNow.load(); }
+    QDateTime WallNow() override { return QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addMSecs(FNow.load()); }
+    void WaitUntil(int64_t deadlineMs, const std::atomic<bool> &) override
+    {
+        int64_t now = FNow.load();
+        while (now < deadlineMs && !FNow.compare_exchange_weak(now, deadlineMs)) {
+        }
+        // Let the test's thread in between two cycles.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    void Advance(int64_t ms) { FNow += ms; }
+
+private:
+    std::atomic<int64_t> FNow{1000};
+};
+
+// The engine's result codes the poll routines below return.
+constexpr uint16_t kOk = 0;
+constexpr uint16_t kRxError = 2;
+constexpr uint16_t kTimedOut = 3;
+constexpr uint16_t kTxError = 5;
+constexpr uint16_t kWrongFormat = 6;
+constexpr uint16_t kErrorMessage = 11;
+
+enum class Transport { PseudoTerminal, Tcp };
+
+// A panel, its channel and its poller, with a poll routine that reads the panel status the
+// way the exchange engine does: send, receive, decode.
+class Poller : public ::testing::TestWithParam<Transport> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Transport::Tcp) {
+            stuffed = false;
+            channel.SetChannelType(cctTCP);
+            channel.InitCanaleTcp.Host = "127.0.0.1";
+            channel.InitCanaleTcp.Port = panel.ListenTcp(false);
+            channel.InitCanaleTcp.ConnectionTimeoutMs = 1000;
+            channel.InitCanaleTcp.ReadTimeout = 300;
+        } else {
+            channel.SetChannelType(cctSERIAL);
+            channel.InitCanaleSeriale.portNumber = PortNumberForDevice(panel.OpenPseudoTerminal());
+            channel.InitCanaleSeriale.MsgTo = 300;
+        }
+        channel.OnOpen = [this](TCommunicationChannel &) { ++opens; };
+        poller = std::make_unique<TPollingThread>(true, &channel, "panel", clock);
+        poller->SetOnPollCycle([this] { return ReadPanelStatus(); });
+    }
+    void TearDown() override { poller.reset(); }
+
+    uint16_t ReadPanelStatus()
+    {
+        ++polls;
+        openAtPoll.push_back(channel.isOpen());
+        if (!channel.Send(Request(kRtPanel, QByteArray(1, '>'), stuffed)))
+            return kTxError;
+        switch (channel.Receive(rxTimeoutMs)) {
+        case ERxResult::NoError: break;
+        case ERxResult::TimedOut: return kTimedOut;
+        default: return kRxError;
+        }
+        const auto frames = Frames(channel.GetRxBuffer(), stuffed);
+        if (frames.size() != 1 || !frames[0].checksumOk)
+            return kWrongFormat;
+        return WordOf(frames[0]) == kRtPanel ? kOk : kErrorMessage;
+    }
+
+    void StartRunning()
+    {
+        poller->Start();
+        ASSERT_TRUE(Eventually([&] { return poller->ThreadStatus() == tsIDLING; }));
+        ASSERT_TRUE(poller->SetCommand(tcRUN));
+    }
+
+    SimulatedPanel panel;
+    TCommunicationChannel channel;
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::unique_ptr<TPollingThread> poller;
+    bool stuffed = true;
+    std::atomic<int> polls{0};
+    std::atomic<int> opens{0};
+    int rxTimeoutMs = 300; // only a silent panel makes a poll wait for it
+    std::vector<bool> openAtPoll;
+};
+
+INSTANTIATE_TEST_SUITE_P(Link, Poller, ::testing::Values(Transport::PseudoTerminal, Transport::Tcp),
+                         [](const auto &info) { return info.param == Transport::Tcp ? "Tcp" : "PseudoTerminal"; });
+
+} // namespace
+
+TEST_P(Poller, RunsPausesResumesAndStops)
+{
+    EXPECT_FALSE(poller->SetCommand(tcRUN)); // still initialising: the first cycle has not run
+    EXPECT_EQ(poller->ThreadStatus(), tsINITIALISING);
+    StartRunning();
+    EXPECT_EQ(poller->ThreadStatus(), tsRUNNING);
+    EXPECT_TRUE(poller->SetCommand(tcRUN)); // already running
+
+    ASSERT_TRUE(Eventually([&] { return poller->Metrics().numOfSentMessages >= 3; }));
+    EXPECT_TRUE(poller->ConnectionAlive());
+    EXPECT_TRUE(poller->SetCommand(tcPAUSE));
+    EXPECT_EQ(poller->ThreadStatus(), tsIDLING);
+    EXPECT_FALSE(channel.isOpen()); // pausing hands the panel over with the link closed
+    EXPECT_TRUE(poller->SetCommand(tcPAUSE));
+
+    // While paused the user interface has the channel to itself.
+    const int pollsWhilePaused = polls;
+    ASSERT_TRUE(channel.Open());
+    ASSERT_TRUE(channel.Send(Request(kReadVersion, QByteArray(1, '>'), stuffed)));
+    EXPECT_EQ(channel.Receive(500), ERxResult::NoError);
+    ASSERT_TRUE(channel.Close());
+    EXPECT_EQ(polls, pollsWhilePaused);
+
+    ASSERT_TRUE(poller->SetCommand(tcRUN));
+    const int64_t before = poller->Metrics().numOfSentMessages;
+    ASSERT_TRUE(Eventually([&] { return poller->Metrics().numOfSentMessages >= before + 2; }));
+    EXPECT_EQ(poller->PollingErrorCode(), kOk);
+
+    EXPECT_TRUE(poller->SetCommand(tcSTOP));
+    EXPECT_EQ(poller->ThreadStatus(), tsDEAD);
+    EXPECT_FALSE(channel.isOpen());
+    EXPECT_FALSE(poller->SetCommand(tcRUN)); // dead is final
+}
+
+TEST_P(Poller, ThreeMissedRepliesCloseTheLinkAndTheNextCycleReopensIt)
+{
+    panel.SetStandingFault({.kind = SimFault::Silence});
+    rxTimeoutMs = 30;
+    std::promise<SConnectionMetrics> afterFour;
+    int opensAfterFour = 0;
+    poller->SetOnPollCycle([&] {
+        if (polls == 4) {
+            opensAfterFour = opens;
+            afterFour.set_value(poller->Metrics());
+        }
+        return ReadPanelStatus();
+    });
+    StartRunning();
+    auto metrics = afterFour.get_future();
+    ASSERT_EQ(metrics.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_TRUE(poller->SetCommand(tcPAUSE));
+    // Three polls on the first opening, the third closing the link; the cycle after it
+    // reopened the link without polling, and the fourth poll ran on the new opening.
+    const SConnectionMetrics m = metrics.get();
+    EXPECT_EQ(opensAfterFour, 2);
+    ASSERT_GE(openAtPoll.size(), 4u);
+    EXPECT_TRUE(openAtPoll[3]);
+    EXPECT_EQ(m.numOfReadTimeouts, 3); // the first two, then the fourth; the third closed the link
+    EXPECT_EQ(m.numOfSentMessages, 0);
+    EXPECT_EQ(m.lastFlyTimeMs, 2147483647);
+    EXPECT_EQ(poller->PollingErrorCode(), kTimedOut);
+}
+
+TEST_P(Poller, AGarbledAnswerIsAMissedReplyThoughTheChannelSawNoError)
+{
+    panel.SetStandingFault({.kind = SimFault::BadChecksum});
+    std::promise<int> opensAfterFour;
+    poller->SetOnPollCycle([&] {
+        if (polls == 4)
+            opensAfterFour.set_value(opens);
+        return ReadPanelStatus();
+    });
+    StartRunning();
+    auto reopened = opensAfterFour.get_future();
+    ASSERT_EQ(reopened.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_TRUE(poller->SetCommand(tcPAUSE));
+    EXPECT_EQ(reopened.get(), 2); // closed after the third garbled answer, then reopened
+    EXPECT_EQ(poller->PollingErrorCode(), kWrongFormat);
+    EXPECT_EQ(poller->Metrics().numOfSentMessages, 0);
+}
+
+TEST_P(Poller, ASuccessfulPollCountsThoughItsLastChannelCallFailed)
+{
+    // Like the engine's reads on a serial link: the routine closes the link at its end, and
+    // once more, which leaves a close failure as the channel's last code.
+    std::promise<void> second;
+    poller->SetOnPollCycle([&] {
+        const uint16_t code = ReadPanelStatus();
+        channel.Close();
+        channel.Close();
+        if (polls == 2)
+            second.set_value();
+        return code;
+    });
+    StartRunning();
+    ASSERT_EQ(second.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_TRUE(poller->SetCommand(tcPAUSE));
+    EXPECT_GE(poller->Metrics().numOfSentMessages, 2);
+    EXPECT_EQ(poller->PollingErrorCode(), kOk);
+}
+
+TEST_P(Poller, ASendFailureClosesTheLinkAtOnce)
+{
+    std::promise<int> opensAtThird;
+    poller->SetOnPollCycle([&] {
+        if (++polls == 3)
+            opensAtThird.set_value(opens);
+        return kTxError;
+    });
+    StartRunning();
+    auto reopened = opensAtThird.get_future();
+    ASSERT_EQ(reopened.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_TRUE(poller->SetCommand(tcPAUSE));
+    EXPECT_EQ(reopened.get(), 3); // every poll on a fresh opening
+    EXPECT_EQ(poller->PollingErrorCode(), kTxError);
+    EXPECT_EQ(poller->Metrics().numOfReadTimeouts, 0);
+}
+
+TEST_P(Poller, ASecondCommandWhileTheFirstWaitsIsRefused)
+{
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> once{false};
+    poller->SetOnPollCycle([&] {
+        if (!once.exchange(true)) {
+            entered.set_value();
+            released.wait();
+        }
+        return kOk;
+    });
+    StartRunning();
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    auto pause = std::async(std::launch::async, [&] { return poller->SetCommand(tcPAUSE); });
+    // While running, tcRUN answers at once: True with nothing pending, False once the pause is.
+    ASSERT_TRUE(Eventually([&] { return !poller->SetCommand(tcRUN); }));
+    EXPECT_FALSE(poller->SetCommand(tcSTOP));
+    release.set_value();
+    EXPECT_TRUE(pause.get());
+    EXPECT_EQ(poller->ThreadStatus(), tsIDLING);
+}
+
+TEST(PollerTiming, CyclesStartOnePeriodApartAndFlyTimesAverage)
+{
+    TCommunicationChannel channel;
+    SimulatedPanel panel;
+    channel.SetChannelType(cctTCP);
+    channel.InitCanaleTcp.Host = "127.0.0.1";
+    channel.InitCanaleTcp.Port = panel.ListenTcp();
+    auto clock = std::make_shared<FakeClock>();
+    TPollingThread poller(true, &channel, "timing", clock);
+    EXPECT_EQ(poller.PollPeriod_ms(), 5000);
+
+    std::vector<int64_t> starts;
+    const int64_t durations[] = {800, 400, 6000, 300};
+    std::promise<void> done;
+    poller.SetOnPollCycle([&] {
+        const size_t i = starts.size();
+        if (i < std::size(durations)) {
+            starts.push_back(clock->NowMs());
+            clock->Advance(durations[i]);
+            if (i + 1 == std::size(durations))
+                done.set_value();
+        }
+        return kOk;
+    });
+    poller.Start();
+    ASSERT_TRUE(Eventually([&] { return poller.ThreadStatus() == tsIDLING; }));
+    ASSERT_TRUE(poller.SetCommand(tcRUN));
+    ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_TRUE(poller.SetCommand(tcPAUSE));
+
+    EXPECT_EQ(starts[1] - starts[0], 5000);
+    EXPECT_EQ(starts[2] - starts[1], 5000);
+    EXPECT_EQ(starts[3] - starts[2], 6000); // a cycle longer than the period: the next at once
+    const SConnectionMetrics m = poller.Metrics();
+    EXPECT_GE(m.numOfSentMessages, 4);
+    EXPECT_EQ(m.lastSendTime.msecsTo(m.lastReceivedTime), m.lastFlyTimeMs);
+}
+
+TEST(PollerTiming, TheAverageFlyTimeCountsEveryPoll)
+{
+    TCommunicationChannel channel;
+    SimulatedPanel panel;
+    channel.SetChannelType(cctTCP);
+    channel.InitCanaleTcp.Host = "127.0.0.1";
+    channel.InitCanaleTcp.Port = panel.ListenTcp();
+    auto clock = std::make_shared<FakeClock>();
+    TPollingThread poller(true, &channel, "average", clock);
+    const int64_t durations[] = {800, 400, 300};
+    std::atomic<size_t> n{0};
+    // Each poll reads the metrics the polls before it left.
+    std::promise<SConnectionMetrics> afterOne, afterThree;
+    poller.SetOnPollCycle([&] {
+        const size_t i = n++;
+        if (i == 1)
+            afterOne.set_value(poller.Metrics());
+        if (i == 3)
+            afterThree.set_value(poller.Metrics());
+        if (i < std::size(durations))
+            clock->Advance(durations[i]);
+        return kOk;
+    });
+    poller.Start();
+    ASSERT_TRUE(Eventually([&] { return poller.ThreadStatus() == tsIDLING; }));
+    ASSERT_TRUE(poller.SetCommand(tcRUN));
+    auto one = afterOne.get_future();
+    auto three = afterThree.get_future();
+    ASSERT_EQ(three.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_TRUE(poller.SetCommand(tcPAUSE));
+    const SConnectionMetrics m1 = one.get();
+    EXPECT_EQ(m1.numOfSentMessages, 1);
+    EXPECT_EQ(m1.AvgFlyTimeMs, 800); // the first poll counts too
+    const SConnectionMetrics m3 = three.get();
+    EXPECT_EQ(m3.numOfSentMessages, 3);
+    EXPECT_EQ(m3.lastFlyTimeMs, 300);
+    EXPECT_EQ(m3.AvgFlyTimeMs, 500);
+}
+
+TEST(PollerLife, NeedsAChannelAndStopsWithTheSystemClock)
+{
+    EXPECT_THROW(TPollingThread(false, nullptr, "x"), EProgramError);
+
+    SimulatedPanel panel;
+    TCommunicationChannel channel;
+    channel.SetChannelType(cctTCP);
+    channel.InitCanaleTcp.Host = "127.0.0.1";
+    channel.InitCanaleTcp.Port = panel.ListenTcp();
+    channel.InitCanaleTcp.ReadTimeout = 200;
+    {
+        TPollingThread poller(true, &channel, "a-rather-long-panel-name");
+        poller.SetPollPeriod_ms(10);
+        poller.Start();
+        poller.SetOnPollCycle([&] {
+            if (!channel.Send(Request(kRtPanel, {}, false)) || channel.Receive() != ERxResult::NoError)
+                return kTimedOut;
+            channel.GetRxBuffer();
+            return kOk;
+        });
+        ASSERT_TRUE(Eventually([&] { return poller.ThreadStatus() == tsIDLING; }));
+        poller.SetCommand(tcRUN);
+        ASSERT_TRUE(Eventually([&] { return panel.RequestCount(kRtPanel) >= 3; }));
+    }
+    // Destroying a running poller ends its thread and closes its link.
+    EXPECT_FALSE(channel.isOpen());
+}
+
+TEST(PollerVerdicts, ResultCodesOfTheEngine)
+{
+    EXPECT_EQ(JudgePollResult(0), EPollVerdict::Success);
+    EXPECT_EQ(JudgePollResult(5), EPollVerdict::SendFailed);
+    EXPECT_EQ(JudgePollResult(3), EPollVerdict::TimedOut);
+    for (const uint16_t code : {2, 4, 6, 9, 10})
+        EXPECT_EQ(JudgePollResult(code), EPollVerdict::MissedReply) << code;
+    for (const uint16_t code : {1, 7, 8, 11, 16, 30})
+        EXPECT_EQ(JudgePollResult(code), EPollVerdict::NoVerdict) << code;
+}
