@@ -289,6 +289,12 @@ void SimulatedPanel::DropTcpClients()
     Wake();
 }
 
+void SimulatedPanel::HangUpPseudoTerminal()
+{
+    FHangUpPty = true;
+    Wake();
+}
+
 void SimulatedPanel::SetHandler(uint16_t word, SimHandler handler)
 {
     std::lock_guard lock(FLock);
@@ -330,6 +336,13 @@ int SimulatedPanel::RequestCount(uint16_t word) const
     std::lock_guard lock(FLock);
     return static_cast<int>(std::count_if(FRequests.begin(), FRequests.end(),
                                           [word](const SSimRequest &r) { return r.word == word; }));
+}
+
+int SimulatedPanel::TcpConnectionsOpen() const
+{
+    std::lock_guard lock(FLock);
+    return static_cast<int>(
+        std::count_if(FConnections.begin(), FConnections.end(), [](const auto &c) { return c->socket; }));
 }
 
 std::vector<SSimRequest> SimulatedPanel::Requests() const
@@ -476,8 +489,12 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
     case SimFault::Silence:
         return;
     case SimFault::Hangup:
-        if (connection.socket)
+        if (connection.socket) {
             ::shutdown(connection.fd, SHUT_RDWR);
+        } else {
+            FHangUpPty = true;
+            Wake();
+        }
         return;
     case SimFault::SlowReply:
         SleepMs(fault.delayMs);
@@ -537,6 +554,9 @@ void SimulatedPanel::Run()
             std::lock_guard lock(FLock);
             if (FDropClients.exchange(false)) {
                 std::erase_if(FConnections, [](const auto &c) { return c->socket; });
+            }
+            if (FHangUpPty.exchange(false)) {
+                std::erase_if(FConnections, [](const auto &c) { return !c->socket; });
             }
             for (const auto &listener : FListeners)
                 fds.push_back({listener.fd, POLLIN, 0});

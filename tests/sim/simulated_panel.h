@@ -121,7 +121,8 @@ enum class SimFault {
     BadChecksum,   // the answer with its checksum off by one
     SlowReply,     // the answer after delayMs
     Nack,          // a NACK frame instead of the answer
-    Hangup,        // no answer; a TCP connection is closed, as a board that gives up would
+    Hangup,        // no answer; the TCP connection is closed, as a board that gives up would, or
+                   // the pseudo-terminal goes away, as an adapter pulled out would
     UnknownWord,   // the answer carries a command word no reply has
     ShortReply,    // the answer without its payload
     EchoRequest,   // the request frame itself comes back, as a line that echoes would send it
@@ -153,6 +154,8 @@ public:
     QString OpenPseudoTerminal();
     // Drops the TCP connections accepted so far, as a board that restarts would.
     void DropTcpClients();
+    // Closes the pseudo-terminal, as an adapter pulled out would: its device disappears.
+    void HangUpPseudoTerminal();
 
     void SetHandler(uint16_t word, SimHandler handler);
     // The handler of a generic message of frame command `command` (not a panel command).
@@ -170,6 +173,8 @@ public:
     std::vector<SSimRequest> Requests() const;
     int RepliesSent() const { return FRepliesSent.load(); }
     int TcpConnectionsAccepted() const { return FAccepted.load(); }
+    // TCP connections the panel still holds.
+    int TcpConnectionsOpen() const;
 
 private:
     struct SConnection;
@@ -198,6 +203,7 @@ private:
     int FWakeFds[2] = {-1, -1};
     std::atomic<bool> FStop{false};
     std::atomic<bool> FDropClients{false};
+    std::atomic<bool> FHangUpPty{false};
     std::atomic<int> FRepliesSent{0};
     std::atomic<int> FAccepted{0};
     std::thread FThread;

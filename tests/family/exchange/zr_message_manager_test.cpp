@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <pugixml.hpp>
 
 #include <chrono>
@@ -111,8 +113,12 @@ struct Rig
             owner.boardPort = port;
     }
 
-    // The receive time-out of a failure test: short, whatever the channel asks.
+    // The receive time-out of a test whose panel never answers: short, whatever the channel
+    // asks. An answer that does come is never waited for longer than it takes to arrive.
     void ShortTimeouts() { clock.shortTimeoutMs = 40; }
+    // The same for a test where a silent attempt is followed by answered ones: long enough
+    // for a loaded machine to answer.
+    void MixedTimeouts() { clock.shortTimeoutMs = 1000; }
 };
 
 bool IsTcp(Link link)
@@ -193,7 +199,8 @@ TEST(ZRMessageManager, EveryFailureClassGivesItsCodeAndDetail)
             if (c.tcpOnly && !IsTcp(link))
                 continue;
             Rig rig(link);
-            rig.ShortTimeouts();
+            if (c.fault == sim::SimFault::Silence)
+                rig.ShortTimeouts();
             sim::SSimFault fault;
             fault.kind = c.fault;
             fault.errorCode = 24;
@@ -378,7 +385,7 @@ TEST(ZRMessageManager, CommandThatMayHaveBeenCarriedOutIsNotSentAgain)
     };
     for (const auto &c : cases) {
         Rig rig(Link::Tcp);
-        rig.ShortTimeouts();
+        rig.MixedTimeouts();
         rig.panel.PushFault({c.fault});
         EmmErrorCode code;
         const halvec::PcToZrMsgKeypadCmd reset(halvec::EzrRtKeyboardCommand_Type::rtkcRIARMO, "2222");
@@ -389,7 +396,7 @@ TEST(ZRMessageManager, CommandThatMayHaveBeenCarriedOutIsNotSentAgain)
 
     // A read of the same request is tried again after a lost answer.
     Rig rig(Link::Tcp);
-    rig.ShortTimeouts();
+    rig.MixedTimeouts();
     rig.panel.PushFault({sim::SimFault::Silence});
     EmmErrorCode code;
     EXPECT_TRUE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true));
@@ -607,8 +614,40 @@ TEST(ZRMessageManager, ConnectionDroppedByTheBoardIsOpenedAfresh)
     EmmErrorCode code;
     ASSERT_TRUE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, false));
     rig.panel.DropTcpClients();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // let the board's thread close it
+    for (int i = 0; i < 5000 && rig.panel.TcpConnectionsOpen() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(rig.panel.TcpConnectionsOpen(), 0);
     ASSERT_TRUE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true));
     EXPECT_EQ(rig.panel.TcpConnectionsAccepted(), 2);
     EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 2);
+}
+
+TEST(ZRMessageManager, SerialAdapterPulledOut)
+{
+    {
+        // Gone while the answer is awaited; the read fails at once, long before the time-out.
+        Rig rig(Link::Serial);
+        rig.clock.shortTimeoutMs = 5000;
+        rig.panel.PushFault({sim::SimFault::Hangup});
+        std::unique_ptr<ZirvanderMessage> reply;
+        EmmErrorCode code;
+        EXPECT_FALSE(rig.mm.ExchangePanelMessage(halvec::PcToZrMsgReadVer('>'), reply, code, false));
+        EXPECT_EQ(code, mmeRX_ERROR);
+        EXPECT_FALSE(rig.channel.isOpen());
+    }
+    {
+        // Gone between two exchanges on an open port.
+        Rig rig(Link::Serial);
+        std::unique_ptr<ZirvanderMessage> reply;
+        EmmErrorCode code;
+        ASSERT_TRUE(rig.mm.ExchangePanelMessage(halvec::PcToZrMsgReadVer('>'), reply, code, false));
+        rig.panel.HangUpPseudoTerminal();
+        const QString device = halvec::DevicePathForPort(rig.channel.InitCanaleSeriale.portNumber);
+        for (int i = 0; i < 5000 && QFile::exists(device); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(QFile::exists(device));
+        EXPECT_FALSE(rig.mm.ExchangePanelMessage(halvec::PcToZrMsgReadVer('>'), reply, code, false));
+        EXPECT_EQ(code, mmeTX_ERROR);
+        EXPECT_FALSE(rig.channel.isOpen());
+    }
 }
