@@ -651,3 +651,35 @@ TEST(ZRMessageManager, SerialAdapterPulledOut)
         EXPECT_FALSE(rig.channel.isOpen());
     }
 }
+
+TEST(ZRMessageManager, BoardPortFailuresGiveTheirCodes)
+{
+    struct Case {
+        const char *what;
+        sim::SimFault fault;
+        EmmErrorCode code;
+        const char *detail;
+    };
+    const Case cases[] = {
+        {"silence", sim::SimFault::Silence, mmeTIMED_OUT, ""},
+        {"hang-up", sim::SimFault::Hangup, mmeNO_DATA_RECEIVED, ""},
+        {"bad checksum", sim::SimFault::BadChecksum, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT, "Wrong Palvo Checksum:"},
+    };
+    for (const Link link : {Link::Board, Link::BoardEnciphered}) {
+        for (const auto &c : cases) {
+            Rig rig(link);
+            if (c.fault == sim::SimFault::Silence)
+                rig.ShortTimeouts();
+            rig.panel.PushFault({c.fault});
+            std::unique_ptr<halvec::PalvoMessage> reply;
+            EmmErrorCode code = mmeNONE;
+            EXPECT_FALSE(rig.mm.ExchangeRawMessage(halvec::TPalvoProgDataRqst(19), reply, code, false))
+                << Name(link) << ' ' << c.what;
+            EXPECT_EQ(code, c.code) << Name(link) << ' ' << c.what;
+            const QString detail = rig.mm.LastAdditionalErrorInfo();
+            EXPECT_TRUE(*c.detail == 0 ? detail.isEmpty() : detail.startsWith(QString::fromUtf8(c.detail)))
+                << Name(link) << ' ' << c.what << ": " << detail.toStdString();
+            EXPECT_FALSE(rig.channel.isOpen()) << Name(link) << ' ' << c.what;
+        }
+    }
+}
