@@ -288,7 +288,7 @@ bool TZRMessageManager::SendEndWriting(EmmErrorCode &errorCode)
 {
     const halvec::PcToZrMsgWritingEnd request;
     return RunPanelAttempts(request, errorCode, false, {}, {},
-                            [this](bool exchanged, const ZirvanderMessage *, EmmErrorCode &) {
+                            [this](bool exchanged, ZirvanderMessage *, EmmErrorCode &) {
                                 if (!exchanged)
                                     AdditionalErrorInfo += QStringLiteral("Sending End Writing: Error occurred");
                                 return exchanged;

@@ -38,9 +38,9 @@ public:
     // null when no reply object was made. Returns the attempt's result and may set its own
     // code (and AdditionalErrorInfo) on a reply it does not accept.
     using TPanelAttemptCheck =
-        std::function<bool(bool exchanged, const halvec::ZirvanderMessage *reply, EmmErrorCode &errorCode)>;
+        std::function<bool(bool exchanged, halvec::ZirvanderMessage *reply, EmmErrorCode &errorCode)>;
     using TRawAttemptCheck =
-        std::function<bool(bool exchanged, const halvec::PalvoMessage *reply, EmmErrorCode &errorCode)>;
+        std::function<bool(bool exchanged, halvec::PalvoMessage *reply, EmmErrorCode &errorCode)>;
 
     // The channel is the panel's and is never freed here.
     TZRMessageManager(const QString &name, IZRMessageManagerPanel *panel, halvec::TCommunicationChannel *channelLinked);

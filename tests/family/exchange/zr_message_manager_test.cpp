@@ -415,7 +415,7 @@ TEST(ZRMessageManager, AttemptCheckJudgesTheReply)
     EmmErrorCode code;
     const bool ok = rig.mm.RunPanelAttempts(
         halvec::PcToZrMsgReadVer('>'), code, true, {mmeWRONG_DATA_RECEIVED}, {},
-        [&](bool exchanged, const ZirvanderMessage *reply, EmmErrorCode &c) {
+        [&](bool exchanged, ZirvanderMessage *reply, EmmErrorCode &c) {
             ++calls;
             EXPECT_TRUE(exchanged);
             EXPECT_NE(dynamic_cast<const halvec::ZrToPcMsgReadVer *>(reply), nullptr);
@@ -489,7 +489,7 @@ TEST(ZRMessageManager, BoardRefusalIsJudgedByTheCallerAndRetried)
     rig.panel.PushFault({sim::SimFault::Nack});
     rig.panel.PushFault({sim::SimFault::Nack});
     EmmErrorCode code;
-    auto ackOnly = [](bool exchanged, const halvec::PalvoMessage *reply, EmmErrorCode &c) {
+    auto ackOnly = [](bool exchanged, halvec::PalvoMessage *reply, EmmErrorCode &c) {
         if (!exchanged)
             return false;
         if (reply->fieldPvCmd() != halvec::PalvoCmd(halvec::EpalvoProtocolCmd_Type::ACK)) {
