@@ -4,6 +4,8 @@
 #include "platform/link/aes128.h"
 #include "platform/link/rx_frame_check.h"
 
+#include <algorithm>
+
 namespace zrc {
 
 namespace {

@@ -10,6 +10,8 @@
 #include "platform/program_error.h"
 #include "platform/xml_utils.h"
 
+#include <algorithm>
+
 namespace zrc {
 
 using halvec::ERxResult;
