@@ -1,6 +1,7 @@
 #include "family/zr_address_book_entry.h"
 
 #include "family/owner_chain.h"
+#include "family/zr_pstn_communicator.h"
 
 namespace zrc {
 
@@ -10,10 +11,6 @@ namespace {
 
 // Entry, communicator, panel.
 constexpr int kStepsToPanel = 2;
-
-// The models whose PSTN board reports neither its own alarm nor its own fault.
-const halvec::SPanelSet_Type kPanelsWithoutBoardAlarmOrFault{Epanel_Type::ptZR652, Epanel_Type::ptZR674,
-                                                              Epanel_Type::ptZR687};
 
 bool HasNonAlarmEvent(const halvec::TGlobalEventMask &m)
 {
@@ -43,7 +40,7 @@ bool TZR640PstnAddBkEntry::isGoodForEvents(const halvec::TGlobalEventMask &evmsk
         return false;
     if (const halvec::THalvecPanel *panel = PanelAbove(this, kStepsToPanel)) {
         const auto type = static_cast<Epanel_Type>(panel->PanelTypeRaw());
-        if (kPanelsWithoutBoardAlarmOrFault.Contains(type) &&
+        if (PstnLayout(type).refusesBoardAlarmAndFault &&
             (evmsk.CommInternal.InternalFault || evmsk.CommInternal.InternalAlarm))
             return false;
     }

@@ -23,46 +23,37 @@ const std::array<const char *, kFixedMessages> kFixedMessageNames{
     "Prealarm Message", "Warning Message", "Walk Test Message",
 };
 
-// The board's own events; the ZR640 has all three, the later models only the logic fault.
-struct SInternalEvent
+constexpr SPstnInternalEvent kInternalAlarm{"PSTN_InternalAlarm", EPanelEvent_Type::peAUTO_ALARM,
+                                            &halvec::TCommInternalEventMask::InternalAlarm, 2, "FA", 0x11A};
+constexpr SPstnInternalEvent kInternalFault{"PSTN_InternalFault", EPanelEvent_Type::peAUTO_FAULT,
+                                            &halvec::TCommInternalEventMask::InternalFault, 3, "FT", 0x3AA};
+constexpr SPstnInternalEvent kLogicFault{"PSTN_Logic Fault", EPanelEvent_Type::peAUTO_LOGIC_FAULT,
+                                         &halvec::TCommInternalEventMask::InternalLogicFault, 4, "LF", 0x571};
+
+struct SPstnModelRow
 {
-    const char *name;
-    EPanelEvent_Type subtype;
-    bool halvec::TCommInternalEventMask::*trigger;
-    uint8_t voiceMessage;
-    char sia[3];
-    uint16_t contactId;
+    Epanel_Type panelType;
+    SPstnLayout layout;
 };
 
-constexpr SInternalEvent kInternalAlarm{"PSTN_InternalAlarm", EPanelEvent_Type::peAUTO_ALARM,
-                                        &halvec::TCommInternalEventMask::InternalAlarm, 2, "FA", 0x11A};
-constexpr SInternalEvent kInternalFault{"PSTN_InternalFault", EPanelEvent_Type::peAUTO_FAULT,
-                                        &halvec::TCommInternalEventMask::InternalFault, 3, "FT", 0x3AA};
-constexpr SInternalEvent kLogicFault{"PSTN_Logic Fault", EPanelEvent_Type::peAUTO_LOGIC_FAULT,
-                                     &halvec::TCommInternalEventMask::InternalLogicFault, 4, "LF", 0x571};
-
-std::vector<const SInternalEvent *> InternalEventsOf(Epanel_Type panelType)
-{
-    switch (panelType) {
-    case Epanel_Type::ptZR640:
-        return {&kInternalAlarm, &kInternalFault, &kLogicFault};
-    case Epanel_Type::ptZR652:
-    case Epanel_Type::ptZR674:
-    case Epanel_Type::ptZR687:
-        return {&kLogicFault};
-    default:
-        return {};
-    }
-}
+// The ZR640 board reports its own alarm, fault and logic fault; the later models' boards only
+// the logic fault, and they keep no firmware record of their own.
+constexpr std::array<SPstnModelRow, 4> kPstnModels{{
+    {Epanel_Type::ptZR640, {{&kInternalAlarm, &kInternalFault, &kLogicFault}, 3, 1, false}},
+    {Epanel_Type::ptZR652, {{&kLogicFault}, 1, 0, true}},
+    {Epanel_Type::ptZR674, {{&kLogicFault}, 1, 0, true}},
+    {Epanel_Type::ptZR687, {{&kLogicFault}, 1, 0, true}},
+}};
+constexpr SPstnLayout kOtherModels{{}, 0, 1, false};
 
 } // namespace
 
-SPstnLayout PstnLayout(Epanel_Type panelType)
+const SPstnLayout &PstnLayout(Epanel_Type panelType)
 {
-    const int events = static_cast<int>(InternalEventsOf(panelType).size());
-    const bool laterModel = panelType == Epanel_Type::ptZR652 || panelType == Epanel_Type::ptZR674 ||
-                            panelType == Epanel_Type::ptZR687;
-    return {events, laterModel ? 0 : 1};
+    for (const SPstnModelRow &row : kPstnModels)
+        if (row.panelType == panelType)
+            return row.layout;
+    return kOtherModels;
 }
 
 TZR640PSTN_VoxMex::TZR640PSTN_VoxMex(const QString &name, halvec::TNamed *owner, int32_t idxOnParent)
@@ -128,9 +119,9 @@ TZR640Pstn::TZR640Pstn(const QString &name, halvec::TNamed *owner, int32_t idxOn
 
     SupervisionPeriod_s = kSupervisionPeriod_s;
 
-    const std::vector<const SInternalEvent *> events = InternalEventsOf(panelType);
-    for (size_t i = 0; i < events.size(); ++i) {
-        const SInternalEvent &d = *events[i];
+    const SPstnLayout &layout = PstnLayout(panelType);
+    for (int i = 0; i < layout.internalEvents; ++i) {
+        const SPstnInternalEvent &d = *layout.events[static_cast<size_t>(i)];
         auto e = std::make_unique<TZR640PSTN_Event>(halvec::EEventOwner_Type::evoCOMM_INTERNAL,
                                                     static_cast<uint8_t>(d.subtype), QString::fromLatin1(d.name),
                                                     this);
@@ -138,7 +129,7 @@ TZR640Pstn::TZR640Pstn(const QString &name, halvec::TNamed *owner, int32_t idxOn
         e->Id_Vocale = d.voiceMessage;
         e->SiaCode = {d.sia[0], d.sia[1]};
         e->CidCode = d.contactId;
-        SetInternalEvent(static_cast<int>(i), std::move(e));
+        SetInternalEvent(i, std::move(e));
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -76,12 +77,26 @@ private:
     std::vector<std::unique_ptr<TZR640PSTN_VoxMex>> FVoiceMessages;
 };
 
-// How a panel model equips its PSTN board: its own events and whether it has a firmware slot.
+// One of the board's own events.
+struct SPstnInternalEvent
+{
+    const char *name;
+    halvec::EPanelEvent_Type subtype;
+    bool halvec::TCommInternalEventMask::*trigger;
+    uint8_t voiceMessage;
+    char sia[3];
+    uint16_t contactId;
+};
+
+// How a panel model equips its PSTN board: its own events, whether it has a firmware slot,
+// and whether its entries refuse the board's own alarm and fault.
 struct SPstnLayout
 {
+    std::array<const SPstnInternalEvent *, 3> events;
     int internalEvents;
     int firmwareSlots;
+    bool refusesBoardAlarmAndFault;
 };
-SPstnLayout PstnLayout(halvec::Epanel_Type panelType);
+const SPstnLayout &PstnLayout(halvec::Epanel_Type panelType);
 
 } // namespace zrc
