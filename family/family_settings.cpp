@@ -1,5 +1,7 @@
 #include "family/family_settings.h"
 
+#include "platform/link/comms_types.h"
+
 #include <atomic>
 
 namespace zrc {
@@ -7,7 +9,7 @@ namespace zrc {
 namespace {
 
 std::atomic<int32_t> gCountryCode{0};
-std::atomic<int32_t> gIpBoardCode{kFactoryIpBoardCode};
+std::atomic<int32_t> gIpBoardCode{FactoryIpBoardCode()};
 
 } // namespace
 
@@ -19,6 +21,11 @@ int32_t ConfiguredCountryCode()
 void SetConfiguredCountryCode(int32_t code)
 {
     gCountryCode.store(code);
+}
+
+int32_t FactoryIpBoardCode()
+{
+    return halvec::STcpClientInit().BoardCode;
 }
 
 int32_t DefaultIpBoardCode()

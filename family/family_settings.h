@@ -13,10 +13,10 @@ namespace zrc {
 int32_t ConfiguredCountryCode();
 void SetConfiguredCountryCode(int32_t code);
 
-// The access code a new IP interface board gets, the same default the communication
-// channel uses. It is a setting rather than a constant so that an installer can change it;
-// it is a secret and is never written to a log or an error message.
-inline constexpr int32_t kFactoryIpBoardCode = 1234;
+// The access code a new IP interface board gets. It starts as the communication channel's
+// default board code and is a setting rather than a constant so that it can be changed; it is
+// a secret and is never written to a log or an error message.
+int32_t FactoryIpBoardCode();
 int32_t DefaultIpBoardCode();
 void SetDefaultIpBoardCode(int32_t code);
 

@@ -389,7 +389,7 @@ TEST(ZRIp, FactoryDefaults)
     EXPECT_EQ(ip.SpeedMbps, 100);
     EXPECT_TRUE(ip.FullDuplex);
     EXPECT_EQ(ip.IpBoardPort, 3064);
-    EXPECT_EQ(ip.IpBoardCode, kFactoryIpBoardCode);
+    EXPECT_EQ(ip.IpBoardCode, FactoryIpBoardCode());
     EXPECT_EQ(ip.PassThroughPort, 3062);
     EXPECT_EQ(ip.IdleTimeout_s, 20);
     EXPECT_EQ(ip.EncryptionKeyText(), QByteArray(32, '0'));
@@ -448,7 +448,7 @@ TEST(ZRIp, BoardCodeComesFromTheSetting)
 {
     SetDefaultIpBoardCode(4321);
     TZR640IP ip("IP", nullptr, 0);
-    SetDefaultIpBoardCode(kFactoryIpBoardCode);
+    SetDefaultIpBoardCode(FactoryIpBoardCode());
     EXPECT_EQ(ip.IpBoardCode, 4321);
 }
 
@@ -566,7 +566,7 @@ TEST(ZRIp, ReadingIsLenient)
     EXPECT_EQ(ip.MacAddressBoard, "00-00-00-00-00-00") << "the MAC address is the board's own";
     EXPECT_EQ(ip.FirmwareVersion()->AsString(), "3.1.x");
     EXPECT_EQ(ip.BootLoaderVersion.AsString(), "2.0.0.0");
-    EXPECT_EQ(ip.IpBoardCode, kFactoryIpBoardCode);
+    EXPECT_EQ(ip.IpBoardCode, FactoryIpBoardCode());
 
     // A longer key takes its first 32 characters.
     ip.FromXmlNode(Parse(doc, R"(<c encKey="FFEEDDCCBBAA99887766554433221100EXTRA"/>)"));
@@ -584,5 +584,5 @@ TEST(ZRIp, ABadBoardCodeIsRefusedWithoutShowingIt)
         EXPECT_TRUE(e.message().contains("ipBrdCd"));
         EXPECT_FALSE(e.message().contains("98x7"));
     }
-    EXPECT_EQ(ip.IpBoardCode, kFactoryIpBoardCode);
+    EXPECT_EQ(ip.IpBoardCode, FactoryIpBoardCode());
 }
