@@ -38,12 +38,10 @@ bool StuffedFrameAt(const QByteArray &b, qsizetype start)
 
 bool PalvoFrameComplete(const QByteArray &received)
 {
-    for (qsizetype start = received.indexOf(char(kStart)); start >= 0;
-         start = received.indexOf(char(kStart), start + 1)) {
-        if (UnstuffedFrameAt(received, start) || StuffedFrameAt(received, start))
-            return true;
-    }
-    return false;
+    // Only the first start byte counts: a later 0x7E may be a data byte of an unstuffed frame,
+    // and a frame taken from there could end before the real one does.
+    const qsizetype start = received.indexOf(char(kStart));
+    return start >= 0 && (UnstuffedFrameAt(received, start) || StuffedFrameAt(received, start));
 }
 
 bool BoardFrameComplete(const QByteArray &received, bool enciphered)

@@ -8,8 +8,8 @@
 
 namespace halvec {
 
-// True when the bytes hold, from some start byte 0x7E on, one whole Palvo frame, stuffed or
-// not: an unstuffed frame is complete when its length field's byte count has arrived and ends
+// True when the bytes hold, from their first start byte 0x7E on, one whole Palvo frame,
+// stuffed or not: an unstuffed frame is complete when its length field's byte count has arrived and ends
 // in 0x7F; a stuffed frame at the first 0x7F after which its unstuffed length agrees with its
 // length field. Checksums are left to the decoder, which reports them.
 bool PalvoFrameComplete(const QByteArray &received);

@@ -2,38 +2,72 @@
 
 #include "platform/link/serial_port_names.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <libserialport.h>
 
 #include <algorithm>
 
 namespace halvec {
 
-std::vector<SSerialPortInfo> ListSerialPorts()
+namespace {
+
+// A tty backed by hardware has a "device" link; a port of the kernel's serial core also has a
+// "type", 0 for a placeholder with no UART behind it.
+bool IsRealSerialDevice(const QString &ttyFolder)
+{
+    if (!QFileInfo(ttyFolder + QStringLiteral("/device")).exists())
+        return false;
+    QFile type(ttyFolder + QStringLiteral("/type"));
+    if (!type.exists())
+        return true;
+    if (!type.open(QIODevice::ReadOnly))
+        return false;
+    bool ok = false;
+    const int value = type.readAll().trimmed().toInt(&ok);
+    return ok && value != 0;
+}
+
+void AddDetails(SSerialPortInfo &info)
+{
+    info.description = QFileInfo(info.devicePath).fileName();
+    sp_port *port = nullptr;
+    // Reads the system's description of the device; the device itself is not opened.
+    if (sp_get_port_by_name(info.devicePath.toLocal8Bit().constData(), &port) != SP_OK)
+        return;
+    if (const char *description = sp_get_port_description(port); description && *description)
+        info.description = QString::fromUtf8(description);
+    if (sp_get_port_transport(port) == SP_TRANSPORT_USB) {
+        int vid = 0;
+        int pid = 0;
+        if (sp_get_port_usb_vid_pid(port, &vid, &pid) == SP_OK) {
+            info.isUsb = true;
+            info.usbVendorId = vid;
+            info.usbProductId = pid;
+        }
+    }
+    sp_free_port(port);
+}
+
+} // namespace
+
+std::vector<SSerialPortInfo> ListSerialPorts(const QString &sysClassTty)
 {
     std::vector<SSerialPortInfo> result;
-    sp_port **ports = nullptr;
-    if (sp_list_ports(&ports) != SP_OK)
-        return result;
-    for (sp_port **p = ports; *p != nullptr; ++p) {
+    const QDir folder(sysClassTty);
+    for (const QString &name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+        if (!IsRealSerialDevice(folder.filePath(name)))
+            continue;
         SSerialPortInfo info;
-        info.devicePath = QString::fromLocal8Bit(sp_get_port_name(*p));
+        info.devicePath = QStringLiteral("/dev/") + name;
         info.portNumber = PortNumberForDevice(info.devicePath);
         if (info.portNumber == 0)
             continue;
-        if (const char *description = sp_get_port_description(*p))
-            info.description = QString::fromUtf8(description);
-        if (sp_get_port_transport(*p) == SP_TRANSPORT_USB) {
-            int vid = 0;
-            int pid = 0;
-            if (sp_get_port_usb_vid_pid(*p, &vid, &pid) == SP_OK) {
-                info.isUsb = true;
-                info.usbVendorId = vid;
-                info.usbProductId = pid;
-            }
-        }
+        AddDetails(info);
         result.push_back(info);
     }
-    sp_free_port_list(ports);
     std::sort(result.begin(), result.end(),
               [](const SSerialPortInfo &a, const SSerialPortInfo &b) { return a.portNumber < b.portNumber; });
     return result;

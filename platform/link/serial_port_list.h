@@ -1,8 +1,10 @@
 #pragma once
 
 // The serial ports present on this computer, read from the system's device list without
-// opening any of them: opening a port toggles its control lines, which would disturb
-// whatever equipment sits on the ports that are not ours.
+// opening any of them: opening a port raises its control lines, which would disturb
+// whatever equipment sits on the ports that are not ours. (libserialport's own port list
+// opens every on-board UART to tell a real one from a placeholder; the kernel's "type"
+// attribute tells the same without opening.)
 
 #include <QString>
 
@@ -20,7 +22,7 @@ struct SSerialPortInfo {
 };
 
 // Every serial device the system lists, in ascending port number; empty when none is present
-// or the list cannot be read.
-std::vector<SSerialPortInfo> ListSerialPorts();
+// or the list cannot be read. sysClassTty is the kernel's tty class folder (tests give their own).
+std::vector<SSerialPortInfo> ListSerialPorts(const QString &sysClassTty = QStringLiteral("/sys/class/tty"));
 
 } // namespace halvec

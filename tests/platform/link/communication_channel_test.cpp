@@ -136,6 +136,20 @@ TEST(Channel, TwoPanelsOnOnePortTakeTurns)
     ASSERT_TRUE(first.Close());
     EXPECT_TRUE(second.Open());
 
+    // The USB link of a panel shares the numbering, and the list, with the serial links.
+    TCommunicationChannel usb;
+    UseSerial(usb, port);
+    usb.SetChannelType(cctUSB);
+    ASSERT_TRUE(usb.Init());
+    EXPECT_FALSE(usb.Open());
+    EXPECT_EQ(usb.GetErrorSring(), "USB - PORT ALREADY IN USE");
+    ASSERT_TRUE(second.Close());
+    ASSERT_TRUE(usb.Open());
+    ASSERT_TRUE(usb.Send(Request(kRtPanel, QByteArray(1, '>'))));
+    EXPECT_EQ(usb.Receive(), ERxResult::NoError);
+    ASSERT_TRUE(usb.Close());
+    ASSERT_TRUE(second.Open());
+
     // A channel that goes away gives its port back.
     {
         TCommunicationChannel third;

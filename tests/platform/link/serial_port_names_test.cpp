@@ -1,6 +1,10 @@
 #include "platform/link/serial_port_list.h"
 #include "platform/link/serial_port_names.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace halvec;
@@ -49,4 +53,43 @@ TEST(SerialPortList, ListsOnlyNumberedDevicesInOrder)
             EXPECT_LT(ports[i - 1].portNumber, ports[i].portNumber);
         }
     }
+}
+
+TEST(SerialPortList, ReadsTheKernelsListWithoutPlaceholdersOrVirtualTerminals)
+{
+    QTemporaryDir sys;
+    ASSERT_TRUE(sys.isValid());
+    const QDir root(sys.path());
+    root.mkpath("hw");
+    struct Entry {
+        const char *name;
+        bool device;
+        const char *type; // nullptr: no type attribute
+    };
+    const Entry entries[] = {
+        {"ttyS0", true, "4\n"},  // a UART
+        {"ttyS1", true, "0\n"},  // a placeholder of the serial core
+        {"tty5", false, nullptr}, // a virtual console
+        {"ttyUSB0", true, nullptr},
+        {"ttyACM3", true, nullptr},
+    };
+    for (const auto &e : entries) {
+        root.mkpath(e.name);
+        if (e.device)
+            QFile::link(root.filePath("hw"), root.filePath(QString(e.name) + "/device"));
+        if (e.type) {
+            QFile type(root.filePath(QString(e.name) + "/type"));
+            ASSERT_TRUE(type.open(QIODevice::WriteOnly));
+            type.write(e.type);
+        }
+    }
+    const auto ports = ListSerialPorts(sys.path());
+    ASSERT_EQ(ports.size(), 3u);
+    EXPECT_EQ(ports[0].devicePath, "/dev/ttyS0");
+    EXPECT_EQ(ports[0].portNumber, 1);
+    EXPECT_EQ(ports[1].devicePath, "/dev/ttyUSB0");
+    EXPECT_EQ(ports[2].devicePath, "/dev/ttyACM3");
+    EXPECT_EQ(ports[2].portNumber, 100);
+    for (const auto &p : ports)
+        EXPECT_FALSE(p.description.isEmpty());
 }

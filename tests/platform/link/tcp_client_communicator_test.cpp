@@ -178,7 +178,8 @@ TEST(RxFrameCheck, WholeFramesAreRecognisedStuffedOrNot)
         {"7E000700077F01", false},                   //   ... and a prefix is not taken for it
         {"7E000700077D02013E010B7F", true},          // stuffed: escaped 7F, ends at the 7F
         {"00557E00070007BE013E010B7F", true},        // garbage before the frame
-        {"7E7E00070007BE013E010B7F", true},          // a stray start byte
+        {"7E7E00070007BE013E010B7F", false},         // a stray start byte: left to the time-out
+        {"7E000E0007BE017E0004000000007F", false},   // a frame-like run inside the data
         {"7E00070007BE013E0000", false},
     };
     for (const auto &c : cases) {
