@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace halvec {
 
@@ -275,15 +276,13 @@ bool XmlParse(pugi::xml_document &doc, const QByteArray &text, QString &error)
 
 QByteArray XmlToText(const pugi::xml_document &doc)
 {
+    // pugixml hands over many small chunks; a std::string grows geometrically under them.
     struct Writer : pugi::xml_writer {
-        QByteArray out;
-        void write(const void *data, size_t size) override
-        {
-            out.append(static_cast<const char *>(data), static_cast<qsizetype>(size));
-        }
+        std::string out;
+        void write(const void *data, size_t size) override { out.append(static_cast<const char *>(data), size); }
     } w;
     doc.save(w, "  ", pugi::format_default, pugi::encoding_utf8);
-    return w.out;
+    return QByteArray(w.out.data(), static_cast<qsizetype>(w.out.size()));
 }
 
 QByteArray ToAnsi(const QString &text)
