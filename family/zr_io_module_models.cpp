@@ -6,6 +6,8 @@
 #include "platform/xml_children.h"
 #include "platform/xml_utils.h"
 
+#include <string_view>
+
 namespace zrc {
 
 using halvec::EInputConnection_Type;

@@ -7,6 +7,7 @@
 #include "platform/xml_utils.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace zrc {
 
