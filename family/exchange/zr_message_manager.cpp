@@ -183,30 +183,31 @@ bool TZRMessageManager::PrepareChannel(EmmErrorCode &errorCode)
     return true;
 }
 
-bool TZRMessageManager::ExchangePanelMessage(const ZirvanderMessage &request, std::unique_ptr<ZirvanderMessage> &reply,
-                                             EmmErrorCode &errorCode, bool CloseOnTermination)
+bool TZRMessageManager::ExchangeOnChannel(EmmErrorCode &errorCode, bool CloseOnTermination,
+                                          const std::function<bool()> &transact)
 {
     errorCode = mmeNONE;
     AdditionalErrorInfo.clear();
     if (!PrepareChannel(errorCode))
         return false;
-    const bool ok = TransactPanelMessage(request, reply, errorCode);
+    const bool ok = transact();
     if (CloseOnTermination || !ok)
         FCommChnl->Close();
     return ok;
 }
 
+bool TZRMessageManager::ExchangePanelMessage(const ZirvanderMessage &request, std::unique_ptr<ZirvanderMessage> &reply,
+                                             EmmErrorCode &errorCode, bool CloseOnTermination)
+{
+    return ExchangeOnChannel(errorCode, CloseOnTermination,
+                             [&] { return TransactPanelMessage(request, reply, errorCode); });
+}
+
 bool TZRMessageManager::ExchangeRawMessage(const PalvoMessage &request, std::unique_ptr<PalvoMessage> &reply,
                                            EmmErrorCode &errorCode, bool CloseOnTermination)
 {
-    errorCode = mmeNONE;
-    AdditionalErrorInfo.clear();
-    if (!PrepareChannel(errorCode))
-        return false;
-    const bool ok = TransactRawMessage(request, reply, errorCode);
-    if (CloseOnTermination || !ok)
-        FCommChnl->Close();
-    return ok;
+    return ExchangeOnChannel(errorCode, CloseOnTermination,
+                             [&] { return TransactRawMessage(request, reply, errorCode); });
 }
 
 bool TZRMessageManager::ShouldRetry(uint8_t attempt, EmmErrorCode code, TmmErrorCodeSet RetrySet,

@@ -121,6 +121,9 @@ private:
     bool SendAndReceive(const QByteArray &frame, const SLinkOptions &options, QByteArray &answer,
                         EmmErrorCode &errorCode);
     bool PrepareChannel(EmmErrorCode &errorCode);
+    // Clears the outcome, prepares the channel, runs the transaction and closes the channel
+    // when asked or when the transaction failed.
+    bool ExchangeOnChannel(EmmErrorCode &errorCode, bool CloseOnTermination, const std::function<bool()> &transact);
     void SetDetailFromDecoder(const QString &lastError);
     QString Tr(const char *english) const;
 
