@@ -199,8 +199,16 @@ void THalvecGraphicMapNode::ToXmlNode(pugi::xml_node dest) const
 
 void THalvecGraphicMapNode::FromXmlNode(pugi::xml_node source)
 {
+    ReadXml(source, 0);
+}
+
+void THalvecGraphicMapNode::ReadXml(pugi::xml_node source, int depth)
+{
     if (!source)
         return;
+    if (depth > kMaxTreeDepth)
+        throw EXmlConversionError(
+            QStringLiteral("Graphic map nodes are nested deeper than %1 levels").arg(kMaxTreeDepth));
     // Everything is read into copies first, so a value that cannot be converted stops the
     // load with its error and leaves this node as it was.
     int32_t id = Id;
@@ -247,7 +255,7 @@ void THalvecGraphicMapNode::FromXmlNode(pugi::xml_node source)
     if (childList) {
         for (pugi::xml_node e = childList.child("node"); e; e = e.next_sibling("node")) {
             auto child = std::make_unique<THalvecGraphicMapNode>(this);
-            child->FromXmlNode(e);
+            child->ReadXml(e, depth + 1);
             children.push_back(std::move(child));
         }
     }

@@ -91,11 +91,17 @@ public:
     // An area counts 1 and is not descended; otherwise the sum over the children.
     int GetContainedAreasNumber() const;
 
+    // Maps nested deeper than this are refused when read: each level costs a stack frame, and
+    // a damaged or crafted file must not crash the program. Real sites use a handful of levels.
+    static constexpr int kMaxTreeDepth = 256;
+
+    // Raises EXmlConversionError for a tree nested deeper than kMaxTreeDepth.
     void FromXmlNode(pugi::xml_node source) override;
     void ToXmlNode(pugi::xml_node dest) const override;
 
 private:
     static void AdvanceCounterPast(int32_t id);
+    void ReadXml(pugi::xml_node source, int depth);
 };
 
 } // namespace halvec

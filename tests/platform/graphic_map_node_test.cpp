@@ -292,6 +292,41 @@ TEST(GraphicMapNodeXml, BadValueDeepInTheTreeLeavesTheNodeAsItWas)
     EXPECT_EQ(n.ChildNodes[0]->position, QPoint(1, 1));
 }
 
+TEST(GraphicMapNodeXml, TreeNestedTooDeepIsRefusedNotACrash)
+{
+    const int limit = THalvecGraphicMapNode::kMaxTreeDepth;
+    struct Case {
+        int levels; // nodes nested inside one another, the outermost included
+        bool loads;
+    } cases[] = {{limit + 1, true}, {limit + 2, false}, {50000, false}};
+    for (const Case &c : cases) {
+        std::string text;
+        for (int i = 0; i < c.levels; ++i)
+            text += "<node type='1'><childNodes>";
+        for (int i = 0; i < c.levels; ++i)
+            text += "</childNodes></node>";
+        pugi::xml_document doc;
+        THalvecGraphicMapNode root;
+        root.name = "before";
+        if (!c.loads) {
+            try {
+                root.FromXmlNode(Parse(doc, text.c_str()));
+                ADD_FAILURE() << c.levels << " levels loaded";
+            } catch (const EXmlConversionError &e) {
+                EXPECT_EQ(e.message(), QStringLiteral("Graphic map nodes are nested deeper than %1 levels").arg(limit));
+            }
+            EXPECT_EQ(root.name, "before");
+            EXPECT_TRUE(root.ChildNodes.empty());
+            continue;
+        }
+        root.FromXmlNode(Parse(doc, text.c_str()));
+        int depth = 1;
+        for (const THalvecGraphicMapNode *n = &root; !n->ChildNodes.empty(); n = n->ChildNodes.front().get())
+            ++depth;
+        EXPECT_EQ(depth, c.levels);
+    }
+}
+
 TEST(GraphicMapNodeXml, NewNodesAfterALoadDoNotReuseLoadedIds)
 {
     const int32_t high = THalvecGraphicMapNode::LastNodeId() + 1000;
