@@ -227,20 +227,15 @@ bool TZRMessageManager::ShouldRetry(uint8_t attempt, EmmErrorCode code, TmmError
     return kDefaultRetrySet.Contains(code);
 }
 
-bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErrorCode &errorCode,
-                                         bool CloseOnTermination, TmmErrorCodeSet RetrySet,
-                                         TmmErrorCodeSet NoRetrySet, const TPanelAttemptCheck &check)
+bool TZRMessageManager::RunAttempts(bool safeToRepeat, EmmErrorCode &errorCode, TmmErrorCodeSet RetrySet,
+                                    TmmErrorCodeSet NoRetrySet, const std::function<bool()> &tryOnce)
 {
-    const bool safeToRepeat = RequestSafeToRepeat(request);
     // A count of 0 read from a file still makes one attempt: an operation that never tried
     // must not come back without a reason.
     const int attempts = std::max<int>(1, FNumAttempts);
     bool result = false;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
-        std::unique_ptr<ZirvanderMessage> reply;
-        const bool exchanged = ExchangePanelMessage(request, reply, errorCode, CloseOnTermination);
-        result = check ? check(exchanged, reply.get(), errorCode) : exchanged;
-        reply.reset();
+        result = tryOnce();
         if (!ShouldRetry(static_cast<uint8_t>(attempt), errorCode, RetrySet, NoRetrySet))
             break;
         if (!safeToRepeat && RequestMayHaveBeenCarriedOut(errorCode))
@@ -250,25 +245,26 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
     return result;
 }
 
+bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErrorCode &errorCode,
+                                         bool CloseOnTermination, TmmErrorCodeSet RetrySet,
+                                         TmmErrorCodeSet NoRetrySet, const TPanelAttemptCheck &check)
+{
+    return RunAttempts(RequestSafeToRepeat(request), errorCode, RetrySet, NoRetrySet, [&] {
+        std::unique_ptr<ZirvanderMessage> reply;
+        const bool exchanged = ExchangePanelMessage(request, reply, errorCode, CloseOnTermination);
+        return check ? check(exchanged, reply.get(), errorCode) : exchanged;
+    });
+}
+
 bool TZRMessageManager::RunRawAttempts(const PalvoMessage &request, EmmErrorCode &errorCode, bool CloseOnTermination,
                                        TmmErrorCodeSet RetrySet, TmmErrorCodeSet NoRetrySet,
                                        const TRawAttemptCheck &check)
 {
-    const bool safeToRepeat = RequestSafeToRepeat(request);
-    const int attempts = std::max<int>(1, FNumAttempts);
-    bool result = false;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
+    return RunAttempts(RequestSafeToRepeat(request), errorCode, RetrySet, NoRetrySet, [&] {
         std::unique_ptr<PalvoMessage> reply;
         const bool exchanged = ExchangeRawMessage(request, reply, errorCode, CloseOnTermination);
-        result = check ? check(exchanged, reply.get(), errorCode) : exchanged;
-        reply.reset();
-        if (!ShouldRetry(static_cast<uint8_t>(attempt), errorCode, RetrySet, NoRetrySet))
-            break;
-        if (!safeToRepeat && RequestMayHaveBeenCarriedOut(errorCode))
-            break;
-        FClock->Sleep(FPauseTimeBetweenAttempts_ms);
-    }
-    return result;
+        return check ? check(exchanged, reply.get(), errorCode) : exchanged;
+    });
 }
 
 bool TZRMessageManager::WriteProgrammingPage(EzrProgrammingPage_Type kind, uint8_t Param1, uint8_t Param2,

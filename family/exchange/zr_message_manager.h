@@ -124,6 +124,9 @@ private:
     // Clears the outcome, prepares the channel, runs the transaction and closes the channel
     // when asked or when the transaction failed.
     bool ExchangeOnChannel(EmmErrorCode &errorCode, bool CloseOnTermination, const std::function<bool()> &transact);
+    // The attempt loop both message kinds share; tryOnce makes one exchange and judges it.
+    bool RunAttempts(bool safeToRepeat, EmmErrorCode &errorCode, TmmErrorCodeSet RetrySet, TmmErrorCodeSet NoRetrySet,
+                     const std::function<bool()> &tryOnce);
     void SetDetailFromDecoder(const QString &lastError);
     QString Tr(const char *english) const;
 
