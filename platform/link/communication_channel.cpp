@@ -147,6 +147,7 @@ SerialPortCommunicator *TCommunicationChannel::SerialOfType() const
 
 bool TCommunicationChannel::Init()
 {
+    const SOpenStateNote note{*this};
     FLastError = cceNONE;
     bool ok = false;
     switch (FChannelType) {
@@ -199,6 +200,7 @@ bool TCommunicationChannel::isInited() const
 
 bool TCommunicationChannel::Open()
 {
+    const SOpenStateNote note{*this};
     FLastError = cceNONE;
     Fire(OnOpen);
     if (FChannelType == cctNONE)
@@ -258,6 +260,7 @@ bool TCommunicationChannel::isOpen() const
 
 bool TCommunicationChannel::Close()
 {
+    const SOpenStateNote note{*this};
     FLastError = cceNONE;
     Fire(OnClose);
     if (FChannelType == cctNONE)
@@ -295,6 +298,7 @@ bool TCommunicationChannel::Close()
 
 bool TCommunicationChannel::Send(const QByteArray &data)
 {
+    const SOpenStateNote note{*this};
     FLastError = cceNONE;
     bool ok = false;
     if (FChannelType == cctTCP && FCanaleTcp) {
@@ -316,6 +320,7 @@ bool TCommunicationChannel::Send(const QByteArray &data)
 
 ERxResult TCommunicationChannel::Receive(int timeout)
 {
+    const SOpenStateNote note{*this};
     FLastError = cceNONE;
     ERxResult result;
     if (FChannelType == cctTCP && FCanaleTcp) {
@@ -417,6 +422,7 @@ void TCommunicationChannel::ToXmlNode(pugi::xml_node dest) const
 
 void TCommunicationChannel::FromXmlNode(pugi::xml_node source)
 {
+    const SOpenStateNote note{*this};
     if (!source)
         return;
     int32_t type = FChannelType;

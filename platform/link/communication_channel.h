@@ -56,7 +56,11 @@ public:
     QString UsbDriverName;         // description prefix of the panel's USB port
 
     EcommChanType ChannelType() const { return FChannelType; }
-    void SetChannelType(EcommChanType type) { FChannelType = type; }
+    void SetChannelType(EcommChanType type)
+    {
+        FChannelType = type;
+        FLeftOpen = isOpen();
+    }
     // Read by the poller's thread while the channel works on another.
     EccErrorCode LastError() const { return FLastError.load(); }
 
@@ -66,6 +70,9 @@ public:
     bool isInited() const;
     bool Open();
     bool isOpen() const;
+    // Whether the link was open when the channel's user last worked it. Unlike isOpen this may
+    // be asked from another thread while the user works the channel: the paused poller does.
+    bool WasLeftOpen() const { return FLeftOpen.load(); }
     bool Send(const QByteArray &data);
     // timeout < 0: the link's own (MsgTo for serial and USB, ReadTimeout for TCP).
     ERxResult Receive(int timeout = -1);
@@ -105,6 +112,12 @@ public:
     TcpClientCommunicator *CanaleTcp() { return FCanaleTcp.get(); }
 
 private:
+    // Notes, once the operation it guards is over, whether the link is open (WasLeftOpen).
+    struct SOpenStateNote {
+        TCommunicationChannel &channel;
+        ~SOpenStateNote() { channel.FLeftOpen = channel.isOpen(); }
+    };
+
     SerialPortCommunicator *SerialOfType() const;
     void Fire(const TChannelEvent &event);
     void ReleaseHeld();
@@ -113,6 +126,7 @@ private:
     std::unique_ptr<TcpClientCommunicator> FCanaleTcp;
     EcommChanType FChannelType = cctNONE;
     std::atomic<EccErrorCode> FLastError{cceNONE};
+    std::atomic<bool> FLeftOpen{false};
     bool FCanaleSerialeInited = false, FCanaleTcpInited = false, FCanaleUsbInited = false;
     std::vector<int> FPorteSerialiDisponibili, FPorteSerialiUsb;
     TRxFrameCheck FRxFrameCheck;

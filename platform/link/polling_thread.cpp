@@ -159,7 +159,9 @@ void TPollingThread::Execute()
             break;
         Transition();
     }
-    CloseChannelIfOpen();
+    // Ended by the destructor rather than by tcSTOP: the link is still the thread's to close.
+    if (ThreadStatus() != tsDEAD)
+        CloseChannelIfOpen();
     std::lock_guard lock(FThreadMutex);
     FThreadStatus = tsDEAD;
     FStatusChanged.notify_all();
@@ -169,7 +171,8 @@ void TPollingThread::RunCycle(E_ThreadStatus status)
 {
     switch (status) {
     case tsIDLING: {
-        const bool alive = FTheCommsChannel->isOpen();
+        // The user interface may be working the channel right now: ask only what it left.
+        const bool alive = FTheCommsChannel->WasLeftOpen();
         std::lock_guard lock(FThreadMutex);
         FprevConnectionAlive = alive;
         if (alive)
@@ -278,6 +281,13 @@ void TPollingThread::Transition()
         }
         break;
     case tsDEAD: break;
+    }
+    if (next == tsDEAD) {
+        // The dead state's own step, closing the link and ending the thread, runs before the
+        // state is published: once tcSTOP is answered the caller may take the channel, and the
+        // thread must not touch it again.
+        closeChannel = true;
+        FTerminated = true;
     }
     if (closeChannel) {
         // The new state is published only once the channel is closed: a caller that paused

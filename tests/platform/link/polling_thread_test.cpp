@@ -125,12 +125,16 @@ TEST_P(Poller, RunsPausesResumesAndStops)
     EXPECT_FALSE(channel.isOpen()); // pausing hands the panel over with the link closed
     EXPECT_TRUE(poller->SetCommand(tcPAUSE));
 
-    // While paused the user interface has the channel to itself.
+    // While paused the user interface has the channel to itself, and may set it up anew; the
+    // idling thread only notes whether the link was left open.
     const int pollsWhilePaused = polls;
+    ASSERT_TRUE(channel.Init());
     ASSERT_TRUE(channel.Open());
     ASSERT_TRUE(channel.Send(Request(kReadVersion, QByteArray(1, '>'), stuffed)));
     EXPECT_EQ(channel.Receive(500), ERxResult::NoError);
+    EXPECT_TRUE(Eventually([&] { return poller->ConnectionAlive(); }));
     ASSERT_TRUE(channel.Close());
+    EXPECT_TRUE(Eventually([&] { return !poller->ConnectionAlive(); }));
     EXPECT_EQ(polls, pollsWhilePaused);
 
     ASSERT_TRUE(poller->SetCommand(tcRUN));
@@ -142,6 +146,33 @@ TEST_P(Poller, RunsPausesResumesAndStops)
     EXPECT_EQ(poller->ThreadStatus(), tsDEAD);
     EXPECT_FALSE(channel.isOpen());
     EXPECT_FALSE(poller->SetCommand(tcRUN)); // dead is final
+}
+
+// Once tcSTOP is answered the thread has closed the link for the last time: a link the user
+// interface opens afterwards stays open, also through the poller's destruction.
+TEST_P(Poller, AStoppedPollerNeverTouchesTheChannelAgain)
+{
+    for (const E_ThreadStatus stoppedFrom : {tsRUNNING, tsIDLING}) {
+        SCOPED_TRACE(stoppedFrom == tsRUNNING ? "stopped while running" : "stopped while paused");
+        poller = std::make_unique<TPollingThread>(true, &channel, "panel", clock);
+        poller->SetOnPollCycle([this] { return ReadPanelStatus(); });
+        const int pollsBefore = polls;
+        StartRunning();
+        ASSERT_TRUE(Eventually([&] { return polls > pollsBefore; }));
+        if (stoppedFrom == tsIDLING) {
+            ASSERT_TRUE(poller->SetCommand(tcPAUSE));
+            ASSERT_TRUE(channel.Open());
+        }
+        ASSERT_TRUE(poller->SetCommand(tcSTOP));
+        EXPECT_FALSE(channel.isOpen());
+
+        ASSERT_TRUE(channel.Open());
+        poller.reset();
+        EXPECT_TRUE(channel.isOpen());
+        ASSERT_TRUE(channel.Send(Request(kRtPanel, QByteArray(1, '>'), stuffed)));
+        EXPECT_EQ(channel.Receive(500), ERxResult::NoError);
+        ASSERT_TRUE(channel.Close());
+    }
 }
 
 TEST_P(Poller, ThreeMissedRepliesCloseTheLinkAndTheNextCycleReopensIt)
