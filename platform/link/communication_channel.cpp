@@ -42,6 +42,13 @@ void Release(std::map<Key, const TCommunicationChannel *> &map, const Key &key, 
         map.erase(it);
 }
 
+void ReleaseAllOf(const TCommunicationChannel *owner)
+{
+    std::lock_guard guard(OpenLinks().lock);
+    std::erase_if(OpenLinks().ports, [owner](const auto &entry) { return entry.second == owner; });
+    std::erase_if(OpenLinks().hosts, [owner](const auto &entry) { return entry.second == owner; });
+}
+
 QString HostKey(const TcpClientCommunicator &tcp)
 {
     return tcp.Host() + QLatin1Char(':') + QString::number(tcp.Port());
@@ -113,21 +120,21 @@ TCommunicationChannel::TCommunicationChannel() = default;
 
 TCommunicationChannel::~TCommunicationChannel()
 {
-    // Closing here gives the port or host back to the other panels of the process.
+    // Closing here gives the ports and host back to the other panels of the process: the
+    // serial and the USB link may both have been left open when the link kind was changed.
     FCanaleSeriale.reset();
     FCanaleUsb.reset();
     FCanaleTcp.reset();
-    ReleaseHeld();
+    ReleaseAllOf(this);
 }
 
-void TCommunicationChannel::ReleaseHeld()
+bool TCommunicationChannel::HoldsPortOpen(int port) const
 {
-    if (FHeldPort != 0)
-        Release(OpenLinks().ports, FHeldPort, this);
-    if (!FHeldHost.isEmpty())
-        Release(OpenLinks().hosts, FHeldHost, this);
-    FHeldPort = 0;
-    FHeldHost.clear();
+    for (const SerialPortCommunicator *serial : {FCanaleSeriale.get(), FCanaleUsb.get()}) {
+        if (serial && serial->IsOpen() && serial->Port().CommPort == port)
+            return true;
+    }
+    return false;
 }
 
 void TCommunicationChannel::Fire(const TChannelEvent &event)
@@ -157,8 +164,7 @@ bool TCommunicationChannel::Init()
         auto &slot = FChannelType == cctSERIAL ? FCanaleSeriale : FCanaleUsb;
         if (slot && slot->IsOpen()) {
             slot->Close();
-            Release(OpenLinks().ports, FHeldPort, this);
-            FHeldPort = 0;
+            Release(OpenLinks().ports, slot->Port().CommPort, this);
         }
         slot = std::make_unique<SerialPortCommunicator>();
         const auto &s = InitCanaleSeriale;
@@ -239,14 +245,12 @@ bool TCommunicationChannel::Open()
         return false;
     }
     if (!serial->Open()) {
-        Release(OpenLinks().ports, port, this);
-        if (FHeldPort == port)
-            FHeldPort = 0;
+        if (!HoldsPortOpen(port))
+            Release(OpenLinks().ports, port, this);
         Fire(OnOpenError);
         FLastError = ccOPEN_FAIL;
         return false;
     }
-    FHeldPort = port;
     return true;
 }
 
@@ -290,9 +294,8 @@ bool TCommunicationChannel::Close()
         FLastError = ccCLOSE_FAIL;
         return false;
     }
-    if (FHeldPort != 0)
-        Release(OpenLinks().ports, FHeldPort, this);
-    FHeldPort = 0;
+    // The port of the link just closed: the other serial kind's link may still hold its own.
+    Release(OpenLinks().ports, serial->Port().CommPort, this);
     return true;
 }
 

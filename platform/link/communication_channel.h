@@ -120,7 +120,7 @@ private:
 
     SerialPortCommunicator *SerialOfType() const;
     void Fire(const TChannelEvent &event);
-    void ReleaseHeld();
+    bool HoldsPortOpen(int port) const;
 
     std::unique_ptr<SerialPortCommunicator> FCanaleSeriale, FCanaleUsb;
     std::unique_ptr<TcpClientCommunicator> FCanaleTcp;
@@ -130,8 +130,7 @@ private:
     bool FCanaleSerialeInited = false, FCanaleTcpInited = false, FCanaleUsbInited = false;
     std::vector<int> FPorteSerialiDisponibili, FPorteSerialiUsb;
     TRxFrameCheck FRxFrameCheck;
-    // What this channel holds in the process-wide lists: a port number (0: none) and a host key.
-    int FHeldPort = 0;
+    // The host key this channel holds in the process-wide list of open hosts; empty: none.
     QString FHeldHost;
 };
 

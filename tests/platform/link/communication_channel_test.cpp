@@ -162,6 +162,49 @@ TEST(Channel, TwoPanelsOnOnePortTakeTurns)
     EXPECT_TRUE(first.Open());
 }
 
+// A panel switched from its serial link to its USB link while the serial one was open holds
+// both ports: each is given back when its own link closes, and both when the channel goes.
+TEST(Channel, APanelHoldingItsSerialAndUsbPortsGivesBackEach)
+{
+    SimulatedPanel panelA, panelB;
+    const int portA = PortNumberForDevice(panelA.OpenPseudoTerminal());
+    const int portB = PortNumberForDevice(panelB.OpenPseudoTerminal());
+    const auto openBoth = [&](TCommunicationChannel &channel) {
+        UseSerial(channel, portA);
+        ASSERT_TRUE(channel.Init());
+        ASSERT_TRUE(channel.Open());
+        channel.SetChannelType(cctUSB);
+        channel.InitCanaleSeriale.portNumber = portB;
+        ASSERT_TRUE(channel.Init());
+        ASSERT_TRUE(channel.Open());
+    };
+    TCommunicationChannel onA, onB;
+    UseSerial(onA, portA);
+    UseSerial(onB, portB);
+    ASSERT_TRUE(onA.Init());
+    ASSERT_TRUE(onB.Init());
+
+    TCommunicationChannel both;
+    openBoth(both);
+    EXPECT_FALSE(onA.Open());
+    EXPECT_EQ(onA.LastError(), ccPORT_ALREADY_IN_USE);
+    both.SetChannelType(cctSERIAL);
+    ASSERT_TRUE(both.Close());
+    EXPECT_TRUE(onA.Open());
+    EXPECT_FALSE(onB.Open()); // still held by the USB link, and refused by the list
+    EXPECT_EQ(onB.LastError(), ccPORT_ALREADY_IN_USE);
+    ASSERT_TRUE(onA.Close());
+    both.SetChannelType(cctUSB);
+    ASSERT_TRUE(both.Close());
+
+    {
+        TCommunicationChannel leaving;
+        openBoth(leaving);
+    }
+    EXPECT_TRUE(onA.Open());
+    EXPECT_TRUE(onB.Open());
+}
+
 TEST(Channel, HostsAreKeyedByHostAndPort)
 {
     SimulatedPanel panelA, panelB;
