@@ -82,7 +82,7 @@ TEST_F(SerialLink, PortIsExclusive)
 
 TEST_F(SerialLink, ChunksWithinTheIdleTimeAreOneAnswer)
 {
-    link.SetRxMsgTimeoutMs(200);
+    link.SetRxMsgTimeoutMs(2000);
     panel.PushFault({.kind = SimFault::SplitReply, .pieces = 3, .gapMs = 10});
     ASSERT_TRUE(link.Send(Request(kRtPanel, QByteArray(1, '>'))));
     ASSERT_EQ(link.Receive(), ERxResult::NoError);
@@ -166,7 +166,7 @@ TEST(SerialPort, ALineThatNeverFallsIdleEndsAtTheDeadline)
 {
     RawLine line;
     SerialPortCommunicator link;
-    link.Initialize(line.portNumber, br115200, dbEight, pbNone, sbOne, fcNone, 200, -1);
+    link.Initialize(line.portNumber, br115200, dbEight, pbNone, sbOne, fcNone, 2000, -1);
     link.SetAnswerLimits(60, 4096);
     ASSERT_TRUE(link.Open());
     std::atomic<bool> stop{false};

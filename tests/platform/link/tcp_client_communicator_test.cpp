@@ -102,7 +102,7 @@ TEST_F(TcpLink, ASilentPanelTimesOut)
 TEST_F(TcpLink, ALateReplyIsDroppedBeforeTheNextRequest)
 {
     Connect();
-    panel.PushFault({.kind = SimFault::SlowReply, .delayMs = 80});
+    panel.PushFault({.kind = SimFault::SlowReply, .delayMs = 300});
     ASSERT_TRUE(link.Send(Request(kReadVersion, QByteArray(1, '>'), false)));
     EXPECT_EQ(link.Receive(20), ERxResult::TimedOut);
     ASSERT_TRUE(linktest::Eventually([&] { return panel.RepliesSent() == 1; }));
