@@ -52,9 +52,7 @@ TEST(CommEvent, XmlForm)
     for (auto a : e.attributes())
         head << a.name() << "=" << a.value() << " ";
     EXPECT_EQ(head.str(), "name=ev dt=TComm_Event type=2 subtype=9 commtype=2 voxId=4 siaCode=FA cidCode=272 ");
-    std::ostringstream targets;
-    e.child("targets").print(targets, "", pugi::format_raw);
-    EXPECT_EQ(targets.str(), R"(<targets num="3"><target idx="0"/><target idx="2"/></targets>)");
+    EXPECT_EQ(XmlText(e.child("targets")), R"(<targets num="3"><target idx="0"/><target idx="2"/></targets>)");
     EXPECT_STREQ(e.child("triggerMask").attribute("dt").value(), "TGlobalEventMask");
     EXPECT_EQ(std::distance(e.children().begin(), e.children().end()), 2);
 
@@ -147,9 +145,7 @@ TEST(PanelCommunicator, XmlForm)
     c.GetAddressBookEntry(0)->SetRawBehaviour(1);
     pugi::xml_document doc;
     auto e = Parse(doc, XmlOf(c));
-    std::ostringstream out;
-    e.print(out, "", pugi::format_raw);
-    const std::string text = out.str();
+    const std::string text = XmlText(e);
     EXPECT_EQ(text.substr(0, text.find("<internalEvents")),
               R"(<o name="pstn" dt="TTestComm" idx="0" hasOwnPsu="false" almI_uA="100000" stbyI_uA="100000" )"
               R"(type="1" presence="3" almEvts="false" fltEvts="true">)"

@@ -25,10 +25,8 @@ TEST(Customer, XmlFormStampsTheSavingTime)
     pugi::xml_document doc;
     auto e = Parse(doc, XmlOf(c));
     EXPECT_GE(c.LastChange, before.addMSecs(-1));
-    std::ostringstream out;
     e.remove_child("lastchange");
-    e.print(out, "", pugi::format_raw);
-    EXPECT_EQ(out.str(), R"(<o name="ACME" dt="TCustomer" serial="S1" addr="Via Roma 1" city="Milano" tel="+39 02" desc="HQ" notes="a &amp; b"/>)");
+    EXPECT_EQ(XmlText(e), R"(<o name="ACME" dt="TCustomer" serial="S1" addr="Via Roma 1" city="Milano" tel="+39 02" desc="HQ" notes="a &amp; b"/>)");
 
     TCustomer back;
     RoundTrip(c, back);

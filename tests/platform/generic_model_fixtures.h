@@ -8,6 +8,8 @@
 #include "platform/xml_children.h"
 #include "platform/xml_utils.h"
 
+#include "model_xml_test_util.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,25 +18,16 @@
 
 namespace halvec::testing {
 
-inline std::string XmlText(pugi::xml_node node)
-{
-    std::ostringstream s;
-    node.print(s, "", pugi::format_raw);
-    return s.str();
-}
+using halvec::test::XmlText;
 
 inline std::string WriteXml(const IXmlTaggable &object, const char *root)
 {
-    pugi::xml_document doc;
-    object.ToXmlNode(doc.append_child(root));
-    return XmlText(doc.first_child());
+    return halvec::test::XmlOf(object, root);
 }
 
 inline pugi::xml_node ParseXml(pugi::xml_document &doc, const std::string &text)
 {
-    QString error;
-    EXPECT_TRUE(XmlParse(doc, QByteArray::fromStdString(text), error)) << error.toStdString();
-    return doc.first_child();
+    return halvec::test::Parse(doc, text);
 }
 
 // A loop device that reports its own destruction, to prove that replaced devices are freed.

@@ -1,3 +1,4 @@
+#include "model_xml_test_util.h"
 #include "platform/graphic_map_node.h"
 
 #include <QFile>
@@ -19,20 +20,6 @@ THalvecGraphicMapNode *AddChild(THalvecGraphicMapNode &parent, Kind kind, QPoint
     child->ObjType = kind;
     child->position = pos;
     return child;
-}
-
-std::string RawXml(pugi::xml_node node)
-{
-    std::ostringstream out;
-    node.print(out, "", pugi::format_raw);
-    return out.str();
-}
-
-pugi::xml_node Parse(pugi::xml_document &doc, const char *text)
-{
-    QString error;
-    EXPECT_TRUE(XmlParse(doc, QByteArray(text), error)) << error.toStdString();
-    return doc.first_child();
 }
 
 QByteArray Fixture(const char *name)
@@ -196,7 +183,7 @@ TEST(GraphicMapNodeXml, WritesTheFileFormatAndReadsItBack)
 
     pugi::xml_document doc;
     root.ToXmlNode(doc.append_child("node"));
-    EXPECT_EQ(RawXml(doc.first_child()),
+    EXPECT_EQ(test::XmlText(doc.first_child()),
               "<node id=\"7\" name=\"Piano &lt;1> &amp; &quot;B&quot;\" type=\"1\" pos_x=\"0\" pos_y=\"0\" "
               "width=\"800\" height=\"600\" color=\"-1\" url=\"maps/b.html\" wndw_width=\"1024\" "
               "wndw_height=\"768\"><image fmt=\"2\"><![CDATA[/9gAAQ]]></image>"
@@ -235,7 +222,7 @@ TEST(GraphicMapNodeXml, WritesTheFileFormatAndReadsItBack)
     // Written again, it gives the same text.
     pugi::xml_document again;
     back.ToXmlNode(again.append_child("node"));
-    EXPECT_EQ(RawXml(again.first_child()), RawXml(doc.first_child()));
+    EXPECT_EQ(test::XmlText(again.first_child()), test::XmlText(doc.first_child()));
 }
 
 TEST(GraphicMapNodeXml, AnElementWithoutAttributesChangesNothing)
@@ -252,7 +239,7 @@ TEST(GraphicMapNodeXml, AnElementWithoutAttributesChangesNothing)
 
     for (const char *text : {"<node/>", "<node><image/><ref/></node>"}) {
         pugi::xml_document doc;
-        n.FromXmlNode(Parse(doc, text));
+        n.FromXmlNode(test::Parse(doc, text));
         EXPECT_EQ(n.Id, id) << text;
         EXPECT_EQ(n.name, "kept");
         EXPECT_EQ(n.ObjType, Kind::gmotAREA);
@@ -273,7 +260,7 @@ TEST(GraphicMapNodeXml, ChildListReplacesChildrenAndSkipsOtherElements)
     AddChild(n, Kind::gmotPOINT);
     AddChild(n, Kind::gmotPOINT);
     pugi::xml_document doc;
-    n.FromXmlNode(Parse(doc, "<node><childNodes><other id='1'/><node type='3'/></childNodes></node>"));
+    n.FromXmlNode(test::Parse(doc, "<node><childNodes><other id='1'/><node type='3'/></childNodes></node>"));
     ASSERT_EQ(n.ChildNodes.size(), 1u);
     EXPECT_EQ(n.ChildNodes[0]->ObjType, Kind::gmotAREA);
     EXPECT_EQ(n.ChildNodes[0]->parentNode, &n);
@@ -285,7 +272,7 @@ TEST(GraphicMapNodeXml, BadValueDeepInTheTreeLeavesTheNodeAsItWas)
     n.name = "before";
     AddChild(n, Kind::gmotPOINT, {1, 1});
     pugi::xml_document doc;
-    EXPECT_THROW(n.FromXmlNode(Parse(doc, "<node name='after'><childNodes><node pos_x='12a'/></childNodes></node>")),
+    EXPECT_THROW(n.FromXmlNode(test::Parse(doc, "<node name='after'><childNodes><node pos_x='12a'/></childNodes></node>")),
                  EXmlConversionError);
     EXPECT_EQ(n.name, "before");
     ASSERT_EQ(n.ChildNodes.size(), 1u);
@@ -310,7 +297,7 @@ TEST(GraphicMapNodeXml, TreeNestedTooDeepIsRefusedNotACrash)
         root.name = "before";
         if (!c.loads) {
             try {
-                root.FromXmlNode(Parse(doc, text.c_str()));
+                root.FromXmlNode(test::Parse(doc, text.c_str()));
                 ADD_FAILURE() << c.levels << " levels loaded";
             } catch (const EXmlConversionError &e) {
                 EXPECT_EQ(e.message(), QStringLiteral("Graphic map nodes are nested deeper than %1 levels").arg(limit));
@@ -319,7 +306,7 @@ TEST(GraphicMapNodeXml, TreeNestedTooDeepIsRefusedNotACrash)
             EXPECT_TRUE(root.ChildNodes.empty());
             continue;
         }
-        root.FromXmlNode(Parse(doc, text.c_str()));
+        root.FromXmlNode(test::Parse(doc, text.c_str()));
         int depth = 1;
         for (const THalvecGraphicMapNode *n = &root; !n->ChildNodes.empty(); n = n->ChildNodes.front().get())
             ++depth;
@@ -334,7 +321,7 @@ TEST(GraphicMapNodeXml, NewNodesAfterALoadDoNotReuseLoadedIds)
                              std::to_string(high) + "'/><node id='-4'/></childNodes></node>";
     pugi::xml_document doc;
     THalvecGraphicMapNode root;
-    root.FromXmlNode(Parse(doc, text.c_str()));
+    root.FromXmlNode(test::Parse(doc, text.c_str()));
     EXPECT_EQ(root.Id, high - 5);
     EXPECT_EQ(root.ChildNodes[0]->Id, high);
 

@@ -165,7 +165,5 @@ TEST(Installation, EmptyInstallationWritesNoPanels)
     TTestInstallation inst;
     pugi::xml_document doc;
     auto e = Parse(doc, XmlOf(inst));
-    std::ostringstream out;
-    e.child("panels").print(out, "", pugi::format_raw);
-    EXPECT_EQ(out.str(), R"(<panels num="0" rawType="0"/>)");
+    EXPECT_EQ(XmlText(e.child("panels")), R"(<panels num="0" rawType="0"/>)");
 }

@@ -11,14 +11,20 @@
 
 namespace halvec::test {
 
-// The element an object writes, as compact text, for comparison with a small expected document.
+// An element as compact text, for comparison with a small expected document.
+inline std::string XmlText(pugi::xml_node node)
+{
+    std::ostringstream out;
+    node.print(out, "", pugi::format_raw);
+    return out.str();
+}
+
+// The element an object writes, as compact text.
 inline std::string XmlOf(const IXmlTaggable &object, const char *tag = "o")
 {
     pugi::xml_document doc;
     object.ToXmlNode(doc.append_child(tag));
-    std::ostringstream out;
-    doc.first_child().print(out, "", pugi::format_raw);
-    return out.str();
+    return XmlText(doc.first_child());
 }
 
 inline pugi::xml_node Parse(pugi::xml_document &doc, const std::string &text)

@@ -1,3 +1,4 @@
+#include "model_xml_test_util.h"
 #include "platform/real_time_installation.h"
 
 #include <gtest/gtest.h>
@@ -7,20 +8,6 @@
 using namespace halvec;
 
 namespace {
-
-std::string RawXml(pugi::xml_node node)
-{
-    std::ostringstream out;
-    node.print(out, "", pugi::format_raw);
-    return out.str();
-}
-
-pugi::xml_node Parse(pugi::xml_document &doc, const char *text)
-{
-    QString error;
-    EXPECT_TRUE(XmlParse(doc, QByteArray(text), error)) << error.toStdString();
-    return doc.first_child();
-}
 
 const QString kExe = QStringLiteral("/opt/zrc/");
 
@@ -57,7 +44,7 @@ TEST(RealTimeInstallationXml, WritesTheFileFormatAndReadsItBack)
 
     pugi::xml_document doc;
     rt.ToXmlNode(doc.append_child("rtData"));
-    EXPECT_EQ(RawXml(doc.first_child()),
+    EXPECT_EQ(test::XmlText(doc.first_child()),
               "<rtData><graphicMap>"
               "<node id=\"1\" name=\"Root Node\" type=\"1\" pos_x=\"0\" pos_y=\"0\" width=\"0\" height=\"0\" "
               "color=\"0\" wndw_width=\"640\" wndw_height=\"480\"><image fmt=\"0\"/>"
@@ -94,14 +81,14 @@ TEST(RealTimeInstallationXml, MissingPartsKeepTheDefaults)
     for (const char *text : {"<rtData/>", "<rtData><graphicMap/><userModeSettings/></rtData>",
                              "<rtData><userModeSettings><sounds><alarm/></sounds></userModeSettings></rtData>"}) {
         pugi::xml_document doc;
-        rt.FromXmlNode(Parse(doc, text));
+        rt.FromXmlNode(test::Parse(doc, text));
         EXPECT_EQ(rt.graphicMapRoot.get(), root) << text;
         EXPECT_EQ(rt.UserModeSettings.Sounds, defaults) << text;
         EXPECT_FALSE(rt.UserModeSettings.HasUserLockPwd()) << text;
     }
 
     pugi::xml_document doc;
-    rt.FromXmlNode(Parse(doc, "<rtData><userModeSettings><sounds><fault path='/s/f.wav'/></sounds>"
+    rt.FromXmlNode(test::Parse(doc, "<rtData><userModeSettings><sounds><fault path='/s/f.wav'/></sounds>"
                               "</userModeSettings></rtData>"));
     EXPECT_EQ(rt.UserModeSettings.Sounds.Fault, "/s/f.wav");
     EXPECT_EQ(rt.UserModeSettings.Sounds.Alarm, defaults.Alarm);
@@ -113,7 +100,7 @@ TEST(RealTimeInstallationXml, BadMapLeavesEverythingAsItWas)
     THalvecGraphicMapNode *root = rt.graphicMapRoot.get();
     const SuserModeSounds defaults = rt.UserModeSettings.Sounds;
     pugi::xml_document doc;
-    EXPECT_THROW(rt.FromXmlNode(Parse(doc, "<rtData><graphicMap><node id='1'><childNodes><node type='x'/>"
+    EXPECT_THROW(rt.FromXmlNode(test::Parse(doc, "<rtData><graphicMap><node id='1'><childNodes><node type='x'/>"
                                            "</childNodes></node></graphicMap><userModeSettings umLockPwd='11111'>"
                                            "<sounds><alarm path='/x.wav'/></sounds></userModeSettings></rtData>")),
                  EXmlConversionError);
@@ -126,7 +113,7 @@ TEST(RealTimeInstallationXml, LegacyClearPasswordIsAcceptedAndSavedHashed)
 {
     RealTimeInstallation rt(QStringLiteral("Root Node"), kExe);
     pugi::xml_document doc;
-    rt.FromXmlNode(Parse(doc, "<rtData><userModeSettings umLockPwd='12345'/></rtData>"));
+    rt.FromXmlNode(test::Parse(doc, "<rtData><userModeSettings umLockPwd='12345'/></rtData>"));
     EXPECT_TRUE(rt.UserModeSettings.HasUserLockPwd());
     EXPECT_TRUE(rt.UserModeSettings.CheckUserLockPwd(QStringLiteral("12345")));
     EXPECT_FALSE(rt.UserModeSettings.CheckUserLockPwd(QStringLiteral("12346")));
