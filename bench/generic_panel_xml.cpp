@@ -1,8 +1,8 @@
 // Saving and loading a generic panel at the largest dimensions of the family, beside pugixml's
 // own parse of the same document, each reported as time per megabyte of XML.
 
-#include "platform/halvec_panel.h"
-#include "platform/xml_children.h"
+#include "platform/model/halvec_panel.h"
+#include "platform/model/xml_children.h"
 #include "platform/xml_utils.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,8 @@
 // Model objects reach their panel through the owners that hold them: a channel through its
 // device, the device through its logic loop, the loop through the panel.
 
-#include "platform/halvec_panel.h"
-#include "platform/named.h"
+#include "platform/model/halvec_panel.h"
+#include "platform/model/named.h"
 
 namespace zrc {
 

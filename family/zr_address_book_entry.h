@@ -3,8 +3,8 @@
 // The address-book entries of the family's communicators: telephone numbers of the PSTN
 // board and the receivers of the IP board.
 
-#include "platform/address_book_entry.h"
-#include "platform/event_masks.h"
+#include "platform/model/address_book_entry.h"
+#include "platform/model/event_masks.h"
 #include "platform/panel_enums.h"
 
 namespace zrc {

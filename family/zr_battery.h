@@ -2,7 +2,7 @@
 
 // The battery models a panel of the family can be fitted with.
 
-#include "platform/battery.h"
+#include "platform/model/battery.h"
 
 namespace zrc {
 

@@ -2,8 +2,8 @@
 
 // The events the family's communicators report, with their default Contact ID and SIA codes.
 
-#include "platform/comm_event.h"
-#include "platform/model_types.h"
+#include "platform/model/comm_event.h"
+#include "platform/model/model_types.h"
 #include "platform/panel_enums.h"
 
 namespace zrc {

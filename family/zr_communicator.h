@@ -2,7 +2,7 @@
 
 #include "family/zr_comm_event.h"
 
-#include "platform/panel_communicator.h"
+#include "platform/model/panel_communicator.h"
 #include "platform/panel_enums.h"
 
 namespace zrc {

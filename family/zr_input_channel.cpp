@@ -3,7 +3,7 @@
 #include "family/owner_chain.h"
 
 #include "platform/program_error.h"
-#include "platform/xml_children.h"
+#include "platform/model/xml_children.h"
 
 #include <optional>
 

@@ -4,11 +4,11 @@
 // for day and for night among those the device allows, the threshold tables that follow
 // from them, the wiring of a contact input, its processing options and its live value.
 
-#include "platform/event_masks.h"
-#include "platform/halvec_panel.h"
-#include "platform/input_channel.h"
+#include "platform/model/event_masks.h"
+#include "platform/model/halvec_panel.h"
+#include "platform/model/input_channel.h"
 #include "platform/panel_enums.h"
-#include "platform/real_time_analog_channel.h"
+#include "platform/model/real_time_analog_channel.h"
 
 #include <array>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "family/family_settings.h"
 
-#include "platform/mcu_firmware.h"
+#include "platform/model/mcu_firmware.h"
 #include "platform/program_error.h"
 
 #include <algorithm>

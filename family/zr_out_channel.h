@@ -5,11 +5,11 @@
 // terminals, the outputs of single- and multi-output loop modules, the output of a device
 // base and the remote indicator of a detector.
 
-#include "platform/event_masks.h"
-#include "platform/halvec_panel.h"
-#include "platform/output_channel.h"
+#include "platform/model/event_masks.h"
+#include "platform/model/halvec_panel.h"
+#include "platform/model/output_channel.h"
 #include "platform/panel_enums.h"
-#include "platform/real_time_analog_channel.h"
+#include "platform/model/real_time_analog_channel.h"
 
 #include <memory>
 

@@ -5,8 +5,8 @@
 // device finds it through its owner chain (device, logic loop, panel), so a device that is
 // not placed on a panel of the family simply gets no answer.
 
-#include "platform/mcu_firmware.h"
-#include "platform/named.h"
+#include "platform/model/mcu_firmware.h"
+#include "platform/model/named.h"
 #include "platform/panel_enums.h"
 
 namespace zrc {

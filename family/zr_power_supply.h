@@ -3,7 +3,7 @@
 // The power-supply models a panel of the family can be fitted with.
 
 #include "platform/panel_enums.h"
-#include "platform/power_supply.h"
+#include "platform/model/power_supply.h"
 
 namespace zrc {
 

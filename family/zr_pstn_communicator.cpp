@@ -1,7 +1,7 @@
 #include "family/zr_pstn_communicator.h"
 
-#include "platform/mcu_firmware.h"
-#include "platform/xml_children.h"
+#include "platform/model/mcu_firmware.h"
+#include "platform/model/xml_children.h"
 
 #include <array>
 

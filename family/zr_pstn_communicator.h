@@ -6,7 +6,7 @@
 #include "family/zr_address_book_entry.h"
 #include "family/zr_communicator.h"
 
-#include "platform/named.h"
+#include "platform/model/named.h"
 #include "platform/panel_enums.h"
 
 #include <QByteArray>

@@ -12,7 +12,7 @@
 
 #include "platform/link/palvo_message.h"
 #include "platform/link/zirvander_message.h"
-#include "platform/named.h"
+#include "platform/model/named.h"
 #include "platform/user_prompt.h"
 
 #include <QByteArray>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "tests/platform/model_xml_test_util.h"
+#include "tests/platform/model/model_xml_test_util.h"
 
 #include "family/family_settings.h"
 
-#include "platform/halvec_panel.h"
-#include "platform/logic_loop.h"
-#include "platform/loop_device.h"
-#include "platform/loop_device_base.h"
+#include "platform/model/halvec_panel.h"
+#include "platform/model/logic_loop.h"
+#include "platform/model/loop_device.h"
+#include "platform/model/loop_device_base.h"
 #include "platform/panel_enums.h"
 
 #include <pugixml.hpp>

@@ -1,0 +1,32 @@
+#include "platform/model/mcu_firmware.h"
+
+namespace halvec {
+
+TMcuFirmware::TMcuFirmware(const QString &name, TNamed *owner, int32_t idxOnParent, const QString &fwVer)
+    : TNamedIndexed(name, owner, idxOnParent), FVersion(fwVer)
+{
+}
+
+void TMcuFirmware::FromXmlNode(pugi::xml_node source)
+{
+    if (!source)
+        return;
+    TNamedIndexed::FromXmlNode(source);
+    QString text;
+    if (XmlReadStringAttr(source, "version", text))
+        FVersion.FromString(text, QLatin1Char('.'));
+    uint8_t id = static_cast<uint8_t>(Fmcu_id);
+    if (XmlReadByteAttr(source, "mcuId", id))
+        Fmcu_id = static_cast<EMcuId_Type>(id);
+}
+
+void TMcuFirmware::ToXmlNode(pugi::xml_node dest) const
+{
+    if (!dest)
+        return;
+    TNamedIndexed::ToXmlNode(dest);
+    XmlWriteAttr(dest, "version", FVersion.AsString(QLatin1Char('.')));
+    XmlWriteAttr(dest, "mcuId", static_cast<int32_t>(Fmcu_id));
+}
+
+} // namespace halvec
