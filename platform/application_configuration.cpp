@@ -10,6 +10,9 @@
 #include <QSettings>
 #include <QSysInfo>
 
+#include <algorithm>
+#include <cctype>
+
 namespace halvec {
 
 namespace {
@@ -23,6 +26,7 @@ const QString kStyleKey = QStringLiteral("Appearence/Style");
 const QString kTooltipsKey = QStringLiteral("Appearence/Tooltips");
 const QString kModeKey = QStringLiteral("SwMode/Mode");
 const QString kComSearchKey = QStringLiteral("SwMode/ComSearch");
+const QString kFileKeyKey = QStringLiteral("Files/Key");
 
 QString WithSlash(const QString &folder)
 {
@@ -109,6 +113,7 @@ bool TApplicationConfiguration::loadFromIni()
     config.TooltipDuration_ms = QStringLiteral("1000");
     config.SoftwareMode = QStringLiteral("0");
     config.ComSearchMode = QStringLiteral("0");
+    config.FileKey = kDefaultFileKey;
 
     const QString path = IniFilePath();
     if (path.isEmpty())
@@ -136,6 +141,12 @@ bool TApplicationConfiguration::loadFromIni()
     config.TooltipDuration_ms = ini.value(kTooltipsKey, config.TooltipDuration_ms).toString();
     config.SoftwareMode = ini.value(kModeKey, config.SoftwareMode).toString();
     config.ComSearchMode = ini.value(kComSearchKey, config.ComSearchMode).toString();
+    if (ini.contains(kFileKeyKey)) {
+        const QByteArray key = ini.value(kFileKeyKey).toString().trimmed().toLatin1();
+        if (!IsFileKeyText(key))
+            ThrowLoadError(QStringLiteral("Setting \"%1\" is not 32 hexadecimal characters").arg(kFileKeyKey));
+        config.FileKey = key;
+    }
     return true;
 }
 
@@ -148,7 +159,8 @@ bool TApplicationConfiguration::saveToIni()
         ThrowSaveError(
             QStringLiteral("Cannot create folder \"%1\"").arg(QDir::toNativeSeparators(config.UserAppDataPath)));
 
-    // ComSearch is never written: a value placed in the file by hand stays as it is.
+    // ComSearch and the file key are never written: a value placed in the file by hand stays
+    // as it is, and the key is not copied into a file the user may pass around.
     QSettings ini(path, QSettings::IniFormat);
     ini.setValue(kLanguageKey, config.Language);
     ini.setValue(kCountryKey, config.Iso3166CountryCode);
@@ -171,6 +183,13 @@ QString TApplicationConfiguration::GetFileVersionText(const QString &version, bo
         texts.append(QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')));
     }
     return texts.join(QLatin1Char('.'));
+}
+
+bool TApplicationConfiguration::IsFileKeyText(const QByteArray &key)
+{
+    if (key.size() != 32)
+        return false;
+    return std::all_of(key.begin(), key.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 int TApplicationConfiguration::GetOsBitness()

@@ -31,6 +31,9 @@ struct TExeFile
     QString ComSearchMode;
     QString MainAuxDelay;
     QString RepDelay;
+    // The AES-128 key, as 32 hexadecimal characters, that opens firmware packages and the
+    // thumb-drive files. A secret: never logged, shown or written back to the INI file.
+    QByteArray FileKey;
 };
 
 class TApplicationConfiguration
@@ -39,6 +42,8 @@ public:
     static inline const QString kApplicationName = QStringLiteral("Zirvander_ZR640(ZR652_ZR674_ZR687)_Console");
     // SoftwareMode "0" is the normal mode; this value selects the production-test mode.
     static inline const QString kProductionTestSoftwareMode = QStringLiteral("1");
+    // The program's own file key, used unless the INI file sets "Files/Key".
+    static inline const QByteArray kDefaultFileKey = QByteArrayLiteral("6C9235738AC469167E9D07541E009A4B");
 
     // The running program: its executable and the version the application declared
     // (QCoreApplication::applicationVersion). Reads the INI file; throws EProgramError when
@@ -52,7 +57,9 @@ public:
     QString IniFilePath() const;
     bool IsProductionTestMode() const { return config.SoftwareMode == kProductionTestSoftwareMode; }
 
-    // Both return true or throw EProgramError with the message the user is shown.
+    // Both return true or throw EProgramError with the message the user is shown. A file key in
+    // the INI file that is not 32 hexadecimal characters is refused that way (the message names
+    // the setting, never its value) and the default key stays.
     bool loadFromIni();
     bool saveToIni();
 
@@ -61,6 +68,8 @@ public:
     static QString GetFileVersionText(const QString &version, bool withBuild);
     // 64 on x86-64, 32 on x86, 0 on any other processor architecture.
     static int GetOsBitness();
+    // True for exactly 32 hexadecimal characters.
+    static bool IsFileKeyText(const QByteArray &key);
 
 private:
     void Init(const QString &exeFilePath, const QString &version);

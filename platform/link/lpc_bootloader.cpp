@@ -128,9 +128,20 @@ uint16_t TPhilipsLpcARM7::Crc16(const QByteArray &data)
 QByteArray TPhilipsLpcARM7::BuildStatus() { return CommandFrame(kCmdStatus); }
 QByteArray TPhilipsLpcARM7::BuildStop() { return CommandFrame(kCmdStop); }
 QByteArray TPhilipsLpcARM7::BuildCRC() { return CommandFrame(kCmdCRC); }
-QByteArray TPhilipsLpcARM7::BuildEraseAll() { return CommandFrame(kCmdEraseAll, kLpcEraseGuard); }
-QByteArray TPhilipsLpcARM7::BuildStartBoot() { return CommandFrame(kCmdStartBoot, kLpcBootGuard); }
-QByteArray TPhilipsLpcARM7::BuildStart() { return CommandFrame(kCmdStart, kLpcStartGuard); }
+QByteArray TPhilipsLpcARM7::BuildEraseAll(const SLpcGuardPatterns &guards)
+{
+    return CommandFrame(kCmdEraseAll, guards.erase);
+}
+
+QByteArray TPhilipsLpcARM7::BuildStartBoot(const SLpcGuardPatterns &guards)
+{
+    return CommandFrame(kCmdStartBoot, guards.boot);
+}
+
+QByteArray TPhilipsLpcARM7::BuildStart(const SLpcGuardPatterns &guards)
+{
+    return CommandFrame(kCmdStart, guards.start);
+}
 
 QByteArray TPhilipsLpcARM7::BuildCopyFlash(uint8_t seg, uint8_t block)
 {

@@ -23,6 +23,25 @@ inline constexpr TLpcGuardPattern kLpcEraseGuard{0x45, 0x52, 0x41, 0x53, 0x45};
 inline constexpr TLpcGuardPattern kLpcBootGuard{0x42, 0x4F, 0x4F, 0x54, 0x4C};
 inline constexpr TLpcGuardPattern kLpcStartGuard{0x53, 0x54, 0x41, 0x52, 0x54};
 
+// The three patterns a frame builder puts in its commands. confirmed says whether they are the
+// bootloader's own: a peripheral upgrade is refused while they are not, since a board would
+// refuse the start command part way through the sequence. Tests hand the builders patterns of
+// their own, confirmed, to drive the simulated bootloader through the whole sequence.
+struct SLpcGuardPatterns
+{
+    TLpcGuardPattern erase;
+    TLpcGuardPattern boot;
+    TLpcGuardPattern start;
+    bool confirmed;
+};
+// Set confirmed here once the values above are the ones the boards' bootloader expects.
+inline constexpr SLpcGuardPatterns kLpcGuardPatterns{kLpcEraseGuard, kLpcBootGuard, kLpcStartGuard, false};
+
+// The reason a peripheral upgrade is refused while the patterns are not confirmed.
+inline constexpr const char *kLpcGuardPatternsUnconfirmedText =
+    "The guard patterns of the peripheral boards' bootloader are not configured in this program: "
+    "a peripheral firmware upgrade cannot be sent.";
+
 class TPhilipsLpcARM7
 {
 public:
@@ -46,9 +65,9 @@ public:
     static QByteArray BuildStatus();
     static QByteArray BuildStop();
     static QByteArray BuildCRC();
-    static QByteArray BuildEraseAll();
-    static QByteArray BuildStartBoot();
-    static QByteArray BuildStart();
+    static QByteArray BuildEraseAll(const SLpcGuardPatterns &guards = kLpcGuardPatterns);
+    static QByteArray BuildStartBoot(const SLpcGuardPatterns &guards = kLpcGuardPatterns);
+    static QByteArray BuildStart(const SLpcGuardPatterns &guards = kLpcGuardPatterns);
     static QByteArray BuildCopyFlash(uint8_t seg, uint8_t block);
     // The 8-byte frame followed by dataBlock.
     static QByteArray BuildWriteRam(const QByteArray &dataBlock, uint8_t seg, uint8_t block);

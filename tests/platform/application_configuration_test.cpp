@@ -145,6 +145,41 @@ TEST_F(Configuration, OldCountryCodesAndOddValuesAreReadSafely)
     EXPECT_TRUE(written.contains("ComSearch=1")) << written.constData();
 }
 
+TEST_F(Configuration, FileKeyComesFromTheIniOnlyWhenItIsAKeyAndIsNeverWrittenBack)
+{
+    const QByteArray ownKey = QByteArrayLiteral("00112233445566778899aabbccddeeff");
+    {
+        TApplicationConfiguration cfg(Path("bin/fresh"), "1.0.0");
+        EXPECT_EQ(cfg.config.FileKey, TApplicationConfiguration::kDefaultFileKey);
+        EXPECT_TRUE(TApplicationConfiguration::IsFileKeyText(cfg.config.FileKey));
+    }
+    Write(Path("config/Zirvander/Zirvander_Console/keyed.ini"), "[Files]\nKey=" + ownKey + "\n");
+    TApplicationConfiguration keyed(Path("bin/keyed"), "1.0.0");
+    EXPECT_EQ(keyed.config.FileKey, ownKey);
+    keyed.config.FileKey = QByteArrayLiteral("FFEEDDCCBBAA99887766554433221100");
+    ASSERT_TRUE(keyed.saveToIni());
+    const QByteArray written = Read(Path("config/Zirvander/Zirvander_Console/keyed.ini"));
+    EXPECT_TRUE(written.contains(ownKey)) << "the hand-made entry stays";
+    EXPECT_FALSE(written.contains("FFEEDDCC")) << "the key in use is never written";
+
+    int n = 0;
+    for (const char *bad : {"0011223344556677", "00112233445566778899AABBCCDDEEFG", "00112233445566778899AABBCCDDEEFF00"}) {
+        const QString name = QStringLiteral("bad%1").arg(++n);
+        TApplicationConfiguration cfg(Path("bin/" + name), "1.0.0");
+        Write(Path(QStringLiteral("config/Zirvander/Zirvander_Console/%1.ini").arg(name)),
+              QByteArray("[Locale]\nLanguage=FRENCH\n[Files]\nKey=") + bad + "\n");
+        try {
+            cfg.loadFromIni();
+            ADD_FAILURE() << bad;
+        } catch (const EProgramError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("\"Files/Key\""))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QString::fromLatin1(bad).left(16))) << "the value is never quoted";
+        }
+        EXPECT_EQ(cfg.config.FileKey, TApplicationConfiguration::kDefaultFileKey) << bad;
+        EXPECT_EQ(cfg.config.Language, QStringLiteral("FRENCH")) << "the other settings are read";
+    }
+}
+
 TEST_F(Configuration, PortableModeKeepsEverythingBesideTheExecutable)
 {
     Write(Path("bin/p.dat"), "");

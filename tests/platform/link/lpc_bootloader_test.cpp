@@ -115,6 +115,18 @@ TEST(LpcBootloaderFrames, CommandFramesByteForByte)
     EXPECT_NE(kLpcBootGuard, kLpcStartGuard);
 }
 
+TEST(LpcBootloaderFrames, GuardedCommandsCarryThePatternsTheyAreGiven)
+{
+    const SLpcGuardPatterns guards{{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}, {11, 12, 13, 14, 15}, true};
+    EXPECT_EQ(Lpc::BuildEraseAll(guards).toHex(), WithCrc16(QByteArray::fromHex("A50102030405")).toHex());
+    EXPECT_EQ(Lpc::BuildStartBoot(guards).toHex(), WithCrc16(QByteArray::fromHex("55060708090A")).toHex());
+    EXPECT_EQ(Lpc::BuildStart(guards).toHex(), WithCrc16(QByteArray::fromHex("AA0B0C0D0E0F")).toHex());
+    // The reply check compares with what was sent, whichever patterns that carried.
+    const QByteArray start = Lpc::BuildStart(guards);
+    EXPECT_TRUE(Lpc::ValidateBootLoaderReceivedData(start, start));
+    EXPECT_FALSE(Lpc::ValidateBootLoaderReceivedData(start, Lpc::BuildStart()));
+}
+
 TEST(LpcBootloaderFrames, DataBlockIsTheSegmentAndItsCrc)
 {
     QByteArray image(Lpc::kImageSize, '\0');
