@@ -2,6 +2,7 @@
 
 #include "platform/byte_utils.h"
 #include "platform/link/aes128.h"
+#include "platform/link/palvo_message.h"
 #include "platform/link/rx_frame_check.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@
 namespace zrc {
 
 namespace {
-
-constexpr char kEndByte = 0x7F;
 
 QString KeyText(const QByteArray &encryptionKey)
 {
@@ -74,7 +73,7 @@ QByteArray WrapOutgoing(const QByteArray &frame, const SLinkOptions &options, in
 
 QByteArray CutAfterLastEndByte(const QByteArray &bytes)
 {
-    const qsizetype last = bytes.lastIndexOf(kEndByte);
+    const qsizetype last = bytes.lastIndexOf(halvec::kPalvoEndByte);
     return last < 0 ? bytes : bytes.left(last + 1);
 }
 

@@ -1,36 +1,26 @@
 #include "platform/link/rx_frame_check.h"
 
 #include "platform/byte_utils.h"
+#include "platform/link/palvo_message.h"
 
 namespace halvec {
 
 namespace {
 
-constexpr uint8_t kStart = 0x7E;
-constexpr uint8_t kEnd = 0x7F;
-constexpr uint8_t kEscape = 0x7D;
-
 bool UnstuffedFrameAt(const QByteArray &b, qsizetype start)
 {
-    if (b.size() - start < 8)
+    if (b.size() - start < kPalvoMinFrameSize)
         return false;
     const qsizetype total = 3 + GetBE16(b, static_cast<int>(start + 1)) + 1;
-    return b.size() - start >= total && ByteAt(b, static_cast<int>(start + total - 1)) == kEnd;
+    return b.size() - start >= total && b.at(start + total - 1) == kPalvoEndByte;
 }
 
 bool StuffedFrameAt(const QByteArray &b, qsizetype start)
 {
-    const qsizetype end = b.indexOf(char(kEnd), start + 1);
+    const qsizetype end = b.indexOf(kPalvoEndByte, start + 1);
     if (end < 0)
         return false;
-    QByteArray body;
-    for (qsizetype i = start + 1; i < end; ++i) {
-        const uint8_t c = ByteAt(b, static_cast<int>(i));
-        if (c == kEscape && i + 1 < end)
-            body.append(char(uint8_t(c + ByteAt(b, static_cast<int>(++i)))));
-        else
-            body.append(char(c));
-    }
+    const QByteArray body = PalvoUnstuff(b.mid(start + 1, end - start - 1));
     return body.size() >= 6 && GetBE16(body, 0) == body.size() - 2;
 }
 
@@ -40,7 +30,7 @@ bool PalvoFrameComplete(const QByteArray &received)
 {
     // Only the first start byte counts: a later 0x7E may be a data byte of an unstuffed frame,
     // and a frame taken from there could end before the real one does.
-    const qsizetype start = received.indexOf(char(kStart));
+    const qsizetype start = received.indexOf(kPalvoStartByte);
     return start >= 0 && (UnstuffedFrameAt(received, start) || StuffedFrameAt(received, start));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/model/halvec_panel.h"
 #include "platform/model/logic_loop.h"
 #include "platform/model/xml_children.h"
+#include "platform/model/zone_list_xml.h"
 #include "platform/xml_utils.h"
 
 #include <algorithm>
@@ -187,12 +188,7 @@ void TLoopDevice::FromXmlNode(pugi::xml_node source)
 
     ReadChannels(XmlChild(source, "inChans"), FInputChannels);
     ReadChannels(XmlChild(source, "outChans"), FOutputChannels);
-    if (pugi::xml_node zones = XmlChild(source, "zones")) {
-        const std::vector<pugi::xml_node> children = XmlChildElements(zones);
-        const size_t n = std::min(children.size(), Fzones.size());
-        for (size_t i = 0; i < n; ++i)
-            XmlReadWordAttr(children[i], "id", Fzones[i]);
-    }
+    ReadZoneList(source, Fzones);
     if (FRawBase && FRawBase->Output()) {
         if (pugi::xml_node out = XmlChild(source, "baseOutput"))
             FRawBase->Output()->FromXmlNode(out);
@@ -226,12 +222,8 @@ void TLoopDevice::ToXmlNode(pugi::xml_node dest) const
     WriteMilliUnits(dest, "ldAc_mU", FloadingUnitsAc);
     WriteMilliUnits(dest, "ldDc_mU", FloadingUnitsDc);
 
-    if (!Fzones.empty()) {
-        pugi::xml_node zones = dest.append_child("zones");
-        XmlWriteAttr(zones, "num", static_cast<int32_t>(Fzones.size()));
-        for (uint16_t z : Fzones)
-            XmlWriteAttr(zones.append_child("zone"), "id", static_cast<int32_t>(z));
-    }
+    if (!Fzones.empty())
+        WriteZoneList(dest, Fzones);
     // An empty channel slot still gets its element, so the channels after it keep their positions.
     if (!FInputChannels.empty()) {
         pugi::xml_node list = dest.append_child("inChans");
