@@ -22,7 +22,7 @@ namespace {
 
 constexpr uint16_t kErrorReplyWord = halvec::ZrCmd(halvec::EZrCmd::ERROR_MSG);
 
-// A decoder's complaint may end with the frame's bytes in hexadecimal. Those bytes can hold
+// A decoder's or the factory's complaint may end with the frame's bytes in hexadecimal. Those bytes can hold
 // an installer code, a board code or the link key (the options page, the IP board's
 // sections), so the detail shown to the user keeps the words and drops the bytes.
 QString WithoutFrameBytes(const QString &lastError)
@@ -55,9 +55,11 @@ QString TZRMessageManager::Tr(const char *english) const
     return FLangMngr ? FLangMngr->CaricaStringa(english) : QString::fromUtf8(english);
 }
 
-void TZRMessageManager::SetDetailFromDecoder(const QString &lastError)
+bool TZRMessageManager::RefuseAnswer(const QString &reason, EmmErrorCode &errorCode)
 {
-    AdditionalErrorInfo = WithoutFrameBytes(lastError);
+    errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
+    AdditionalErrorInfo = WithoutFrameBytes(reason);
+    return false;
 }
 
 SLinkOptions TZRMessageManager::CurrentLinkOptions(ETransactionKind kind) const
@@ -107,26 +109,24 @@ bool TZRMessageManager::TransactPanelMessage(const ZirvanderMessage &request, st
     if (!SendAndReceive(request.getRaw(options.stuffed), options, answer, errorCode))
         return false;
 
+    // The frame is decoded once; the reply class of its word then checks its own expected
+    // word and minimum size on that decode.
+    PalvoMessage frame(0, 0);
+    if (!frame.setFromRaw(answer, options.stuffed))
+        return RefuseAnswer(frame.lastError(), errorCode);
     try {
-        reply = halvec::TZirvanderMsgFactory::CreateZirvanderMsgFromRaw(answer, options.stuffed, false);
-    } catch (const halvec::EProgramError &) {
-        errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
-        return false;
+        reply = halvec::TZirvanderMsgFactory::CreateZirvanderMsgFromFrame(frame);
+    } catch (const halvec::EProgramError &e) {
+        return RefuseAnswer(e.message(), errorCode);
     }
-    if (!reply) {
-        errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
-        return false;
-    }
-    if (!reply->setFromRaw(answer, options.stuffed)) {
-        errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
-        SetDetailFromDecoder(reply->lastError());
-        return false;
-    }
+    if (!reply->setFromFrame(frame))
+        return RefuseAnswer(reply->lastError(), errorCode);
     // A frame travelling toward the panel (a line that echoes, another console on the bus)
     // is no answer, whatever it carries.
     if (reply->fieldPvCmd() != halvec::PalvoCmd(halvec::EpalvoProtocolCmd_Type::PANEL_TO_PC)) {
-        errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
-        return false;
+        return RefuseAnswer(QStringLiteral("Not a Zirvander ") + halvec::GetZirvanderCmdName(reply->fieldZrCmd())
+                                + QStringLiteral(" Reply"),
+                            errorCode);
     }
     if (reply->fieldZrCmd() == kErrorReplyWord) {
         const auto *errorReply = dynamic_cast<const halvec::ZrToPcMsgError *>(reply.get());
@@ -152,12 +152,7 @@ bool TZRMessageManager::TransactRawMessage(const PalvoMessage &request, std::uni
     auto decoded = std::make_unique<PalvoMessage>(0, 0);
     const bool ok = decoded->setFromRaw(answer, options.stuffed);
     reply = std::move(decoded);
-    if (!ok) {
-        errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
-        SetDetailFromDecoder(reply->lastError());
-        return false;
-    }
-    return true;
+    return ok || RefuseAnswer(reply->lastError(), errorCode);
 }
 
 bool TZRMessageManager::PrepareChannel(EmmErrorCode &errorCode)

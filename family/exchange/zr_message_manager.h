@@ -127,7 +127,9 @@ private:
     // The attempt loop both message kinds share; tryOnce makes one exchange and judges it.
     bool RunAttempts(bool safeToRepeat, EmmErrorCode &errorCode, TmmErrorCodeSet RetrySet, TmmErrorCodeSet NoRetrySet,
                      const std::function<bool()> &tryOnce);
-    void SetDetailFromDecoder(const QString &lastError);
+    // An answer that is no usable frame or reply: mmeWRONG_PALVO_ZR_MESSAGE_FORMAT with the
+    // reason, without the frame's bytes, as the detail. Returns false.
+    bool RefuseAnswer(const QString &reason, EmmErrorCode &errorCode);
     QString Tr(const char *english) const;
 
     IZRMessageManagerPanel *FPanel = nullptr;

@@ -122,9 +122,18 @@ void ZirvanderMessage::setPayloadByte(int i, uint8_t value)
 
 bool ZirvanderMessage::setFromRaw(const QByteArray &msgRaw, bool stuffed)
 {
-    if (!PalvoMessage::setFromRaw(msgRaw, stuffed))
-        return false;
+    return PalvoMessage::setFromRaw(msgRaw, stuffed) && CheckReceivedFields();
+}
 
+bool ZirvanderMessage::setFromFrame(const PalvoMessage &frame)
+{
+    FfieldPvCmd = frame.fieldPvCmd();
+    FfieldPvData = frame.fieldPvData();
+    return CheckReceivedFields();
+}
+
+bool ZirvanderMessage::CheckReceivedFields()
+{
     const uint16_t word = fieldZrCmd();
     if (ZrExpectedCmd == 0) {
         if (word < kFirstZrCmd || word > kLastZrCmd) {

@@ -154,6 +154,8 @@ public:
 
     // Decodes the frame, then checks its command word and payload length.
     bool setFromRaw(const QByteArray &msgRaw, bool stuffed) override;
+    // The same checks on a frame already decoded: its command and data become this message's.
+    bool setFromFrame(const PalvoMessage &frame);
 
     // Hands out the payload as a page of SizePagina bytes when it passes the size check and,
     // when asked, the page's check byte: with Cksum8Complementata all bytes sum to 0 modulo
@@ -167,6 +169,9 @@ protected:
     ZirvanderMessage(EpalvoProtocolCmd_Type palvoCmd, EZrCmd zrCmd, int payloadSize);
     // A reply: expects its own word and at least minPayload bytes (-1: no check).
     ZirvanderMessage(EZrCmd replyCmd, int minPayload);
+
+    // The command word and payload length checks of a received frame.
+    bool CheckReceivedFields();
 
     // Payload byte i, or 0 when the panel did not send it.
     uint8_t payloadByte(int i) const;

@@ -85,7 +85,14 @@ std::unique_ptr<ZirvanderMessage> TZirvanderMsgFactory::CreateZirvanderMsgFromRa
     PalvoMessage frame(0, 0);
     if (!frame.setFromRaw(data, stuffed))
         throw EProgramError(QStringLiteral("Wrongly formatted Palvo message : ") + frame.lastError());
+    std::unique_ptr<ZirvanderMessage> msg = CreateZirvanderMsgFromFrame(frame);
+    if (tryToFillMsg)
+        msg->setFromFrame(frame);
+    return msg;
+}
 
+std::unique_ptr<ZirvanderMessage> TZirvanderMsgFactory::CreateZirvanderMsgFromFrame(const PalvoMessage &frame)
+{
     const bool isReply = frame.fieldPvCmd() == PalvoCmd(EpalvoProtocolCmd_Type::PANEL_TO_PC);
     const bool isRequest = frame.fieldPvCmd() == PalvoCmd(EpalvoProtocolCmd_Type::PC_TO_PANEL);
     if (!isReply && !isRequest)
@@ -96,9 +103,6 @@ std::unique_ptr<ZirvanderMessage> TZirvanderMsgFactory::CreateZirvanderMsgFromRa
     std::unique_ptr<ZirvanderMessage> msg = isReply ? CreateReply(word) : CreateRequest(word);
     if (!msg)
         throw EProgramError(QStringLiteral("Unknown or Unmanaged Message"));
-
-    if (tryToFillMsg)
-        msg->setFromRaw(data, stuffed);
     return msg;
 }
 

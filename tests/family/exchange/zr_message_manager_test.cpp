@@ -186,12 +186,15 @@ TEST(ZRMessageManager, EveryFailureClassGivesItsCodeAndDetail)
     const Case cases[] = {
         {"silence", sim::SimFault::Silence, mmeTIMED_OUT, "", false},
         {"hang-up", sim::SimFault::Hangup, mmeNO_DATA_RECEIVED, "", true},
-        {"unknown word", sim::SimFault::UnknownWord, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT, "", false},
+        {"unknown word", sim::SimFault::UnknownWord, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT,
+         "Unknown or Unmanaged Message", false},
         {"short reply", sim::SimFault::ShortReply, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT,
          "Wrong data length for Zirvander", false},
-        {"bad checksum", sim::SimFault::BadChecksum, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT, "", false},
-        {"nack", sim::SimFault::Nack, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT, "", false},
-        {"echo", sim::SimFault::EchoRequest, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT, "", false},
+        {"bad checksum", sim::SimFault::BadChecksum, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT, "Wrong Palvo Checksum:", false},
+        {"nack", sim::SimFault::Nack, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT, "Not a PGX2PANEL or A PANEL2PGX message",
+         false},
+        {"echo", sim::SimFault::EchoRequest, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT, "Not a Zirvander READ_VERSION Reply",
+         false},
         {"error reply", sim::SimFault::ErrorReply, mmeERROR_MESSAGE_RECEIVED, "Wrong user or installer code", false},
     };
     for (const Link link : kPanelLinks) {
@@ -213,6 +216,7 @@ TEST(ZRMessageManager, EveryFailureClassGivesItsCodeAndDetail)
             const QString detail = rig.mm.LastAdditionalErrorInfo();
             EXPECT_TRUE(*c.detail == 0 ? detail.isEmpty() : detail.startsWith(QString::fromUtf8(c.detail)))
                 << Name(link) << ' ' << c.what << ": " << detail.toStdString();
+            EXPECT_FALSE(detail.contains(QLatin1Char('['))) << Name(link) << ' ' << c.what << ": " << detail.toStdString();
             EXPECT_FALSE(rig.channel.isOpen()) << Name(link) << ' ' << c.what;
             if (c.code == mmeERROR_MESSAGE_RECEIVED) {
                 EXPECT_EQ(rig.mm.LastErrorCode(), halvec::EZrErrorMessageCode_Type::emcWRONG_INSTALLER_CODE);

@@ -281,6 +281,37 @@ TEST(ZirvanderFactory, RequestsAreRebuiltFromTheirFrames)
     EXPECT_EQ(end->fieldPvData(), Hex("BE05"));
 }
 
+TEST(ZirvanderFactory, AFrameDecodedOnceIsJudgedAsItsBytesAre)
+{
+    struct Case {
+        QByteArray raw;
+        bool stuffed;
+    };
+    const Case cases[] = {
+        {ReplyFrame(EZrCmd::READ_VERSION, QByteArray(29, '\0')), false},
+        {ReplyFrame(EZrCmd::READ_VERSION, QByteArray(28, '\0')), false},
+        {ReplyFrame(EZrCmd::RT_ZONE, QByteArray(70, char(0x7E)), true), true},
+        {ReplyFrame(EZrCmd::ERROR_MSG, QByteArray()), false},
+        {Frame(kRequestFrame, 0xBE15, Hex("3E")), false},
+    };
+    for (const auto &[raw, stuffed] : cases) {
+        SCOPED_TRACE(BytesToHexText(raw).left(30).toStdString());
+        PalvoMessage frame(0, 0);
+        ASSERT_TRUE(frame.setFromRaw(raw, stuffed));
+        auto once = TZirvanderMsgFactory::CreateZirvanderMsgFromFrame(frame);
+        auto twice = TZirvanderMsgFactory::CreateZirvanderMsgFromRaw(raw, stuffed, false);
+        const ZirvanderMessage &a = *once;
+        const ZirvanderMessage &b = *twice;
+        EXPECT_EQ(typeid(a), typeid(b));
+        EXPECT_EQ(once->setFromFrame(frame), twice->setFromRaw(raw, stuffed));
+        EXPECT_EQ(once->lastError(), twice->lastError());
+        EXPECT_EQ(once->fieldPvCmd(), twice->fieldPvCmd());
+        EXPECT_EQ(once->fieldPvData(), twice->fieldPvData());
+    }
+    PalvoMessage nack(PalvoCmd(EpalvoProtocolCmd_Type::NACK), 0);
+    EXPECT_THROW(TZirvanderMsgFactory::CreateZirvanderMsgFromFrame(nack), EProgramError);
+}
+
 TEST(ZirvanderFactory, RefusalsCarryTheirTexts)
 {
     struct Case {
