@@ -14,6 +14,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -410,6 +411,122 @@ TEST(ZRMessageManager, CommandThatMayHaveBeenCarriedOutIsNotSentAgain)
     rig.panel.PushFault({sim::SimFault::Silence});
     EXPECT_FALSE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgFactoryReset(), code, true));
     EXPECT_EQ(rig.panel.RequestCount(sim::kFactoryDefaults), 1);
+}
+
+// The retry-safety rule, held by what reaches the panel: when it never answers, a request
+// that may be repeated is sent NumAttempts times, one the panel may already have carried out
+// once.
+TEST(ZRMessageManager, SilenceRepeatsEveryCommandWordAsItsRuleSays)
+{
+    using W = halvec::EZrCmd;
+    struct Case {
+        W word;
+        const char *payload; // hex
+        bool repeated;
+    };
+    const Case cases[] = {
+        {W::READ, "", true},
+        {W::READ_VERSION, "3E", true},
+        {W::READ_PARAMETERS, "020005", true},
+        {W::WRITE_SINGLE_PAGE, "020005AA", true},
+        {W::WRITE_BLOCK_PAGE, "020005AA", true},
+        {W::WRITING_END, "", true},
+        {W::STATUS_REQUEST, "", true},
+        {W::USER_ACTION, "", false},
+        {W::READ_LOG, "3E00", true},  // the first page
+        {W::READ_LOG, "3EFF", true},  // the same page again
+        {W::READ_LOG, "3E55", false}, // the next page: a repeat would skip one unseen
+        {W::FW_UPGRADE, "", false},
+        {W::ACTIVATE_BRIDGE_PERIPHERAL, "01", false},
+        {W::START_UPGRADE_FW_PERIPHERAL_PHASE_1, "", false},
+        {W::STOP_UPGRADE_FW_PERIPHERAL, "01", false},
+        {W::FACTORY_DEFAULTS, "", false},
+        {W::START_BRIDGE_READ, "06", true},
+        {W::PACKET_BRIDGE_READ, "80080013", true},
+        {W::STOP_BRIDGE_READ, "06", true},
+        {W::PERIPHERAL_PROGRAMMING, "06", false},
+        {W::UPDATE_DISPLAY_LANGUAGE, "003E", true},
+        {W::RT_LOOP, "0100", true},
+        {W::RT_LOOP_DEVICE, "0101", true},
+        {W::RT_PANEL, "3E", true},
+        {W::RT_ZONE, "3E00", true},
+        {W::BAUD_RATE_CHANGE, "", false},
+        {W::SESSION_CODE_WRITING, "", true},
+        {W::SESSION_CODE_READING, "", true},
+        {W::KEYBOARD_COMMAND_SIMULATE, "0432323232", false},
+        {W::START_BRIDGE_PERIPHERAL_PHASE_2, "0006", false},
+        {W::START_BRIDGE_MODE, "00060000000100", false},
+        {W::BRIDGE_MODE_DATA, "060000", false},
+        {W::STOP_BRIDGE_MODE, "0006", false},
+        {W::RT_ACTION, "01", false},
+        {W::ERROR_MSG, "00", false}, // never sent by the program: a word of no rule goes once
+    };
+    for (uint16_t word = 0xBE00; word <= 0xBE5A; ++word) {
+        if (halvec::GetZirvanderCmdName(word) == QStringLiteral("Unknown Message"))
+            continue;
+        EXPECT_TRUE(std::any_of(std::begin(cases), std::end(cases), [&](const Case &c) { return ZrCmd(c.word) == word; }))
+            << "no case for " << halvec::GetZirvanderCmdName(word).toStdString();
+    }
+
+    Rig rig(Link::Tcp);
+    rig.ShortTimeouts();
+    rig.panel.SetStandingFault({sim::SimFault::Silence});
+    for (const Case &c : cases) {
+        ZirvanderMessage request;
+        request.setFieldPvCmd(halvec::PalvoCmd(halvec::EpalvoProtocolCmd_Type::PC_TO_PANEL));
+        request.setFieldZrCmd(ZrCmd(c.word));
+        request.setFieldZrData(QByteArray::fromHex(c.payload));
+        const int before = rig.panel.RequestCount(ZrCmd(c.word));
+        EmmErrorCode code;
+        EXPECT_FALSE(rig.mm.RunPanelAttempts(request, code, true));
+        EXPECT_EQ(code, mmeTIMED_OUT);
+        EXPECT_EQ(rig.panel.RequestCount(ZrCmd(c.word)) - before, c.repeated ? int(rig.mm.NumAttempts()) : 1)
+            << halvec::GetZirvanderCmdName(ZrCmd(c.word)).toStdString() << ' ' << c.payload;
+    }
+}
+
+TEST(ZRMessageManager, SilenceRepeatsEveryBoardMessageAsItsRuleSays)
+{
+    using P = halvec::EpalvoProtocolCmd_Type;
+    struct Case {
+        P command;
+        const char *data; // hex
+        bool repeated;
+    };
+    const Case cases[] = {
+        {P::POLL_RQST, "", true},
+        {P::POLL_REPLY, "", false},
+        {P::SIA_TO_RCVR, "", false},
+        {P::PANEL_TO_PC, "", false},
+        {P::ACK, "", false},
+        {P::NACK, "", false},
+        {P::SIA_TO_PANEL, "", false},
+        {P::PC_TO_PANEL, "BE013E", true},   // a panel command inside: by its word
+        {P::PC_TO_PANEL, "BE0D", false},
+        {P::PROG_DATA_RQST, "0013", true},
+        {P::PROG_DATA_REPLY, "", false},
+        {P::EEPROM_READ_RQST, "004008", true},
+        {P::EEPROM_READ_REPLY, "", false},
+        {P::EEPROM_WRITE, "0020AABB", true},
+    };
+    Rig rig(Link::Board);
+    rig.ShortTimeouts();
+    rig.panel.SetStandingFault({sim::SimFault::Silence});
+    auto sent = [&rig](P command) {
+        const auto requests = rig.panel.Requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [&](const sim::SSimRequest &r) { return r.frameCommand == halvec::PalvoCmd(command); });
+    };
+    for (const Case &c : cases) {
+        const auto before = sent(c.command);
+        EmmErrorCode code;
+        EXPECT_FALSE(rig.mm.RunRawAttempts(halvec::PalvoMessage(halvec::PalvoCmd(c.command),
+                                                                QByteArray::fromHex(c.data)),
+                                           code, true));
+        EXPECT_EQ(code, mmeTIMED_OUT);
+        EXPECT_EQ(sent(c.command) - before, c.repeated ? rig.mm.NumAttempts() : 1)
+            << "frame command " << int(c.command) << ' ' << c.data;
+    }
 }
 
 TEST(ZRMessageManager, AttemptCheckJudgesTheReply)
