@@ -6,22 +6,6 @@
 
 namespace halvec {
 
-EPollVerdict JudgePollResult(uint16_t code)
-{
-    // The exchange engine's result codes (EmmErrorCode).
-    switch (code) {
-    case 0: return EPollVerdict::Success;
-    case 5: return EPollVerdict::SendFailed;         // transmission error
-    case 3: return EPollVerdict::TimedOut;           // timed out
-    case 2:                                          // receive error
-    case 4:                                          // empty answer
-    case 6:                                          // garbled answer
-    case 9:                                          // channel could not be set up
-    case 10: return EPollVerdict::MissedReply;       // channel could not be opened
-    default: return EPollVerdict::NoVerdict;
-    }
-}
-
 TPollingThread::TPollingThread(bool Suspended, TCommunicationChannel *channel, const QString &name,
                                std::shared_ptr<IPollClock> clock)
     : FName(name), FTheCommsChannel(channel), FClock(clock ? std::move(clock) : std::make_shared<TSystemPollClock>())
@@ -75,10 +59,13 @@ void TPollingThread::SetAttemptsBeforeClosingChannel(uint8_t attempts)
     FMancateRispostePrimaDiChiudereLaConnessione = attempts;
 }
 
-void TPollingThread::SetOnPollCycle(TRtPollingEvent routine)
+void TPollingThread::SetOnPollCycle(TRtPollingEvent routine, TPollResultJudge judge)
 {
+    if (routine && !judge)
+        throw EProgramError(QStringLiteral("TPollingThread: a poll routine needs the judge of its result codes"));
     std::lock_guard lock(FThreadMutex);
     OnPollCycle = std::move(routine);
+    FJudgePollResult = std::move(judge);
 }
 
 void TPollingThread::SetOnExecuteCycle(std::function<void()> callback)
@@ -206,10 +193,12 @@ void TPollingThread::RunCycle(E_ThreadStatus status)
 void TPollingThread::Poll()
 {
     TRtPollingEvent routine;
+    TPollResultJudge judge;
     {
         std::lock_guard lock(FThreadMutex);
         FRtPollingErrorCode = 0;
         routine = OnPollCycle;
+        judge = FJudgePollResult;
         if (routine)
             FMetrics.lastSendTime = FClock->WallNow();
     }
@@ -218,6 +207,7 @@ void TPollingThread::Poll()
     const int64_t sent = FClock->NowMs();
     const uint16_t code = routine();
     const int64_t received = FClock->NowMs();
+    const EPollVerdict verdict = judge(code);
 
     // The routine's own result judges the cycle: the channel's last code only tells what the
     // routine's last channel call did (often a close), and over TCP a garbled or partial
@@ -226,7 +216,7 @@ void TPollingThread::Poll()
     {
         std::lock_guard lock(FThreadMutex);
         FRtPollingErrorCode = code;
-        switch (JudgePollResult(code)) {
+        switch (verdict) {
         case EPollVerdict::Success: {
             FMetrics.lastReceivedTime = FClock->WallNow();
             FMetrics.lastFlyTimeMs = static_cast<int>(std::min<int64_t>(received - sent, 2147483647));
@@ -246,7 +236,7 @@ void TPollingThread::Poll()
             if (mancateRisposteFinOra >= FMancateRispostePrimaDiChiudereLaConnessione) {
                 mancateRisposteFinOra = 0;
                 closeChannel = true;
-            } else if (JudgePollResult(code) == EPollVerdict::TimedOut) {
+            } else if (verdict == EPollVerdict::TimedOut) {
                 ++FMetrics.numOfReadTimeouts;
             }
             break;

@@ -25,8 +25,9 @@ namespace halvec {
 enum E_ThreadStatus : uint8_t { tsINITIALISING, tsIDLING, tsRUNNING, tsDEAD };
 enum E_ThreadCommand : uint8_t { tcNONE, tcPAUSE, tcRUN, tcSTOP };
 
-// The poll routine: one cycle of reads, returning the exchange engine's result code of its
-// first failure (EmmErrorCode), 0 when every read succeeded.
+// The poll routine: one cycle of reads, returning the result code of its first failure, 0
+// when every read succeeded. The codes are those of the layer that writes the routine (the
+// exchange engine's, for the panel model's routine); the judge below reads them.
 using TRtPollingEvent = std::function<uint16_t()>;
 
 struct SConnectionMetrics {
@@ -49,7 +50,8 @@ enum class EPollVerdict {
     TimedOut,    // a missed reply by time-out
     NoVerdict,   // the panel answered but the cycle failed for another reason
 };
-EPollVerdict JudgePollResult(uint16_t code);
+// What a poll routine's result code says about the link, in the routine's own codes.
+using TPollResultJudge = std::function<EPollVerdict(uint16_t code)>;
 
 class TPollingThread {
 public:
@@ -72,7 +74,9 @@ public:
     bool SetCommand(E_ThreadCommand cmd);
     void SetAttemptsBeforeClosingChannel(uint8_t attempts);
 
-    void SetOnPollCycle(TRtPollingEvent routine);
+    // The routine and the judge of its result codes come together, as the thread knows
+    // neither; raises EProgramError for a routine without a judge.
+    void SetOnPollCycle(TRtPollingEvent routine, TPollResultJudge judge);
     // Called on the polling thread at the start of every cycle.
     void SetOnExecuteCycle(std::function<void()> callback);
 
@@ -108,6 +112,7 @@ private:
     E_ThreadCommand FPendingCommand = tcNONE;
     uint16_t FRtPollingErrorCode = 0;
     TRtPollingEvent OnPollCycle;
+    TPollResultJudge FJudgePollResult;
     std::function<void()> OnExecuteCycle;
     std::atomic<bool> FTerminated{false};
     std::thread FThread;

@@ -36,13 +36,25 @@ private:
     std::atomic<int64_t> FNow{1000};
 };
 
-// The engine's result codes the poll routines below return.
+// The poll routines below speak codes of their own, which JudgeTestCode reads for the poller.
 constexpr uint16_t kOk = 0;
 constexpr uint16_t kRxError = 2;
 constexpr uint16_t kTimedOut = 3;
 constexpr uint16_t kTxError = 5;
 constexpr uint16_t kWrongFormat = 6;
 constexpr uint16_t kErrorMessage = 11;
+
+EPollVerdict JudgeTestCode(uint16_t code)
+{
+    switch (code) {
+    case kOk: return EPollVerdict::Success;
+    case kTxError: return EPollVerdict::SendFailed;
+    case kTimedOut: return EPollVerdict::TimedOut;
+    case kRxError:
+    case kWrongFormat: return EPollVerdict::MissedReply;
+    default: return EPollVerdict::NoVerdict;
+    }
+}
 
 enum class Transport { PseudoTerminal, Tcp };
 
@@ -66,7 +78,7 @@ protected:
         }
         channel.OnOpen = [this](TCommunicationChannel &) { ++opens; };
         poller = std::make_unique<TPollingThread>(true, &channel, "panel", clock);
-        poller->SetOnPollCycle([this] { return ReadPanelStatus(); });
+        poller->SetOnPollCycle([this] { return ReadPanelStatus(); }, JudgeTestCode);
     }
     void TearDown() override { poller.reset(); }
 
@@ -155,7 +167,7 @@ TEST_P(Poller, AStoppedPollerNeverTouchesTheChannelAgain)
     for (const E_ThreadStatus stoppedFrom : {tsRUNNING, tsIDLING}) {
         SCOPED_TRACE(stoppedFrom == tsRUNNING ? "stopped while running" : "stopped while paused");
         poller = std::make_unique<TPollingThread>(true, &channel, "panel", clock);
-        poller->SetOnPollCycle([this] { return ReadPanelStatus(); });
+        poller->SetOnPollCycle([this] { return ReadPanelStatus(); }, JudgeTestCode);
         const int pollsBefore = polls;
         StartRunning();
         ASSERT_TRUE(Eventually([&] { return polls > pollsBefore; }));
@@ -187,7 +199,7 @@ TEST_P(Poller, ThreeMissedRepliesCloseTheLinkAndTheNextCycleReopensIt)
             afterFour.set_value(poller->Metrics());
         }
         return ReadPanelStatus();
-    });
+    }, JudgeTestCode);
     StartRunning();
     auto metrics = afterFour.get_future();
     ASSERT_EQ(metrics.wait_for(std::chrono::seconds(10)), std::future_status::ready);
@@ -212,7 +224,7 @@ TEST_P(Poller, AGarbledAnswerIsAMissedReplyThoughTheChannelSawNoError)
         if (polls == 4)
             opensAfterFour.set_value(opens);
         return ReadPanelStatus();
-    });
+    }, JudgeTestCode);
     StartRunning();
     auto reopened = opensAfterFour.get_future();
     ASSERT_EQ(reopened.wait_for(std::chrono::seconds(10)), std::future_status::ready);
@@ -234,7 +246,7 @@ TEST_P(Poller, ASuccessfulPollCountsThoughItsLastChannelCallFailed)
         if (polls == 2)
             second.set_value();
         return code;
-    });
+    }, JudgeTestCode);
     StartRunning();
     ASSERT_EQ(second.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
     ASSERT_TRUE(poller->SetCommand(tcPAUSE));
@@ -249,7 +261,7 @@ TEST_P(Poller, ASendFailureClosesTheLinkAtOnce)
         if (++polls == 3)
             opensAtThird.set_value(opens);
         return kTxError;
-    });
+    }, JudgeTestCode);
     StartRunning();
     auto reopened = opensAtThird.get_future();
     ASSERT_EQ(reopened.wait_for(std::chrono::seconds(10)), std::future_status::ready);
@@ -271,7 +283,7 @@ TEST_P(Poller, ASecondCommandWhileTheFirstWaitsIsRefused)
             released.wait();
         }
         return kOk;
-    });
+    }, JudgeTestCode);
     StartRunning();
     ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
     auto pause = std::async(std::launch::async, [&] { return poller->SetCommand(tcPAUSE); });
@@ -306,7 +318,7 @@ TEST(PollerTiming, CyclesStartOnePeriodApartAndFlyTimesAverage)
                 done.set_value();
         }
         return kOk;
-    });
+    }, JudgeTestCode);
     poller.Start();
     ASSERT_TRUE(Eventually([&] { return poller.ThreadStatus() == tsIDLING; }));
     ASSERT_TRUE(poller.SetCommand(tcRUN));
@@ -343,7 +355,7 @@ TEST(PollerTiming, TheAverageFlyTimeCountsEveryPoll)
         if (i < std::size(durations))
             clock->Advance(durations[i]);
         return kOk;
-    });
+    }, JudgeTestCode);
     poller.Start();
     ASSERT_TRUE(Eventually([&] { return poller.ThreadStatus() == tsIDLING; }));
     ASSERT_TRUE(poller.SetCommand(tcRUN));
@@ -379,7 +391,7 @@ TEST(PollerLife, NeedsAChannelAndStopsWithTheSystemClock)
                 return kTimedOut;
             channel.GetRxBuffer();
             return kOk;
-        });
+        }, JudgeTestCode);
         ASSERT_TRUE(Eventually([&] { return poller.ThreadStatus() == tsIDLING; }));
         poller.SetCommand(tcRUN);
         ASSERT_TRUE(Eventually([&] { return panel.RequestCount(kRtPanel) >= 3; }));
@@ -388,13 +400,10 @@ TEST(PollerLife, NeedsAChannelAndStopsWithTheSystemClock)
     EXPECT_FALSE(channel.isOpen());
 }
 
-TEST(PollerVerdicts, ResultCodesOfTheEngine)
+TEST(PollerLife, APollRoutineComesWithTheJudgeOfItsCodes)
 {
-    EXPECT_EQ(JudgePollResult(0), EPollVerdict::Success);
-    EXPECT_EQ(JudgePollResult(5), EPollVerdict::SendFailed);
-    EXPECT_EQ(JudgePollResult(3), EPollVerdict::TimedOut);
-    for (const uint16_t code : {2, 4, 6, 9, 10})
-        EXPECT_EQ(JudgePollResult(code), EPollVerdict::MissedReply) << code;
-    for (const uint16_t code : {1, 7, 8, 11, 16, 30})
-        EXPECT_EQ(JudgePollResult(code), EPollVerdict::NoVerdict) << code;
+    TCommunicationChannel channel;
+    TPollingThread poller(true, &channel, "judge");
+    EXPECT_THROW(poller.SetOnPollCycle([] { return kOk; }, nullptr), EProgramError);
+    EXPECT_NO_THROW(poller.SetOnPollCycle(nullptr, nullptr));
 }
