@@ -2,7 +2,11 @@
 
 #include "platform/link/comms_types.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 #include <atomic>
+#include <mutex>
 
 namespace zrc {
 
@@ -10,6 +14,24 @@ namespace {
 
 std::atomic<int32_t> gCountryCode{0};
 std::atomic<int32_t> gIpBoardCode{FactoryIpBoardCode()};
+
+std::mutex gTextsMutex;
+QString gPanelLanguageFolder;
+QString gConfiguredLanguage = QStringLiteral("ENGLISH");
+
+QString WithSlash(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+QString ExecutableFolder()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
 
 } // namespace
 
@@ -36,6 +58,36 @@ int32_t DefaultIpBoardCode()
 void SetDefaultIpBoardCode(int32_t code)
 {
     gIpBoardCode.store(code);
+}
+
+} // namespace zrc
+
+namespace zrc {
+
+QString PanelLanguageFolder()
+{
+    std::lock_guard lock(gTextsMutex);
+    if (gPanelLanguageFolder.isEmpty())
+        gPanelLanguageFolder = WithSlash(ExecutableFolder()) + QStringLiteral("language/");
+    return gPanelLanguageFolder;
+}
+
+void SetPanelLanguageFolder(const QString &folder)
+{
+    std::lock_guard lock(gTextsMutex);
+    gPanelLanguageFolder = WithSlash(folder);
+}
+
+QString ConfiguredLanguage()
+{
+    std::lock_guard lock(gTextsMutex);
+    return gConfiguredLanguage;
+}
+
+void SetConfiguredLanguage(const QString &language)
+{
+    std::lock_guard lock(gTextsMutex);
+    gConfiguredLanguage = language;
 }
 
 } // namespace zrc

@@ -5,6 +5,8 @@
 // values the configuration itself starts with. Panels may be built on a background thread,
 // so each value is read and written atomically.
 
+#include <QString>
+
 #include <cstdint>
 
 namespace zrc {
@@ -19,6 +21,16 @@ void SetConfiguredCountryCode(int32_t code);
 int32_t FactoryIpBoardCode();
 int32_t DefaultIpBoardCode();
 void SetDefaultIpBoardCode(int32_t code);
+
+// The folder that holds one folder per panel language, ending with "/". The core sets it
+// to the "language" folder of the program's folder; it starts as the "language" folder
+// beside the running executable.
+QString PanelLanguageFolder();
+void SetPanelLanguageFolder(const QString &folder);
+
+// The language of the panel texts new panels get: the configured language, "ENGLISH" until set.
+QString ConfiguredLanguage();
+void SetConfiguredLanguage(const QString &language);
 
 // The Netherlands: some outputs and sounders default differently there.
 inline constexpr int32_t kCountryNetherlands = 528;

@@ -387,7 +387,8 @@ private:
 
 using SPanelSet_Type = TEnumSet<Epanel_Type, 6>;
 using SPanelVariant_Type = TEnumSet<Epanel_Variant, 12>;
-using SZRPsuSet_Type = TEnumSet<EpanelPsu_Type, 4>;
+// The panel stores power-supply types 0..7, more than the models named so far.
+using SZRPsuSet_Type = TEnumSet<EpanelPsu_Type, 8>;
 // Battery type numbers 0..39: five bytes when stored.
 using SZRBatterySet_Type = std::bitset<40>;
 using EInputAlgorithmSet_Type = TEnumSet<EInputAlgorithm_Type, 9>;

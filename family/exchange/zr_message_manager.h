@@ -9,6 +9,7 @@
 #include "family/exchange/message_manager_panel.h"
 #include "family/exchange/mm_error_code.h"
 #include "family/exchange/programming_pages.h"
+#include "family/exchange/rt_poll_cycle.h"
 
 #include "platform/link/palvo_message.h"
 #include "platform/link/zirvander_message.h"
@@ -28,7 +29,7 @@ class TlanguageMngr;
 
 namespace zrc {
 
-class TZRMessageManager : public halvec::TNamedOwned
+class TZRMessageManager : public halvec::TNamedOwned, public IZRRealTimeReads
 {
 public:
     static constexpr uint8_t kDefaultNumAttempts = 3;
@@ -107,6 +108,16 @@ public:
     // Shows the error report through the core's message interface: a modal box of dlgType with
     // the single button OK, centred on the screen. ThePanel is not used.
     void ShowErrorMessageDialog(EmmErrorCode errorCode, const void *ThePanel, halvec::TMsgDlgType dlgType) const;
+
+    // The reads of the real-time poll cycle. NOT BUILT YET: until the real-time and log page
+    // codecs exist, each fails at once with mmeCommunication_Aborted and says so in
+    // AdditionalErrorInfo, without touching the channel.
+    bool ReadRtPanelStatus(EmmErrorCode &errorCode, bool CloseOnTermination) override;
+    bool ReadRtZoneStatus(uint8_t zoneGroup, EmmErrorCode &errorCode, bool CloseOnTermination) override;
+    bool ReadRtLogicalLoopStatus(int IndiceLoopLogico, EzrRtLoopStsParam_Type DatoRichiesto, EmmErrorCode &errorCode,
+                                 bool CloseOnTermination) override;
+    bool ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bool CloseOnTermination,
+                     const halvec::TProgressEvent &OnProgress) override;
 
     void FromXmlNode(pugi::xml_node source) override;
     void ToXmlNode(pugi::xml_node dest) const override;

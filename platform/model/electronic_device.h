@@ -19,6 +19,9 @@ public:
     bool HasOwnPwrSupply() const { return FHasOwnPwrSupply; }
     double AlarmCurrent_mA() const { return FalarmCurrent_mA; }
     double StbyCurrent_mA() const { return FstbyCurrent_mA; }
+    void SetHasOwnPwrSupply(bool value) { FHasOwnPwrSupply = value; }
+    void SetAlarmCurrent_mA(double value) { FalarmCurrent_mA = value; }
+    void SetStbyCurrent_mA(double value) { FstbyCurrent_mA = value; }
 
     // The number of firmware slots, fixed at creation.
     int NUM_MCUS() const { return FNUM_MCUS; }

@@ -1,0 +1,59 @@
+#include "family/zr_screen_saver_msg.h"
+
+#include "platform/model/xml_children.h"
+#include "platform/xml_utils.h"
+
+#include <algorithm>
+
+namespace zrc {
+
+TScreenSaverMsg::TScreenSaverMsg(const QString &name, halvec::TNamed *owner, int numLines, int numCharMainLine,
+                                 int numCharExtraLine)
+    : TNamedOwned(name, owner),
+      num_lines(numLines),
+      num_char_Main_line(numCharMainLine),
+      num_char_Extra_line(numCharExtraLine),
+      Lines(static_cast<size_t>(std::max(numLines, 0)))
+{
+}
+
+void TScreenSaverMsg::FromXmlNode(pugi::xml_node source)
+{
+    if (!source)
+        return;
+    TNamedOwned::FromXmlNode(source);
+    // The counts describe the panel's display, which the model fixes; the file's are taken
+    // as written, as everywhere else, but never resize the lines.
+    halvec::XmlReadIntAttr(source, "nLines", num_lines);
+    halvec::XmlReadIntAttr(source, "nChrsMainLine", num_char_Main_line);
+    halvec::XmlReadIntAttr(source, "nChrsXtraLine", num_char_Extra_line);
+    const std::vector<pugi::xml_node> lines = halvec::XmlChildElements(source);
+    if (lines.size() > Lines.size())
+        return;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SScreenSaverMsgLine &line = Lines[i];
+        halvec::XmlReadAnsiStringAttr(lines[i], "main", line.MainLine);
+        halvec::XmlReadAnsiStringAttr(lines[i], "xtra", line.ExtraLine);
+        uint8_t fx = static_cast<uint8_t>(line.Effects);
+        if (halvec::XmlReadByteAttr(lines[i], "fx", fx))
+            line.Effects = static_cast<halvec::ELineFX_Type>(fx);
+    }
+}
+
+void TScreenSaverMsg::ToXmlNode(pugi::xml_node dest) const
+{
+    if (!dest)
+        return;
+    TNamedOwned::ToXmlNode(dest);
+    halvec::XmlWriteAttr(dest, "nLines", static_cast<int32_t>(num_lines));
+    halvec::XmlWriteAttr(dest, "nChrsMainLine", static_cast<int32_t>(num_char_Main_line));
+    halvec::XmlWriteAttr(dest, "nChrsXtraLine", static_cast<int32_t>(num_char_Extra_line));
+    for (const SScreenSaverMsgLine &line : Lines) {
+        pugi::xml_node item = dest.append_child("line");
+        halvec::XmlWriteAnsiStringAttr(item, "main", line.MainLine);
+        halvec::XmlWriteAnsiStringAttr(item, "xtra", line.ExtraLine);
+        halvec::XmlWriteAttr(item, "fx", static_cast<int32_t>(line.Effects));
+    }
+}
+
+} // namespace zrc
