@@ -1,6 +1,7 @@
 #include "family/zr_panel.h"
 
 #include "family/devices/zr_loop_device.h"
+#include "family/exchange/poll_verdict.h"
 #include "family/exchange/rt_poll_cycle.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_ip_communicator.h"
@@ -483,6 +484,11 @@ uint16_t TZRPanel::RTThreadSend()
 {
     const TZRMcuFirmware *main = ZrFirmware(EMcuId_Type::mfMAIN_CTRL);
     return RunRtPollCycle(*FMsgManager, ZONES_NUM(), LOGICAL_LOOPS_NUM(), main ? &main->Version() : nullptr);
+}
+
+void TZRPanel::InstallRtPollRoutine()
+{
+    FRtPollerThread->SetOnPollCycle([this] { return RTThreadSend(); }, JudgePollResult);
 }
 
 void TZRPanel::ToXmlNode(pugi::xml_node dest) const

@@ -209,6 +209,8 @@ public:
     void ClearRTData();
     // One real-time poll cycle; the code of its first failure, 0 when every read succeeded.
     uint16_t RTThreadSend();
+    // Makes RTThreadSend the poller's routine, with the engine's judge of its codes.
+    void InstallRtPollRoutine();
 
     // The panel network's events, one holder per network panel (ZR674, ZR687).
     std::vector<std::unique_ptr<TPanelEvents>> &strPanelEventList() { return FPanelEventList; }
