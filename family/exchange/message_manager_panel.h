@@ -3,6 +3,8 @@
 // What the exchange engine reads of its owner panel for every exchange. The panel class
 // implements it; tests implement it with a few fields.
 
+#include "platform/panel_enums.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -11,6 +13,8 @@ class TNamed;
 }
 
 namespace zrc {
+
+class TZR640IP;
 
 class IZRMessageManagerPanel
 {
@@ -24,6 +28,11 @@ public:
     virtual uint8_t PanelNetworkRole() const = 0;
     // The address that names the panel in its requests ('>' for the master, '1'..'7').
     virtual uint8_t PanelAddress() const = 0;
+    // The panel's IP communicator, whose settings the IP-board operations read and write;
+    // null when the panel has none.
+    virtual TZR640IP *IpCommunicator() { return nullptr; }
+    // The panel's model, for the timings that differ between models.
+    virtual halvec::Epanel_Type PanelModel() const { return halvec::Epanel_Type::ptNONE; }
 };
 
 } // namespace zrc

@@ -11,6 +11,7 @@
 #include "family/exchange/programming_pages.h"
 #include "family/exchange/rt_poll_cycle.h"
 
+#include "platform/byte_utils.h"
 #include "platform/link/palvo_message.h"
 #include "platform/link/zirvander_message.h"
 #include "platform/model/named.h"
@@ -103,6 +104,33 @@ public:
     // The writing-end message that closes a batch of block writes. Never closes the channel.
     bool SendEndWriting(EmmErrorCode &errorCode);
 
+    // The IP interface board, reached over TCP on its own port. The operations that switch to
+    // that port switch back to the pass-through port whatever happens, so the panel stays
+    // reachable. Section reads and writes run on the port already chosen.
+    bool ReadIPBoardSectionData(EmmErrorCode &errorCode, uint16_t SectionNumber, uint8_t NumBytesToRead,
+                                QByteArray &DataReceived);
+    bool WriteIPBoardSectionData(EmmErrorCode &errorCode, uint16_t SectionNumber, const QByteArray &DataToWrite);
+    // Reads the board's configuration into the panel's IP communicator; the communicator
+    // changes only when every section was read.
+    bool ReadProgrammazioneSchedaIP(EmmErrorCode &errorCode, const halvec::TProgressEvent &OnProgress = {});
+    // Writes the communicator's settings to the board and resets it; on success the channel
+    // takes over the board's new code and key. Settings that cannot be written as they stand
+    // are refused before anything is sent.
+    bool WriteProgrammazioneSchedaIP(EmmErrorCode &errorCode, const halvec::TProgressEvent &OnProgress = {});
+    // Makes sure the board lets the panel be programmed through it.
+    bool VerificaProgrammabilitaSchedaIP(EmmErrorCode &errorCode);
+    bool SendResetToIpBoard(EmmErrorCode &errorCode);
+    bool SendFactoryResetToIpBoard(EmmErrorCode &errorCode);
+    bool SendFirmwareToIpBoard(EmmErrorCode &errorCode, const QByteArray &FirmwareData,
+                               const halvec::TProgressEvent &OnProgress = {});
+    // Waits ms for the board to come back after a reset, one second at a time, reporting each
+    // second; returns false, having waited no further, as soon as cancelled says so. Meant
+    // for the thread that runs the reset, never the user interface's.
+    bool WaitForIpBoardRestart(int ms, const halvec::TProgressEvent &OnProgress = {},
+                               const std::function<bool()> &cancelled = {});
+    static constexpr int kIpBoardRestartWait_ms = 30000;
+    static constexpr int kIpBoardWriteResetWait_ms = 5000;
+
     // The text of the error report: the code's text, CR LF, the detail.
     QString ErrorReportText(EmmErrorCode errorCode) const;
     // Shows the error report through the core's message interface: a modal box of dlgType with
@@ -141,6 +169,16 @@ private:
     // An answer that is no usable frame or reply: mmeWRONG_PALVO_ZR_MESSAGE_FORMAT with the
     // reason, without the frame's bytes, as the detail. Returns false.
     bool RefuseAnswer(const QString &reason, EmmErrorCode &errorCode);
+    // Where a board section lies: PROG_DATA_RQST and the checks of its reply. strictReply: a
+    // reply other than PROG_DATA_REPLY ends the attempts at once (as a write wants).
+    bool RequestIpBoardSection(EmmErrorCode &errorCode, uint16_t SectionNumber, bool strictReply, uint16_t &address,
+                               uint8_t &length, QString &replyText);
+    bool WriteIPBoardSection(EmmErrorCode &errorCode, uint16_t SectionNumber, const QByteArray &DataToWrite,
+                             bool once);
+    bool SendIpBoardCommand(EmmErrorCode &errorCode, const QByteArray &command, const QString &failureText);
+    // The channel must be TCP and the panel must have an IP communicator.
+    bool IpBoardReachable(EmmErrorCode &errorCode);
+    bool EnsureIpBoardProgrammable(EmmErrorCode &errorCode);
     QString Tr(const char *english) const;
 
     IZRMessageManagerPanel *FPanel = nullptr;

@@ -148,6 +148,34 @@ SSimRawReply EepromWrite(const SSimRequest &request, SSimPanelImage &image)
     return {kPalvoAck, {}};
 }
 
+// Takes one request in the board's dress off the front of wire: the two clear bytes, then the
+// (deciphered) 01, code and stuffed frame up to its end byte. The length byte only counts up
+// to 255, so a long frame (a firmware sub-page) is found by its end byte instead.
+bool TakeBoardChunk(QByteArray &wire, bool enciphered, const QString &key, QByteArray &chunk)
+{
+    constexpr char kEnd = 0x7F;
+    constexpr qsizetype kFrameStartAt = 3; // after 01 and the two code bytes
+    if (wire.size() < 2)
+        return false;
+    if (!enciphered) {
+        const qsizetype end = wire.indexOf(kEnd, 2 + kFrameStartAt + 1);
+        if (end < 0)
+            return false;
+        chunk = wire.left(end + 1);
+        wire.remove(0, end + 1);
+        return true;
+    }
+    for (qsizetype blocks = 1; 2 + 16 * blocks <= wire.size(); ++blocks) {
+        const QByteArray plain = halvec::AesDecryptString(wire.mid(2, 16 * blocks), key);
+        if (plain.indexOf(kEnd, kFrameStartAt + 1) >= 0) {
+            chunk = wire.left(2) + plain;
+            wire.remove(0, 2 + 16 * blocks);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool KeyEnciphers(const QByteArray &key)
 {
     return key.count('0') != key.size();
@@ -387,18 +415,8 @@ void SimulatedPanel::Serve(SConnection &connection, const QByteArray &bytes)
     const bool enciphered = connection.socket && KeyEnciphers(link.encryptionKey);
     if (connection.socket && link.boardHeader) {
         connection.wire.append(bytes);
-        while (connection.wire.size() >= 2) {
-            int total = uint8_t(connection.wire.at(1));
-            if (total == 0)
-                total = 256;
-            if (enciphered)
-                total = 2 + (total - 2 + 15) / 16 * 16;
-            if (connection.wire.size() < total)
-                break;
-            QByteArray chunk = connection.wire.left(total);
-            connection.wire.remove(0, total);
-            if (enciphered)
-                chunk = chunk.left(2) + halvec::AesDecryptString(chunk.mid(2), key);
+        QByteArray chunk;
+        while (TakeBoardChunk(connection.wire, enciphered, key, chunk)) {
             if (chunk.size() < 5 || chunk.at(0) != 0 || chunk.at(2) != 1 || chunk.mid(3, 2) != CodeBytes(link.boardCode)) {
                 // A wrong board code: the board refuses whatever the frame asked.
                 {
@@ -585,7 +603,12 @@ void SimulatedPanel::Run()
                 if (listener != nullptr) {
                     const int client = ::accept4(listener->fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
                     if (client >= 0) {
-                        FConnections.push_back(std::make_unique<SConnection>(client, listener->link));
+                        SSimTcpLink link = listener->link;
+                        if (link.followsBoard) {
+                            link.boardCode = FImage.ipBoard.code;
+                            link.encryptionKey = FImage.ipBoard.key;
+                        }
+                        FConnections.push_back(std::make_unique<SConnection>(client, link));
                         ++FAccepted;
                     }
                 }

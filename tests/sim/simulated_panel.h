@@ -9,6 +9,8 @@
 // the panel's thread with the panel's lock held, so it may use the image freely but must not
 // call back into the SimulatedPanel.
 
+#include "tests/sim/sim_ip_board.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -68,6 +70,9 @@ struct SSimTcpLink {
     bool boardHeader = false;
     int boardCode = 1234;
     QByteArray encryptionKey = QByteArray(32, '0');
+    // The code and key are those the simulated IP board holds when a connection is accepted
+    // (SSimPanelImage::ipBoard), so they change when the board takes over new ones.
+    bool followsBoard = false;
 };
 
 struct SSimPanelImage {
@@ -80,6 +85,7 @@ struct SSimPanelImage {
     int factoryResets = 0;                       // factory defaults carried out
     std::map<uint16_t, SSimBoardSection> boardSections; // the IP board's sections by number
     QByteArray boardMemory = QByteArray(4096, 0);       // the IP board's programming memory
+    SSimIpBoard ipBoard;                                // the IP board's own state (sim_ip_board.h)
 
     static uint32_t PageKey(uint8_t kind, uint8_t param1, uint8_t param2)
     {
