@@ -109,6 +109,8 @@ public:
     std::optional<int> IpBoardPort() const override;
     uint8_t PanelNetworkRole() const override { return static_cast<uint8_t>(PanelNetType()); }
     uint8_t PanelAddress() const override;
+    TZR640IP *IpCommunicator() override { return CommunicatorIP(); }
+    halvec::Epanel_Type PanelModel() const override { return PanelType(); }
 
     uint8_t Num_Repeaters() const { return FNum_Repeaters; }
     uint8_t Num_Mfis() const { return FNum_Mfis; }

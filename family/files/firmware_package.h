@@ -53,7 +53,9 @@ public:
     const std::vector<SFirmwarePackageEntry> &Entries() const { return FEntries; }
     // The image of entry index; empty when index is not below CountAvailableFws.
     QByteArray GetFwData(int index) const;
-    // The first entry for a panel model and a board; -1 when the package has none.
+    // The first entry for a panel model and a board; -1 when the package has none. The
+    // product code is compared as the file holds it (0xB078 for a ZR652): the panel model
+    // keeps its own with the bytes swapped, so pass SwapWord of the panel's ProductCode.
     int FindFirmware(uint16_t productCode, uint8_t fwIdentifier) const;
 
     QString FileName;
