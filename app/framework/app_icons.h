@@ -1,0 +1,33 @@
+#pragma once
+
+// Icons: the desktop's icon theme where a standard icon fits, with our own drawing (an SVG
+// in the program's resources) when the theme has none; the program's own pictures.
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+namespace zrc {
+
+// freedesktopName: a name of the freedesktop icon naming specification; our fallback
+// drawing of the same name is used when the theme lacks it.
+QIcon ThemeIcon(const QString &freedesktopName);
+
+enum class TAppPicture {
+    Logo,           // splash and the empty main window
+    AboutLogo,      // about box
+    ApplicationIcon,
+    InstallationFile,
+    PanelGeneric,   // installation tab of a panel variant without its own picture
+    PanelZR652,
+    PanelZR652UL,
+};
+
+QString AppPicturePath(TAppPicture picture);
+QIcon AppPictureIcon(TAppPicture picture);
+// The picture drawn at that size (SVG drawings scale without loss).
+QPixmap AppPicturePixmap(TAppPicture picture, const QSize &size);
+// The picture's natural size.
+QSize AppPictureSize(TAppPicture picture);
+
+} // namespace zrc

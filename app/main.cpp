@@ -1,0 +1,17 @@
+#include "app/startup.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zirvander-console"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Zirvander Console"));
+    QApplication::setApplicationVersion(QStringLiteral(ZRC_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("zirvander-console"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    zrc::TStartupOptions options;
+    options.HandleTerminationSignals = true;
+    return zrc::RunConsole(QApplication::arguments().mid(1), options);
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+// The main window: one tab per open installation, the File, Tools and Help menus, a tool
+// bar, and a status bar whose progress bar shows the long file operations. Files arrive
+// through Open, the command line and drops.
+
+#include "app/command_line.h"
+#include "app/help_window.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+
+namespace halvec {
+class TApplicationConfiguration;
+class TlanguageMngr;
+} // namespace halvec
+
+namespace zrc {
+
+class TfrmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kClientWidth = 1085;
+    static constexpr int kClientHeight = 585;
+    static constexpr int kMinWidth = 320;
+    static constexpr int kMinHeight = 200;
+
+    // parameters: the command line after the program's name, handled once the window shows.
+    TfrmMain(halvec::TApplicationConfiguration &config, halvec::TlanguageMngr &langMngr,
+             const QStringList &parameters = {}, QWidget *parent = nullptr);
+    ~TfrmMain() override;
+
+    // Progress of long operations in the status bar.
+    void ResetPb(int max);
+    void ShowPb();
+    void HidePb();
+    void IncrementPb(int val, const QString &BoldInfo = QString(), const QString &NormalInfo = QString());
+    // One step of the bar back and forth while a worker runs.
+    void StepPbMarquee();
+
+    // Texts of the menus, the picture and every installation frame.
+    void CaricaLingua();
+    void UpdateMenuEnabling();
+    // The File menu's items for the current state (also run when the menu opens).
+    void UpdateFileMenu();
+    void GetHelp(int HelpID = 0);
+
+    // Tools menus.
+    bool SwitchLanguage(int languageIndex);
+    bool SwitchStyle(const QString &styleName);
+    void ShowOptions();
+    void ShowAbout();
+
+    // Opens the file of FDroppedFileName, or asks for one when it is empty.
+    void ActOpenInstallationFile();
+    // The dropped files, opened one after the other.
+    void OpenDroppedFiles(const QStringList &files);
+    // The command line, once (the timer calls it as soon as the window shows).
+    void ParseCommandLine();
+
+    bool Busy() const;
+    void SetBusy(bool busy);
+
+    QTabWidget *Installations() const { return FpcInstallations; }
+    QProgressBar *ProgressBar() const { return FpbMainProgressBar; }
+    QLabel *StatusText() const { return FStatusText; }
+    QLabel *LogoImage() const { return FImage1; }
+    QMenu *FileMenu() const { return FFileMenu; }
+    QMenu *LanguageMenu() const { return FLanguageMenu; }
+    QMenu *SkinMenu() const { return FSkinMenu; }
+    QAction *NewAction() const { return FNe1; }
+    QAction *OpenAction() const { return FOpen1; }
+    QAction *SaveAction() const { return FSave1; }
+    QAction *SaveAsAction() const { return FSaveAs1; }
+    QAction *CloseAction() const { return FClose1; }
+    QAction *ExitAction() const { return FExit1; }
+    QAction *SettingsAction() const { return FSettings1; }
+    QAction *HelpAction() const { return FmniGuide1; }
+    QAction *AboutAction() const { return FAbout1; }
+    THelpWindow *HelpWindow() const { return FHelpWindow; }
+    const QString &DroppedFileName() const { return FDroppedFileName; }
+    void SetDroppedFileName(const QString &name) { FDroppedFileName = name; }
+    bool FirstRun() const { return FFirstRun; }
+
+    // The file an installation file would be opened from; a hook for a file chooser.
+    virtual QString AskFileToOpen();
+
+signals:
+    // The window has accepted to close: the program ends.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    // Whether the window may close (asks for every unsaved installation).
+    virtual bool FormCloseQuery();
+    // Opens one installation file; false when nothing was opened.
+    virtual bool OpenInstallationFile(const QString &fileName);
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void BuildLanguageMenu();
+    void BuildSkinMenu();
+    void CommandLineTimer();
+    void LoadLogoImage();
+    void ShowInstallationsArea(bool show);
+    void LayoutStatusBar();
+
+    halvec::TApplicationConfiguration &FConfig;
+    halvec::TlanguageMngr &FlangMngr;
+    QStringList FParameters;
+    QString FDroppedFileName;
+    const QString FAppFileExtension = QStringLiteral(".zri");
+    bool FFirstRun = true;
+    bool FBusy = false;
+
+    QStackedWidget *FCentral;
+    QLabel *FImage1;
+    QTabWidget *FpcInstallations;
+    QProgressBar *FpbMainProgressBar;
+    QLabel *FStatusText;
+    QTimer *FtmrCmdLineParse;
+    QToolBar *FToolBar;
+    QPointer<THelpWindow> FHelpWindow;
+
+    QMenu *FFileMenu;
+    QMenu *FToolsMenu;
+    QMenu *FHelpMenu;
+    QMenu *FLanguageMenu;
+    QMenu *FSkinMenu;
+    QActionGroup *FLanguageGroup;
+    QActionGroup *FSkinGroup;
+    QAction *FNe1;
+    QAction *FOpen1;
+    QAction *FSave1;
+    QAction *FSaveAs1;
+    QAction *FClose1;
+    QAction *FExit1;
+    QAction *FSettings1;
+    QAction *FmniGuide1;
+    QAction *FAbout1;
+};
+
+} // namespace zrc

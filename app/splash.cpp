@@ -1,0 +1,48 @@
+#include "app/splash.h"
+
+#include "app/framework/app_icons.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace zrc {
+
+TfrmSplash::TfrmSplash(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(kWidth, kHeight);
+    FimgBackground = new QLabel(this);
+    FimgBackground->setObjectName(QStringLiteral("imgBackground"));
+    FimgBackground->setGeometry(0, 0, kWidth, kHeight);
+    FimgBackground->setAlignment(Qt::AlignCenter);
+    FimgBackground->setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void TfrmSplash::LoadBackgroundImage()
+{
+    if (HasPicture())
+        return;
+    // A missing picture leaves the splash empty; start-up goes on.
+    FimgBackground->setPixmap(AppPicturePixmap(TAppPicture::Logo, QSize(kWidth, kHeight)));
+}
+
+bool TfrmSplash::HasPicture() const
+{
+    return !FimgBackground->pixmap().isNull();
+}
+
+void TfrmSplash::ShowNow()
+{
+    LoadBackgroundImage();
+    if (QScreen *screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    raise();
+    repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace zrc
