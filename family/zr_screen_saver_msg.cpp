@@ -13,7 +13,9 @@ TScreenSaverMsg::TScreenSaverMsg(const QString &name, halvec::TNamed *owner, int
       num_lines(numLines),
       num_char_Main_line(numCharMainLine),
       num_char_Extra_line(numCharExtraLine),
-      Lines(static_cast<size_t>(std::max(numLines, 0)))
+      Lines(static_cast<size_t>(std::max(numLines, 0))),
+      FMaxCharMainLine(std::max(numCharMainLine, 0)),
+      FMaxCharExtraLine(std::max(numCharExtraLine, 0))
 {
 }
 
@@ -22,11 +24,16 @@ void TScreenSaverMsg::FromXmlNode(pugi::xml_node source)
     if (!source)
         return;
     TNamedOwned::FromXmlNode(source);
-    // The counts describe the panel's display, which the model fixes; the file's are taken
-    // as written, as everywhere else, but never resize the lines.
-    halvec::XmlReadIntAttr(source, "nLines", num_lines);
-    halvec::XmlReadIntAttr(source, "nChrsMainLine", num_char_Main_line);
-    halvec::XmlReadIntAttr(source, "nChrsXtraLine", num_char_Extra_line);
+    // The counts describe the panel's display, which the model fixes: a file may lower them
+    // but never raise them past it, so nothing that walks the lines or fills a page by these
+    // counts can run past the message.
+    int32_t value = 0;
+    if (halvec::XmlReadIntAttr(source, "nLines", value))
+        num_lines = std::clamp(value, 0, static_cast<int32_t>(Lines.size()));
+    if (halvec::XmlReadIntAttr(source, "nChrsMainLine", value))
+        num_char_Main_line = std::clamp(value, 0, FMaxCharMainLine);
+    if (halvec::XmlReadIntAttr(source, "nChrsXtraLine", value))
+        num_char_Extra_line = std::clamp(value, 0, FMaxCharExtraLine);
     const std::vector<pugi::xml_node> lines = halvec::XmlChildElements(source);
     if (lines.size() > Lines.size())
         return;

@@ -32,9 +32,14 @@ public:
     std::vector<SScreenSaverMsgLine> Lines;
 
     const char *ClassName() const override { return "TScreenSaverMsg"; }
-    // Reads the lines only when the element has no more children than there are lines.
+    // Reads the lines only when the element has no more children than there are lines. The
+    // file's counts are taken only up to those the message was created with.
     void FromXmlNode(pugi::xml_node source) override;
     void ToXmlNode(pugi::xml_node dest) const override;
+
+private:
+    int FMaxCharMainLine = 0;
+    int FMaxCharExtraLine = 0;
 };
 
 } // namespace zrc

@@ -250,3 +250,18 @@ TEST(ZRScreenSaverMsg, MoreLinesThanTheMessageHasLoadNone)
     EXPECT_EQ(XmlOf(message, "m"),
               R"(<m name="ScreenSaverMessage" dt="TScreenSaverMsg" nLines="2" nChrsMainLine="40" nChrsXtraLine="20"><line main="A" xtra="a" fx="2"/><line main="" xtra="" fx="0"/></m>)");
 }
+
+TEST(ZRScreenSaverMsg, FileCannotWidenTheMessage)
+{
+    TScreenSaverMsg message("ScreenSaverMessage", nullptr, 4, 40, 20);
+    pugi::xml_document doc;
+    message.FromXmlNode(Parse(doc, R"(<m nLines="900" nChrsMainLine="4000" nChrsXtraLine="-3"/>)"));
+    EXPECT_EQ(message.num_lines, 4);
+    EXPECT_EQ(message.num_char_Main_line, 40);
+    EXPECT_EQ(message.num_char_Extra_line, 0);
+    pugi::xml_document fewer;
+    message.FromXmlNode(Parse(fewer, R"(<m nLines="2" nChrsMainLine="16" nChrsXtraLine="8"/>)"));
+    EXPECT_EQ(message.num_lines, 2);
+    EXPECT_EQ(message.num_char_Main_line, 16);
+    EXPECT_EQ(message.Lines.size(), 4u);
+}
