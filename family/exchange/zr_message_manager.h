@@ -12,6 +12,7 @@
 #include "family/exchange/rt_poll_cycle.h"
 
 #include "platform/byte_utils.h"
+#include "platform/link/lpc_bootloader.h"
 #include "platform/link/palvo_message.h"
 #include "platform/link/zirvander_message.h"
 #include "platform/model/named.h"
@@ -131,6 +132,46 @@ public:
     static constexpr int kIpBoardRestartWait_ms = 30000;
     static constexpr int kIpBoardWriteResetWait_ms = 5000;
 
+    // Firmware upgrade through the panel. Bridge mode carries a controller's image to the panel
+    // in 256-byte blocks; the start and the stop wait long for the panel (the time-outs are
+    // raised for them and put back after). The peripheral bridge lets the program drive a
+    // board's bootloader frame by frame.
+    bool SendStartBridgeMode(uint8_t PanelIdx, halvec::EzrPeripheral_Type Peripheral, uint8_t Spare, int ImageLength,
+                             EmmErrorCode &errorCode, bool CloseOnTermination);
+    // Block must hold at most 256 bytes; a shorter one is filled with zero bytes.
+    bool SendBridgeModeData(uint8_t PanelIdx, halvec::EzrPeripheral_Type Peripheral, uint16_t BlockIdx,
+                            const QByteArray &Block, EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool SendStopBridgeMode(uint8_t PanelIdx, halvec::EzrPeripheral_Type Peripheral, EmmErrorCode &errorCode,
+                            bool CloseOnTermination);
+    bool SendStartBridgeToPeripheralPh2(uint8_t Panel, halvec::EzrPeripheral_Type peripheral, EmmErrorCode &errorCode,
+                                        bool CloseOnTermination);
+    bool SendStopBridgeToPeripheral(uint8_t peripheral, EmmErrorCode &errorCode, bool CloseOnTermination);
+    // RxData: the bootloader's answer.
+    bool SendBridgeDataToPeripheral(const QByteArray &TxData, EmmErrorCode &errorCode, QByteArray &RxData,
+                                    bool CloseOnTermination);
+    // Flashes a board's bootloader with Image (at most the 32 KB of its flash; a last partial
+    // kilobyte is filled with 0xFF, the value of erased flash). Whatever fails, the bootloader
+    // is told to stop, the peripheral bridge is closed and the attempt count and time-out are
+    // put back; the error is the failing step's. Refused before anything is sent while the
+    // bootloader's guard patterns are not confirmed.
+    bool SendFirmwareToLPC2103(uint8_t PeripheralAddress, halvec::EzrPeripheral_Type Peripheral, EmmErrorCode &errorCode,
+                               const QByteArray &Image, bool BootStart, const halvec::TProgressEvent &OnProgress = {});
+    // The same from an Intel HEX text, turned into the flash image (the peripheral's value
+    // chooses the image's checksums) and checked whole before anything is sent.
+    bool SendHexFirmwareToLPC2103(uint8_t PeripheralAddress, halvec::EzrPeripheral_Type Peripheral,
+                                  EmmErrorCode &errorCode, const QByteArray &HexText, bool BootStart,
+                                  const halvec::TProgressEvent &OnProgress = {});
+    // The guard patterns the bootloader frames carry; the program's own unless replaced.
+    const halvec::SLpcGuardPatterns &LpcGuardPatterns() const { return FLpcGuards; }
+    void SetLpcGuardPatterns(const halvec::SLpcGuardPatterns &patterns) { FLpcGuards = patterns; }
+    // The board's name in the upload's progress texts; empty for an address that names none.
+    static QString PeripheralDisplayName(halvec::EzrPeripheral_Type peripheral, uint8_t address);
+
+    static constexpr int kStartBridgeModeSerialTimeout_ms = 90000;
+    static constexpr int kBridgeModeTcpTimeout_ms = 70000;
+    static constexpr int kStopBridgeModeTimeout_ms = 70000;
+    static constexpr int kZr652UploadMsgTo_ms = 1000;
+
     // The text of the error report: the code's text, CR LF, the detail.
     QString ErrorReportText(EmmErrorCode errorCode) const;
     // Shows the error report through the core's message interface: a modal box of dlgType with
@@ -179,6 +220,10 @@ private:
     // The channel must be TCP and the panel must have an IP communicator.
     bool IpBoardReachable(EmmErrorCode &errorCode);
     bool EnsureIpBoardProgrammable(EmmErrorCode &errorCode);
+    // One bootloader frame through the peripheral bridge, its answer checked.
+    bool BootLoaderExchange(const QByteArray &frame, EmmErrorCode &errorCode, QByteArray &answer);
+    // Closes the channel after an operation that failed or was asked to close.
+    void EndOperation(bool ok, bool CloseOnTermination);
     QString Tr(const char *english) const;
 
     IZRMessageManagerPanel *FPanel = nullptr;
@@ -189,6 +234,7 @@ private:
     uint8_t FNumAttempts = kDefaultNumAttempts;
     int FPauseTimeBetweenAttempts_ms = kDefaultPauseTimeBetweenAttempts_ms;
     halvec::EZrErrorMessageCode_Type FLastErrorCode = halvec::EZrErrorMessageCode_Type::emcWRONG_FRAME_START;
+    halvec::SLpcGuardPatterns FLpcGuards = halvec::kLpcGuardPatterns;
 };
 
 } // namespace zrc

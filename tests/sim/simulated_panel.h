@@ -9,6 +9,7 @@
 // the panel's thread with the panel's lock held, so it may use the image freely but must not
 // call back into the SimulatedPanel.
 
+#include "tests/sim/sim_bridge.h"
 #include "tests/sim/sim_ip_board.h"
 
 #include <QByteArray>
@@ -86,6 +87,8 @@ struct SSimPanelImage {
     std::map<uint16_t, SSimBoardSection> boardSections; // the IP board's sections by number
     QByteArray boardMemory = QByteArray(4096, 0);       // the IP board's programming memory
     SSimIpBoard ipBoard;                                // the IP board's own state (sim_ip_board.h)
+    SSimBootloader bootloader;                          // the peripheral bridge and bootloader (sim_bridge.h)
+    SSimBridgeMode bridgeMode;                          // the controllers' bridge mode (sim_bridge.h)
 
     static uint32_t PageKey(uint8_t kind, uint8_t param1, uint8_t param2)
     {
