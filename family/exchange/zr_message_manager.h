@@ -67,6 +67,7 @@ public:
 
     // Waits go through this clock (the wall clock unless set; null puts the wall clock back).
     void SetClock(IExchangeClock *clock);
+    IExchangeClock &Clock() const { return *FClock; }
     // Texts of the error report and of the panel's error codes are translated through it;
     // English without one.
     void SetLanguageManager(const halvec::TlanguageMngr *langMngr) { FLangMngr = langMngr; }
