@@ -137,3 +137,31 @@ TEST(FirmwarePackage, TruncatedFilesWrongKeysAndMissingFilesAreRefusedClearly)
     EXPECT_EQ(FirstLine(package.ErrorInfo), QStringLiteral("Firmware Pack file load failed"));
     EXPECT_TRUE(package.ErrorInfo.contains(QStringLiteral("/nonexistent/pack.bin")));
 }
+
+TEST(FirmwarePackage, HeadersOfNoiseAreRefusedWithoutReadingPastTheFile)
+{
+    // Deciphered headers of random bytes, as a damaged file or another file of the right size
+    // gives: every field may point anywhere.
+    uint32_t x = 12345;
+    const auto next = [&x] {
+        x = x * 1103515245u + 12345u;
+        return static_cast<char>(x >> 16);
+    };
+    for (int round = 0; round < 200; ++round) {
+        QByteArray plain(TFWPackage::kHeaderSize + 16 * (round % 7), '\0');
+        const int entries = round % 5;
+        for (int i = 0; i < entries * TFWPackage::kEntrySize + (round % 3); ++i)
+            plain[i] = next();
+        for (qsizetype i = TFWPackage::kHeaderSize; i < plain.size(); ++i)
+            plain[i] = next();
+        TFWPackage package;
+        const bool ok = package.LoadPackData(halvec::AesEncryptString(plain, QString::fromLatin1(kKey)), kKey);
+        if (ok) {
+            for (int i = 0; i < package.CountAvailableFws(); ++i)
+                EXPECT_EQ(package.GetFwData(i).size(), qsizetype(package.Entries()[size_t(i)].Length));
+        } else {
+            EXPECT_FALSE(package.ErrorInfo.isEmpty());
+            EXPECT_EQ(package.CountAvailableFws(), 0);
+        }
+    }
+}
