@@ -36,6 +36,7 @@ public:
         const QString source = QStringLiteral(ZRC_SOURCE_DIR) + QStringLiteral("/resources");
         QFile::link(source + QStringLiteral("/language"), root + QStringLiteral("/program/language"));
         QFile::link(source, root + QStringLiteral("/program/resources"));
+        QFile::link(source + QStringLiteral("/data"), root + QStringLiteral("/program/data"));
         static int argc = 1;
         static char name[] = "test_app";
         static char *argv[] = {name, nullptr};

@@ -3,6 +3,7 @@
 #include "app/country_dialog.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
+#include "app/splash.h"
 
 #include "app_test_support.h"
 
@@ -141,4 +142,14 @@ TEST(Startup, AMissingLanguageFolderEndsTheStartWithAMessage)
     EXPECT_EQ(RunConsole({}, options), secSTART_FAILED);
     ASSERT_EQ(prompt.Dialogs().size(), 1u);
     EXPECT_EQ(prompt.Dialogs().front().Text, "Critical: Default Language Resource not found");
+}
+
+TEST(Splash, ShowsOurPictureAtOnceAndReturns)
+{
+    TfrmSplash splash;
+    splash.ShowNow();
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_TRUE(splash.HasPicture());
+    EXPECT_EQ(splash.size(), QSize(TfrmSplash::kWidth, TfrmSplash::kHeight));
+    EXPECT_TRUE(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
