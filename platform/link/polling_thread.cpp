@@ -86,16 +86,25 @@ int TPollingThread::PollPeriod_ms() const
     return FPollPeriod_ms;
 }
 
-void TPollingThread::SetPollPeriod_ms(int period)
+bool TPollingThread::SetPollPeriod_ms(int period)
 {
+    if (period <= 0)
+        return false;
     std::lock_guard lock(FThreadMutex);
     FPollPeriod_ms = period;
+    return true;
 }
 
 uint16_t TPollingThread::PollingErrorCode() const
 {
     std::lock_guard lock(FThreadMutex);
     return FRtPollingErrorCode;
+}
+
+QString TPollingThread::PollFailureReason() const
+{
+    std::lock_guard lock(FThreadMutex);
+    return FPollFailureReason;
 }
 
 SConnectionMetrics TPollingThread::Metrics() const
@@ -205,9 +214,25 @@ void TPollingThread::Poll()
     if (!routine)
         return;
     const int64_t sent = FClock->NowMs();
-    const uint16_t code = routine();
+    // Whatever a routine throws (a codec refusing a malformed live page, memory running out)
+    // fails this cycle only: the thread must outlive it, or the whole program ends.
+    uint16_t code = kPollRoutineThrew;
+    bool threw = true;
+    QString failure;
+    try {
+        code = routine();
+        threw = false;
+    } catch (const EProgramError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failure = QStringLiteral("Unknown exception");
+    }
     const int64_t received = FClock->NowMs();
-    const EPollVerdict verdict = judge(code);
+    // A routine that threw left its exchange half done: a missed reply, so that repeated
+    // failures close the link and the next opening starts clean.
+    const EPollVerdict verdict = threw ? EPollVerdict::MissedReply : judge(code);
 
     // The routine's own result judges the cycle: the channel's last code only tells what the
     // routine's last channel call did (often a close), and over TCP a garbled or partial
@@ -216,6 +241,7 @@ void TPollingThread::Poll()
     {
         std::lock_guard lock(FThreadMutex);
         FRtPollingErrorCode = code;
+        FPollFailureReason = failure;
         switch (verdict) {
         case EPollVerdict::Success: {
             FMetrics.lastReceivedTime = FClock->WallNow();

@@ -30,6 +30,9 @@ enum E_ThreadCommand : uint8_t { tcNONE, tcPAUSE, tcRUN, tcSTOP };
 // exchange engine's, for the panel model's routine); the judge below reads them.
 using TRtPollingEvent = std::function<uint16_t()>;
 
+// PollingErrorCode of a cycle whose routine threw: no result code of the engine has it.
+inline constexpr uint16_t kPollRoutineThrew = 0xFFFF;
+
 struct SConnectionMetrics {
     int numOfDisconnections = 0;   // not maintained
     QDateTime lastConnectionTime;  // not maintained
@@ -82,9 +85,13 @@ public:
 
     E_ThreadStatus ThreadStatus() const;
     int PollPeriod_ms() const;
-    void SetPollPeriod_ms(int period);
+    // A period of 0 or less is refused (the thread would spin): the period stays.
+    bool SetPollPeriod_ms(int period);
     EccErrorCode CommChannelErrorCode() const { return FTheCommsChannel->LastError(); }
     uint16_t PollingErrorCode() const;
+    // Why the last cycle whose routine threw failed (the exception's text); empty when the
+    // last cycle's routine returned.
+    QString PollFailureReason() const;
     SConnectionMetrics Metrics() const;
     // Whether the channel was open at the end of the last cycle.
     bool ConnectionAlive() const;
@@ -111,6 +118,7 @@ private:
     E_ThreadStatus FPrevThreadStatus = tsINITIALISING;
     E_ThreadCommand FPendingCommand = tcNONE;
     uint16_t FRtPollingErrorCode = 0;
+    QString FPollFailureReason;
     TRtPollingEvent OnPollCycle;
     TPollResultJudge FJudgePollResult;
     std::function<void()> OnExecuteCycle;

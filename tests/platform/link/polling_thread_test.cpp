@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <new>
+#include <stdexcept>
 
 using namespace halvec;
 using namespace zrc::sim;
@@ -271,6 +273,52 @@ TEST_P(Poller, ASendFailureClosesTheLinkAtOnce)
     EXPECT_EQ(poller->Metrics().numOfReadTimeouts, 0);
 }
 
+TEST_P(Poller, ARoutineThatThrowsFailsItsCycleAndTheThreadGoesOn)
+{
+    std::vector<QString> seen; // the reason each cycle found the previous one had left
+    std::promise<void> fourth;
+    int cycle = 0;
+    poller->SetOnPollCycle([&]() -> uint16_t {
+        seen.push_back(poller->PollFailureReason());
+        switch (++cycle) {
+        case 1: throw EProgramError(QStringLiteral("Real-time page refused"));
+        case 2: throw std::bad_alloc();
+        case 3: return ReadPanelStatus();
+        case 4: fourth.set_value(); return ReadPanelStatus();
+        default: return ReadPanelStatus();
+        }
+    }, JudgeTestCode);
+    StartRunning();
+    ASSERT_EQ(fourth.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_TRUE(poller->SetCommand(tcPAUSE));
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen[1], "Real-time page refused");
+    EXPECT_FALSE(seen[2].isEmpty()); // the allocation failure's own text
+    EXPECT_NE(seen[2], seen[1]);
+    EXPECT_TRUE(seen[3].isEmpty()); // a routine that returns clears the reason
+    EXPECT_GE(poller->Metrics().numOfSentMessages, 2);
+    EXPECT_EQ(opens, 1); // two failed cycles stay below the missed-reply limit
+}
+
+TEST_P(Poller, ARoutineThatKeepsThrowingClosesTheLinkLikeMissedReplies)
+{
+    std::promise<int> opensAtFourth;
+    int cycle = 0;
+    poller->SetOnPollCycle([&]() -> uint16_t {
+        if (++cycle == 4)
+            opensAtFourth.set_value(opens);
+        throw std::runtime_error("codec refused the page");
+    }, JudgeTestCode);
+    StartRunning();
+    auto reopened = opensAtFourth.get_future();
+    ASSERT_EQ(reopened.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_TRUE(poller->SetCommand(tcPAUSE));
+    EXPECT_EQ(reopened.get(), 2); // closed after the third, reopened before the fourth
+    EXPECT_EQ(poller->PollFailureReason(), "codec refused the page");
+    EXPECT_EQ(poller->PollingErrorCode(), kPollRoutineThrew);
+    EXPECT_EQ(poller->ThreadStatus(), tsIDLING);
+}
+
 TEST_P(Poller, ASecondCommandWhileTheFirstWaitsIsRefused)
 {
     std::promise<void> entered;
@@ -398,6 +446,18 @@ TEST(PollerLife, NeedsAChannelAndStopsWithTheSystemClock)
     }
     // Destroying a running poller ends its thread and closes its link.
     EXPECT_FALSE(channel.isOpen());
+}
+
+TEST(PollerLife, APeriodOfZeroOrLessIsRefused)
+{
+    TCommunicationChannel channel;
+    TPollingThread poller(true, &channel, "period");
+    for (const int period : {0, -1, -5000}) {
+        EXPECT_FALSE(poller.SetPollPeriod_ms(period)) << period;
+        EXPECT_EQ(poller.PollPeriod_ms(), TPollingThread::kDefaultPollPeriodMs);
+    }
+    EXPECT_TRUE(poller.SetPollPeriod_ms(1));
+    EXPECT_EQ(poller.PollPeriod_ms(), 1);
 }
 
 TEST(PollerLife, APollRoutineComesWithTheJudgeOfItsCodes)
