@@ -2,8 +2,8 @@
 
 #include "family/family_settings.h"
 
+#include "platform/link/board_access.h"
 #include "platform/model/mcu_firmware.h"
-#include "platform/program_error.h"
 
 #include <algorithm>
 
@@ -26,20 +26,6 @@ constexpr std::array<SReceiver, TZR640IP::kReceivers> kReceiverDefaults{{
     {"Backup Receiver", 3065, 3066},
     {"Third Receiver", 40000, 40001},
 }};
-
-// The board code is a secret, so a malformed one is refused without repeating it.
-void ReadSecretInt(pugi::xml_node node, const char *name, int32_t &value)
-{
-    QString text;
-    if (!halvec::XmlReadStringAttr(node, name, text))
-        return;
-    bool ok = false;
-    const int32_t v = text.trimmed().toInt(&ok, 10);
-    if (!ok)
-        throw halvec::EXmlConversionError(QStringLiteral("Attribute \"%1\" of element <%2> is not a valid integer")
-                                              .arg(QString::fromLatin1(name), QString::fromUtf8(node.name())));
-    value = v;
-}
 
 } // namespace
 
@@ -108,12 +94,12 @@ void TZR640IP::FromXmlNode(pugi::xml_node source)
     halvec::XmlReadWordAttr(source, "spdMbps", SpeedMbps);
     halvec::XmlReadBoolAttr(source, "fllDplx", FullDuplex);
     halvec::XmlReadIntAttr(source, "ipBrdPrt", IpBoardPort);
-    ReadSecretInt(source, "ipBrdCd", IpBoardCode);
+    halvec::XmlReadBoardCodeAttr(source, "ipBrdCd", IpBoardCode);
     halvec::XmlReadIntAttr(source, "pssThruPrt", PassThroughPort);
     halvec::XmlReadByteAttr(source, "idlTimeout", IdleTimeout_s);
     QByteArray key;
-    if (halvec::XmlReadAnsiStringAttr(source, "encKey", key))
-        std::copy_n(key.constData(), std::min<qsizetype>(key.size(), kKeyLength), EncryptionKey.begin());
+    if (halvec::XmlReadLinkKeyAttr(source, "encKey", key))
+        std::copy_n(key.constData(), key.size(), EncryptionKey.begin());
     halvec::XmlReadBoolAttr(source, "ledTrblNoNet", LedTroubleNoNetwork);
     halvec::XmlReadBoolAttr(source, "ledTrblPvlk", LedTroublePalvo);
     halvec::XmlReadBoolAttr(source, "outTrblNoNet", OutputTroubleNoNetwork);

@@ -36,8 +36,9 @@ public:
 
     const char *ClassName() const override { return "TZR640IP"; }
     // Every attribute but "mcAddrBrd"; a key shorter than 32 characters replaces only the
-    // characters it has. Throws EProgramError for a board code that is not a number,
-    // without the code in the message.
+    // characters it has. A board code outside 0..9999 or a key with characters that are not
+    // hexadecimal digits is refused with a note (halvec::XmlNoteRefusedAttr) that never
+    // repeats it, and the value stays.
     void FromXmlNode(pugi::xml_node source) override;
     void ToXmlNode(pugi::xml_node dest) const override;
 

@@ -59,6 +59,23 @@ int64_t parseInteger(pugi::xml_node node, const char *name, const QString &text)
 
 } // namespace
 
+namespace {
+thread_local QStringList tRefusedAttrNotes;
+}
+
+void XmlNoteRefusedAttr(pugi::xml_node node, const char *name, const QString &why)
+{
+    tRefusedAttrNotes.append(QStringLiteral("Attribute \"%1\" of element <%2>: %3")
+                                 .arg(QString::fromUtf8(name), QString::fromUtf8(node.name()), why));
+}
+
+QStringList XmlTakeRefusedAttrNotes()
+{
+    QStringList notes;
+    notes.swap(tRefusedAttrNotes);
+    return notes;
+}
+
 bool XmlGetAttribute(pugi::xml_node node, const char *name, QString &value)
 {
     return readText(node, name, value);
@@ -89,9 +106,9 @@ bool XmlReadIntAttr(pugi::xml_node node, const char *name, int32_t &value)
         return false;
     const int64_t v = parseInteger(node, name, t);
     // A 32-bit field that does not fit is refused rather than wrapped into another value.
-    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<uint32_t>::max())
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
         conversionError(node, name, t, "32-bit integer");
-    value = static_cast<int32_t>(static_cast<uint32_t>(v));
+    value = static_cast<int32_t>(v);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <pugixml.hpp>
 
@@ -55,6 +56,14 @@ class EXmlConversionError : public EProgramError
 public:
     using EProgramError::EProgramError;
 };
+
+// A present value refused while the rest of the document still loads: the target keeps its
+// value, and a note that names the attribute (never the value, which may be a secret) waits
+// for the code that loads the file to show it. Notes are kept per thread, since a file is
+// read on one thread from start to end.
+void XmlNoteRefusedAttr(pugi::xml_node node, const char *name, const QString &why);
+// The notes this thread collected since the last call, oldest first; the list is emptied.
+QStringList XmlTakeRefusedAttrNotes();
 
 bool XmlGetAttribute(pugi::xml_node node, const char *name, QString &value);
 bool XmlReadByteAttr(pugi::xml_node node, const char *name, uint8_t &value);

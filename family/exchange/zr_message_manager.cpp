@@ -3,6 +3,7 @@
 #include "family/exchange/retry_safety.h"
 
 #include "platform/language_mngr.h"
+#include "platform/link/board_access.h"
 #include "platform/link/communication_channel.h"
 #include "platform/link/zirvander_msg_factory.h"
 #include "platform/link/zirvander_replies.h"
@@ -165,6 +166,22 @@ bool TZRMessageManager::PrepareChannel(EmmErrorCode &errorCode)
         errorCode = mmeCHANNEL_TO_USE_NOT_SET;
         return false;
     }
+    if (FCommChnl->ChannelType() == halvec::cctTCP) {
+        // A code outside four digits would go out cut or wrapped; a key with other characters
+        // would switch enciphering on with a key no board holds, and every exchange would time
+        // out with no hint of why. The details never repeat either value.
+        const halvec::STcpClientInit &tcp = FCommChnl->InitCanaleTcp;
+        if (!halvec::ValidBoardCode(tcp.BoardCode)) {
+            errorCode = mmeWRONG_TCP_PARAMETERS;
+            AdditionalErrorInfo = Tr(halvec::EnglishText("The IP board code must be four decimal digits"));
+            return false;
+        }
+        if (!halvec::ValidLinkKey(tcp.EncryptionKey)) {
+            errorCode = mmeWRONG_TCP_PARAMETERS;
+            AdditionalErrorInfo = Tr(halvec::EnglishText("The link key must be 32 hexadecimal characters"));
+            return false;
+        }
+    }
     if (!FCommChnl->isInited() && !FCommChnl->Init()) {
         errorCode = mmeCHANNEL_INITIALIZATION_FAILURE;
         AdditionalErrorInfo = FCommChnl->GetErrorSring();
@@ -312,7 +329,17 @@ void TZRMessageManager::FromXmlNode(pugi::xml_node source)
 {
     TNamedOwned::FromXmlNode(source);
     halvec::XmlReadAnsiStringAttr(source, "instPwdForComms", FInstPwdForComms);
-    halvec::XmlReadByteAttr(source, "nAttempts", FNumAttempts);
+    int32_t attempts = FNumAttempts;
+    if (halvec::XmlReadIntAttr(source, "nAttempts", attempts)) {
+        if (attempts >= kMinNumAttempts && attempts <= kMaxNumAttempts)
+            FNumAttempts = static_cast<uint8_t>(attempts);
+        else
+            halvec::XmlNoteRefusedAttr(source, "nAttempts",
+                                       QStringLiteral("outside %1..%2; the count stays %3")
+                                           .arg(kMinNumAttempts)
+                                           .arg(kMaxNumAttempts)
+                                           .arg(FNumAttempts));
+    }
 }
 
 void TZRMessageManager::ToXmlNode(pugi::xml_node dest) const

@@ -35,6 +35,10 @@ class TZRMessageManager : public halvec::TNamedOwned, public IZRRealTimeReads
 {
 public:
     static constexpr uint8_t kDefaultNumAttempts = 3;
+    // Attempt counts a file may set; with more, a dead TCP panel holds its caller for many
+    // minutes (every attempt waits for the connection and then for the answer).
+    static constexpr int kMinNumAttempts = 1;
+    static constexpr int kMaxNumAttempts = 10;
     static constexpr int kDefaultPauseTimeBetweenAttempts_ms = 20;
 
     // Judges one attempt: exchanged tells whether the exchange itself succeeded; reply is

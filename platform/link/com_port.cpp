@@ -103,6 +103,27 @@ bool TComPort::Open()
     return true;
 }
 
+int TComPort::GetComPortExistance(int portNo)
+{
+    constexpr int kNoDevice = 2;
+    constexpr int kInUse = 5;
+    const QString path = DevicePathForPort(portNo);
+    if (path.isEmpty())
+        return kNoDevice;
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENODEV || err == ENXIO)
+            return kNoDevice;
+        return err == EBUSY ? kInUse : err;
+    }
+    // Another copy of this program holds the advisory lock; a program that asked for exclusive
+    // use made the open fail with EBUSY above (unless we run as root, whom it lets through).
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held ? kInUse : 0;
+}
+
 bool TComPort::ApplySettings()
 {
     termios tio{};

@@ -41,6 +41,11 @@ public:
     bool Write(const char *data, int len, int writeTimeoutMs = 2000);
     void ClearRxBuffer();
 
+    // Probes one port without keeping it: 0 when it is present and free, 5 when another
+    // program holds it, 2 when there is no such device, else the system's error number.
+    // Opening moves the port's control lines, which is why only the port search mode asks.
+    static int GetComPortExistance(int portNo);
+
     // The open descriptor, for waiting on incoming bytes; -1 when closed.
     int Handle() const { return FFd; }
 

@@ -1,5 +1,6 @@
 #include "platform/link/communication_channel.h"
 
+#include "platform/link/board_access.h"
 #include "platform/link/serial_port_names.h"
 
 #include <algorithm>
@@ -82,6 +83,16 @@ bool Listed(const std::vector<int> &list, int port)
 }
 
 int PortOf(int entry) { return entry > kPortInUseOffset ? entry - kPortInUseOffset : entry; }
+
+// The device path kept in a file is taken only when it names a serial device: a crafted file
+// must not make the program open any path, nor use up the numbers given to unlisted devices.
+bool KnownSerialDevice(const QString &device)
+{
+    const auto ports = ListPorts();
+    if (std::any_of(ports.begin(), ports.end(), [&device](const SSerialPortInfo &p) { return p.devicePath == device; }))
+        return true;
+    return IsTerminalDevicePath(device);
+}
 
 } // namespace
 
@@ -377,14 +388,23 @@ void TCommunicationChannel::GetPorteSerialiDisponibili(bool)
 {
     FPorteSerialiDisponibili.clear();
     const auto ports = ListPorts();
-    {
-        std::lock_guard guard(OpenLinks().lock);
-        for (const auto &p : ports) {
+    // The port search mode probes every port, so that one another program holds shows as in
+    // use; by default no port is opened (opening moves the control lines of whatever equipment
+    // sits on the ports that are not ours).
+    const bool probe = ComSearchMode() != 0;
+    for (const auto &p : ports) {
+        bool inUse = false;
+        bool ours = false;
+        {
             // A port another channel holds would refuse us: list it as in use, as it is.
+            std::lock_guard guard(OpenLinks().lock);
             const auto held = OpenLinks().ports.find(p.portNumber);
-            const bool inUse = held != OpenLinks().ports.end() && held->second != this;
-            FPorteSerialiDisponibili.push_back(p.portNumber + (inUse ? kPortInUseOffset : 0));
+            inUse = held != OpenLinks().ports.end() && held->second != this;
+            ours = held != OpenLinks().ports.end() && held->second == this;
         }
+        if (probe && !inUse && !ours)
+            inUse = TComPort::GetComPortExistance(p.portNumber) == 5;
+        FPorteSerialiDisponibili.push_back(p.portNumber + (inUse ? kPortInUseOffset : 0));
     }
     std::sort(FPorteSerialiDisponibili.begin(), FPorteSerialiDisponibili.end());
 }
@@ -434,7 +454,7 @@ void TCommunicationChannel::FromXmlNode(pugi::xml_node source)
     if (pugi::xml_node com = source.child("com")) {
         XmlReadIntAttr(com, "port", InitCanaleSeriale.portNumber);
         QString device;
-        if (XmlReadStringAttr(com, "dev", device)) {
+        if (XmlReadStringAttr(com, "dev", device) && KnownSerialDevice(device)) {
             if (const int number = PortNumberForDevice(device))
                 InitCanaleSeriale.portNumber = number;
         }
@@ -442,15 +462,14 @@ void TCommunicationChannel::FromXmlNode(pugi::xml_node source)
     if (pugi::xml_node tcp = source.child("tcp")) {
         XmlReadStringAttr(tcp, "host", InitCanaleTcp.Host);
         XmlReadIntAttr(tcp, "port", InitCanaleTcp.Port);
-        XmlReadIntAttr(tcp, "bc", InitCanaleTcp.BoardCode);
+        XmlReadBoardCodeAttr(tcp, "bc", InitCanaleTcp.BoardCode);
         XmlReadIntAttr(tcp, "bp", InitCanaleTcp.BoardPort);
-        QString enc;
-        if (XmlReadStringAttr(tcp, "enc", enc)) {
-            // Each character gives one key byte; a short key is completed with zero digits, the
-            // digits a new channel's key is made of.
-            QByteArray key(32, '0');
-            for (int i = 0; i < std::min<int>(32, int(enc.size())); ++i)
-                key[i] = char(enc.at(i).unicode() & 0xFF);
+        QByteArray enc;
+        if (XmlReadLinkKeyAttr(tcp, "enc", enc)) {
+            // A short key is completed with zero digits, the digits a new channel's key is
+            // made of.
+            QByteArray key(kLinkKeyLength, '0');
+            key.replace(0, enc.size(), enc);
             InitCanaleTcp.EncryptionKey = key;
         }
     }

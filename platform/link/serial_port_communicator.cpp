@@ -1,5 +1,6 @@
 #include "platform/link/serial_port_communicator.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -44,10 +45,44 @@ bool SerialPortCommunicator::Close()
     return ok;
 }
 
+void SerialPortCommunicator::WaitForQuietLine(int quietMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto msSince = [](Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+    };
+    const auto start = Clock::now();
+    auto lastByte = start;
+    for (;;) {
+        const long long quietLeft = quietMs - msSince(lastByte);
+        const long long boundLeft = maxAnswerMs - msSince(start);
+        if (quietLeft <= 0 || boundLeft <= 0)
+            return;
+        pollfd pfd{comPort.Handle(), POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, static_cast<int>(std::min(quietLeft, boundLeft)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            continue;
+        if (comPort.ComInBufferCount() <= 0) {
+            if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))
+                return; // the device went away: the write will say so
+            continue;
+        }
+        comPort.ClearRxBuffer();
+        lastByte = Clock::now();
+    }
+}
+
 bool SerialPortCommunicator::Send(const QByteArray &data)
 {
     if (!comPort.IsOpen())
         return false;
+    if (quietBeforeSendMs > 0) {
+        const int quietMs = quietBeforeSendMs;
+        quietBeforeSendMs = 0;
+        WaitForQuietLine(quietMs);
+    }
     comPort.ClearRxBuffer();
     const bool ok = comPort.Write(data.constData(), static_cast<int>(data.size()));
     if (FOnSend)
@@ -61,6 +96,8 @@ ERxResult SerialPortCommunicator::Receive(int timeout)
         return ERxResult::Error;
     rxBuffer.clear();
     const int idleMs = timeout < 0 ? rxMsgTimeoutMs : timeout;
+    // Until this receive ends on a whole answer, whatever it misses may still come in.
+    quietBeforeSendMs = std::max(idleMs, 1);
 
     using Clock = std::chrono::steady_clock;
     const auto msSince = [](Clock::time_point t) {
@@ -120,11 +157,16 @@ ERxResult SerialPortCommunicator::Receive(int timeout)
             rxBuffer.clear();
             return ERxResult::Error;
         }
-        if (useCharMsgEnd && static_cast<uint8_t>(chunk.back()) == rxCharMsgEnd)
+        if (useCharMsgEnd && static_cast<uint8_t>(chunk.back()) == rxCharMsgEnd) {
+            quietBeforeSendMs = 0;
             break;
+        }
     }
     if (rxBuffer.isEmpty())
         return ERxResult::TimedOut;
+    // Without an end byte every answer ends on an idle gap: that is no sign of a cut answer.
+    if (!useCharMsgEnd)
+        quietBeforeSendMs = 0;
     if (FOnReceive)
         FOnReceive(rxBuffer);
     return ERxResult::NoError;

@@ -23,7 +23,11 @@ public:
     bool Close();
     bool IsOpen() const { return comPort.IsOpen(); }
 
-    // Drops whatever is waiting from earlier answers, then writes all bytes.
+    // Drops whatever is waiting from earlier answers, then writes all bytes. After a receive
+    // that did not end on a whole answer (a time-out, a failure, an answer cut by an idle gap)
+    // it first waits for the line to stay quiet for that receive's time-out, dropping what
+    // comes, for at most maxAnswerMs: the rest of the missed answer must not be taken for the
+    // answer to this request.
     bool Send(const QByteArray &data);
 
     // Collects one answer: the first byte must come within the time-out (< 0: rxMsgTimeoutMs),
@@ -49,7 +53,12 @@ public:
     const TComPort &Port() const { return comPort; }
 
 private:
+    void WaitForQuietLine(int quietMs);
+
     TComPort comPort;
+    // The time-out of the last receive when it ended without a whole answer, 0 otherwise;
+    // kept across closing and reopening the port, which the engine does after a failure.
+    int quietBeforeSendMs = 0;
     QByteArray rxBuffer;
     int rxMsgTimeoutMs = 1000;
     uint8_t rxCharMsgEnd = kPalvoEndByte;

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 namespace halvec {
 
 namespace {
@@ -52,6 +55,23 @@ void AddDetails(SSerialPortInfo &info)
 }
 
 } // namespace
+
+bool IsTerminalDevicePath(const QString &path, const QString &sysDevChar)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.startsWith(QStringLiteral("/dev/")))
+        return false;
+    struct stat st {};
+    if (::stat(canonical.toLocal8Bit().constData(), &st) != 0 || !S_ISCHR(st.st_mode))
+        return false;
+    // Pseudo-terminals have no entry in the kernel's device folder.
+    if (canonical.startsWith(QStringLiteral("/dev/pts/")))
+        return true;
+    // Opening some other character devices does something by itself (a watchdog starts
+    // counting), so only the tty class is taken.
+    const QString entry = sysDevChar + QStringLiteral("/%1:%2/subsystem").arg(major(st.st_rdev)).arg(minor(st.st_rdev));
+    return QFileInfo(QFileInfo(entry).symLinkTarget()).fileName() == QStringLiteral("tty");
+}
 
 std::vector<SSerialPortInfo> ListSerialPorts(const QString &sysClassTty)
 {

@@ -25,4 +25,9 @@ struct SSerialPortInfo {
 // or the list cannot be read. sysClassTty is the kernel's tty class folder (tests give their own).
 std::vector<SSerialPortInfo> ListSerialPorts(const QString &sysClassTty = QStringLiteral("/sys/class/tty"));
 
+// Whether a path names a terminal device under /dev (after links are followed): a character
+// device of the kernel's tty class, or a pseudo-terminal. Nothing is opened. sysDevChar is the
+// kernel's character-device folder (tests give their own).
+bool IsTerminalDevicePath(const QString &path, const QString &sysDevChar = QStringLiteral("/sys/dev/char"));
+
 } // namespace halvec

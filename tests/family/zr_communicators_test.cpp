@@ -573,16 +573,38 @@ TEST(ZRIp, ReadingIsLenient)
     EXPECT_EQ(ip.EncryptionKeyText(), "FFEEDDCCBBAA99887766554433221100");
 }
 
-TEST(ZRIp, ABadBoardCodeIsRefusedWithoutShowingIt)
+TEST(ZRIp, ABadBoardCodeOrKeyIsRefusedWithoutShowingItAndTheFileStillLoads)
 {
+    struct Case {
+        const char *xml;
+        const char *attribute;
+        const char *secret;
+    };
+    const Case cases[] = {
+        {R"(<communicator ipBrdCd="98x7" dhcp="false"/>)", "ipBrdCd", "98x7"},
+        {R"(<communicator ipBrdCd="12345" dhcp="false"/>)", "ipBrdCd", "12345"}, // was sent as 12 34
+        {R"(<communicator ipBrdCd="-5" dhcp="false"/>)", "ipBrdCd", "-5"},       // was sent as 00 D5
+        {R"(<communicator encKey="00112233445566778899AABBCCDDEEFG" dhcp="false"/>)", "encKey", "EEFG"},
+        {R"(<communicator encKey="ZZ" dhcp="false"/>)", "encKey", "ZZ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.xml);
+        halvec::XmlTakeRefusedAttrNotes();
+        TZR640IP ip("IP", nullptr, 0);
+        pugi::xml_document doc;
+        ip.FromXmlNode(Parse(doc, c.xml));
+        EXPECT_FALSE(ip.Dhcp); // the rest of the element still loads
+        EXPECT_EQ(ip.IpBoardCode, FactoryIpBoardCode());
+        EXPECT_EQ(ip.EncryptionKeyText(), QByteArray(32, '0'));
+        const QStringList notes = halvec::XmlTakeRefusedAttrNotes();
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_TRUE(notes[0].contains(c.attribute));
+        EXPECT_FALSE(notes[0].contains(c.secret));
+    }
     TZR640IP ip("IP", nullptr, 0);
     pugi::xml_document doc;
-    try {
-        ip.FromXmlNode(Parse(doc, R"(<communicator ipBrdCd="98x7"/>)"));
-        FAIL();
-    } catch (const halvec::EProgramError &e) {
-        EXPECT_TRUE(e.message().contains("ipBrdCd"));
-        EXPECT_FALSE(e.message().contains("98x7"));
-    }
-    EXPECT_EQ(ip.IpBoardCode, FactoryIpBoardCode());
+    ip.FromXmlNode(Parse(doc, R"(<communicator ipBrdCd="0"/>)"));
+    EXPECT_EQ(ip.IpBoardCode, 0);
+    ip.FromXmlNode(Parse(doc, R"(<communicator ipBrdCd="9999"/>)"));
+    EXPECT_EQ(ip.IpBoardCode, 9999);
 }

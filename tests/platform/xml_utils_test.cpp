@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <thread>
+
 using namespace halvec;
 
 namespace {
@@ -81,6 +84,9 @@ TEST(XmlReaders, UnconvertibleAttributeNamesItself)
     const Case cases[] = {
         {"<dev i='12a'/>", "i"},
         {"<dev i='9999999999'/>", "i"},
+        {"<dev i='2147483648'/>", "i"}, // would wrap to the most negative value
+        {"<dev i='4294967295'/>", "i"}, // would wrap to -1
+        {"<dev i='-2147483649'/>", "i"},
         {"<dev f='maybe'/>", "f"},
         {"<dev d='1.2.3'/>", "d"},
         {"<dev b=''/>", "b"},
@@ -107,6 +113,28 @@ TEST(XmlReaders, UnconvertibleAttributeNamesItself)
         EXPECT_EQ(d, 1);
         EXPECT_EQ(b, 1);
     }
+}
+
+TEST(XmlReaders, TheWholeSigned32BitRangeIsRead)
+{
+    pugi::xml_document doc;
+    const auto e = parse(doc, "<dev hi='2147483647' lo='-2147483648'/>");
+    int32_t hi = 0, lo = 0;
+    EXPECT_TRUE(XmlReadIntAttr(e, "hi", hi));
+    EXPECT_TRUE(XmlReadIntAttr(e, "lo", lo));
+    EXPECT_EQ(hi, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(lo, std::numeric_limits<int32_t>::min());
+}
+
+TEST(XmlReaders, RefusedValuesAreNotedPerThreadAndTakenOnce)
+{
+    XmlTakeRefusedAttrNotes();
+    pugi::xml_document doc;
+    const auto e = parse(doc, "<mm/>");
+    XmlNoteRefusedAttr(e, "nAttempts", QStringLiteral("out of range"));
+    std::thread([&] { XmlNoteRefusedAttr(e, "other", QStringLiteral("x")); }).join();
+    EXPECT_EQ(XmlTakeRefusedAttrNotes(), QStringList{"Attribute \"nAttempts\" of element <mm>: out of range"});
+    EXPECT_TRUE(XmlTakeRefusedAttrNotes().isEmpty());
 }
 
 TEST(XmlWriters, ValueFormsRoundTrip)

@@ -385,6 +385,8 @@ SSimFault SimulatedPanel::TakeFault()
         return FStandingFault;
     SSimFault fault = FPushedFaults.front();
     FPushedFaults.pop_front();
+    if (fault.kind == SimFault::LateAnswer)
+        FPushedFaults.push_front({.kind = SimFault::SlowReply, .delayMs = fault.retryDelayMs});
     return fault;
 }
 
@@ -515,6 +517,7 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
         }
         return;
     case SimFault::SlowReply:
+    case SimFault::LateAnswer:
         SleepMs(fault.delayMs);
         break;
     case SimFault::GarbageBefore:

@@ -135,6 +135,9 @@ enum class SimFault {
     UnknownWord,   // the answer carries a command word no reply has
     ShortReply,    // the answer without its payload
     EchoRequest,   // the request frame itself comes back, as a line that echoes would send it
+    LateAnswer,    // the answer after delayMs (set it past the caller's time-out), as a panel
+                   // that was busy would send it; the next request, the caller's retry, is
+                   // then answered on time, retryDelayMs after the panel reads it
 };
 
 struct SSimFault {
@@ -143,6 +146,7 @@ struct SSimFault {
     int pieces = 3;
     int gapMs = 5;
     int delayMs = 0;
+    int retryDelayMs = 100;
     QByteArray garbage = QByteArray::fromHex("0055AA");
 };
 

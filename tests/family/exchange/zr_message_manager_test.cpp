@@ -551,6 +551,43 @@ TEST(ZRMessageManager, AttemptCheckJudgesTheReply)
     EXPECT_EQ(rig.clock.sleeps, std::vector<int>{20});
 }
 
+TEST(ZRMessageManager, ALateAnswerOnASerialLinkNeverAnswersTheNextRequest)
+{
+    // Page replies carry no address and their check byte passes: a late answer taken for the
+    // next request's would put one page's bytes into another (one device's programming onto
+    // the next).
+    Rig rig(Link::Serial);
+    rig.clock.shortTimeoutMs = 300;
+    const QByteArray pageA(64, 'A');
+    const QByteArray pageB(64, 'B');
+    rig.panel.WithImage([&](sim::SSimPanelImage &image) {
+        image.pages[sim::SSimPanelImage::PageKey(1, 0, 1)] = pageA;
+        image.pages[sim::SSimPanelImage::PageKey(1, 0, 2)] = pageB;
+    });
+    // The first read is answered 150 ms after its time-out; the retry on time, 100 ms after it
+    // reaches the panel.
+    rig.panel.PushFault({.kind = sim::SimFault::LateAnswer, .delayMs = 450, .retryDelayMs = 100});
+
+    auto readPage = [&](uint8_t number, QByteArray &data) {
+        EmmErrorCode code = mmeNONE;
+        const bool ok = rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadParameter(1, 0, number), code, false, {}, {},
+                                                [&](bool exchanged, ZirvanderMessage *reply, EmmErrorCode &) {
+                                                    if (exchanged && reply)
+                                                        data = reply->fieldZrData();
+                                                    return exchanged;
+                                                });
+        EXPECT_EQ(code, mmeNONE);
+        return ok;
+    };
+    QByteArray first, second;
+    ASSERT_TRUE(readPage(1, first));
+    ASSERT_TRUE(readPage(2, second));
+    EXPECT_EQ(first, pageA);
+    EXPECT_EQ(second, pageB);
+    EXPECT_EQ(rig.panel.RequestCount(sim::kReadParameters), 3); // page 1 twice, page 2 once
+    rig.channel.Close();
+}
+
 TEST(ZRMessageManager, PagesAreWrittenSingleOrInABatchClosedByOneEndWriting)
 {
     for (const bool single : {true, false}) {
@@ -664,6 +701,42 @@ TEST(ZRMessageManager, WrongKeyOrBoardCodeNeverPassesForSuccess)
     }
 }
 
+TEST(ZRMessageManager, AnImpossibleBoardCodeOrKeyIsRefusedBeforeAnythingIsSent)
+{
+    struct Case {
+        const char *what;
+        int boardCode;
+        QByteArray key;
+        const char *secret; // must not appear in the detail
+    };
+    const Case cases[] = {
+        {"five digits", 12345, kClearKey, "12345"},   // went out as 12 34
+        {"negative", -5, kClearKey, "-5"},           // went out as 00 D5
+        {"not hexadecimal", 42, QByteArray(31, '0') + 'G', "000G"},
+        {"short key", 42, QByteArray(31, '1'), "1111"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig(Link::Board);
+        rig.channel.InitCanaleTcp.BoardCode = c.boardCode;
+        rig.channel.InitCanaleTcp.EncryptionKey = c.key;
+        std::unique_ptr<halvec::PalvoMessage> reply;
+        EmmErrorCode code = mmeNONE;
+        EXPECT_FALSE(rig.mm.RunRawAttempts(halvec::TPalvoProgDataRqst(19), code, true));
+        EXPECT_EQ(code, mmeWRONG_TCP_PARAMETERS);
+        EXPECT_FALSE(rig.mm.LastAdditionalErrorInfo().isEmpty());
+        EXPECT_FALSE(rig.mm.LastAdditionalErrorInfo().contains(c.secret));
+        EXPECT_EQ(rig.panel.TcpConnectionsAccepted(), 0);
+        EXPECT_EQ(rig.panel.RequestCount(), 0);
+    }
+    Rig rig(Link::Board);
+    rig.channel.InitCanaleTcp.BoardCode = 9999; // the largest code still goes
+    EmmErrorCode code = mmeNONE;
+    rig.mm.RunRawAttempts(halvec::TPalvoProgDataRqst(19), code, true);
+    EXPECT_NE(code, mmeWRONG_TCP_PARAMETERS);
+    EXPECT_GE(rig.panel.RequestCount(), 1);
+}
+
 TEST(ZRMessageManager, AttemptsAreKeptInTheFileButNeverTheInstallerCode)
 {
     TestPanel owner;
@@ -692,6 +765,36 @@ TEST(ZRMessageManager, AttemptsAreKeptInTheFileButNeverTheInstallerCode)
     TZRMessageManager untouched(QStringLiteral("y"), &owner, nullptr);
     untouched.FromXmlNode(in.append_child("empty"));
     EXPECT_EQ(untouched.NumAttempts(), 3);
+}
+
+TEST(ZRMessageManager, AnAttemptCountOutsideOneToTenKeepsTheDefault)
+{
+    TestPanel owner;
+    struct Case {
+        const char *count;
+        int expected;
+    };
+    // -1 used to become 255 attempts: twenty minutes for a dead TCP panel.
+    const Case cases[] = {{"-1", 3}, {"0", 3}, {"11", 3}, {"255", 3}, {"300", 3}, {"1", 1}, {"10", 10}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.count);
+        halvec::XmlTakeRefusedAttrNotes();
+        pugi::xml_document in;
+        auto src = in.append_child("mm");
+        src.append_attribute("nAttempts") = c.count;
+        src.append_attribute("instPwdForComms") = "13579";
+        TZRMessageManager loaded(QStringLiteral("x"), &owner, nullptr);
+        loaded.FromXmlNode(src);
+        EXPECT_EQ(loaded.NumAttempts(), c.expected);
+        EXPECT_EQ(loaded.InstPwdForComms(), QByteArray("13579")); // the rest still loads
+        const QStringList notes = halvec::XmlTakeRefusedAttrNotes();
+        if (c.expected == 3) {
+            ASSERT_EQ(notes.size(), 1);
+            EXPECT_TRUE(notes[0].contains("\"nAttempts\""));
+        } else {
+            EXPECT_TRUE(notes.isEmpty());
+        }
+    }
 }
 
 TEST(ZRMessageManager, NoAttemptCountStillMakesOneAttempt)

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace halvec;
@@ -325,6 +329,32 @@ TEST(ChannelPorts, ListsPresentPortsWithThoseInUseLast)
     EXPECT_EQ(other.PorteSerialiDisponibili().size(), 4u);
 }
 
+TEST(ChannelPorts, TheSearchModeShowsAPortAnotherProgramHoldsAsInUse)
+{
+    SimulatedPanel panel;
+    const QString pty = panel.OpenPseudoTerminal();
+    const int ptyNumber = PortNumberForDevice(pty);
+    FakePorts fake({PortInfo(pty, "pts")});
+    // Another copy of the program holding the port: its descriptor and its lock.
+    const int otherProgram = ::open(pty.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(otherProgram, 0);
+    ASSERT_EQ(::flock(otherProgram, LOCK_EX | LOCK_NB), 0);
+
+    TCommunicationChannel channel;
+    channel.GetPorteSerialiDisponibili(true); // by default nothing is opened, so nothing is seen
+    EXPECT_EQ(channel.PorteSerialiDisponibili(), std::vector<int>{ptyNumber});
+    TCommunicationChannel::SetComSearchMode("1");
+    channel.GetPorteSerialiDisponibili(true);
+    EXPECT_EQ(channel.PorteSerialiDisponibili(), std::vector<int>{ptyNumber + kPortInUseOffset});
+
+    ::close(otherProgram);
+    channel.GetPorteSerialiDisponibili(true);
+    EXPECT_EQ(channel.PorteSerialiDisponibili(), std::vector<int>{ptyNumber}); // the probe kept nothing
+    UseSerial(channel, ptyNumber);
+    ASSERT_TRUE(channel.Init());
+    EXPECT_TRUE(channel.Open());
+}
+
 TEST(ChannelXml, SettingsRoundTrip)
 {
     TCommunicationChannel fresh;
@@ -394,6 +424,45 @@ TEST(ChannelXml, ASerialPortIsMatchedToThePortsPresent)
     EXPECT_EQ(shortKey.InitCanaleTcp.EncryptionKey, "12AB" + QByteArray(28, '0'));
 }
 
+TEST(ChannelXml, ADevicePathIsTakenOnlyWhenItNamesASerialDevice)
+{
+    SimulatedPanel panel;
+    const QString pty = panel.OpenPseudoTerminal();
+    ASSERT_FALSE(pty.isEmpty());
+    FakePorts fake({PortInfo("/dev/ttyUSB0", "a"), PortInfo("/dev/ttyUSB1", "b")});
+    struct Case {
+        QString dev;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"/etc/passwd", false},
+        {"/dev/null", false},              // a character device, but no terminal
+        {"/dev/../etc/hostname", false},
+        {"/dev/ttyUSB1", true},            // listed by the system
+        {pty, true},                       // a terminal device under /dev
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dev.toStdString());
+        pugi::xml_document doc;
+        pugi::xml_node root = doc.append_child("c");
+        // No link kind chosen, so the number read is not fitted to the ports present.
+        root.append_attribute("selCh") = "0";
+        pugi::xml_node com = root.append_child("com");
+        com.append_attribute("port") = "33";
+        com.append_attribute("dev") = c.dev.toUtf8().constData();
+        TCommunicationChannel channel;
+        channel.GetPorteSerialiDisponibili(true);
+        channel.FromXmlNode(root);
+        if (c.taken) {
+            EXPECT_EQ(DevicePathForPort(channel.InitCanaleSeriale.portNumber), c.dev);
+        } else {
+            EXPECT_EQ(channel.InitCanaleSeriale.portNumber, 33);
+            for (int n = 1; n <= kMaxSerialPortNumber; ++n)
+                EXPECT_NE(DevicePathForPort(n), c.dev) << "a number was used up for " << n;
+        }
+    }
+}
+
 TEST(ChannelXml, WithoutPortsASerialChannelHasNoLink)
 {
     FakePorts fake({});
@@ -424,6 +493,37 @@ TEST(ChannelXml, APortInUseKeepsItsNumber)
     ASSERT_EQ(channel.PorteSerialiDisponibili().back(), ptyNumber + kPortInUseOffset);
     channel.FromXmlNode(doc.first_child());
     EXPECT_EQ(channel.InitCanaleSeriale.portNumber, ptyNumber);
+}
+
+TEST(ChannelXml, ABadBoardCodeOrKeyIsRefusedWithoutShowingIt)
+{
+    struct Case {
+        const char *xml;
+        const char *attribute;
+        const char *secret;
+    };
+    const Case cases[] = {
+        {R"(<c><tcp host="10.0.0.9" bc="98x7"/></c>)", "bc", "98x7"},
+        {R"(<c><tcp host="10.0.0.9" bc="12345"/></c>)", "bc", "12345"},
+        {R"(<c><tcp host="10.0.0.9" bc="-1"/></c>)", "bc", "-1"},
+        {R"(<c><tcp host="10.0.0.9" enc="2B7E151628AED2A6ABF7158809CF4FXY"/></c>)", "enc", "4FXY"},
+        {R"(<c><tcp host="10.0.0.9" enc="secret"/></c>)", "enc", "secret"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.xml);
+        XmlTakeRefusedAttrNotes();
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(c.xml));
+        TCommunicationChannel channel;
+        channel.FromXmlNode(doc.first_child());
+        EXPECT_EQ(channel.InitCanaleTcp.Host, "10.0.0.9"); // the rest still loads
+        EXPECT_EQ(channel.InitCanaleTcp.BoardCode, STcpClientInit().BoardCode);
+        EXPECT_EQ(channel.InitCanaleTcp.EncryptionKey, QByteArray(32, '0'));
+        const QStringList notes = XmlTakeRefusedAttrNotes();
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_TRUE(notes[0].contains(QStringLiteral("\"%1\"").arg(c.attribute)));
+        EXPECT_FALSE(notes[0].contains(c.secret));
+    }
 }
 
 TEST(ChannelXml, AnUnreadablePortNumberIsRefused)
