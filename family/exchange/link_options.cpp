@@ -94,8 +94,15 @@ QByteArray UnwrapIncoming(const QByteArray &received, const SLinkOptions &option
 
 bool IncomingComplete(const QByteArray &received, const SLinkOptions &options, const QByteArray &encryptionKey)
 {
-    if (options.boardHeader)
-        return halvec::BoardFrameComplete(received, options.enciphered);
+    if (options.boardHeader) {
+        if (!options.enciphered)
+            return halvec::BoardFrameComplete(received);
+        const qsizetype blocks = (received.size() - 2) / 16 * 16;
+        if (blocks <= 0)
+            return false;
+        return halvec::BoardFrameComplete(
+            received.left(2) + halvec::AesDecryptString(received.mid(2, blocks), KeyText(encryptionKey)));
+    }
     if (!options.enciphered)
         return halvec::PalvoFrameComplete(received);
     const qsizetype whole = received.size() / 16 * 16;

@@ -3,6 +3,8 @@
 #include "platform/byte_utils.h"
 #include "platform/code_page.h"
 
+#include <algorithm>
+
 namespace zrc {
 
 using halvec::Epanel_Type;
@@ -24,14 +26,12 @@ int PageSize(EzrProgrammingPage_Type kind, Epanel_Type panel)
     case P::ppSTRINGS_ZR652:
         return kZr652StringsPageSize;
     case P::ppPERIPHERAL:
-        return kPstnBoardBlockSize;
     case P::ppLABELS_ADDRESS_BOOK_PSTN:
     case P::ppLABELS_MESSAGES_PSTN:
-        return kPstnLabelsBlockSize;
-    case P::ppDAYLIGHT_SAVING_TIME_TABLE:
-        return kDaylightSavingTableSize;
     case P::ppSCREEN_SAVER:
         return kBlockPageSize;
+    case P::ppDAYLIGHT_SAVING_TIME_TABLE:
+        return kPageSize;
     case P::ppNONE:
         return 0;
     case P::ppZONE:
@@ -48,6 +48,21 @@ int PageSize(EzrProgrammingPage_Type kind, Epanel_Type panel)
         return kPageSize;
     }
     return 0;
+}
+
+int ObjectSize(EzrProgrammingPage_Type kind, Epanel_Type panel)
+{
+    switch (kind) {
+    case P::ppPERIPHERAL:
+        return kPstnBoardBlockSize;
+    case P::ppLABELS_ADDRESS_BOOK_PSTN:
+    case P::ppLABELS_MESSAGES_PSTN:
+        return kPstnLabelsBlockSize;
+    case P::ppDAYLIGHT_SAVING_TIME_TABLE:
+        return kDaylightSavingTableSize;
+    default:
+        return PageSize(kind, panel);
+    }
 }
 
 ECheckByteRule CheckByteRule(EzrProgrammingPage_Type kind)
@@ -150,6 +165,8 @@ std::vector<SImageSection> ImageSections(Epanel_Type panel, int panelOutputs, in
     if (ImageDataSize(panel) == 0)
         return {};
     const bool small = panel == Epanel_Type::ptZR652;
+    panelOutputs = std::clamp(panelOutputs, 0, kMaxImagePanelOutputs);
+    zones = std::clamp(zones, 0, kMaxImageZonesZr652);
     const uint32_t devices = loopDevicePages(panel) * kBlockPageSize;
     // ZR674/ZR687 always carry 256 zone pages; the ZR652's zone area is sized by its zones.
     const uint32_t zoneBytes = static_cast<uint32_t>(kPageSize * (small ? zones : 256));

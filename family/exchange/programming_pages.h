@@ -70,8 +70,13 @@ enum class ECheckByteRule {
     CheckWord16,  // the block ends in its own 16-bit check word (PSTN board programming)
 };
 
-// The size in bytes of one page of a kind on a panel model (kinds 1 and 4 depend on it).
+// The size in bytes of one page of a kind as a transfer moves it, on a panel model (kinds 1
+// and 4 depend on it): the PSTN board programming and labels go in 256-byte pages, the
+// daylight-saving table in 64-byte pages.
 int PageSize(EzrProgrammingPage_Type kind, halvec::Epanel_Type panel);
+// The size of the whole object a kind holds: several pages for the PSTN board programming
+// (2048), each PSTN label block (768) and the daylight-saving table (128); one page otherwise.
+int ObjectSize(EzrProgrammingPage_Type kind, halvec::Epanel_Type panel);
 ECheckByteRule CheckByteRule(EzrProgrammingPage_Type kind);
 
 // Sets the last byte so the 8-bit sum of the whole page is zero.
@@ -97,9 +102,14 @@ struct SImageSection
     uint32_t size;
 };
 
+// The most panel outputs and (ZR652) zones the image's layout has room for.
+constexpr int kMaxImagePanelOutputs = 6;
+constexpr int kMaxImageZonesZr652 = 64;
+
 // The sections of a model's programming image in ascending offset; empty for a ZR640, which
 // has no image. The size of the loop-device, output, zone and label sections already counts
-// the model's device addresses, panel outputs and (ZR652) zones.
+// the model's device addresses, panel outputs and (ZR652) zones; counts below zero or above
+// the layout's room are held to 0 and to that room, so no section runs into the next.
 std::vector<SImageSection> ImageSections(halvec::Epanel_Type panel, int panelOutputs, int zones);
 std::optional<SImageSection> FindImageSection(halvec::Epanel_Type panel, uint16_t type, int panelOutputs,
                                               int zones);

@@ -36,18 +36,22 @@ constexpr uint32_t Rotr32(uint32_t w, int n)
 }
 
 // The S-box is derived (multiplicative inverse in GF(2^8), then the affine map) rather than
-// typed in, so a transcription slip cannot hide in 256 numbers.
+// typed in, so a transcription slip cannot hide in 256 numbers. The inverses come from the
+// powers of the generator 3 (inverse of 3^k is 3^(255-k)): a search of every product would
+// take more compile-time steps than some compilers allow.
 constexpr std::array<uint8_t, 256> MakeSBox()
 {
+    std::array<uint8_t, 256> power{}; // power[k] = 3^k
+    std::array<uint8_t, 256> log{};   // log[3^k] = k
+    uint8_t p = 1;
+    for (int k = 0; k < 255; ++k) {
+        power[k] = p;
+        log[p] = static_cast<uint8_t>(k);
+        p = static_cast<uint8_t>(p ^ XTime(p)); // p * 3
+    }
     std::array<uint8_t, 256> s{};
     for (int x = 0; x < 256; ++x) {
-        uint8_t inverse = 0;
-        for (int y = 1; y < 256 && x != 0; ++y) {
-            if (GfMul(static_cast<uint8_t>(x), static_cast<uint8_t>(y)) == 1) {
-                inverse = static_cast<uint8_t>(y);
-                break;
-            }
-        }
+        const uint8_t inverse = x == 0 ? 0 : power[(255 - log[x]) % 255];
         s[x] = static_cast<uint8_t>(inverse ^ Rotl8(inverse, 1) ^ Rotl8(inverse, 2) ^ Rotl8(inverse, 3)
                                     ^ Rotl8(inverse, 4) ^ 0x63);
     }

@@ -34,16 +34,10 @@ bool PalvoFrameComplete(const QByteArray &received)
     return start >= 0 && (UnstuffedFrameAt(received, start) || StuffedFrameAt(received, start));
 }
 
-bool BoardFrameComplete(const QByteArray &received, bool enciphered)
+bool BoardFrameComplete(const QByteArray &received)
 {
-    if (received.size() < 2)
-        return false;
-    int total = ByteAt(received, 1);
-    if (total == 0)
-        total = 256;
-    if (enciphered)
-        total = 2 + (total - 2 + 15) / 16 * 16;
-    return received.size() >= total;
+    constexpr qsizetype kHeaderSize = 5;
+    return received.size() > kHeaderSize && PalvoFrameComplete(received.mid(kHeaderSize));
 }
 
 } // namespace halvec

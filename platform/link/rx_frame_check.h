@@ -14,9 +14,10 @@ namespace halvec {
 // length field. Checksums are left to the decoder, which reports them.
 bool PalvoFrameComplete(const QByteArray &received);
 
-// True when the bytes hold one whole answer of the IP board's header form: 0x00, the total
-// length modulo 256, then the rest. Enciphered answers carry everything after the first two
-// bytes in whole 16-byte blocks.
-bool BoardFrameComplete(const QByteArray &received, bool enciphered);
+// True when the bytes hold one whole answer of the IP board's header form: the five header
+// bytes (0x00, the total length modulo 256, 0x01 and the board code) and one whole frame
+// after them. The length byte alone cannot tell: from 251 frame bytes on it wraps. An
+// enciphered answer is handed over deciphered (the two clear bytes, then the whole blocks).
+bool BoardFrameComplete(const QByteArray &received);
 
 } // namespace halvec

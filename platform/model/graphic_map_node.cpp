@@ -8,6 +8,7 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
 #include <atomic>
 
 namespace halvec {
@@ -143,9 +144,13 @@ QRect THalvecGraphicMapNode::GetRectangle() const
 {
     if (ObjType != E_Gmap_Object_Type::gmotPOINT)
         return QRect(QPoint(0, 0), QPoint(0, 0));
-    const int left = position.x() - ImgSize.x() / 2;
-    const int top = position.y() - ImgSize.y() / 2;
-    return QRect(QPoint(left, top), QPoint(left + ImgSize.x(), top + ImgSize.y()));
+    // In 64 bits: a position or size near the 32-bit edge (a damaged or crafted file) must not
+    // wrap. The sides are then held where QRect's own width and height arithmetic stays in
+    // range; no real map comes near.
+    const auto side = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, -kMaxCoordinate, kMaxCoordinate)); };
+    const int64_t left = int64_t(position.x()) - ImgSize.x() / 2;
+    const int64_t top = int64_t(position.y()) - ImgSize.y() / 2;
+    return QRect(QPoint(side(left), side(top)), QPoint(side(left + ImgSize.x()), side(top + ImgSize.y())));
 }
 
 int THalvecGraphicMapNode::GetContainedAreasNumber() const
@@ -260,6 +265,11 @@ void THalvecGraphicMapNode::ReadXml(pugi::xml_node source, int depth)
         }
     }
 
+    if (id > kMaxNodeId)
+        throw EXmlConversionError(QStringLiteral("Attribute \"id\" of element <%1>: %2 is above the largest node id %3")
+                                      .arg(QString::fromUtf8(source.name()))
+                                      .arg(id)
+                                      .arg(kMaxNodeId));
     Id = id;
     name = newName;
     ObjType = static_cast<E_Gmap_Object_Type>(type);

@@ -91,11 +91,19 @@ public:
     // An area counts 1 and is not descended; otherwise the sum over the children.
     int GetContainedAreasNumber() const;
 
+    // A rectangle's sides are held within +-kMaxCoordinate.
+    static constexpr int64_t kMaxCoordinate = int64_t(1) << 29;
+    // Ids read from a file above this are refused: the node counter moves past the largest id
+    // read, and must keep room to number the nodes made afterwards without wrapping onto ids
+    // that links between maps (mapNodeRef) name.
+    static constexpr int32_t kMaxNodeId = 1'000'000'000;
+
     // Maps nested deeper than this are refused when read: each level costs a stack frame, and
     // a damaged or crafted file must not crash the program. Real sites use a handful of levels.
     static constexpr int kMaxTreeDepth = 256;
 
-    // Raises EXmlConversionError for a tree nested deeper than kMaxTreeDepth.
+    // Raises EXmlConversionError for a tree nested deeper than kMaxTreeDepth or an id above
+    // kMaxNodeId; the node is then left as it was.
     void FromXmlNode(pugi::xml_node source) override;
     void ToXmlNode(pugi::xml_node dest) const override;
 

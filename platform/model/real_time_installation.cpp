@@ -93,11 +93,14 @@ void RealTimeInstallation::FromXmlNode(pugi::xml_node source)
             XmlReadStringAttr(soundList.child(e.Tag), "path", sounds.*e.Path);
     }
 
+    SuserModeSettings settings = UserModeSettings;
+    if (havePwd && !settings.LoadStoredUserLockPwd(storedPwd))
+        throw EXmlConversionError(QStringLiteral("Attribute \"umLockPwd\" of element <userModeSettings>: not a "
+                                                 "password hash this program can check"));
     if (root)
         graphicMapRoot = std::move(root);
     if (haveSettings) {
-        if (havePwd)
-            UserModeSettings.LoadStoredUserLockPwd(storedPwd);
+        UserModeSettings = settings;
         UserModeSettings.Sounds = sounds;
     }
 }

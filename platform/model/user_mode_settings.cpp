@@ -11,8 +11,9 @@ namespace halvec {
 namespace {
 
 const QString kHashScheme = QStringLiteral("pbkdf2-sha256");
-// A stored count above this is refused, so a crafted file cannot stall the unlock check.
-constexpr int kMaxIterations = 10'000'000;
+// A stored count above the program's own is refused: each typed code is checked with it, and
+// a crafted file must not make every check take seconds.
+constexpr int kMaxIterations = SuserModeSettings::kPbkdf2Iterations;
 
 struct SStoredHash
 {
@@ -91,12 +92,18 @@ bool SuserModeSettings::IsStoredHash(const QString &stored)
     return ParseStoredHash(stored, parsed);
 }
 
-void SuserModeSettings::LoadStoredUserLockPwd(const QString &stored)
+bool SuserModeSettings::LoadStoredUserLockPwd(const QString &stored)
 {
-    if (stored.isEmpty() || IsStoredHash(stored))
+    if (stored.isEmpty() || IsStoredHash(stored)) {
         FUserLockPwd = stored;
-    else
-        SetUserLockPwd(stored);
+        return true;
+    }
+    // A value in the hash form that cannot be checked is no password an older version kept in
+    // the clear (those are typed codes): taking it as one would lock with the hash text.
+    if (stored.startsWith(kHashScheme + QLatin1Char('$')))
+        return false;
+    SetUserLockPwd(stored);
+    return true;
 }
 
 } // namespace halvec

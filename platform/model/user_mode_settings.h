@@ -42,8 +42,10 @@ public:
     // "pbkdf2-sha256$<iterations>$<salt base64>$<key base64>".
     const QString &StoredUserLockPwd() const { return FUserLockPwd; }
     // Takes the value read from a file: a stored hash as it is; anything else is a password
-    // an older version saved in the clear, which is hashed now and never kept as text.
-    void LoadStoredUserLockPwd(const QString &stored);
+    // an older version saved in the clear, which is hashed now and never kept as text. False,
+    // with nothing changed, for a value in the hash form this program cannot check (malformed,
+    // or asking for more iterations than kPbkdf2Iterations).
+    bool LoadStoredUserLockPwd(const QString &stored);
 
     static bool IsStoredHash(const QString &stored);
 

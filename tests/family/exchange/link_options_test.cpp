@@ -86,6 +86,30 @@ TEST(LinkOptions, LengthByteWrapsAt256)
     EXPECT_EQ(uint8_t(wire.at(1)), 0);
 }
 
+TEST(LinkOptions, ABoardAnswerOf251BytesOrMoreIsWholeOnlyWithItsWholeFrame)
+{
+    // The header's length byte counts modulo 256: from 251 frame bytes on it wraps, and the
+    // answer must not be judged complete after that many bytes.
+    for (const int dataSize : {10, 240, 246, 247, 300, 600}) {
+        for (const bool enciphered : {false, true}) {
+            SCOPED_TRACE(std::to_string(dataSize) + (enciphered ? " enciphered" : " clear"));
+            const QByteArray frame = halvec::PalvoMessage(9, QByteArray(dataSize, 0x21)).getRaw(true);
+            const SLinkOptions o{true, true, enciphered};
+            const QByteArray wire = WrapOutgoing(frame, o, 1234, enciphered ? kKey : kClearKey);
+            const QByteArray &key = enciphered ? kKey : kClearKey;
+            EXPECT_TRUE(IncomingComplete(wire, o, key));
+            const qsizetype whole = enciphered ? 2 + (frame.size() + 3 + 15) / 16 * 16 : frame.size() + 5;
+            for (qsizetype n = 0; n < whole; ++n) {
+                if (IncomingComplete(wire.left(n), o, key)) {
+                    ADD_FAILURE() << "complete after " << n << " of " << whole << " bytes";
+                    break;
+                }
+            }
+            EXPECT_EQ(UnwrapIncoming(wire, o, key), frame);
+        }
+    }
+}
+
 TEST(LinkOptions, EncipheredHeaderKeepsTheFirstTwoBytesClear)
 {
     const QByteArray frame = halvec::PalvoMessage(10, QByteArray::fromHex("0001")).getRaw(true);

@@ -8,18 +8,25 @@ using P = EzrProgrammingPage_Type;
 
 TEST(ProgrammingPages, SizesDependOnModelWhereTheyShould)
 {
-    struct Case { P kind; Epanel_Type panel; int size; };
+    // The page a transfer moves, and the whole object the kind holds.
+    struct Case { P kind; Epanel_Type panel; int page; int object; };
     const Case cases[] = {
-        {P::ppLOOP_DEVICE, Epanel_Type::ptZR640, 64},     {P::ppLOOP_DEVICE, Epanel_Type::ptZR652, 256},
-        {P::ppPANEL_OPTIONS, Epanel_Type::ptZR640, 64},   {P::ppPANEL_OPTIONS, Epanel_Type::ptZR687, 256},
-        {P::ppLABELS, Epanel_Type::ptZR640, 256},         {P::ppZONE, Epanel_Type::ptZR674, 64},
-        {P::ppDATE_TIME, Epanel_Type::ptZR652, 7},        {P::ppSTRINGS_MAIN_CTRLR, Epanel_Type::ptZR652, 65},
-        {P::ppSTRINGS_ZR652, Epanel_Type::ptZR652, 257},  {P::ppLABELS_ADDRESS_BOOK_PSTN, Epanel_Type::ptZR652, 768},
-        {P::ppPERIPHERAL, Epanel_Type::ptZR674, 2048},    {P::ppDAYLIGHT_SAVING_TIME_TABLE, Epanel_Type::ptZR652, 128},
-        {P::ppSCREEN_SAVER, Epanel_Type::ptZR687, 256},   {P::ppDDM_THRESHOLDS_SETS, Epanel_Type::ptZR652, 64},
+        {P::ppLOOP_DEVICE, Epanel_Type::ptZR640, 64, 64},     {P::ppLOOP_DEVICE, Epanel_Type::ptZR652, 256, 256},
+        {P::ppPANEL_OPTIONS, Epanel_Type::ptZR640, 64, 64},   {P::ppPANEL_OPTIONS, Epanel_Type::ptZR687, 256, 256},
+        {P::ppLABELS, Epanel_Type::ptZR640, 256, 256},        {P::ppZONE, Epanel_Type::ptZR674, 64, 64},
+        {P::ppDATE_TIME, Epanel_Type::ptZR652, 7, 7},         {P::ppSTRINGS_MAIN_CTRLR, Epanel_Type::ptZR652, 65, 65},
+        {P::ppSTRINGS_ZR652, Epanel_Type::ptZR652, 257, 257},
+        {P::ppLABELS_ADDRESS_BOOK_PSTN, Epanel_Type::ptZR652, 256, 768},
+        {P::ppLABELS_MESSAGES_PSTN, Epanel_Type::ptZR674, 256, 768},
+        {P::ppPERIPHERAL, Epanel_Type::ptZR674, 256, 2048},
+        {P::ppDAYLIGHT_SAVING_TIME_TABLE, Epanel_Type::ptZR652, 64, 128},
+        {P::ppSCREEN_SAVER, Epanel_Type::ptZR687, 256, 256},  {P::ppDDM_THRESHOLDS_SETS, Epanel_Type::ptZR652, 64, 64},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(PageSize(c.kind, c.panel), c.size) << int(c.kind) << "/" << int(c.panel);
+    for (const auto &c : cases) {
+        EXPECT_EQ(PageSize(c.kind, c.panel), c.page) << int(c.kind) << "/" << int(c.panel);
+        EXPECT_EQ(ObjectSize(c.kind, c.panel), c.object) << int(c.kind) << "/" << int(c.panel);
+        EXPECT_EQ(c.object % c.page, 0) << int(c.kind); // an object is whole pages
+    }
 }
 
 TEST(ProgrammingPages, CheckByteRules)
@@ -70,15 +77,25 @@ TEST(ProgrammingPages, ImageOffsetsOfBothLayouts)
 
 TEST(ProgrammingPages, ImageSectionsNeverOverlapAndFitTheDataArea)
 {
+    // Counts beyond what the layout has room for (80 zones ran into the PSTN section) or
+    // below zero (a count that wrapped to gigabytes) are held to the layout's bounds.
+    const std::pair<int, int> counts[] = {{6, 64}, {20, 80}, {-1, -1}, {0, 0}, {255, 65535}};
     for (Epanel_Type panel : {Epanel_Type::ptZR652, Epanel_Type::ptZR674, Epanel_Type::ptZR687}) {
-        const auto sections = ImageSections(panel, 6, 64);
-        uint32_t end = 0;
-        for (const auto &s : sections) {
-            EXPECT_GE(s.offset, end) << s.name;
-            end = s.offset + s.size;
+        for (const auto &[outputs, zones] : counts) {
+            SCOPED_TRACE(std::to_string(int(panel)) + ": " + std::to_string(outputs) + "/" + std::to_string(zones));
+            const auto sections = ImageSections(panel, outputs, zones);
+            uint32_t end = 0;
+            for (const auto &s : sections) {
+                EXPECT_GE(s.offset, end) << s.name;
+                end = s.offset + s.size;
+            }
+            EXPECT_LE(end, ImageDataSize(panel));
         }
-        EXPECT_LE(end, ImageDataSize(panel));
     }
+    EXPECT_EQ(FindImageSection(Epanel_Type::ptZR652, 2, 6, 80)->size, 64u * kMaxImageZonesZr652);
+    EXPECT_EQ(FindImageSection(Epanel_Type::ptZR652, 2, 6, -1)->size, 0u);
+    EXPECT_EQ(FindImageSection(Epanel_Type::ptZR674, 3, 7, 32)->size, 64u * kMaxImagePanelOutputs);
+    EXPECT_EQ(FindImageSection(Epanel_Type::ptZR674, 3, -3, 32)->size, 0u);
 }
 
 TEST(ProgrammingPages, ImageWordSwapIsItsOwnInverse)

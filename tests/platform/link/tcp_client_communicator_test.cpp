@@ -1,3 +1,4 @@
+#include "platform/link/palvo_message.h"
 #include "platform/link/rx_frame_check.h"
 #include "platform/link/tcp_client_communicator.h"
 
@@ -188,15 +189,14 @@ TEST(RxFrameCheck, WholeFramesAreRecognisedStuffedOrNot)
     }
 }
 
-TEST(RxFrameCheck, BoardFramesCountTheirLengthByte)
+TEST(RxFrameCheck, BoardAnswersAreWholeWithTheirHeaderAndAWholeFrame)
 {
-    EXPECT_FALSE(BoardFrameComplete(QByteArray::fromHex("00"), false));
-    EXPECT_FALSE(BoardFrameComplete(QByteArray::fromHex("0006010042"), false));
-    EXPECT_TRUE(BoardFrameComplete(QByteArray::fromHex("000601004200"), false));
-    // Enciphered: 4 clear-length bytes after the first two travel as one 16-byte block.
-    EXPECT_FALSE(BoardFrameComplete(QByteArray::fromHex("0006") + QByteArray(15, 1), true));
-    EXPECT_TRUE(BoardFrameComplete(QByteArray::fromHex("0006") + QByteArray(16, 1), true));
-    // A length byte of 0 stands for 256.
-    EXPECT_FALSE(BoardFrameComplete(QByteArray::fromHex("0000") + QByteArray(200, 1), false));
-    EXPECT_TRUE(BoardFrameComplete(QByteArray::fromHex("0000") + QByteArray(254, 1), false));
+    const QByteArray frame = PalvoMessage(9, QByteArray(300, 0x21)).getRaw(true);
+    const QByteArray header = QByteArray::fromHex("00") + char((frame.size() + 5) & 0xFF) + QByteArray::fromHex("011234");
+    EXPECT_FALSE(BoardFrameComplete(QByteArray::fromHex("00")));
+    EXPECT_FALSE(BoardFrameComplete(header));
+    EXPECT_FALSE(BoardFrameComplete(header + frame.left(uint8_t(header.at(1))))); // the length byte wrapped
+    EXPECT_FALSE(BoardFrameComplete(header + frame.chopped(1)));
+    EXPECT_TRUE(BoardFrameComplete(header + frame));
+    EXPECT_FALSE(BoardFrameComplete(header.left(4) + frame)); // a header cut short
 }

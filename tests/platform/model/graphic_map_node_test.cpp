@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
 using namespace halvec;
@@ -112,6 +113,29 @@ TEST(GraphicMapNode, RectangleOfAPoint)
         const QRect r = n.GetRectangle();
         EXPECT_EQ((std::vector<int>{r.left(), r.top(), r.right(), r.bottom()}),
                   (std::vector<int>{c.left, c.top, c.right, c.bottom}));
+    }
+}
+
+TEST(GraphicMapNode, RectangleAtThe32BitEdgeDoesNotWrap)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const QPoint edges[][2] = {
+        {{kMax, kMax}, {10, 10}}, {{kMin, kMin}, {10, 10}}, {{kMax, kMin}, {kMax, kMax}}, {{0, 0}, {kMax, kMax}},
+    };
+    for (const auto &e : edges) {
+        THalvecGraphicMapNode n;
+        n.ObjType = Kind::gmotPOINT;
+        n.position = e[0];
+        n.ImgSize = e[1];
+        const QRect r = n.GetRectangle();
+        SCOPED_TRACE(std::to_string(e[0].x()) + "," + std::to_string(e[0].y()));
+        EXPECT_LE(r.left(), r.right());
+        EXPECT_LE(r.top(), r.bottom());
+        EXPECT_GT(r.width(), 0);
+        EXPECT_GT(r.height(), 0);
+        // The rectangle stays on the side of the origin its point is on.
+        EXPECT_EQ(r.center().x() > 0, e[0].x() > 0);
     }
 }
 
@@ -329,6 +353,34 @@ TEST(GraphicMapNodeXml, NewNodesAfterALoadDoNotReuseLoadedIds)
     EXPECT_GT(added->Id, high);
     THalvecGraphicMapNode another;
     EXPECT_EQ(another.Id, added->Id + 1);
+}
+
+TEST(GraphicMapNodeXml, AnIdThatLeavesNoRoomForNewNodesIsRefused)
+{
+    const int32_t before = THalvecGraphicMapNode::LastNodeId();
+    for (const char *id : {"2147483647", "1000000001"}) {
+        SCOPED_TRACE(id);
+        const std::string text = std::string("<node name='after'><childNodes><node id='") + id + "'/></childNodes></node>";
+        pugi::xml_document doc;
+        THalvecGraphicMapNode root;
+        root.name = "before";
+        try {
+            root.FromXmlNode(test::Parse(doc, text.c_str()));
+            ADD_FAILURE() << "loaded";
+        } catch (const EXmlConversionError &e) {
+            EXPECT_TRUE(e.message().contains("\"id\"")) << e.message().toStdString();
+        }
+        EXPECT_EQ(root.name, "before");
+    }
+    // The counter did not move: new nodes still count up from where they were.
+    THalvecGraphicMapNode next;
+    EXPECT_GT(next.Id, before);
+    EXPECT_LT(next.Id, THalvecGraphicMapNode::kMaxNodeId);
+
+    pugi::xml_document doc;
+    THalvecGraphicMapNode largest;
+    largest.FromXmlNode(test::Parse(doc, "<node id='1000000000'/>"));
+    EXPECT_EQ(largest.Id, THalvecGraphicMapNode::kMaxNodeId);
 }
 
 TEST(GraphicMapNodePicture, MissingOrUnreadableFileChangesNothing)

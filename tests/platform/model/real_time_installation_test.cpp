@@ -165,6 +165,9 @@ TEST(UserModeSettings, OnlyWellFormedHashesAreTakenAsHashes)
         {"pbkdf2-sha256$1000$" + salt + "$" + key, true},
         {"pbkdf2-sha256$0$" + salt + "$" + key, false},
         {"pbkdf2-sha256$2000000000$" + salt + "$" + key, false}, // would stall the unlock check
+        {"pbkdf2-sha256$100000$" + salt + "$" + key, true},      // the program's own count
+        {"pbkdf2-sha256$100001$" + salt + "$" + key, false},
+        {"pbkdf2-sha256$10000000$" + salt + "$" + key, false},   // about 16 s per typed code
         {"pbkdf2-sha256$1000$$" + key, false},
         {"pbkdf2-sha256$1000$" + salt + "$" + salt, false}, // key of the wrong length
         {"pbkdf2-sha256$1000$" + salt + "$" + key + "$", false},
@@ -174,12 +177,39 @@ TEST(UserModeSettings, OnlyWellFormedHashesAreTakenAsHashes)
     for (const Case &c : cases)
         EXPECT_EQ(SuserModeSettings::IsStoredHash(c.stored), c.isHash) << c.stored.toStdString();
 
-    // Anything that is not a hash is a clear password from an older file.
+    // Anything not in the hash form is a clear password from an older file.
     SuserModeSettings s;
-    const QString odd = QStringLiteral("pbkdf2-sha256$0$x$y");
-    s.LoadStoredUserLockPwd(odd);
-    EXPECT_NE(s.StoredUserLockPwd(), odd);
-    EXPECT_TRUE(s.CheckUserLockPwd(odd));
+    EXPECT_TRUE(s.LoadStoredUserLockPwd(QStringLiteral("4711")));
+    EXPECT_NE(s.StoredUserLockPwd(), "4711");
+    EXPECT_TRUE(s.CheckUserLockPwd(QStringLiteral("4711")));
+    // A value in the hash form that cannot be checked is refused and changes nothing.
+    const QString before = s.StoredUserLockPwd();
+    EXPECT_FALSE(s.LoadStoredUserLockPwd(QStringLiteral("pbkdf2-sha256$0$x$y")));
+    EXPECT_FALSE(s.LoadStoredUserLockPwd("pbkdf2-sha256$10000000$" + salt + "$" + key));
+    EXPECT_EQ(s.StoredUserLockPwd(), before);
+}
+
+TEST(RealTimeInstallation, AHashAskingForMoreIterationsThanOursMakesTheFileUnreadable)
+{
+    const QString salt = QStringLiteral("c2FsdHNhbHRzYWx0c2FsdA==");
+    const QString key = QString::fromLatin1(QByteArray(32, 'k').toBase64());
+    RealTimeInstallation rt(QStringLiteral("Root Node"), kExe);
+    rt.UserModeSettings.SetUserLockPwd(QStringLiteral("12345"));
+    const QString stored = rt.UserModeSettings.StoredUserLockPwd();
+    const QString text = "<rtData><graphicMap><node name='other'/></graphicMap>"
+                         "<userModeSettings umLockPwd='pbkdf2-sha256$10000000$" + salt + "$" + key +
+                         "'><sounds><alarm path='/x.wav'/></sounds></userModeSettings></rtData>";
+    pugi::xml_document doc;
+    try {
+        rt.FromXmlNode(test::Parse(doc, text.toUtf8().constData()));
+        ADD_FAILURE() << "loaded";
+    } catch (const EXmlConversionError &e) {
+        EXPECT_TRUE(e.message().contains("umLockPwd"));
+        EXPECT_FALSE(e.message().contains(key)); // the hash itself is not shown
+    }
+    EXPECT_EQ(rt.UserModeSettings.StoredUserLockPwd(), stored);
+    EXPECT_EQ(rt.graphicMapRoot->name, "Root Node");
+    EXPECT_EQ(rt.UserModeSettings.Sounds.Alarm, kExe + "Sounds/UserMode/Alarm.wav");
 }
 
 TEST(RealTimeInstallation, ClearAndAssignTouchOnlyTheMaps)
