@@ -4,6 +4,7 @@
 #include "app/app_text.h"
 #include "app/country_dialog.h"
 #include "app/framework/balloon_hint.h"
+#include "app/framework/gui_shared.h"
 #include "app/main_window.h"
 #include "app/help_window.h"
 #include "app/single_instance.h"
@@ -96,6 +97,8 @@ int RunConsole(const QStringList &parameters, const TStartupOptions &options)
             TBalloonHint::Instance().Install();
             TStyleManager::SetStyle(config->config.StyleActive);
             mainWindow = std::make_unique<TfrmMain>(*config, *langMngr, parameters);
+            TguiShared::Instance().LoadPicturesLibrary(
+                TguiShared::DefaultPicturesFolder(config->config.exeFolderPath));
         } catch (const EProgramError &error) {
             splash.reset();
             ShowPlainMessage(error.message());

@@ -1,0 +1,45 @@
+#include "app/framework/image_list.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+
+namespace zrc {
+
+int TImageList::Add(const QPixmap &picture)
+{
+    if (!picture.isNull() && picture.size() != FSize)
+        FImages.push_back(picture.scaled(FSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    else
+        FImages.push_back(picture);
+    return Count() - 1;
+}
+
+QPixmap TImageList::Pixmap(int idx) const
+{
+    if (idx < 0 || idx >= Count())
+        return QPixmap();
+    return FImages[static_cast<size_t>(idx)];
+}
+
+QIcon TImageList::Icon(int idx) const
+{
+    const QPixmap picture = Pixmap(idx);
+    return picture.isNull() ? QIcon() : QIcon(picture);
+}
+
+void TImageList::Draw(QPainter &painter, int x, int y, int idx, bool enabled) const
+{
+    QPixmap picture = Pixmap(idx);
+    if (picture.isNull())
+        return;
+    if (!enabled) {
+        QStyleOption option;
+        option.palette = QApplication::palette();
+        picture = QApplication::style()->generatedIconPixmap(QIcon::Disabled, picture, &option);
+    }
+    painter.drawPixmap(x, y, picture);
+}
+
+} // namespace zrc
