@@ -6,6 +6,7 @@
 #include "platform/link/zirvander_replies.h"
 #include "platform/link/zirvander_requests.h"
 #include "platform/scripted_user_prompt.h"
+#include "tests/platform/link/link_test_support.h"
 #include "tests/sim/simulated_panel.h"
 
 #include <gtest/gtest.h>
@@ -303,6 +304,10 @@ TEST(ZRMessageManager, TimeOutIsTriedNumAttemptsTimesEachOnAFreshConnection)
     EmmErrorCode code;
     EXPECT_FALSE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, false));
     EXPECT_EQ(code, mmeTIMED_OUT);
+    // On a loaded machine the simulated panel may take up the last connection only after the
+    // engine has given up on it; what matters is that it arrives, on a connection of its own.
+    EXPECT_TRUE(linktest::Eventually([&] { return rig.panel.RequestCount(sim::kReadVersion) >= 3; }));
+    EXPECT_TRUE(linktest::Eventually([&] { return rig.panel.TcpConnectionsAccepted() >= 3; }));
     EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 3);
     EXPECT_EQ(rig.panel.TcpConnectionsAccepted(), 3);
     EXPECT_FALSE(rig.channel.isOpen());
