@@ -3,13 +3,19 @@
 #include "fuzz/fuzz_target.h"
 
 #include "platform/model/wire.h"
+#include "platform/program_error.h"
 
 using namespace zrc::fuzz;
 
 ZRC_FUZZ_TARGET(wire_legacy)
 {
-    const halvec::tipo_Wire_LegacyZR640 record = halvec::tipo_Wire_LegacyZR640::FromBytes(Bytes(data, size));
-    halvec::TWire wire(QStringLiteral("wire"));
-    wire.FromLegacyRecord(record);
-    wire.ToLegacyRecord();
+    try {
+        const halvec::tipo_Wire_LegacyZR640 record = halvec::tipo_Wire_LegacyZR640::FromBytes(Bytes(data, size));
+        halvec::TWire wire(QStringLiteral("wire"));
+        wire.FromLegacyRecord(record);
+        const halvec::tipo_Wire_LegacyZR640 again = wire.ToLegacyRecord();
+        (void)again;
+    } catch (const halvec::EProgramError &) {
+        // a record refused with its reason
+    }
 }
