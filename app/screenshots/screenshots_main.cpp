@@ -5,6 +5,8 @@
 #include "app/country_dialog.h"
 #include "app/framework/about_dialog.h"
 #include "app/framework/balloon_hint.h"
+#include "app/framework/gui_shared.h"
+#include "app/framework/new_panel_dialog.h"
 #include "app/framework/pwd_keypad.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
@@ -18,6 +20,7 @@
 #include "platform/scripted_user_prompt.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -121,6 +124,22 @@ int main(int argc, char *argv[])
         TStyleManager::SetStyle(QStringLiteral("Emerald Light Slate"));
         Save(window, QStringLiteral("05-main-window-style-emerald-light-slate"));
         TStyleManager::SetStyle(TStyleManager::kSystemStyleName);
+    }
+    TguiShared::Instance().LoadPicturesLibrary(TguiShared::DefaultPicturesFolder(config.config.exeFolderPath));
+    {
+        TfrmNewPanel form;
+        TNewPanelPresenter presenter(&form, &lang);
+        Save(form, QStringLiteral("30-new-panel-master"));
+        form.cmbPanelChoice()->setCurrentText(QStringLiteral("ZR687"));
+        Save(form, QStringLiteral("31-new-panel-master-zr687"));
+    }
+    {
+        TfrmNewPanel form;
+        TNewPanelPresenter presenter(&form, &lang,
+                                     SpanelNetSet_Type{EpanelNet_Type::pntMASTER, EpanelNet_Type::pntSLAVE_1,
+                                                       EpanelNet_Type::pntSLAVE_3});
+        form.cmbPanelChoice()->setCurrentText(QStringLiteral("ZR674"));
+        Save(form, QStringLiteral("32-new-panel-add-client"));
     }
     {
         TfrmAbout about;

@@ -1,0 +1,211 @@
+#pragma once
+
+// The workspace of one open installation, inside its tab of the main window. On the left:
+// the installation's name and file, the client-panel tool bar, one tab per panel ("MS" the
+// master, "PC1" .. "PC7" the clients, kept sorted), the selected panel's real-time and
+// transfer tool bar and its page tree; on the right the one page the selected tree node
+// opens. It also owns the progress bar every transfer of the installation drives.
+
+#include "app/framework/halvec_frame.h"
+
+#include "platform/model/model_types.h"
+#include "platform/panel_enums.h"
+
+#include <QPointer>
+
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+class QSplitter;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+
+namespace halvec {
+class TInstallation;
+class TlanguageMngr;
+} // namespace halvec
+
+namespace zrc {
+
+class TFramePageSimple;
+class TZRPanel;
+class TZRPanelConfigurationElement;
+
+// The page kinds of the tree, in this order.
+enum class EswPage_Type : uint8_t {
+    ptNONE,
+    ptLOGO,
+    ptLOOP,
+    ptZONE,
+    ptOUTPUTS,
+    ptOPTIONS,
+    ptCOMMUNICATORS,
+    ptPSTN,
+    ptIP,
+    ptEVENTS,
+    ptCLOCK,
+    ptLOG,
+    ptUTILS,
+    ptACCOUNT,
+    ptPANEL_DETAILS,
+    ptUSER_MODE,
+    ptGRAPHIC_MAPS,
+    ptDISABLE,
+};
+
+class TFrameInstallation : public THalvecFrame
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kLeftWidth = 230;
+    static constexpr int kMaxPanelTabs = 8;
+    // Tree data: the node's absolute index (its place in the tree, depth first).
+    static constexpr int kAbsoluteIndexRole = Qt::UserRole;
+    // Tree data: the node's state image in the 11 x 11 list, -1 for none.
+    static constexpr int kStateImageRole = Qt::UserRole + 1;
+
+    explicit TFrameInstallation(QWidget *parent = nullptr);
+    ~TFrameInstallation() override;
+
+    // Links the installation once; later calls change nothing.
+    void LinkInstall(halvec::TInstallation *InstTolink);
+    void LinkLangMngr(const halvec::TlanguageMngr *LangToLink) { FlinkedLang = LangToLink; }
+    // Installer or user mode, and the file the installation was read from (empty: never saved).
+    void SetWorkingMode(halvec::EWorkingMode mode) { FWorkingMode = mode; }
+    halvec::EWorkingMode WorkingMode() const { return FWorkingMode; }
+    void SetFileName(const QString &fileName) { FFileName = fileName; }
+
+    // One tab per panel of the installation, sorted, the first selected.
+    void FillPanelTabs();
+
+    void CaricaLingua();
+    void ComputeVisibility();
+    void AggiornaPulsanti();
+    void tabPanelChange();
+    // Writes the hosted page's controls into the model.
+    void FormToData();
+    void SelectTabOnChildPage(uint8_t TabIdx);
+    void ApriPagina(EswPage_Type pageToShow, uint8_t parameter = 0);
+    void ChiudiPaginaCorrente();
+
+    // Progress bar of the installation's transfers.
+    void ResetPb(int max);
+    // Non-empty texts replace their lines; val > 0 steps the bar.
+    void IncrementPb(int val, const QString &BoldInfo = QString(), const QString &NormalInfo = QString());
+    void ShowPb();
+    void HidePb();
+
+    void AggiornaTestoLoopSuAlbero();
+    void AggiornaTestoNomePannello();
+
+    // The client-panel buttons.
+    void tbtnAddSlaveClick();
+    void tbtnRemoveSlaveClick();
+    void AddPanel(const TZRPanelConfigurationElement &AConfig);
+
+    // The tree's answer to a change of node: whether it is allowed, and the change itself.
+    bool tvPanelChanging(QTreeWidgetItem *node) const;
+    void tvPanelChange(QTreeWidgetItem *node);
+    // Selects the node as a click does (refused changes keep the previous node).
+    void SelectNode(QTreeWidgetItem *node);
+    // The node of that absolute index; null when none.
+    QTreeWidgetItem *NodeByAbsoluteIndex(int index) const;
+    // The page kind and parameter a node's absolute index opens.
+    std::pair<EswPage_Type, uint8_t> PageOfNode(int absoluteIndex) const;
+
+    halvec::TInstallation *linkedInstallation() const { return FlinkedInstallation; }
+    TZRPanel *selPanel() const { return FselPanel; }
+    TFramePageSimple *frameShown() const { return FframeShown; }
+    EswPage_Type pageShown() const { return FpageShown; }
+    const std::vector<halvec::EpanelNet_Type> &tabToPanelNetTypeMap() const { return FtabToPanelNetTypeMap; }
+    bool UsermodeSoundsOFF() const { return FUsermodeSoundsOFF; }
+
+    QLabel *pnlInstallationName() const { return FpnlInstallationName; }
+    QLabel *pnlInstFilePath() const { return FpnlInstFilePath; }
+    QLabel *pnlName() const { return FpnlName; }
+    QToolBar *tbMain() const { return FtbMain; }
+    QToolButton *tbtnAddSlave() const { return FtbtnAddSlave; }
+    QToolButton *tbtnRemoveSlave() const { return FtbtnRemoveSlave; }
+    QTabBar *tabPanel() const { return FtabPanel; }
+    QToolButton *tbtnRealTime() const { return FtbtnRealTime; }
+    QToolButton *tbtnUplloadAll() const { return FtbtnUplloadAll; }
+    QToolButton *tbtnDownloadAll() const { return FtbtnDownloadAll; }
+    QToolButton *tbtnSnds() const { return FtbtnSnds; }
+    QTreeWidget *tvPanel() const { return FtvPanel; }
+    QWidget *gPnlProgress() const { return FgPnlProgress; }
+    QLabel *lblProgressInfo1() const { return FlblProgressInfo1; }
+    QLabel *lblProgressInfo2() const { return FlblProgressInfo2; }
+    QProgressBar *pbInstallation() const { return FpbInstallation; }
+    QLabel *imgLogo() const { return FimgLogo; }
+    QWidget *pnlBody() const { return FpnlBody; }
+
+    // "MS" for the master, "PC1" .. "PC7" for the clients.
+    static QString PanelTabText(halvec::EpanelNet_Type role);
+
+private:
+    void BuildPanelTree();
+    QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, const QString &text, int image);
+    QString RootText() const;
+    int RootImage() const;
+    QString LoopText(int n, int absolutePhisicalLoop) const;
+    void RemoveSelectedNodePicture();
+    void SetNodeState(QTreeWidgetItem *node, int state);
+    void LoadLogoImage();
+    void ShowLogo(bool clearSelection);
+    void RebuildTabMap();
+    void SortTabs();
+    halvec::EpanelNet_Type CurrentTabRole() const;
+    bool CurrentTabIsClient() const;
+    void OnTabChanged(int index);
+    void OnTreeCurrentChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void NotAvailableYet();
+    void tbtnSndsClick();
+    bool InstallationFull() const;
+
+    const halvec::TlanguageMngr *FlinkedLang = nullptr;
+    halvec::TInstallation *FlinkedInstallation = nullptr;
+    TZRPanel *FselPanel = nullptr;
+    QPointer<TFramePageSimple> FframeShown;
+    EswPage_Type FpageShown = EswPage_Type::ptNONE;
+    std::vector<halvec::EpanelNet_Type> FtabToPanelNetTypeMap;
+    bool FUsermodeSoundsOFF = false;
+    halvec::EWorkingMode FWorkingMode = halvec::EWorkingMode::wmINSTALLER_MODE;
+    QString FFileName;
+    int FCurrentTab = -1;
+    bool FBuildingTree = false;
+
+    QLabel *FpnlInstallationName;
+    QLabel *FpnlInstFilePath;
+    QToolBar *FtbMain;
+    QToolButton *FtbtnAddSlave;
+    QToolButton *FtbtnRemoveSlave;
+    QToolButton *FtbtnAccount;
+    QTabBar *FtabPanel;
+    QWidget *FPanelFrame;
+    QLabel *FpnlName;
+    QToolBar *FToolBar1;
+    QToolButton *FtbtnRealTime;
+    QToolButton *FtbtnUplloadAll;
+    QToolButton *FtbtnDownloadAll;
+    QToolButton *FtbtnSnds;
+    QTreeWidget *FtvPanel;
+    QWidget *FpnlRealTimeUi;
+    QLabel *FpnlRemUITitle;
+    QWidget *FgPnlProgress;
+    QLabel *FlblProgressInfo1;
+    QLabel *FlblProgressInfo2;
+    QProgressBar *FpbInstallation;
+    QWidget *FpnlBody;
+    QVBoxLayout *FPageArea;
+    QLabel *FimgLogo;
+    QWidget *FpnlRealTimeLog;
+    QLabel *FpnlRealTimeLogTitle;
+};
+
+} // namespace zrc
