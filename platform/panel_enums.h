@@ -142,6 +142,7 @@ enum class ELoopDeviceSub_Type : uint8_t {
     dst351AVR = 15,
     dst351AVW = 16,
 };
+constexpr std::size_t kLoopDeviceSubtypeCount = static_cast<std::size_t>(ELoopDeviceSub_Type::dst351AVW) + 1;
 
 enum class EInputConnection_Type : uint8_t {
     icctNONE = 0,
@@ -328,6 +329,7 @@ enum class ELoopDevice_Type : uint8_t {
     dt574PC = 47,
     dtUNKNOWN = 48,
 };
+constexpr std::size_t kLoopDeviceTypeCount = static_cast<std::size_t>(ELoopDevice_Type::dtUNKNOWN) + 1;
 
 // A set of the members of enumeration E, whose values are 0..N-1; bit n stands for the
 // member of value n, so a set of up to 32 members stores as the 32-bit mask Mask().
@@ -396,8 +398,8 @@ using EInputSensitivitySet_Type = TEnumSet<EInputSensitivity_Type, 5>;
 using SInputConnectionSet_Type = TEnumSet<EInputConnection_Type, 8>;
 using SInpuFunctionModeSet_Type = TEnumSet<EInputFunctionMode_Type, 4>;
 using SLoopDeviceBaseSet_Type = TEnumSet<ELoopDeviceBase_Type, 6>;
-using SLoopDeviceSet_Type = TEnumSet<ELoopDevice_Type, 49>;
-using SLoopDeviceSubSet_Type = TEnumSet<ELoopDeviceSub_Type, 17>;
+using SLoopDeviceSet_Type = TEnumSet<ELoopDevice_Type, kLoopDeviceTypeCount>;
+using SLoopDeviceSubSet_Type = TEnumSet<ELoopDeviceSub_Type, kLoopDeviceSubtypeCount>;
 using SPanelEventSet_Type = TEnumSet<EPanelEvent_Type, 17>;
 using SDeviceTonesSet_Type = TEnumSet<ECantaraTone_Type, 18>;
 

@@ -31,6 +31,12 @@ constexpr std::array<SPanelVersionGate, 3> kSeparateVotoBeaconGate{{
     {Epanel_Type::ptZR687, "1.0"},
 }};
 
+constexpr std::array<SPanelVersionGate, 3> kNewerSounderModelsGate{{
+    {Epanel_Type::ptZR652, "1.14.0.0"},
+    {Epanel_Type::ptZR674, "1.0.0.0"},
+    {Epanel_Type::ptZR687, "1.0.0.0"},
+}};
+
 struct SVariantFirmwareGate
 {
     Epanel_Variant variant;
@@ -70,6 +76,11 @@ bool PanelDrivesSeparateBeacon(Epanel_Type panelType, const TVersionNumber &pane
 bool PanelDrivesSeparateVotoBeacon(Epanel_Type panelType, const TVersionNumber &panelVersion)
 {
     return Passes(kSeparateVotoBeaconGate, panelType, panelVersion);
+}
+
+bool PanelTakesNewerSounderModels(Epanel_Type panelType, const TVersionNumber &panelVersion)
+{
+    return Passes(kNewerSounderModelsGate, panelType, panelVersion);
 }
 
 bool PanelSuppliesSoundSettings(const IZRPanelInfo &panel)

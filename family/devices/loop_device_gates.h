@@ -16,6 +16,10 @@ bool PanelDrivesSeparateBeacon(halvec::Epanel_Type panelType, const halvec::TVer
 // The same for the VOTO models, which every ZR674 drives as two outputs.
 bool PanelDrivesSeparateVotoBeacon(halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
 
+// The panel knows the newer sounder models (ZR351SB, ZR351Sx, ZR351AIB, ZR351AIx); below this
+// gate a device of one of them is built as the older model its row names.
+bool PanelTakesNewerSounderModels(halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
+
 // The panel gives its sounders their sound settings: by variant and main-controller
 // firmware. False for a panel that supplies no variant or has no main-controller record.
 bool PanelSuppliesSoundSettings(const IZRPanelInfo &panel);

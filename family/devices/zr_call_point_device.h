@@ -10,14 +10,11 @@ namespace zrc {
 class TZRCallPointDevice : public TZRLoopDevice
 {
 public:
-    TZRCallPointDevice(const QString &name, halvec::TNamed *owner, int32_t idxOnParent,
-                       halvec::ELoopDevice_Type dType);
+    TZRCallPointDevice(const SLoopDeviceModel &model, const QString &name, halvec::TNamed *owner, int32_t idxOnParent,
+                       uint16_t address, halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
 
-    const char *ClassName() const override { return "TZRCallPointDevice"; }
-
-protected:
     // No base, enabled, LED blinking when it has one, first zone 0.
-    void SetCallPointDefaults();
+    void SetAtDefault() override;
 };
 
 } // namespace zrc

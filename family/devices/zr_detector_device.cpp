@@ -8,18 +8,16 @@ using halvec::EInputAlgorithm_Type;
 using halvec::EInputChannel_Type;
 using halvec::ELoopDeviceBase_Type;
 
-TZRDetectorDevice::TZRDetectorDevice(const QString &name, halvec::TNamed *owner, int32_t idxOnParent,
-                                     halvec::ELoopDevice_Type dType, uint8_t nInputChan)
-    : TZRLoopDevice(name, owner, idxOnParent, halvec::ELoopDeviceFamily_Type::dfDETECTOR, dType, 1, nInputChan, 0),
+TZRDetectorDevice::TZRDetectorDevice(const SLoopDeviceModel &model, const QString &name, halvec::TNamed *owner,
+                                     int32_t idxOnParent, uint16_t address, halvec::Epanel_Type panelType,
+                                     const halvec::TVersionNumber &panelVersion, uint8_t nInputChan)
+    : TZRLoopDevice(model, name, owner, idxOnParent, halvec::ELoopDeviceFamily_Type::dfDETECTOR, 1, nInputChan, 0,
+                    address, panelType, panelVersion),
       FProcessing(std::make_unique<halvec::TProcessing>())
 {
-    FneedsABase = true;
-    FhasALed = true;
-    FnumActivationPoints = 1;
-    FAvailableBases = {ELoopDeviceBase_Type::btNORMAL, ELoopDeviceBase_Type::btISOLATOR,
-                       ELoopDeviceBase_Type::btSOUNDER, ELoopDeviceBase_Type::btADDRESSABLE};
     FNumVerificheAvviso = 3;
     FNumVerificheAllarme = 2;
+    CreateRemoteLedOutput();
 }
 
 TZRSmokeInputChannel *TZRDetectorDevice::SmokeChannel() const
@@ -92,42 +90,27 @@ halvec::EInputAlgorithmSet_Type TZRDetectorDevice::PairedAvailableAlgorithms(EIn
     return result;
 }
 
-TZRSmokeInputChannel *TZRDetectorDevice::AddSmokeChannel(int slot, const halvec::EInputAlgorithmSet_Type &algorithms,
-                                                         const halvec::EInputSensitivitySet_Type &sensitivities)
+void TZRDetectorDevice::AddSmokeChannel(int slot)
 {
     auto chan = std::make_unique<TZRSmokeInputChannel>(QStringLiteral("Smoke Channel"), this, slot);
-    chan->SetAvailableAlgorithms(algorithms);
-    chan->SetAvailableSensitivities(sensitivities);
-    TZRSmokeInputChannel *added = chan.get();
+    chan->SetAvailableAlgorithms(halvec::EInputAlgorithmSet_Type::FromMask(Model().smokeAlgorithms));
+    chan->SetAvailableSensitivities(halvec::EInputSensitivitySet_Type::FromMask(Model().smokeSensitivities));
     SetInputChannel(slot, std::move(chan));
-    return added;
 }
 
-TZRHeatInputChannel *TZRDetectorDevice::AddHeatChannel(int slot, const halvec::EInputAlgorithmSet_Type &algorithms)
+void TZRDetectorDevice::AddHeatChannel(int slot)
 {
     auto chan = std::make_unique<TZRHeatInputChannel>(QStringLiteral("Heat Channel"), this, slot);
-    chan->SetAvailableAlgorithms(algorithms);
-    TZRHeatInputChannel *added = chan.get();
+    chan->SetAvailableAlgorithms(halvec::EInputAlgorithmSet_Type::FromMask(Model().heatAlgorithms));
     SetInputChannel(slot, std::move(chan));
-    return added;
 }
 
-TZRCoInputChannel *TZRDetectorDevice::AddCoChannel(int slot, const halvec::EInputAlgorithmSet_Type &algorithms,
-                                                   const halvec::EInputSensitivitySet_Type &sensitivities)
+void TZRDetectorDevice::AddCoChannel(int slot)
 {
     auto chan = std::make_unique<TZRCoInputChannel>(QStringLiteral("CO Channel"), this, slot);
-    chan->SetAvailableAlgorithms(algorithms);
-    chan->SetAvailableSensitivities(sensitivities);
-    TZRCoInputChannel *added = chan.get();
+    chan->SetAvailableAlgorithms(halvec::EInputAlgorithmSet_Type::FromMask(Model().coAlgorithms));
+    chan->SetAvailableSensitivities(halvec::EInputSensitivitySet_Type::FromMask(Model().coSensitivities));
     SetInputChannel(slot, std::move(chan));
-    return added;
-}
-
-void TZRDetectorDevice::FinishConstruction(uint16_t address, bool withBaseOutput)
-{
-    CreateBase(withBaseOutput ? QStringLiteral("Base Output") : QString());
-    CreateRemoteLedOutput();
-    FaddressOnLoop = address;
 }
 
 void TZRDetectorDevice::SetDetectorDefaults()
@@ -172,14 +155,6 @@ void TZRDetectorDevice::SetHeatOnlyDefaults()
     heat->SetAtDefault();
     heat->SetIcAlgorithmDay(EInputAlgorithm_Type::atA2S);
     heat->SetIcAlgorithmNight(EInputAlgorithm_Type::atA2S);
-}
-
-void TZRDetectorDevice::SetElectrical(double alarm_mA, double stby_mA, double luAc, double luDc)
-{
-    FalarmCurrent_mA = alarm_mA;
-    FstbyCurrent_mA = stby_mA;
-    FloadingUnitsAc = luAc;
-    FloadingUnitsDc = luDc;
 }
 
 void TZRDetectorDevice::ToXmlNode(pugi::xml_node dest) const

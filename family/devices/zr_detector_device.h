@@ -12,7 +12,10 @@ namespace zrc {
 class TZRDetectorDevice : public TZRLoopDevice
 {
 public:
-    TZRDetectorDevice(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, halvec::ELoopDevice_Type dType,
+    // One zone, the remote indicator, the processing options and the verifications of every
+    // detector; the model adds its sensing channels.
+    TZRDetectorDevice(const SLoopDeviceModel &model, const QString &name, halvec::TNamed *owner, int32_t idxOnParent,
+                      uint16_t address, halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion,
                       uint8_t nInputChan);
 
     halvec::TProcessing &Processing() const { return *FProcessing; }
@@ -30,7 +33,6 @@ public:
     virtual halvec::EInputAlgorithmSet_Type GetChannelAvailableAlgorithms(halvec::EInputChannel_Type chanType,
                                                                          bool day) const;
 
-    const char *ClassName() const override { return "TZRDetectorDevice"; }
     void FromXmlNode(pugi::xml_node source) override;
     void ToXmlNode(pugi::xml_node dest) const override;
 
@@ -51,15 +53,10 @@ protected:
                                                               halvec::EInputChannel_Type partnerKind,
                                                               const TZRInputChannel *partner) const;
 
-    // The sensing channels of a model, in their slot, with what the model allows on them.
-    TZRSmokeInputChannel *AddSmokeChannel(int slot, const halvec::EInputAlgorithmSet_Type &algorithms,
-                                          const halvec::EInputSensitivitySet_Type &sensitivities);
-    TZRHeatInputChannel *AddHeatChannel(int slot, const halvec::EInputAlgorithmSet_Type &algorithms);
-    TZRCoInputChannel *AddCoChannel(int slot, const halvec::EInputAlgorithmSet_Type &algorithms,
-                                    const halvec::EInputSensitivitySet_Type &sensitivities);
-    // A base with its output, the remote indicator and the loop address: the end of every
-    // detector's construction before its defaults.
-    void FinishConstruction(uint16_t address, bool withBaseOutput = true);
+    // The sensing channels of a model, in their slot, with what the model's row allows on them.
+    void AddSmokeChannel(int slot);
+    void AddHeatChannel(int slot);
+    void AddCoChannel(int slot);
 
     // BaseType normal, enabled, LED blinking when it has one, first zone 0, zone processing.
     void SetDetectorDefaults();
@@ -68,7 +65,6 @@ protected:
     void SetSmokeHeatDefaults();
     void SetHeatOnlyDefaults();
     void SetBaseOutputsToDefaults();
-    void SetElectrical(double alarm_mA, double stby_mA, double luAc, double luDc);
 
     std::unique_ptr<halvec::TProcessing> FProcessing;
 };

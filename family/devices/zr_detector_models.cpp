@@ -9,30 +9,13 @@ using halvec::ELoopDevice_Type;
 using halvec::Epanel_Type;
 using halvec::TVersionNumber;
 
-using Algos = halvec::EInputAlgorithmSet_Type;
-using Sens = halvec::EInputSensitivitySet_Type;
-
-namespace {
-
-const Algos kSmokeOffDefaultEnhanced{EInputAlgorithm_Type::atDISABLED, EInputAlgorithm_Type::atDEFAULT,
-                                     EInputAlgorithm_Type::atENHANCED};
-const Sens kLowNormalHigh{EInputSensitivity_Type::isLOW, EInputSensitivity_Type::isNORMAL,
-                          EInputSensitivity_Type::isHIGH};
-const Algos kHeatWithPartner{EInputAlgorithm_Type::atA1R, EInputAlgorithm_Type::atA2S,
-                             EInputAlgorithm_Type::atDISABLED};
-const Algos kHeatAlone{EInputAlgorithm_Type::atA1R, EInputAlgorithm_Type::atA2S, EInputAlgorithm_Type::atCR};
-
-} // namespace
-
 TZRD533PH::TZRD533PH(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                     Epanel_Type, const TVersionNumber &)
-    : TZRDetectorDevice(name, owner, idxOnParent, ELoopDevice_Type::dt533PH, 2)
+                     Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRDetectorDevice(LoopDeviceModel(ELoopDevice_Type::dt533PH), name, owner, idxOnParent, address, panelType,
+                        panelVersion, 2)
 {
-    FintegratedIsolator = false;
-    SetElectrical(3.72, 0.25, 1.0, 1.0);
-    AddSmokeChannel(0, kSmokeOffDefaultEnhanced, kLowNormalHigh);
-    AddHeatChannel(1, kHeatWithPartner);
-    FinishConstruction(address);
+    AddSmokeChannel(0);
+    AddHeatChannel(1);
     SetAtDefault();
 }
 
@@ -47,17 +30,11 @@ halvec::EInputAlgorithmSet_Type TZRD533PH::GetChannelAvailableAlgorithms(EInputC
 }
 
 TZRD546P::TZRD546P(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                   Epanel_Type panelType, const TVersionNumber &)
-    : TZRDetectorDevice(name, owner, idxOnParent, ELoopDevice_Type::dt546P, 1)
+                   Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRDetectorDevice(LoopDeviceModel(ELoopDevice_Type::dt546P), name, owner, idxOnParent, address, panelType,
+                        panelVersion, 1)
 {
-    FintegratedIsolator = false;
-    SetElectrical(3.72, 0.25, 1.0, 1.0);
-    AddSmokeChannel(0, {EInputAlgorithm_Type::atDEFAULT}, kLowNormalHigh);
-    const bool onZR640 = panelType == Epanel_Type::ptZR640;
-    if (onZR640)
-        FAvailableBases = {halvec::ELoopDeviceBase_Type::btNORMAL, halvec::ELoopDeviceBase_Type::btISOLATOR,
-                           halvec::ELoopDeviceBase_Type::btADDRESSABLE};
-    FinishConstruction(address, !onZR640);
+    AddSmokeChannel(0);
     SetAtDefault();
 }
 
@@ -75,14 +52,12 @@ void TZRD546P::SetAtDefault()
     SetBaseOutputsToDefaults();
 }
 
-TZRD533H::TZRD533H(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address, Epanel_Type,
-                   const TVersionNumber &)
-    : TZRDetectorDevice(name, owner, idxOnParent, ELoopDevice_Type::dt533H, 1)
+TZRD533H::TZRD533H(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
+                   Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRDetectorDevice(LoopDeviceModel(ELoopDevice_Type::dt533H), name, owner, idxOnParent, address, panelType,
+                        panelVersion, 1)
 {
-    FintegratedIsolator = false;
-    SetElectrical(3.67, 0.2, 1.0, 1.0);
-    AddHeatChannel(0, kHeatAlone);
-    FinishConstruction(address);
+    AddHeatChannel(0);
     SetAtDefault();
 }
 
@@ -92,14 +67,12 @@ void TZRD533H::SetAtDefault()
 }
 
 TZRD533CH::TZRD533CH(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                     Epanel_Type, const TVersionNumber &)
-    : TZRDetectorDevice(name, owner, idxOnParent, ELoopDevice_Type::dt533CH, 2)
+                     Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRDetectorDevice(LoopDeviceModel(ELoopDevice_Type::dt533CH), name, owner, idxOnParent, address, panelType,
+                        panelVersion, 2)
 {
-    FintegratedIsolator = false;
-    SetElectrical(3.72, 0.25, 1.0, 1.0);
-    AddHeatChannel(0, kHeatWithPartner);
-    AddCoChannel(1, kSmokeOffDefaultEnhanced, kLowNormalHigh);
-    FinishConstruction(address);
+    AddHeatChannel(0);
+    AddCoChannel(1);
     SetAtDefault();
 }
 
@@ -125,17 +98,13 @@ halvec::EInputAlgorithmSet_Type TZRD533CH::GetChannelAvailableAlgorithms(EInputC
 }
 
 TZRD533PC::TZRD533PC(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                     Epanel_Type, const TVersionNumber &)
-    : TZRDetectorDevice(name, owner, idxOnParent, ELoopDevice_Type::dt533PC, 3)
+                     Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRDetectorDevice(LoopDeviceModel(ELoopDevice_Type::dt533PC), name, owner, idxOnParent, address, panelType,
+                        panelVersion, 3)
 {
-    FintegratedIsolator = false;
-    SetElectrical(3.86, 0.39, 1.0, 1.2);
-    AddHeatChannel(0, {EInputAlgorithm_Type::atA2S});
-    AddSmokeChannel(1, {EInputAlgorithm_Type::atUNIVERSAL, EInputAlgorithm_Type::atHIGH_IMMUNITY},
-                    {EInputSensitivity_Type::isKALDOVEN});
-    AddCoChannel(2, {EInputAlgorithm_Type::atDEFAULT},
-                 {EInputSensitivity_Type::isLOW, EInputSensitivity_Type::isKALDOVEN});
-    FinishConstruction(address);
+    AddHeatChannel(0);
+    AddSmokeChannel(1);
+    AddCoChannel(2);
     SetAtDefault();
 }
 
@@ -164,14 +133,12 @@ void TZRD533PC::SetAtDefault()
 }
 
 TZRD310PH::TZRD310PH(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                     Epanel_Type, const TVersionNumber &)
-    : TZRDetectorDevice(name, owner, idxOnParent, ELoopDevice_Type::dtZR310PH, 2)
+                     Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRDetectorDevice(LoopDeviceModel(ELoopDevice_Type::dtZR310PH), name, owner, idxOnParent, address, panelType,
+                        panelVersion, 2)
 {
-    FintegratedIsolator = false;
-    SetElectrical(2.96, 0.25, 1.0, 1.0);
-    AddSmokeChannel(0, kSmokeOffDefaultEnhanced, kLowNormalHigh);
-    AddHeatChannel(1, kHeatWithPartner);
-    FinishConstruction(address);
+    AddSmokeChannel(0);
+    AddHeatChannel(1);
     SetAtDefault();
 }
 
@@ -185,14 +152,12 @@ halvec::EInputAlgorithmSet_Type TZRD310PH::GetChannelAvailableAlgorithms(EInputC
     return PairedAvailableAlgorithms(chanType, day, EInputChannel_Type::ictSMOKE, SmokeChannel());
 }
 
-TZRD310H::TZRD310H(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address, Epanel_Type,
-                   const TVersionNumber &)
-    : TZRDetectorDevice(name, owner, idxOnParent, ELoopDevice_Type::dtZR310H, 1)
+TZRD310H::TZRD310H(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
+                   Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRDetectorDevice(LoopDeviceModel(ELoopDevice_Type::dtZR310H), name, owner, idxOnParent, address, panelType,
+                        panelVersion, 1)
 {
-    FintegratedIsolator = false;
-    SetElectrical(2.91, 0.2, 1.0, 1.0);
-    AddHeatChannel(0, kHeatAlone);
-    FinishConstruction(address);
+    AddHeatChannel(0);
     SetAtDefault();
 }
 

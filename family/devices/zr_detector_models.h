@@ -1,8 +1,7 @@
 #pragma once
 
-// The detector models of the family. Each constructor builds the channels with what the
-// model allows on them, the base and the remote indicator, then puts the device to its
-// factory settings.
+// The detector models of the family. Their row gives what they are and allow; each
+// constructor adds the model's sensing channels and puts the device to its factory settings.
 
 #include "family/devices/zr_detector_device.h"
 
@@ -18,7 +17,6 @@ public:
     // heat channel working.
     halvec::EInputAlgorithmSet_Type GetChannelAvailableAlgorithms(halvec::EInputChannel_Type chanType,
                                                                  bool day) const override;
-    const char *ClassName() const override { return "TZRD533PH"; }
 };
 
 // On a ZR640 it has no base output and cannot sit on a sounder base.
@@ -28,7 +26,6 @@ public:
     TZRD546P(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
              halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
     void SetAtDefault() override;
-    const char *ClassName() const override { return "TZRD546P"; }
 };
 
 class TZRD533H : public TZRDetectorDevice
@@ -37,7 +34,6 @@ public:
     TZRD533H(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
              halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
     void SetAtDefault() override;
-    const char *ClassName() const override { return "TZRD533H"; }
 };
 
 class TZRD533CH : public TZRDetectorDevice
@@ -50,7 +46,6 @@ public:
     // heat channel working.
     halvec::EInputAlgorithmSet_Type GetChannelAvailableAlgorithms(halvec::EInputChannel_Type chanType,
                                                                  bool day) const override;
-    const char *ClassName() const override { return "TZRD533CH"; }
 };
 
 class TZRD533PC : public TZRDetectorDevice
@@ -59,7 +54,6 @@ public:
     TZRD533PC(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
               halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
     void SetAtDefault() override;
-    const char *ClassName() const override { return "TZRD533PC"; }
 };
 
 class TZRD310PH : public TZRDetectorDevice
@@ -72,7 +66,6 @@ public:
     // heat channel working.
     halvec::EInputAlgorithmSet_Type GetChannelAvailableAlgorithms(halvec::EInputChannel_Type chanType,
                                                                  bool day) const override;
-    const char *ClassName() const override { return "TZRD310PH"; }
 };
 
 class TZRD310H : public TZRDetectorDevice
@@ -81,7 +74,6 @@ public:
     TZRD310H(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
              halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
     void SetAtDefault() override;
-    const char *ClassName() const override { return "TZRD310H"; }
 };
 
 } // namespace zrc

@@ -2,13 +2,12 @@
 
 namespace zrc {
 
-TZRInOutDevice::TZRInOutDevice(const QString &name, halvec::TNamed *owner, int32_t idxOnParent,
-                               halvec::ELoopDevice_Type dType, uint8_t nInputChan, uint8_t nOutputChan)
-    : TZRLoopDevice(name, owner, idxOnParent, halvec::ELoopDeviceFamily_Type::dfIO_MOD, dType, 0, nInputChan,
-                    nOutputChan)
+TZRInOutDevice::TZRInOutDevice(const SLoopDeviceModel &model, const QString &name, halvec::TNamed *owner,
+                               int32_t idxOnParent, uint16_t address, halvec::Epanel_Type panelType,
+                               const halvec::TVersionNumber &panelVersion, uint8_t nInputChan, uint8_t nOutputChan)
+    : TZRLoopDevice(model, name, owner, idxOnParent, halvec::ELoopDeviceFamily_Type::dfIO_MOD, 0, nInputChan,
+                    nOutputChan, address, panelType, panelVersion)
 {
-    FneedsABase = false;
-    FhasALed = true;
     FNumVerificheAvviso = 0;
     FNumVerificheAllarme = 3;
 }
@@ -48,20 +47,6 @@ TZRSingleOutputModuleOut *TZRInOutDevice::AddSingleOutput(int slot, const QStrin
     TZRSingleOutputModuleOut *added = out.get();
     SetOutputChannel(slot, std::move(out));
     return added;
-}
-
-void TZRInOutDevice::SetElectrical(double alarm_mA, double stby_mA, double luAc, double luDc)
-{
-    FalarmCurrent_mA = alarm_mA;
-    FstbyCurrent_mA = stby_mA;
-    FloadingUnitsAc = luAc;
-    FloadingUnitsDc = luDc;
-}
-
-void TZRInOutDevice::SetSelfPowered()
-{
-    FintegratedIsolator = true;
-    FHasOwnPwrSupply = true;
 }
 
 void TZRInOutDevice::SwitchActivationUnitOppo(bool value)

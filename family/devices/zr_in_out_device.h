@@ -10,7 +10,8 @@ namespace zrc {
 class TZRInOutDevice : public TZRLoopDevice
 {
 public:
-    TZRInOutDevice(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, halvec::ELoopDevice_Type dType,
+    TZRInOutDevice(const SLoopDeviceModel &model, const QString &name, halvec::TNamed *owner, int32_t idxOnParent,
+                   uint16_t address, halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion,
                    uint8_t nInputChan, uint8_t nOutputChan);
 
     // Enabled, LED blinking when it has one.
@@ -18,8 +19,6 @@ public:
 
     // True when at least one input or output is programmable.
     bool hasAtleastOneProgrammableChannel() const { return HasProgrammableChannels(); }
-
-    const char *ClassName() const override { return "TZRInOutDevice"; }
 
 protected:
     // A contact input with nZones zones; wiring it is a separate step.
@@ -30,9 +29,6 @@ protected:
                           halvec::EInputConnection_Type connection);
     TZRMultiOutputModuleOut *AddMultiOutput(int slot, const QString &name, int nZones);
     TZRSingleOutputModuleOut *AddSingleOutput(int slot, const QString &name, int nZones);
-    void SetElectrical(double alarm_mA, double stby_mA, double luAc, double luDc);
-    // Integrated isolator and a supply of its own.
-    void SetSelfPowered();
 
     // The OPPO activation unit: output 0 loses the activations it would otherwise share,
     // the other outputs are driven by the interface only, and the inputs report warnings.

@@ -46,14 +46,12 @@ uint8_t WoqInputCount(Epanel_Type panelType)
 } // namespace
 
 TZRIONUK520::TZRIONUK520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                         Epanel_Type, const TVersionNumber &)
-    : TZRInOutDevice(name, owner, idxOnParent, ELoopDevice_Type::dtNUK520, 1, 0)
+                         Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRInOutDevice(LoopDeviceModel(ELoopDevice_Type::dtNUK520), name, owner, idxOnParent, address, panelType,
+                     panelVersion, 1, 0)
 {
     WireInput(*AddInput(0, QStringLiteral("NUK Input"), 1, true), -1, 100, 200, kContactConnections,
               EInputConnection_Type::icctCNO);
-    FnumActivationPoints = 1;
-    SetElectrical(3.77, 0.3, 1.0, 1.1);
-    FaddressOnLoop = address;
     SetAtDefault();
 }
 
@@ -65,13 +63,11 @@ void TZRIONUK520::SetAtDefault()
 }
 
 TZRONUR520::TZRONUR520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                       Epanel_Type, const TVersionNumber &)
-    : TZRInOutDevice(name, owner, idxOnParent, ELoopDevice_Type::dtNUR520, 0, 1)
+                       Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRInOutDevice(LoopDeviceModel(ELoopDevice_Type::dtNUR520), name, owner, idxOnParent, address, panelType,
+                     panelVersion, 0, 1)
 {
     AddSingleOutput(0, QStringLiteral("NUR Output"), 4);
-    FnumActivationPoints = 0;
-    SetElectrical(3.78, 0.3, 1.0, 1.2);
-    FaddressOnLoop = address;
     SetAtDefault();
 }
 
@@ -83,33 +79,28 @@ void TZRONUR520::SetAtDefault()
 }
 
 TZRIOHAB520::TZRIOHAB520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                         Epanel_Type, const TVersionNumber &)
-    : TZRInOutDevice(name, owner, idxOnParent, ELoopDevice_Type::dtHAB520, 3, 0)
+                         Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRInOutDevice(LoopDeviceModel(ELoopDevice_Type::dtHAB520), name, owner, idxOnParent, address, panelType,
+                     panelVersion, 3, 0)
 {
     AddInput(0, QStringLiteral("Beam status"), 0, false);
     AddInput(1, QStringLiteral("Supply status"), 0, false);
     AddInput(2, QStringLiteral("Supply command"), 0, false);
     FnumZones = 1;
     Fzones.assign(1, 0);
-    FnumActivationPoints = 1;
-    SetElectrical(35.0, 5.0, 1.0, 140.0);
-    FaddressOnLoop = address;
     SetAtDefault();
 }
 
 TZRIOWOK520::TZRIOWOK520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                         Epanel_Type panelType, const TVersionNumber &)
-    : TZRInOutDevice(name, owner, idxOnParent, ELoopDevice_Type::dtWOK520, 3, 4)
+                         Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRInOutDevice(LoopDeviceModel(ELoopDevice_Type::dtWOK520), name, owner, idxOnParent, address, panelType,
+                     panelVersion, 3, 4)
 {
     for (int i = 0; i < 3; ++i)
         WireInput(*AddInput(i, Numbered("WOK Input ", i + 1), 1, true), -1, 150, 330, kContactConnections,
                   EInputConnection_Type::icctCNO);
     for (int i = 0; i < 4; ++i)
         AddMultiOutput(i, Numbered("WOK Output ", i + 1), ModuleOutputZones(panelType));
-    FnumActivationPoints = 3;
-    SetElectrical(6.25, 0.7, 1.2, 1.6);
-    FIsOppoIf = true;
-    FaddressOnLoop = address;
     SetAtDefault();
 }
 
@@ -119,17 +110,15 @@ void TZRIOWOK520::SetOppoIf(bool value)
 }
 
 TZRIOHAS520::TZRIOHAS520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                         Epanel_Type panelType, const TVersionNumber &)
-    : TZRInOutDevice(name, owner, idxOnParent, ELoopDevice_Type::dtHAS520, 2, 1)
+                         Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRInOutDevice(LoopDeviceModel(ELoopDevice_Type::dtHAS520), name, owner, idxOnParent, address, panelType,
+                     panelVersion, 2, 1)
 {
     AddInput(0, QStringLiteral("Output Supervision"), 0, false);
     AddInput(1, QStringLiteral("Ext.PSU Monitoring"), 0, false);
     AddMultiOutput(0, QStringLiteral("SNM Output 1"), ModuleOutputZones(panelType))->OptionsPanel.Alarm = true;
-    FnumActivationPoints = 0;
     FNumVerificheAvviso = 0;
     FNumVerificheAllarme = 0;
-    SetElectrical(3.78, 0.5, 1.0, 1.5);
-    FaddressOnLoop = address;
     SetAtDefault();
 }
 
@@ -154,16 +143,13 @@ void TZRIOHAS520::SetUsePanelSettings(bool value)
 }
 
 TZRIONUF520::TZRIONUF520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                         Epanel_Type, const TVersionNumber &)
-    : TZRInOutDevice(name, owner, idxOnParent, ELoopDevice_Type::dtNUF520, 2, 0)
+                         Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRInOutDevice(LoopDeviceModel(ELoopDevice_Type::dtNUF520), name, owner, idxOnParent, address, panelType,
+                     panelVersion, 2, 0)
 {
     for (int i = 0; i < 2; ++i)
         WireInput(*AddInput(i, Numbered("NUF Input ", i + 1), 1, true), -1, 100, 200, kContactConnections,
                   EInputConnection_Type::icctCNO);
-    FnumActivationPoints = 2;
-    SetElectrical(3.78, 0.3, 1.0, 1.0);
-    FIsOppoIf = true;
-    FaddressOnLoop = address;
     SetAtDefault();
 }
 
@@ -193,34 +179,31 @@ void TZRIONUF520::SetOppoIf(bool value)
 }
 
 TZRIONUD520::TZRIONUD520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                         Epanel_Type, const TVersionNumber &)
-    : TZRInOutDevice(name, owner, idxOnParent, ELoopDevice_Type::dtNUD520, 2, 0)
+                         Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRInOutDevice(LoopDeviceModel(ELoopDevice_Type::dtNUD520), name, owner, idxOnParent, address, panelType,
+                     panelVersion, 2, 0)
 {
     for (int i = 0; i < 2; ++i)
         WireInput(*AddInput(i, Numbered("NUD Input ", i + 1), 1, true), -1, -1, 4700, kConventional,
                   EInputConnection_Type::icctCONVENTIONAL);
-    FnumActivationPoints = 2;
-    SetElectrical(3.78, 0.1, 1.0, 1.0);
-    FaddressOnLoop = address;
     SetAtDefault();
 }
 
 TZRIOWOJ520::TZRIOWOJ520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                         Epanel_Type panelType, const TVersionNumber &)
-    : TZRInOutDevice(name, owner, idxOnParent, ELoopDevice_Type::dtWOJ520, 1, 1)
+                         Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRInOutDevice(LoopDeviceModel(ELoopDevice_Type::dtWOJ520), name, owner, idxOnParent, address, panelType,
+                     panelVersion, 1, 1)
 {
     WireInput(*AddInput(0, QStringLiteral("WOJ Input 1"), 1, true), -1, 680, 3300, kContactConnections,
               EInputConnection_Type::icctCNO);
     AddMultiOutput(0, QStringLiteral("WOJ Output 1"), ModuleOutputZones(panelType));
-    FnumActivationPoints = 1;
-    SetElectrical(3.78, 0.3, 1.0, 1.0);
-    FaddressOnLoop = address;
     SetAtDefault();
 }
 
 TZRIOHAT520::TZRIOHAT520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                         Epanel_Type panelType, const TVersionNumber &)
-    : TZRInOutDevice(name, owner, idxOnParent, ELoopDevice_Type::dtHAT520, 2, 1),
+                         Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRInOutDevice(LoopDeviceModel(ELoopDevice_Type::dtHAT520), name, owner, idxOnParent, address, panelType,
+                     panelVersion, 2, 1),
       FAvailableInputFunctionModes{EInputFunctionMode_Type::ifmNORMAL, EInputFunctionMode_Type::ifmDOOR_ACTIVATION,
                                    EInputFunctionMode_Type::ifmDOOR_MONITORING}
 {
@@ -229,10 +212,6 @@ TZRIOHAT520::TZRIOHAT520(const QString &name, halvec::TNamed *owner, int32_t idx
     tsm->Processing()->UseZoneSettings = false;
     AddInput(1, QStringLiteral("B Input"), 1, false);
     AddMultiOutput(0, QStringLiteral("TSM Output 1"), ModuleOutputZones(panelType));
-    FnumActivationPoints = 1;
-    SetElectrical(3.78, 0.43, 1.2, 1.7);
-    SetSelfPowered();
-    FaddressOnLoop = address;
     SetAtDefault();
 }
 
@@ -283,18 +262,15 @@ void TZRIOHAT520::FromXmlNode(pugi::xml_node source)
 }
 
 TZRIOHAP520::TZRIOHAP520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                         Epanel_Type, const TVersionNumber &)
-    : TZRInOutDevice(name, owner, idxOnParent, ELoopDevice_Type::dtHAP520, 2, 0),
+                         Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRInOutDevice(LoopDeviceModel(ELoopDevice_Type::dtHAP520), name, owner, idxOnParent, address, panelType,
+                     panelVersion, 2, 0),
       FconfigAvailableTypes{EInputConnection_Type::icctCONVENTIONAL, EInputConnection_Type::icctGAS_SRC,
                             EInputConnection_Type::icctGAS_SNK}
 {
     for (int i = 0; i < 2; ++i)
         WireInput(*AddInput(i, Numbered("DDM Input ", i + 1), 1, true), 220, -1, 4700, kConventional,
                   EInputConnection_Type::icctCONVENTIONAL);
-    FnumActivationPoints = 32;
-    SetElectrical(80.0, 11.0, 5.0, 1.0);
-    SetSelfPowered();
-    FaddressOnLoop = address;
     SetAtDefault();
 }
 
@@ -363,17 +339,14 @@ void TZRIOHAP520::FromXmlNode(pugi::xml_node source)
 }
 
 TZRIOYEB574::TZRIOYEB574(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                         Epanel_Type panelType, const TVersionNumber &)
-    : TZRInOutDevice(name, owner, idxOnParent, ELoopDevice_Type::dtYEB574, 4, 4)
+                         Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRInOutDevice(LoopDeviceModel(ELoopDevice_Type::dtYEB574), name, owner, idxOnParent, address, panelType,
+                     panelVersion, 4, 4)
 {
     for (int i = 0; i < 4; ++i)
         AddMultiOutput(i, Numbered("YEB Output ", i + 1), ModuleOutputZones(panelType));
     for (int i = 0; i < 4; ++i)
         AddInput(i, QStringLiteral("S%1 Input").arg(i + 1), 0, false);
-    FnumActivationPoints = 0;
-    SetElectrical(6.7, 2.1, 2.0, 1.6);
-    SetSelfPowered();
-    FaddressOnLoop = address;
     SetAtDefault();
 }
 
@@ -384,8 +357,9 @@ void TZRIOYEB574::SetAtDefault()
 }
 
 TZRIOWOQ574::TZRIOWOQ574(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                         Epanel_Type panelType, const TVersionNumber &)
-    : TZRInOutDevice(name, owner, idxOnParent, ELoopDevice_Type::dtWOQ574, WoqInputCount(panelType), 4)
+                         Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRInOutDevice(LoopDeviceModel(ELoopDevice_Type::dtWOQ574), name, owner, idxOnParent, address, panelType,
+                     panelVersion, WoqInputCount(panelType), 4)
 {
     for (int i = 0; i < 4; ++i)
         AddMultiOutput(i, Numbered("WOQ Output ", i + 1), ModuleOutputZones(panelType));
@@ -393,10 +367,6 @@ TZRIOWOQ574::TZRIOWOQ574(const QString &name, halvec::TNamed *owner, int32_t idx
         WireInput(*AddInput(i, Numbered("WOQ Input ", i + 1), 1, true), -1, 680, 3300, kContactConnections,
                   EInputConnection_Type::icctCNO);
     FnumActivationPoints = MAX_INP_CHANNELS();
-    SetElectrical(5.9, 1.1, 2.0, 1.5);
-    SetSelfPowered();
-    FIsOppoIf = true;
-    FaddressOnLoop = address;
     SetAtDefault();
 }
 
@@ -412,15 +382,12 @@ void TZRIOWOQ574::SetOppoIf(bool value)
 }
 
 TZRIOYER574::TZRIOYER574(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
-                         Epanel_Type panelType, const TVersionNumber &)
-    : TZRInOutDevice(name, owner, idxOnParent, ELoopDevice_Type::dtYER574, 0, 4)
+                         Epanel_Type panelType, const TVersionNumber &panelVersion)
+    : TZRInOutDevice(LoopDeviceModel(ELoopDevice_Type::dtYER574), name, owner, idxOnParent, address, panelType,
+                     panelVersion, 0, 4)
 {
     for (int i = 0; i < 4; ++i)
         AddMultiOutput(i, Numbered("YER Output ", i + 1), ModuleOutputZones(panelType));
-    FnumActivationPoints = 0;
-    SetElectrical(5.9, 1.1, 2.0, 1.5);
-    SetSelfPowered();
-    FaddressOnLoop = address;
     SetAtDefault();
 }
 

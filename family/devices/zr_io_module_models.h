@@ -1,7 +1,8 @@
 #pragma once
 
 // The input, output and input/output module models of the family: their inputs with the
-// wiring they allow, their outputs, activation points and electrical values.
+// wiring they allow and their outputs. Their rows give their electrical values, flags and
+// activation points.
 
 #include "family/devices/zr_in_out_device.h"
 
@@ -13,7 +14,6 @@ public:
     TZRIONUK520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
                 halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
     void SetAtDefault() override;
-    const char *ClassName() const override { return "TZRIONUK520"; }
 };
 
 class TZRONUR520 : public TZRInOutDevice
@@ -22,7 +22,6 @@ public:
     TZRONUR520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
                halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
     void SetAtDefault() override;
-    const char *ClassName() const override { return "TZRONUR520"; }
 };
 
 class TZRIOHAB520 : public TZRInOutDevice
@@ -30,7 +29,6 @@ class TZRIOHAB520 : public TZRInOutDevice
 public:
     TZRIOHAB520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
                 halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
-    const char *ClassName() const override { return "TZRIOHAB520"; }
 };
 
 // An activation unit of the OPPO interface.
@@ -40,7 +38,6 @@ public:
     TZRIOWOK520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
                 halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
     void SetOppoIf(bool value) override;
-    const char *ClassName() const override { return "TZRIOWOK520"; }
 };
 
 class TZRIOHAS520 : public TZRInOutDevice
@@ -52,7 +49,6 @@ public:
     // The setting of its output, which need not be a sounder output.
     bool UsePanelSettings() const override;
     void SetUsePanelSettings(bool value) override;
-    const char *ClassName() const override { return "TZRIOHAS520"; }
 };
 
 // The key-safe unit of the OPPO interface.
@@ -62,7 +58,6 @@ public:
     TZRIONUF520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
                 halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
     void SetOppoIf(bool value) override;
-    const char *ClassName() const override { return "TZRIONUF520"; }
 };
 
 class TZRIONUD520 : public TZRInOutDevice
@@ -70,7 +65,6 @@ class TZRIONUD520 : public TZRInOutDevice
 public:
     TZRIONUD520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
                 halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
-    const char *ClassName() const override { return "TZRIONUD520"; }
 };
 
 class TZRIOWOJ520 : public TZRInOutDevice
@@ -78,7 +72,6 @@ class TZRIOWOJ520 : public TZRInOutDevice
 public:
     TZRIOWOJ520(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
                 halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
-    const char *ClassName() const override { return "TZRIOWOJ520"; }
 };
 
 // A door module: door activation or supervision, or a plain input.
@@ -103,7 +96,6 @@ public:
     bool LoopSupervisionActive = false;
     uint8_t DoorSupervisionTime_s = 30;
 
-    const char *ClassName() const override { return "TZRIOHAT520"; }
 
 private:
     halvec::EInputFunctionMode_Type FInputFunctionMode = halvec::EInputFunctionMode_Type::ifmDOOR_MONITORING;
@@ -132,7 +124,6 @@ public:
     // Not kept in the file.
     uint8_t InhibitChannelsMask = 0;
 
-    const char *ClassName() const override { return "TZRIOHAP520"; }
 
 private:
     halvec::SInputConnectionSet_Type FconfigAvailableTypes;
@@ -145,7 +136,6 @@ public:
     TZRIOYEB574(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
                 halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
     void SetAtDefault() override;
-    const char *ClassName() const override { return "TZRIOYEB574"; }
 };
 
 // An activation unit of the OPPO interface; the newer panels give it a fourth input.
@@ -157,7 +147,6 @@ public:
                 halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
     void SetAtDefault() override;
     void SetOppoIf(bool value) override;
-    const char *ClassName() const override { return "TZRIOWOQ574"; }
 };
 
 class TZRIOYER574 : public TZRInOutDevice
@@ -166,7 +155,6 @@ public:
     TZRIOYER574(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, uint16_t address,
                 halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
     void SetAtDefault() override;
-    const char *ClassName() const override { return "TZRIOYER574"; }
 };
 
 } // namespace zrc

@@ -1,5 +1,6 @@
 #include "family/devices/zr_loop_device.h"
 
+#include "family/devices/loop_device_gates.h"
 #include "family/owner_chain.h"
 
 #include "platform/program_error.h"
@@ -56,15 +57,60 @@ void RaiseAbstractError()
     throw halvec::EProgramError(QStringLiteral("Abstract Error"));
 }
 
-TZRLoopDevice::TZRLoopDevice(const QString &name, halvec::TNamed *owner, int32_t idxOnParent,
-                             halvec::ELoopDeviceFamily_Type family, halvec::ELoopDevice_Type dType, uint8_t nZones,
-                             uint8_t nInputChan, uint8_t nOutputChan)
-    : TLoopDevice(name, owner, idxOnParent, static_cast<uint8_t>(family), zrc::GetDeviceRawType(dType), nZones,
-                  nInputChan, nOutputChan),
-      FRtStatus(std::make_unique<halvec::TRealTimeStatus>())
+TZRLoopDevice::TZRLoopDevice(const SLoopDeviceModel &model, const QString &name, halvec::TNamed *owner,
+                             int32_t idxOnParent, halvec::ELoopDeviceFamily_Type family, uint8_t nZones,
+                             uint8_t nInputChan, uint8_t nOutputChan, uint16_t address, halvec::Epanel_Type panelType,
+                             const halvec::TVersionNumber &panelVersion)
+    : TLoopDevice(name, owner, idxOnParent, static_cast<uint8_t>(family), model.rawCode, nZones, nInputChan,
+                  nOutputChan),
+      FRtStatus(std::make_unique<halvec::TRealTimeStatus>()),
+      FModel(&model)
 {
-    FTypeVariant = zrc::GetDeviceRawTypeVariant(dType);
+    FTypeVariant = model.variantWritten;
     FRtStatus->SetHistoryLogActive(true);
+    FalarmCurrent_mA = model.electrical.alarm_mA;
+    FstbyCurrent_mA = model.electrical.stby_mA;
+    FloadingUnitsAc = model.electrical.loadingUnitsAc;
+    FloadingUnitsDc = model.electrical.loadingUnitsDc;
+    FhasALed = model.Has(mfLed);
+    FintegratedIsolator = model.Has(mfIsolator);
+    FHasOwnPwrSupply = model.Has(mfOwnSupply);
+    FIsOppoIf = model.Has(mfOppoCapable);
+    FnumActivationPoints = model.activationPoints;
+    FneedsABase = model.base != EModelBase::None;
+    FAvailableBases = model.Bases();
+    for (ELoopDeviceSub_Type subtype : model.subtypes)
+        FAvailableSubTypes.Include(subtype);
+    if (model.subtypes.count > 0)
+        FSubtype = *model.subtypes.begin();
+    CreateModelBase(panelType, panelVersion);
+    FaddressOnLoop = address;
+}
+
+void TZRLoopDevice::CreateModelBase(halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion)
+{
+    const QString baseOutput = QStringLiteral("Base Output");
+    switch (FModel->base) {
+    case EModelBase::None:
+        break;
+    case EModelBase::WithOutput:
+        CreateBase(baseOutput);
+        break;
+    case EModelBase::WithFixedOutput:
+        CreateBase(baseOutput, false);
+        break;
+    case EModelBase::OutputWhereBeaconApart:
+        CreateBase(PanelDrivesSeparateBeacon(panelType, panelVersion) ? baseOutput : QString());
+        break;
+    case EModelBase::OutputExceptOnZR640:
+        if (panelType == halvec::Epanel_Type::ptZR640) {
+            CreateBase();
+            FAvailableBases.Exclude(ELoopDeviceBase_Type::btSOUNDER);
+        } else {
+            CreateBase(baseOutput);
+        }
+        break;
+    }
 }
 
 TZRInputChannel *TZRLoopDevice::GetInputChannel(int idx) const
@@ -178,14 +224,12 @@ void TZRLoopDevice::SetUsePanelSettings(bool value)
         out->UsePanelSettings = value;
 }
 
-TZRLoopDeviceBase *TZRLoopDevice::CreateBase(const QString &outputName, bool outputProgrammable)
+void TZRLoopDevice::CreateBase(const QString &outputName, bool outputProgrammable)
 {
     auto base = std::make_unique<TZRLoopDeviceBase>(this);
-    TZRLoopDeviceBase *created = base.get();
     if (!outputName.isEmpty())
-        base->SetOutput(std::make_unique<TZRDeviceBaseOut>(outputName, created, 4, 3, true, outputProgrammable));
+        base->SetOutput(std::make_unique<TZRDeviceBaseOut>(outputName, base.get(), 4, 3, true, outputProgrammable));
     SetRawBase(std::move(base));
-    return created;
 }
 
 void TZRLoopDevice::CreateRemoteLedOutput()
@@ -197,13 +241,6 @@ void TZRLoopDevice::SetOwnDefaults()
 {
     Fenabled = true;
     FledBlinking = FhasALed;
-}
-
-void TZRLoopDevice::SetAvailableSubtypes(std::initializer_list<ELoopDeviceSub_Type> subtypes)
-{
-    FAvailableSubTypes = halvec::SLoopDeviceSubSet_Type(subtypes);
-    if (subtypes.size() > 0)
-        FSubtype = *subtypes.begin();
 }
 
 void TZRLoopDevice::ToXmlNode(pugi::xml_node dest) const

@@ -22,10 +22,12 @@ namespace zrc {
 class TZRLoopDevice : public halvec::TLoopDevice
 {
 public:
-    // The raw type code and variant are those a new device of dType stores.
-    TZRLoopDevice(const QString &name, halvec::TNamed *owner, int32_t idxOnParent,
-                  halvec::ELoopDeviceFamily_Type family, halvec::ELoopDevice_Type dType, uint8_t nZones,
-                  uint8_t nInputChan, uint8_t nOutputChan);
+    // A device of the model's row: the raw type code and variant a new device stores, its
+    // electrical values, flags, activation points, bases, base (as the row's gate decides for
+    // that panel), subtypes and loop address. The family and model constructors add channels.
+    TZRLoopDevice(const SLoopDeviceModel &model, const QString &name, halvec::TNamed *owner, int32_t idxOnParent,
+                  halvec::ELoopDeviceFamily_Type family, uint8_t nZones, uint8_t nInputChan, uint8_t nOutputChan,
+                  uint16_t address, halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
 
     static halvec::ELoopDevice_Type GetDeviceTypeFromRaw(uint8_t typeCode, uint8_t typeVariant)
     {
@@ -42,6 +44,10 @@ public:
 
     // Puts the device back to its factory settings.
     virtual void SetAtDefault() = 0;
+
+    // The row of the model the device was built as (its class's model, whatever a file later
+    // stores in its type code).
+    const SLoopDeviceModel &Model() const { return *FModel; }
 
     halvec::ELoopDevice_Type DeviceType() const { return GetDeviceTypeFromRaw(FtypeCode, FTypeVariant); }
     halvec::ELoopDeviceFamily_Type DeviceFamily() const
@@ -102,21 +108,17 @@ public:
     // Live status and dirt level; written by the polling thread, it guards itself.
     halvec::TRealTimeStatus &RtStatus() const { return *FRtStatus; }
 
-    const char *ClassName() const override { return "TZRLoopDevice"; }
+    // The class named in the model's row.
+    const char *ClassName() const override { return FModel->className; }
     void FromXmlNode(pugi::xml_node source) override;
     void ToXmlNode(pugi::xml_node dest) const override;
 
 protected:
-    // Creates the base as the device's own and, when outputName is given, its output.
-    TZRLoopDeviceBase *CreateBase(const QString &outputName = QString(), bool outputProgrammable = true);
     void CreateRemoteLedOutput();
     // The own enable flag and the LED, the start of every model's defaults.
     void SetOwnDefaults();
     // The first programmable sounder output, null when there is none.
     TZROutChannel *FirstProgrammableSounderOutput() const;
-    void SetAvailableBases(const halvec::SLoopDeviceBaseSet_Type &value) { FAvailableBases = value; }
-    // The subtypes the model offers; the first one listed becomes the subtype.
-    void SetAvailableSubtypes(std::initializer_list<halvec::ELoopDeviceSub_Type> subtypes);
 
     bool FIsOppoIf = false;
     halvec::SLoopDeviceBaseSet_Type FAvailableBases;
@@ -127,6 +129,14 @@ protected:
     bool FOppoIF = false;
     halvec::ELoopDeviceSub_Type FSubtype = halvec::ELoopDeviceSub_Type::dstNONE;
     std::unique_ptr<halvec::TRealTimeStatus> FRtStatus;
+
+private:
+    // The model's base, with its output where the row's gate gives it one on that panel.
+    void CreateModelBase(halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
+    // Creates the base as the device's own and, when outputName is given, its output.
+    void CreateBase(const QString &outputName = QString(), bool outputProgrammable = true);
+
+    const SLoopDeviceModel *FModel;
 };
 
 // The error an operation raises on a class that does not implement it.

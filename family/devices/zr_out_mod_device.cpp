@@ -26,11 +26,12 @@ constexpr SSoundElement kSoundElements[] = {
 
 } // namespace
 
-TZROutModDevice::TZROutModDevice(const QString &name, halvec::TNamed *owner, int32_t idxOnParent,
-                                 halvec::ELoopDevice_Type dType, uint8_t nOutputChan)
-    : TZRLoopDevice(name, owner, idxOnParent, halvec::ELoopDeviceFamily_Type::dfOUTPUT_MOD, dType, 0, 0, nOutputChan)
+TZROutModDevice::TZROutModDevice(const SLoopDeviceModel &model, const QString &name, halvec::TNamed *owner,
+                                 int32_t idxOnParent, uint16_t address, halvec::Epanel_Type panelType,
+                                 const halvec::TVersionNumber &panelVersion, uint8_t nOutputChan)
+    : TZRLoopDevice(model, name, owner, idxOnParent, halvec::ELoopDeviceFamily_Type::dfOUTPUT_MOD, 0, 0, nOutputChan,
+                    address, panelType, panelVersion)
 {
-    FnumActivationPoints = 0;
     FNumVerificheAvviso = 0;
     FNumVerificheAllarme = 0;
 }

@@ -14,7 +14,8 @@ namespace zrc {
 class TZROutModDevice : public TZRLoopDevice
 {
 public:
-    TZROutModDevice(const QString &name, halvec::TNamed *owner, int32_t idxOnParent, halvec::ELoopDevice_Type dType,
+    TZROutModDevice(const SLoopDeviceModel &model, const QString &name, halvec::TNamed *owner, int32_t idxOnParent,
+                    uint16_t address, halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion,
                     uint8_t nOutputChan);
 
     // Tones by the configured country, the loudest level for the alarm events, flashing
@@ -35,7 +36,6 @@ public:
     bool isSounder() const;
     bool isBeacon() const;
 
-    const char *ClassName() const override { return "TZROutModDevice"; }
     void FromXmlNode(pugi::xml_node source) override;
     void ToXmlNode(pugi::xml_node dest) const override;
 

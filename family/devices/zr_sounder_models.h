@@ -1,8 +1,8 @@
 #pragma once
 
 // The sounder and beacon models of the family. What sets them apart (outputs, tones, volume
-// levels, subtypes, base, electrical values and factory settings) is one row of a table
-// each; the classes exist so the rest of the program can tell the models apart.
+// levels, subtypes, base, electrical values and factory settings) is their row; the classes
+// exist so the rest of the program can tell the models apart.
 
 #include "family/devices/zr_out_mod_device.h"
 
@@ -10,21 +10,15 @@
 
 namespace zrc {
 
-struct SSounderModel;
-
-// The common construction of the sounder and beacon models from their row.
+// The common construction and factory settings of the sounder and beacon models from their row.
 class TZRSounderModel : public TZROutModDevice
 {
 public:
     void SetAtDefault() override;
-    const char *ClassName() const override;
 
 protected:
-    TZRSounderModel(const SSounderModel &model, const QString &name, halvec::TNamed *owner, int32_t idxOnParent,
+    TZRSounderModel(const SLoopDeviceModel &model, const QString &name, halvec::TNamed *owner, int32_t idxOnParent,
                     uint16_t address, halvec::Epanel_Type panelType, const halvec::TVersionNumber &panelVersion);
-
-private:
-    const SSounderModel &FModel;
 };
 
 class TZROGEX520 : public TZRSounderModel

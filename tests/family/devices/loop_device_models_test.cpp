@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zrc::test {
 namespace {
 
@@ -84,7 +86,10 @@ const SModelValues kModels[] = {
 TEST(LoopDeviceModels, EveryModelClassIsInTheValueTable)
 {
     EXPECT_EQ(std::size(kModels), AllModelClasses().size());
-    EXPECT_EQ(AllModelClasses().size(), 41u);
+    const auto rowsWithAClass = std::ranges::count_if(LoopDeviceModels(), [](const SLoopDeviceModel &row) {
+        return row.create != nullptr;
+    });
+    EXPECT_EQ(AllModelClasses().size(), size_t(rowsWithAClass));
 }
 
 TEST(LoopDeviceModels, ConstantsOfEveryModel)
@@ -94,6 +99,7 @@ TEST(LoopDeviceModels, ConstantsOfEveryModel)
         SCOPED_TRACE(model.className);
         std::unique_ptr<TZRLoopDevice> device = MakeDevice(m.type, Epanel_Type::ptZR652, "1.12", 7);
         EXPECT_STREQ(device->ClassName(), model.className);
+        EXPECT_EQ(&device->Model(), &LoopDeviceModel(m.type));
         EXPECT_EQ(device->DeviceType(), m.type);
         EXPECT_EQ(device->DeviceFamily(), m.family);
         EXPECT_EQ(device->RawTypeCode(), TZRLoopDevice::GetDeviceRawType(m.type));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QMap>
+
 namespace zrc {
 namespace {
 
@@ -76,7 +79,7 @@ bool HasNoModelClass(ELoopDevice_Type type)
 
 TEST(LoopDeviceTypes, EveryModelStoresItsCodeVariantAndNameAndReadsBackAsItself)
 {
-    ASSERT_EQ(std::size(kTypes), 49u);
+    ASSERT_EQ(std::size(kTypes), halvec::kLoopDeviceTypeCount);
     for (const STypeRow &row : kTypes) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(TZRLoopDevice::GetDeviceRawType(row.type), row.code);
@@ -161,10 +164,14 @@ TEST(LoopDeviceTypes, ModelsSharingAVariantKeepTheirOwnCodes)
 
 TEST(LoopDeviceTypes, ValuesOutsideTheEnumerationAreUnknown)
 {
-    EXPECT_EQ(TZRLoopDevice::GetDeviceTypeString(static_cast<ELoopDevice_Type>(49)).toStdString(), "UNKNOWN");
-    EXPECT_EQ(TZRLoopDevice::GetDeviceRawType(static_cast<ELoopDevice_Type>(200)), 255);
-    EXPECT_EQ(TZRLoopDevice::GetDeviceSubtypeTypeString(static_cast<ELoopDeviceSub_Type>(17)).toStdString(),
+    EXPECT_EQ(TZRLoopDevice::GetDeviceTypeString(static_cast<ELoopDevice_Type>(halvec::kLoopDeviceTypeCount))
+                  .toStdString(),
               "UNKNOWN");
+    EXPECT_EQ(TZRLoopDevice::GetDeviceRawType(static_cast<ELoopDevice_Type>(200)), 255);
+    EXPECT_EQ(
+        TZRLoopDevice::GetDeviceSubtypeTypeString(static_cast<ELoopDeviceSub_Type>(halvec::kLoopDeviceSubtypeCount))
+            .toStdString(),
+        "UNKNOWN");
     EXPECT_EQ(TZRLoopDevice::GetDeviceSubtypeTypeString(static_cast<ELoopDeviceSub_Type>(255)).toStdString(),
               "UNKNOWN");
 }
@@ -174,9 +181,89 @@ TEST(LoopDeviceTypes, SubtypeNames)
     const char *expected[] = {"",          "ZR325VOTAR", "ZR325VOTAW", "ZR325VOTA", "ZR325VOTER", "ZR325VOTEW",
                               "ZR325VOTE", "ZR325VOTOR", "ZR325VOTOW", "ZR351SR",   "ZR351SW",    "ZR355SR",
                               "ZR351AIR",  "ZR351AIW",   "ZR355AIR",   "ZR351AVR",  "ZR351AVW"};
-    for (int i = 0; i < 17; ++i)
+    ASSERT_EQ(std::size(expected), halvec::kLoopDeviceSubtypeCount);
+    for (size_t i = 0; i < std::size(expected); ++i)
         EXPECT_EQ(TZRLoopDevice::GetDeviceSubtypeTypeString(static_cast<ELoopDeviceSub_Type>(i)).toStdString(),
                   expected[i]);
+}
+
+TEST(LoopDeviceTypes, AValueOutsideTheEnumerationHasTheUnknownRow)
+{
+    for (const int value : {int(halvec::kLoopDeviceTypeCount), 200, 255}) {
+        const SLoopDeviceModel &row = LoopDeviceModel(static_cast<ELoopDevice_Type>(value));
+        EXPECT_EQ(row.type, ELoopDevice_Type::dtUNKNOWN) << value;
+        EXPECT_EQ(row.create, nullptr) << value;
+    }
+}
+
+// The program's English texts by code.
+QMap<int, QString> EnglishTexts()
+{
+    QFile file(QStringLiteral(ZRC_SOURCE_DIR "/resources/language/ENGLISH/ENGLISH.ln1"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QMap<int, QString> texts;
+    for (QString line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        line.remove(QChar(0xFEFF));
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            texts.insert(line.left(eq).toInt(), line.mid(eq + 1).trimmed());
+    }
+    return texts;
+}
+
+TEST(LoopDeviceTypes, DescriptionTextsExistAndHeadTheirModel)
+{
+    using T = ELoopDevice_Type;
+    const halvec::SLoopDeviceSet_Type undescribed{T::dtNONE,    T::dtZR310PH, T::dtZR310P, T::dtZR310H,
+                                                  T::dtZR310PC, T::dtZR336PS, T::dt574PH,  T::dt574P,
+                                                  T::dt574H,    T::dt574PC,   T::dtUNKNOWN};
+    const QMap<int, QString> texts = EnglishTexts();
+    for (const SLoopDeviceModel &row : LoopDeviceModels()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.description.heading == 0, undescribed.Contains(row.type));
+        if (row.description.heading == 0) {
+            EXPECT_EQ(row.description.body, 0);
+            continue;
+        }
+        ASSERT_TRUE(texts.contains(row.description.heading));
+        ASSERT_TRUE(texts.contains(row.description.body));
+        EXPECT_TRUE(texts[row.description.heading].startsWith(QString::fromLatin1(row.name) + QLatin1Char(' ')))
+            << texts[row.description.heading].toStdString();
+        EXPECT_FALSE(texts[row.description.body].isEmpty());
+    }
+    EXPECT_EQ(LoopDeviceModel(ELoopDevice_Type::dtGEW533).description.heading, 89028);
+    EXPECT_EQ(LoopDeviceModel(ELoopDevice_Type::dtZR355AVR).description.body, 89116);
+}
+
+TEST(LoopDeviceTypes, NewerSounderModelsAreBuiltAsTheirOlderOnesBelowTheGate)
+{
+    using halvec::Epanel_Type;
+    struct Case {
+        ELoopDevice_Type type;
+        Epanel_Type panelType;
+        const char *version;
+        ELoopDevice_Type built;
+    };
+    const Case cases[] = {
+        {ELoopDevice_Type::dtZR351Sx, Epanel_Type::ptZR652, "1.13.0.0", ELoopDevice_Type::dtVOTA5xx},
+        {ELoopDevice_Type::dtZR351Sx, Epanel_Type::ptZR652, "1.14.0.0", ELoopDevice_Type::dtZR351Sx},
+        {ELoopDevice_Type::dtZR351Sx, Epanel_Type::ptZR674, "1.0.0.0", ELoopDevice_Type::dtZR351Sx},
+        {ELoopDevice_Type::dtZR351Sx, Epanel_Type::ptZR640, "9.0", ELoopDevice_Type::dtVOTA5xx},
+        {ELoopDevice_Type::dtZR351SB, Epanel_Type::ptZR687, "0.9", ELoopDevice_Type::dtVOTI9k},
+        {ELoopDevice_Type::dtZR351SB, Epanel_Type::ptZR687, "1.0", ELoopDevice_Type::dtZR351SB},
+        {ELoopDevice_Type::dtZR351AIB, Epanel_Type::ptNONE, "5.0", ELoopDevice_Type::dtVOTE9k},
+        {ELoopDevice_Type::dtZR351AIx, Epanel_Type::ptZR652, "1.13.9", ELoopDevice_Type::dtVOTE5xx},
+        {ELoopDevice_Type::dtZR351AIx, Epanel_Type::ptZR652, "1.20", ELoopDevice_Type::dtZR351AIx},
+        // The other models are built as themselves on any panel.
+        {ELoopDevice_Type::dtZR351AVx, Epanel_Type::ptZR640, "1.0", ELoopDevice_Type::dtZR351AVx},
+        {ELoopDevice_Type::dtVOTA5xx, Epanel_Type::ptZR652, "1.0", ELoopDevice_Type::dtVOTA5xx},
+        {ELoopDevice_Type::dtZR310P, Epanel_Type::ptZR652, "1.0", ELoopDevice_Type::dtZR310P},
+    };
+    for (const Case &c : cases) {
+        const SLoopDeviceModel &row =
+            LoopDeviceModelToBuild(c.type, c.panelType, halvec::TVersionNumber(QString::fromLatin1(c.version)));
+        EXPECT_EQ(row.type, c.built) << LoopDeviceModel(c.type).name << " on " << int(c.panelType) << " " << c.version;
+    }
 }
 
 } // namespace
