@@ -1,7 +1,8 @@
 #pragma once
 
 // A loop device of the right model class for a device type, a panel model and its firmware,
-// made from its type or from its XML element.
+// made from its type or from its XML element. The class is the one the model's descriptor row
+// names (zr_loop_device_types.h).
 
 #include "family/devices/zr_loop_device.h"
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 
 namespace zrc::test {
 namespace {
@@ -83,6 +86,16 @@ const SModelValues kModels[] = {
     {ELoopDevice_Type::dtYER574, ELoopDeviceFamily_Type::dfIO_MOD, 0, 0, 4, 5.9, 1.1, 2.0, 1.5, 0, true, false, true, true, false, 0, 3, {}},
 };
 
+// The C++ class of an object, as the compiler names it.
+std::string ClassOf(const TZRLoopDevice &device)
+{
+    int status = 0;
+    char *name = abi::__cxa_demangle(typeid(device).name(), nullptr, nullptr, &status);
+    std::string result = status == 0 ? name : typeid(device).name();
+    std::free(name);
+    return result;
+}
+
 TEST(LoopDeviceModels, EveryModelClassIsInTheValueTable)
 {
     EXPECT_EQ(std::size(kModels), AllModelClasses().size());
@@ -99,6 +112,7 @@ TEST(LoopDeviceModels, ConstantsOfEveryModel)
         SCOPED_TRACE(model.className);
         std::unique_ptr<TZRLoopDevice> device = MakeDevice(m.type, Epanel_Type::ptZR652, "1.12", 7);
         EXPECT_STREQ(device->ClassName(), model.className);
+        EXPECT_EQ(ClassOf(*device), std::string("zrc::") + model.className);
         EXPECT_EQ(&device->Model(), &LoopDeviceModel(m.type));
         EXPECT_EQ(device->DeviceType(), m.type);
         EXPECT_EQ(device->DeviceFamily(), m.family);

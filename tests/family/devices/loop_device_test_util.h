@@ -6,8 +6,9 @@
 #include "family/devices/zr_detector_models.h"
 #include "family/devices/zr_io_module_models.h"
 #include "family/devices/zr_loop_device.h"
-#include "family/zr_panel_info.h"
+#include "family/devices/zr_loop_device_types.h"
 #include "family/devices/zr_sounder_models.h"
+#include "family/zr_panel_info.h"
 
 #include "platform/model/halvec_panel.h"
 #include "platform/model/logic_loop.h"
@@ -15,7 +16,6 @@
 #include "platform/program_error.h"
 #include "platform/version_number.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,73 +62,23 @@ private:
     halvec::Epanel_Variant FVariant;
 };
 
-using TDeviceMaker = std::function<std::unique_ptr<TZRLoopDevice>(halvec::TNamed *owner, uint16_t address,
-                                                                  halvec::Epanel_Type panelType,
-                                                                  const halvec::TVersionNumber &panelVersion)>;
-
-template <typename T>
-TDeviceMaker MakerOf()
-{
-    return [](halvec::TNamed *owner, uint16_t address, halvec::Epanel_Type panelType,
-              const halvec::TVersionNumber &panelVersion) -> std::unique_ptr<TZRLoopDevice> {
-        return std::make_unique<T>(QStringLiteral("Device"), owner, address - 1, address, panelType, panelVersion);
-    };
-}
-
-// Every model class of the family, by the model it serves.
+// Every model with a class of its own, by the model it serves: the models' own rows.
 struct SModelClass
 {
     halvec::ELoopDevice_Type type;
     const char *className;
-    TDeviceMaker make;
+    TLoopDeviceCreator create;
 };
 
 inline const std::vector<SModelClass> &AllModelClasses()
 {
-    using T = halvec::ELoopDevice_Type;
-    static const std::vector<SModelClass> models{
-        {T::dt533PH, "TZRD533PH", MakerOf<TZRD533PH>()},
-        {T::dt546P, "TZRD546P", MakerOf<TZRD546P>()},
-        {T::dt533H, "TZRD533H", MakerOf<TZRD533H>()},
-        {T::dt533CH, "TZRD533CH", MakerOf<TZRD533CH>()},
-        {T::dt533PC, "TZRD533PC", MakerOf<TZRD533PC>()},
-        {T::dtZR310PH, "TZRD310PH", MakerOf<TZRD310PH>()},
-        {T::dtZR310H, "TZRD310H", MakerOf<TZRD310H>()},
-        {T::dtCP558, "TZRCP558", MakerOf<TZRCP558>()},
-        {T::dtCP561, "TZRCP561", MakerOf<TZRCP561>()},
-        {T::dtZR336PS, "TZRCP336PS", MakerOf<TZRCP336PS>()},
-        {T::dtGEX520, "TZROGEX520", MakerOf<TZROGEX520>()},
-        {T::dtGEW520, "TZROGEW520", MakerOf<TZROGEW520>()},
-        {T::dtGEW533, "TZROGEW533", MakerOf<TZROGEW533>()},
-        {T::dtVOTA5xx, "TZROVOTA5xx", MakerOf<TZROVOTA5xx>()},
-        {T::dtVOTE5xx, "TZROVOTE5xx", MakerOf<TZROVOTE5xx>()},
-        {T::dtVOTI9k, "TZROVOTI9k", MakerOf<TZROVOTI9k>()},
-        {T::dtVOTE9k, "TZROVOTE9k", MakerOf<TZROVOTE9k>()},
-        {T::dtVOTO520, "TZROVOTO520", MakerOf<TZROVOTO520>()},
-        {T::dtVOTO589, "TZROVOTO589", MakerOf<TZROVOTO589>()},
-        {T::dtVOTO9k, "TZROVOTO9k", MakerOf<TZROVOTO9k>()},
-        {T::dtZR351SB, "TZRO351SB", MakerOf<TZRO351SB>()},
-        {T::dtZR351Sx, "TZRO351Sx", MakerOf<TZRO351Sx>()},
-        {T::dtZR351AIB, "TZRO351AIB", MakerOf<TZRO351AIB>()},
-        {T::dtZR351AIx, "TZRO351AIx", MakerOf<TZRO351AIx>()},
-        {T::dtZR351AVB, "TZRO351AVB", MakerOf<TZRO351AVB>()},
-        {T::dtZR352AVB, "TZRO352AVB", MakerOf<TZRO352AVB>()},
-        {T::dtZR351AVx, "TZRO351AVx", MakerOf<TZRO351AVx>()},
-        {T::dtZR355AVR, "TZRO355AVR", MakerOf<TZRO355AVR>()},
-        {T::dtNUK520, "TZRIONUK520", MakerOf<TZRIONUK520>()},
-        {T::dtNUR520, "TZRONUR520", MakerOf<TZRONUR520>()},
-        {T::dtHAB520, "TZRIOHAB520", MakerOf<TZRIOHAB520>()},
-        {T::dtWOK520, "TZRIOWOK520", MakerOf<TZRIOWOK520>()},
-        {T::dtHAS520, "TZRIOHAS520", MakerOf<TZRIOHAS520>()},
-        {T::dtNUF520, "TZRIONUF520", MakerOf<TZRIONUF520>()},
-        {T::dtNUD520, "TZRIONUD520", MakerOf<TZRIONUD520>()},
-        {T::dtWOJ520, "TZRIOWOJ520", MakerOf<TZRIOWOJ520>()},
-        {T::dtHAT520, "TZRIOHAT520", MakerOf<TZRIOHAT520>()},
-        {T::dtHAP520, "TZRIOHAP520", MakerOf<TZRIOHAP520>()},
-        {T::dtYEB574, "TZRIOYEB574", MakerOf<TZRIOYEB574>()},
-        {T::dtWOQ574, "TZRIOWOQ574", MakerOf<TZRIOWOQ574>()},
-        {T::dtYER574, "TZRIOYER574", MakerOf<TZRIOYER574>()},
-    };
+    static const std::vector<SModelClass> models = [] {
+        std::vector<SModelClass> withClass;
+        for (const SLoopDeviceModel &row : LoopDeviceModels())
+            if (row.create)
+                withClass.push_back({row.type, row.className, row.create});
+        return withClass;
+    }();
     return models;
 }
 
@@ -145,15 +95,17 @@ inline std::unique_ptr<TZRLoopDevice> MakeDevice(halvec::ELoopDevice_Type type,
                                                  halvec::Epanel_Type panelType = halvec::Epanel_Type::ptZR652,
                                                  const char *panelVersion = "1.12", uint16_t address = 1)
 {
-    return ModelClassOf(type).make(nullptr, address, panelType, halvec::TVersionNumber(QString::fromLatin1(panelVersion)));
+    return ModelClassOf(type).create(QStringLiteral("Device"), nullptr, address - 1, address, panelType,
+                                     halvec::TVersionNumber(QString::fromLatin1(panelVersion)));
 }
 
 // A device built on the panel's logic loop (so its defaults see the panel) and placed there.
 template <typename T = TZRLoopDevice>
 T *PlaceDevice(TTestPanel &panel, halvec::ELoopDevice_Type type, const char *panelVersion, uint16_t address = 1)
 {
-    std::unique_ptr<TZRLoopDevice> device = ModelClassOf(type).make(
-        panel.Loop(), address, panel.PanelType(), halvec::TVersionNumber(QString::fromLatin1(panelVersion)));
+    std::unique_ptr<TZRLoopDevice> device =
+        ModelClassOf(type).create(QStringLiteral("Device"), panel.Loop(), address - 1, address, panel.PanelType(),
+                                  halvec::TVersionNumber(QString::fromLatin1(panelVersion)));
     return dynamic_cast<T *>(panel.Loop()->AddRawDevice(std::move(device), 0));
 }
 

@@ -341,7 +341,7 @@ TEST(ZRIoModuleModels, KeySafeOppoInterface)
 TEST(ZRIoModuleModels, OnlyTheInterfaceUnitsImplementOppo)
 {
     for (const SModelClass &model : AllModelClasses()) {
-        auto device = model.make(nullptr, 1, Epanel_Type::ptZR652, halvec::TVersionNumber(QStringLiteral("1.12")));
+        auto device = MakeDevice(model.type, Epanel_Type::ptZR652, "1.12");
         if (device->isOppoIf())
             EXPECT_NO_THROW(device->SetOppoIf(true)) << model.className;
         else
