@@ -110,6 +110,14 @@ enum TNodeAfterLoops {
     nDISABLE,
 };
 
+// A button inside a tool bar shows and hides through its action, so the bar lays out again.
+void ShowToolButton(QToolBar *bar, QToolButton *button, bool visible)
+{
+    for (QAction *action : bar->actions())
+        if (bar->widgetForAction(action) == button)
+            action->setVisible(visible);
+}
+
 bool PresentAndEnabled(const TPanelCommunicator *communicator)
 {
     return communicator && communicator->Presence == Epresence_Type::prtPRESENT_AND_ENABLED;
@@ -392,10 +400,10 @@ void TFrameInstallation::CaricaLingua()
 void TFrameInstallation::ComputeVisibility()
 {
     const bool installer = FWorkingMode == EWorkingMode::wmINSTALLER_MODE;
-    FtbtnSnds->setVisible(!installer);
-    FtbtnDownloadAll->setVisible(installer);
-    FtbtnUplloadAll->setVisible(true);
-    FtbtnRealTime->setVisible(true);
+    ShowToolButton(FToolBar1, FtbtnSnds, !installer);
+    ShowToolButton(FToolBar1, FtbtnDownloadAll, installer);
+    ShowToolButton(FToolBar1, FtbtnUplloadAll, true);
+    ShowToolButton(FToolBar1, FtbtnRealTime, true);
     TZRPanel *master =
         FlinkedInstallation ? InstallationPanel(*FlinkedInstallation, EpanelNet_Type::pntMASTER) : nullptr;
     if (master && master->PanelType() == Epanel_Type::ptZR652) {
@@ -841,6 +849,22 @@ void TFrameInstallation::HidePb()
 {
     FgPnlProgress->setVisible(false);
     QCoreApplication::processEvents();
+}
+
+TProgressEvent TFrameInstallation::ProgressEvent()
+{
+    QPointer<TFrameInstallation> frame(this);
+    return [frame](int currentStep, int stepsNumber, const QString &firstMsg, const QString &secondMsg) {
+        if (!frame || stepsNumber < 0)
+            return;
+        if (currentStep == 0) {
+            frame->ResetPb(stepsNumber);
+            frame->ShowPb();
+            frame->IncrementPb(0, firstMsg, secondMsg);
+        } else {
+            frame->IncrementPb(1, firstMsg, secondMsg);
+        }
+    };
 }
 
 void TFrameInstallation::AggiornaTestoLoopSuAlbero()

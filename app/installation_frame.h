@@ -8,6 +8,7 @@
 
 #include "app/framework/halvec_frame.h"
 
+#include "platform/byte_utils.h"
 #include "platform/model/model_types.h"
 #include "platform/panel_enums.h"
 
@@ -100,6 +101,10 @@ public:
     void IncrementPb(int val, const QString &BoldInfo = QString(), const QString &NormalInfo = QString());
     void ShowPb();
     void HidePb();
+    // The bar as a long engine operation reports its progress: step 0 resets the bar to the
+    // number of steps, shows it and writes both lines; a later step advances it by one with
+    // the texts given (an empty text keeps its line); a negative number of steps is ignored.
+    halvec::TProgressEvent ProgressEvent();
 
     void AggiornaTestoLoopSuAlbero();
     void AggiornaTestoNomePannello();

@@ -223,6 +223,7 @@ TEST_F(InstallationFrameTest, UserModeTreeHasTheUserNodes)
     frame->SetFileName("/home/installer/sites/miramare.zri");
     frame->LinkInstall(&installation);
     frame->FillPanelTabs();
+    frame->show();
     frame->CaricaLingua();
     frame->ComputeVisibility();
     EXPECT_EQ(TreeLines(frame->tvPanel()), (QStringList{"ZR687-1.3.4.0", "  Zones", "User Mode", "  Graphic Maps"}));
@@ -233,8 +234,11 @@ TEST_F(InstallationFrameTest, UserModeTreeHasTheUserNodes)
     EXPECT_EQ(frame->PageOfNode(4).first, EswPage_Type::ptLOGO);
     EXPECT_EQ(frame->pnlInstFilePath()->text(), "(miramare.zri)");
     EXPECT_EQ(frame->pnlInstFilePath()->toolTip(), "/home/installer/sites/miramare.zri");
+    QCoreApplication::processEvents();
     EXPECT_FALSE(frame->tbtnSnds()->isHidden());
     EXPECT_TRUE(frame->tbtnDownloadAll()->isHidden());
+    QTest::mouseClick(frame->tbtnSnds(), Qt::LeftButton);
+    EXPECT_TRUE(frame->UsermodeSoundsOFF());
 }
 
 TEST_F(InstallationFrameTest, Zr652InstallationShowsNoTabsAndNoClientToolBar)
@@ -358,6 +362,27 @@ TEST_F(InstallationFrameTest, ProgressBarServices)
     EXPECT_FALSE(frame->gPnlProgress()->isVisible());
 }
 
+TEST_F(InstallationFrameTest, ProgressEventsDriveTheBar)
+{
+    TWorkspaceTestInstallation installation;
+    installation.Add(Epanel_Type::ptZR687, Epanel_Variant::pvZR687H, EpanelNet_Type::pntMASTER);
+    auto frame = Open(installation);
+    const TProgressEvent progress = frame->ProgressEvent();
+    progress(0, -1, "ignored", "");
+    EXPECT_FALSE(frame->gPnlProgress()->isVisible());
+    progress(0, 4, "Upgrading Firmware MAIN", "block 0");
+    EXPECT_TRUE(frame->gPnlProgress()->isVisible());
+    EXPECT_EQ(frame->pbInstallation()->maximum(), 4);
+    EXPECT_EQ(frame->pbInstallation()->value(), 0);
+    EXPECT_EQ(frame->lblProgressInfo1()->text(), "Upgrading Firmware MAIN");
+    progress(1, 4, "", "block 1");
+    EXPECT_EQ(frame->pbInstallation()->value(), 1);
+    EXPECT_EQ(frame->lblProgressInfo1()->text(), "Upgrading Firmware MAIN");
+    EXPECT_EQ(frame->lblProgressInfo2()->text(), "block 1");
+    progress(2, -3, "", "");
+    EXPECT_EQ(frame->pbInstallation()->value(), 1);
+}
+
 TEST_F(InstallationFrameTest, HintsAndNameRefresh)
 {
     TWorkspaceTestInstallation installation;
@@ -369,6 +394,5 @@ TEST_F(InstallationFrameTest, HintsAndNameRefresh)
     master->setName("Reception");
     frame->AggiornaTestoNomePannello();
     EXPECT_EQ(frame->pnlName()->text(), "Reception");
-    frame->tbtnSnds()->click();
-    EXPECT_TRUE(frame->UsermodeSoundsOFF());
 }
+
