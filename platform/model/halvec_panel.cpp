@@ -122,6 +122,13 @@ void THalvecPanel::SetRawBattery(int idx, std::unique_ptr<TBattery> battery)
 
 void THalvecPanel::SetRawOutput(int idx, std::unique_ptr<TOutputChannel> output) { PutSlot(FOutputs, idx, std::move(output)); }
 void THalvecPanel::SetRawZone(int idx, std::unique_ptr<TZone> zone) { PutSlot(Fzones, idx, std::move(zone)); }
+
+void THalvecPanel::ReplaceZones(std::vector<std::unique_ptr<TZone>> zones)
+{
+    FZONES_NUM = static_cast<uint16_t>(std::min<size_t>(zones.size(), UINT16_MAX));
+    zones.resize(FZONES_NUM);
+    Fzones = std::move(zones);
+}
 void THalvecPanel::SetRawUser(int idx, std::unique_ptr<TPanelUser> user) { PutSlot(FUsers, idx, std::move(user)); }
 void THalvecPanel::SetRawDelay(int idx, std::unique_ptr<TAlarmDelay> delay) { PutSlot(FAlarmDelays_s, idx, std::move(delay)); }
 void THalvecPanel::SetRawEvent(int idx, std::unique_ptr<TComm_Event> event) { PutSlot(FEventsList, idx, std::move(event)); }

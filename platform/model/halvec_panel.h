@@ -89,6 +89,8 @@ public:
     void SetRawBattery(int idx, std::unique_ptr<TBattery> battery);
     void SetRawOutput(int idx, std::unique_ptr<TOutputChannel> output);
     void SetRawZone(int idx, std::unique_ptr<TZone> zone);
+    // Replaces every zone by the ones given, their number becoming the panel's zone count.
+    void ReplaceZones(std::vector<std::unique_ptr<TZone>> zones);
     void SetRawUser(int idx, std::unique_ptr<TPanelUser> user);
     void SetRawDelay(int idx, std::unique_ptr<TAlarmDelay> delay);
     void SetRawEvent(int idx, std::unique_ptr<TComm_Event> event);

@@ -91,6 +91,40 @@ bool TLogicLoop::RemoveDevice(int idx)
     return false;
 }
 
+TLogicLoop::STakenDevice TLogicLoop::TakeDevice(int idx)
+{
+    STakenDevice taken;
+    TLoopDevice *dev = GetRawDevice(idx);
+    if (!dev)
+        return taken;
+    taken.slot = idx;
+    taken.phisicalLoop = PhisicalLoopOfDevice(dev);
+    if (taken.phisicalLoop >= 0) {
+        auto &list = FPhisicalLoop[static_cast<size_t>(taken.phisicalLoop)]->FPhisLoopDevices;
+        const auto it = std::find(list.begin(), list.end(), dev);
+        taken.position = static_cast<int>(it - list.begin());
+        list.erase(it);
+    }
+    taken.device = std::move(FDevices[static_cast<size_t>(idx)]);
+    return taken;
+}
+
+void TLogicLoop::PutBack(STakenDevice taken)
+{
+    if (!taken.device || taken.slot < 0 || taken.slot >= FMAX_DEVICES_NUM)
+        return;
+    TakeDevice(taken.slot);
+    TLoopDevice *dev = taken.device.get();
+    dev->SetParent(this);
+    dev->SetIdx(taken.slot);
+    FDevices[static_cast<size_t>(taken.slot)] = std::move(taken.device);
+    if (taken.phisicalLoop >= 0 && taken.phisicalLoop < static_cast<int>(FPhisicalLoop.size())) {
+        auto &list = FPhisicalLoop[static_cast<size_t>(taken.phisicalLoop)]->FPhisLoopDevices;
+        const size_t at = std::min(static_cast<size_t>(std::max(taken.position, 0)), list.size());
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), dev);
+    }
+}
+
 int TLogicLoop::CountDevices() const
 {
     return static_cast<int>(std::count_if(FDevices.begin(), FDevices.end(), [](const auto &d) { return d != nullptr; }));

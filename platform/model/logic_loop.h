@@ -46,6 +46,21 @@ public:
     // Takes the device of the slot off its physical loop and frees it. False when the slot is
     // out of range or empty, or when no physical loop lists the device (it then stays).
     bool RemoveDevice(int idx);
+    // A device taken off the loop with the place it had.
+    struct STakenDevice
+    {
+        std::unique_ptr<TLoopDevice> device;
+        int slot = -1;
+        // The physical loop that listed it and its position in that list; -1 for none.
+        int phisicalLoop = -1;
+        int position = -1;
+    };
+    // Takes the device of the slot off the loop without freeing it; no device when the slot
+    // is out of range or empty.
+    STakenDevice TakeDevice(int idx);
+    // Puts a taken device back in its slot and at its place in its physical loop's list; a
+    // device now in that slot is taken off and freed.
+    void PutBack(STakenDevice taken);
 
     int CountDevices() const;
     int AvailableSlots() const { return FMAX_DEVICES_NUM - CountDevices(); }
