@@ -1,5 +1,6 @@
 #include "family/files/audio_file.h"
 
+#include "family/zr_panel.h"
 #include "family/zr_pstn_communicator.h"
 
 #include "platform/byte_utils.h"
@@ -122,6 +123,26 @@ void TZR652AudioFile::FillRecord(int k, const QByteArray &samples)
     record.replace(kNumSamplesPos, 4, QByteArray(count, 4));
     record.replace(kWaveDataPos, samples.size(), samples);
     FRecords[static_cast<size_t>(k)] = record;
+}
+
+bool TZR652AudioFile::BuildFromPanel(const TZRPanel *ThePanel)
+{
+    const TZR640Pstn *pstn = ThePanel ? ThePanel->CommunicatorPSTN() : nullptr;
+    if (!pstn) {
+        ErrorInfo = QStringLiteral("The panel does not contain a pstn communicator");
+        return false;
+    }
+    return BuildFromCommunicator(*pstn);
+}
+
+bool TZR652AudioFile::ImportToPanel(TZRPanel *ThePanel)
+{
+    TZR640Pstn *pstn = ThePanel ? ThePanel->CommunicatorPSTN() : nullptr;
+    if (!pstn) {
+        ErrorInfo = QStringLiteral("The panel does not contain a pstn communicator");
+        return false;
+    }
+    return ImportToCommunicator(*pstn);
 }
 
 bool TZR652AudioFile::BuildFromCommunicator(const TZR640Pstn &pstn)

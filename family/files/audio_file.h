@@ -13,6 +13,7 @@
 namespace zrc {
 
 class TZR640Pstn;
+class TZRPanel;
 
 class TZR652AudioFile
 {
@@ -31,8 +32,11 @@ public:
     // The number of records.
     uint8_t CountAvailableEntries() const { return static_cast<uint8_t>(FRecords.size()); }
 
-    // The import refuses, changing nothing, a communicator with more messages than the file
-    // has records.
+    // False with ErrorInfo when the panel has no PSTN communicator.
+    bool BuildFromPanel(const TZRPanel *ThePanel);
+    bool ImportToPanel(TZRPanel *ThePanel);
+    // The same for the communicator itself. The import refuses, changing nothing, a
+    // communicator with more messages than the file has records.
     bool BuildFromCommunicator(const TZR640Pstn &pstn);
     bool ImportToCommunicator(TZR640Pstn &pstn);
 

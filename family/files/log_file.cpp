@@ -1,5 +1,7 @@
 #include "family/files/log_file.h"
 
+#include "family/zr_panel.h"
+
 #include "platform/byte_utils.h"
 
 #include <algorithm>
@@ -42,6 +44,40 @@ bool TZR652LogFile::ReadLogRecords(std::vector<SLogFileRecord> &records)
             pos = static_cast<int>(length) - kRecordSize;
     }
     std::reverse(records.begin(), records.end());
+    return true;
+}
+
+bool TZR652LogFile::ImportToPanel(TZRPanel *ThePanel, bool forceIfPanelIdDiffers)
+{
+    ErrorInfo.clear();
+    if (!ThePanel)
+        return Fail(QStringLiteral("Unable to import log. Passed panel is nil"));
+    const SFatProgFile id = FileId();
+    if (id.PanelType != ThePanel->ProductCode())
+        return Fail(QStringLiteral("Unable to import log. Log File is not relevant to the current panel type"));
+    if (halvec::THalvecPanel::ExtractBrandFromRawPanelId(id.PanelID) != ThePanel->PanelBrand())
+        return Fail(QStringLiteral("Unable to import log. Panel Id Brand Doesn't match"));
+    // "XXXX" is compared without the brand marking, so that a file of any panel of another
+    // brand matches as it does for the program's own brand.
+    const QString code = QString::fromLatin1(halvec::THalvecPanel::ExtractCodeFromRawPanelId(id.PanelID));
+    const QString anyPanel = QStringLiteral("XXXX");
+    if (!forceIfPanelIdDiffers && code != ThePanel->PanelId() && code != anyPanel && ThePanel->PanelId() != anyPanel)
+        return Fail(QStringLiteral("Unable to import log. Panel Id Doesn't match"));
+
+    std::vector<SLogFileRecord> records;
+    if (!ReadLogRecords(records))
+        return false;
+
+    std::vector<std::unique_ptr<halvec::TLogEntry>> log;
+    int damaged = 0;
+    for (SLogFileRecord &r : records) {
+        log.push_back(std::make_unique<halvec::TLogEntry>(QString(), ThePanel, r.Index, std::move(r.RawData)));
+        if (!log.back()->isValid())
+            ++damaged;
+    }
+    ThePanel->PanelLog() = std::move(log);
+    if (damaged > 0)
+        ErrorInfo = QStringLiteral("\r\n%1 log records have a wrong check byte: they are shown as damaged").arg(damaged);
     return true;
 }
 

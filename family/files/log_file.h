@@ -32,6 +32,12 @@ public:
     // false with ErrorInfo when the file holds no log area or its position and length do not
     // fit the file.
     bool ReadLogRecords(std::vector<SLogFileRecord> &records);
+
+    // Replaces the panel's log with the file's once every check has passed: the panel model,
+    // the brand, the panel ID (unless forced; an ID "XXXX" on either side matches any) and
+    // the log area. Records with a wrong check byte are imported and counted in a warning
+    // line of ErrorInfo.
+    bool ImportToPanel(TZRPanel *ThePanel, bool forceIfPanelIdDiffers);
 };
 
 } // namespace zrc

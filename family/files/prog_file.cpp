@@ -47,7 +47,7 @@ bool TZRProgFile::Fail(const QString &reason)
 SFatProgFile TZRProgFile::FileId() const
 {
     SFatProgFile id;
-    id.PanelType = GetBE16(Header, 0);
+    id.PanelType = halvec::SwapWord(GetBE16(Header, 0));
     id.Unused_1 = ByteAt(Header, 2);
     id.Creator = ByteAt(Header, 3);
     id.PanelID = Header.mid(4, 4);
@@ -68,7 +68,7 @@ SFatProgFile TZRProgFile::FileId() const
 
 void TZRProgFile::SetFileId(const SFatProgFile &id)
 {
-    PutBE16(Header, 0, id.PanelType);
+    PutBE16(Header, 0, halvec::SwapWord(id.PanelType));
     PutByte(Header, 2, id.Unused_1);
     PutByte(Header, 3, id.Creator);
     for (int i = 0; i < 4; ++i)

@@ -16,7 +16,8 @@ namespace zrc {
 // The identification record at the head of the file.
 struct SFatProgFile
 {
-    // The panel's product code as the model stores it; the file holds it high byte first.
+    // The panel's product code exactly as the model stores it, written low byte first (the
+    // model keeps 0x78B0 for a ZR652, which the file holds as B0 78).
     uint16_t PanelType = 0xFFFF;
     uint8_t Unused_1 = 0xFF;
     uint8_t Creator = 0xFF;

@@ -2,6 +2,8 @@
 
 #include "family/zr_pstn_communicator.h"
 
+#include "tests/family/zr_test_panel.h"
+
 #include "platform/byte_utils.h"
 #include "platform/link/crc32.h"
 
@@ -230,4 +232,20 @@ TEST(AudioFile, FilesThatCannotBeReadOrWritten)
     const QString unwritable = dir.filePath(QStringLiteral("no/folder/A.bin"));
     EXPECT_FALSE(file.SaveFile(unwritable));
     EXPECT_EQ(file.ErrorInfo, QStringLiteral("Unable to save Audio File ") + unwritable);
+}
+
+TEST(AudioFile, PanelsWithAndWithoutAPstnCommunicator)
+{
+    zrc::test::TTestZRPanel panel;
+    panel.CommunicatorPSTN()->VoiceMessage(4)->wavData = TZR652AudioFile::MakeWav(Samples(300, 7));
+    TZR652AudioFile file(32);
+    ASSERT_TRUE(file.BuildFromPanel(&panel));
+    panel.CommunicatorPSTN()->VoiceMessage(4)->wavData.clear();
+    ASSERT_TRUE(file.ImportToPanel(&panel));
+    EXPECT_EQ(panel.CommunicatorPSTN()->VoiceMessage(4)->wavData, TZR652AudioFile::MakeWav(Samples(300, 7)));
+
+    EXPECT_FALSE(file.BuildFromPanel(nullptr));
+    EXPECT_EQ(file.ErrorInfo, QStringLiteral("The panel does not contain a pstn communicator"));
+    EXPECT_FALSE(file.ImportToPanel(nullptr));
+    EXPECT_EQ(file.ErrorInfo, QStringLiteral("The panel does not contain a pstn communicator"));
 }

@@ -1,5 +1,7 @@
 #include "family/files/log_file.h"
 
+#include "tests/family/zr_test_panel.h"
+
 #include "platform/byte_utils.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +24,14 @@ QByteArray Record(uint8_t tag)
 // the newest record's position written low byte first into the size and reserved words of
 // section 0.
 QByteArray LogFile(const QByteArray &area, uint32_t length, uint32_t newest, uint32_t areaOffset = 0x100,
-                   uint32_t type = TZR652LogFile::kLogAreaType)
+                   uint32_t type = TZR652LogFile::kLogAreaType, uint16_t product = 0x78B0,
+                   const QByteArray &panelId = "1234")
 {
     TZRProgFile file;
+    SFatProgFile id;
+    id.PanelType = product;
+    id.PanelID = panelId;
+    file.SetFileId(id);
     file.Data = QByteArray(int(areaOffset) + area.size(), '\xFF');
     EXPECT_TRUE(file.AddEntry(type, areaOffset, area));
     halvec::PutBE32(file.Header, 32 + 8, halvec::SwapDWord(length));
@@ -114,4 +121,109 @@ TEST(LogFile, AreaThatDoesNotFitTheFileIsRefused)
     std::vector<SLogFileRecord> records;
     EXPECT_FALSE(empty.ReadLogRecords(records));
     EXPECT_EQ(empty.ErrorInfo, noLog);
+}
+
+namespace {
+
+using zrc::test::TTestZRPanel;
+using halvec::EBrand_Type;
+
+struct SImport
+{
+    bool ok;
+    QString error;
+};
+
+SImport Import(TZRPanel &panel, const QByteArray &bytes, bool force = false)
+{
+    TZR652LogFile file;
+    EXPECT_TRUE(file.LoadData(bytes, {}));
+    const bool ok = file.ImportToPanel(&panel, force);
+    return {ok, file.ErrorInfo};
+}
+
+// A panel whose log holds one entry from an earlier read.
+std::unique_ptr<TTestZRPanel> PanelWithLog(EBrand_Type brand = EBrand_Type::pbZIRVANDER, const char *id = "1234")
+{
+    auto panel = std::make_unique<TTestZRPanel>();
+    panel->SetPanelBrand(brand);
+    panel->InitPanelId(brand, id);
+    panel->PanelLog().push_back(std::make_unique<halvec::TLogEntry>(QString(), panel.get(), 1, Record(99)));
+    return panel;
+}
+
+} // namespace
+
+TEST(LogFile, ImportReplacesThePanelLogOldestFirst)
+{
+    auto panel = PanelWithLog();
+    QByteArray damaged = Record(2);
+    damaged[31] = char(damaged[31] + 1);
+    const QByteArray area = Record(1) + damaged + Record(3) + QByteArray(32, '\xFF');
+    const SImport r = Import(*panel, LogFile(area, 128, 64));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.error, QStringLiteral("\r\n1 log records have a wrong check byte: they are shown as damaged"));
+    const auto &log = panel->PanelLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0]->RawData, Record(1));
+    EXPECT_EQ(log[1]->RawData, damaged);
+    EXPECT_EQ(log[2]->RawData, Record(3));
+    EXPECT_EQ(log[0]->Idx(), 3);
+    EXPECT_EQ(log[2]->Idx(), 1);
+    EXPECT_EQ(log[2]->Parent(), panel.get());
+}
+
+TEST(LogFile, ImportChecksThePanelBeforeChangingItsLog)
+{
+    const QByteArray area = Record(1) + Record(2);
+    struct Case
+    {
+        const char *what;
+        EBrand_Type panelBrand;
+        const char *panelId;
+        QByteArray file;
+        bool force;
+        QString error;
+    };
+    const QByteArray krantelId = halvec::THalvecPanel::CreateRawPanelId(EBrand_Type::pbKRANTEL, "1234");
+    const std::vector<Case> refused = {
+        {"another model", EBrand_Type::pbZIRVANDER, "1234", LogFile(area, 64, 32, 0x100, 2110, 0xB078), false,
+         QStringLiteral("Unable to import log. Log File is not relevant to the current panel type")},
+        {"another brand", EBrand_Type::pbZIRVANDER, "1234", LogFile(area, 64, 32, 0x100, 2110, 0x78B0, krantelId),
+         false, QStringLiteral("Unable to import log. Panel Id Brand Doesn't match")},
+        {"another panel", EBrand_Type::pbZIRVANDER, "1234", LogFile(area, 64, 32, 0x100, 2110, 0x78B0, "5678"), false,
+         QStringLiteral("Unable to import log. Panel Id Doesn't match")},
+        {"no log in it", EBrand_Type::pbZIRVANDER, "1234", LogFile(area, 64, 64), false,
+         QStringLiteral("Unable to import log. File does not contain log data")},
+        {"log area beyond the file", EBrand_Type::pbZIRVANDER, "1234", LogFile(area, 96, 32), false,
+         QStringLiteral("Unable to import log. The log area does not fit the file")},
+    };
+    for (const Case &c : refused) {
+        auto panel = PanelWithLog(c.panelBrand, c.panelId);
+        const SImport r = Import(*panel, c.file, c.force);
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_EQ(r.error, c.error) << c.what;
+        ASSERT_EQ(panel->PanelLog().size(), 1u) << c.what;
+        EXPECT_EQ(panel->PanelLog()[0]->RawData, Record(99)) << c.what;
+    }
+    TZR652LogFile file;
+    EXPECT_FALSE(file.ImportToPanel(nullptr, false));
+    EXPECT_EQ(file.ErrorInfo, QStringLiteral("Unable to import log. Passed panel is nil"));
+
+    const std::vector<Case> accepted = {
+        {"forced", EBrand_Type::pbZIRVANDER, "1234", LogFile(area, 64, 32, 0x100, 2110, 0x78B0, "5678"), true, {}},
+        {"file of any panel", EBrand_Type::pbZIRVANDER, "1234", LogFile(area, 64, 32, 0x100, 2110, 0x78B0, "XXXX"),
+         false, {}},
+        {"panel without ID", EBrand_Type::pbZIRVANDER, "XXXX", LogFile(area, 64, 32, 0x100, 2110, 0x78B0, "5678"),
+         false, {}},
+        {"file of any panel of another brand", EBrand_Type::pbKRANTEL, "1234",
+         LogFile(area, 64, 32, 0x100, 2110, 0x78B0, halvec::THalvecPanel::CreateRawPanelId(EBrand_Type::pbKRANTEL, "XXXX")),
+         false, {}},
+    };
+    for (const Case &c : accepted) {
+        auto panel = PanelWithLog(c.panelBrand, c.panelId);
+        const SImport r = Import(*panel, c.file, c.force);
+        EXPECT_TRUE(r.ok) << c.what << ": " << r.error.toStdString();
+        EXPECT_EQ(panel->PanelLog().size(), 2u) << c.what;
+    }
 }

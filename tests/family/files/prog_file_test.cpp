@@ -31,7 +31,7 @@ TZRProgFile TwoSections()
     file.DataSize = 8192;
     file.Data = QByteArray(8192, '\xFF');
     SFatProgFile id;
-    id.PanelType = 0xB078;
+    id.PanelType = 0x78B0;
     id.Creator = 1;
     id.PanelID = "1234";
     id.Year = 2024;
@@ -86,7 +86,7 @@ TEST(ProgFile, SavedFileHasTheLayoutAndTheCrcOfItsHeaderAndData)
     TZRProgFile file = TwoSections();
     const QByteArray plain = file.SaveData({});
     ASSERT_EQ(plain.size(), 4096 + 8192);
-    EXPECT_EQ(plain.left(2), QByteArray("\xB0\x78", 2)) << "product code high byte first";
+    EXPECT_EQ(plain.left(2), QByteArray("\xB0\x78", 2)) << "the stored product code low byte first";
     EXPECT_EQ(plain.mid(2, 2), QByteArray("\xFF\x01", 2));
     EXPECT_EQ(plain.mid(4, 4), QByteArray("1234"));
     EXPECT_EQ(plain.mid(8, 7), QByteArray("\x07\xE8\x05\x11\x0D\x2D\x09", 7));
@@ -123,6 +123,7 @@ TEST(ProgFile, SaveAndLoadGiveBackTheSections)
         EXPECT_EQ(loaded.GetEntryData(0), Pattern(256, 1));
         EXPECT_EQ(loaded.GetEntryData(1), Pattern(2048, 2));
         EXPECT_EQ(loaded.FileId().PanelID, QByteArray("1234"));
+        EXPECT_EQ(loaded.FileId().PanelType, 0x78B0);
         EXPECT_EQ(loaded.FileId().VerMin, 14);
         EXPECT_EQ(loaded.DataSize, -1) << "loading keeps DataSize";
     }
