@@ -1,0 +1,66 @@
+#pragma once
+
+// The quotation form of an installation: the addressing texts of an offer, saved with the
+// installation, and the bill of materials the quotation utility builds from the panels.
+
+#include "platform/model/named.h"
+#include "platform/model/products_list_element.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace zrc {
+
+// One line of the bill of materials. The price-list items belong to the core's price list.
+class TQuotFormElement : public halvec::TNamed
+{
+public:
+    TQuotFormElement() : halvec::TNamed(QStringLiteral("Noname")) {}
+
+    const char *ClassName() const override { return "TQuotFormElement"; }
+
+    int32_t Swelid = 0;
+    int32_t Quantity = 0;
+    QString Notes;
+    std::vector<const halvec::TProductsListElement *> ProductsListElements;
+};
+
+class TZRQuotationFormData : public halvec::TNamedOwned
+{
+public:
+    using halvec::TNamedOwned::TNamedOwned;
+
+    const QString &Sender() const { return FSender; }
+    void SetSender(const QString &value) { FSender = value; }
+    const QString &Receiver() const { return FReceiver; }
+    void SetReceiver(const QString &value) { FReceiver = value; }
+    const QString &ToTheAttentionOf() const { return FToTheAttentionOf; }
+    void SetToTheAttentionOf(const QString &value) { FToTheAttentionOf = value; }
+    const QString &Notes() const { return FNotes; }
+    void SetNotes(const QString &value) { FNotes = value; }
+    const QString &DateNeeded() const { return FDateNeeded; }
+    void SetDateNeeded(const QString &value) { FDateNeeded = value; }
+
+    std::vector<std::unique_ptr<TQuotFormElement>> &ListForQuotation() { return FListForQuotation; }
+    const std::vector<std::unique_ptr<TQuotFormElement>> &ListForQuotation() const { return FListForQuotation; }
+    void ClearList() { FListForQuotation.clear(); }
+    // The list and the five texts.
+    void ClearAll();
+
+    const char *ClassName() const override { return "TZRQuotationFormData"; }
+    // Only the texts travel; the list is rebuilt from the panels.
+    void FromXmlNode(pugi::xml_node source) override;
+    void ToXmlNode(pugi::xml_node dest) const override;
+
+private:
+    QString FSender;
+    QString FReceiver;
+    QString FToTheAttentionOf;
+    QString FNotes;
+    QString FDateNeeded;
+    std::vector<std::unique_ptr<TQuotFormElement>> FListForQuotation;
+};
+
+} // namespace zrc
