@@ -1,5 +1,6 @@
 #include "platform/application_configuration.h"
 
+#include "platform/link/comms_types.h"
 #include "platform/program_error.h"
 #include "platform/system_utils.h"
 
@@ -27,6 +28,7 @@ const QString kTooltipsKey = QStringLiteral("Appearence/Tooltips");
 const QString kModeKey = QStringLiteral("SwMode/Mode");
 const QString kComSearchKey = QStringLiteral("SwMode/ComSearch");
 const QString kFileKeyKey = QStringLiteral("Files/Key");
+const QString kIpBoardCodeKey = QStringLiteral("Comms/IpBoardCode");
 
 QString WithSlash(const QString &folder)
 {
@@ -114,6 +116,7 @@ bool TApplicationConfiguration::loadFromIni()
     config.SoftwareMode = QStringLiteral("0");
     config.ComSearchMode = QStringLiteral("0");
     config.FileKey = kDefaultFileKey;
+    config.DefaultIpBoardCode = STcpClientInit().BoardCode;
 
     const QString path = IniFilePath();
     if (path.isEmpty())
@@ -146,6 +149,12 @@ bool TApplicationConfiguration::loadFromIni()
         if (!IsFileKeyText(key))
             ThrowLoadError(QStringLiteral("Setting \"%1\" is not 32 hexadecimal characters").arg(kFileKeyKey));
         config.FileKey = key;
+    }
+    if (ini.contains(kIpBoardCodeKey)) {
+        const int boardCode = ini.value(kIpBoardCodeKey).toString().trimmed().toInt(&ok);
+        if (!ok || boardCode < 0 || boardCode > 9999)
+            ThrowLoadError(QStringLiteral("Setting \"%1\" is not four decimal digits").arg(kIpBoardCodeKey));
+        config.DefaultIpBoardCode = boardCode;
     }
     return true;
 }

@@ -34,6 +34,10 @@ struct TExeFile
     // The AES-128 key, as 32 hexadecimal characters, that opens firmware packages and the
     // thumb-drive files. A secret: never logged, shown or written back to the INI file.
     QByteArray FileKey;
+    // The access code a new IP interface board is given, four decimal digits; the channel's
+    // default board code unless the INI file holds another. A setting rather than a constant
+    // so that a site can keep its own; never written back by the program.
+    qint32 DefaultIpBoardCode = 0;
 };
 
 class TApplicationConfiguration

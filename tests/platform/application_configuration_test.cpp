@@ -180,6 +180,36 @@ TEST_F(Configuration, FileKeyComesFromTheIniOnlyWhenItIsAKeyAndIsNeverWrittenBac
     }
 }
 
+TEST_F(Configuration, DefaultIpBoardCodeComesFromTheIniOnlyWhenItIsFourDigits)
+{
+    EXPECT_EQ(TApplicationConfiguration(Exe(), "1.0.0").config.DefaultIpBoardCode, 1234);
+    int n = 0;
+    for (const auto &[value, expected] : {std::pair{"4321", 4321}, std::pair{"0", 0}, std::pair{"9999", 9999}}) {
+        const QString exe = Path(QStringLiteral("bin/board%1").arg(++n));
+        Write(Path(QStringLiteral("config/Zirvander/Zirvander_Console/board%1.ini").arg(n)),
+              QByteArray("[Comms]\nIpBoardCode=") + value + "\n");
+        TApplicationConfiguration cfg(exe, "1.0.0");
+        EXPECT_EQ(cfg.config.DefaultIpBoardCode, expected) << value;
+        // The program never writes the code: only the user's own entry stays in the file.
+        cfg.config.DefaultIpBoardCode = 7777;
+        ASSERT_TRUE(cfg.saveToIni());
+        EXPECT_FALSE(Read(cfg.IniFilePath()).contains("7777"));
+    }
+    for (const char *bad : {"10000", "-5", "12ab", ""}) {
+        const QString name = QStringLiteral("badcode%1").arg(++n);
+        TApplicationConfiguration cfg(Path("bin/" + name), "1.0.0");
+        Write(Path(QStringLiteral("config/Zirvander/Zirvander_Console/%1.ini").arg(name)),
+              QByteArray("[Comms]\nIpBoardCode=") + bad + "\n");
+        try {
+            cfg.loadFromIni();
+            ADD_FAILURE() << bad;
+        } catch (const EProgramError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("\"Comms/IpBoardCode\""))) << e.message().toStdString();
+        }
+        EXPECT_EQ(cfg.config.DefaultIpBoardCode, 1234) << bad;
+    }
+}
+
 TEST_F(Configuration, PortableModeKeepsEverythingBesideTheExecutable)
 {
     Write(Path("bin/p.dat"), "");
