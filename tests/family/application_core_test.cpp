@@ -1,0 +1,357 @@
+#include "tests/family/panel_test_util.h"
+
+#include "family/application_core.h"
+#include "family/exchange/mm_error_code.h"
+#include "family/exchange/poll_verdict.h"
+#include "family/exchange/zr_message_manager.h"
+#include "family/zr_ip_communicator.h"
+
+#include "platform/link/polling_thread.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <clocale>
+#include <thread>
+
+namespace zrc::test {
+namespace {
+
+using halvec::EpanelNet_Type;
+using halvec::Epanel_Variant;
+
+// A program folder and the user's folders in a temporary folder: the executable's folder
+// holds the shipped language folders (and, when asked, the sample data files), and the data
+// and settings folders start empty. The core is released at the end.
+class ApplicationCore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FDir.isValid());
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+            FSaved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        qputenv("HOME", Path("home").toUtf8());
+        qputenv("XDG_CONFIG_HOME", Path("config").toUtf8());
+        qputenv("XDG_DATA_HOME", Path("data").toUtf8());
+        QDir().mkpath(Path("bin/language"));
+        ASSERT_TRUE(QFile::link(QStringLiteral(ZRC_SOURCE_DIR "/resources/language/ENGLISH"), Path("bin/language/ENGLISH")));
+    }
+    void TearDown() override
+    {
+        FCore = nullptr;
+        TZRCCore::Release();
+        FConfig.reset();
+        for (const Saved &s : FSaved) {
+            if (s.wasSet)
+                qputenv(s.name, s.value);
+            else
+                qunsetenv(s.name);
+        }
+    }
+
+    QString Path(const QString &relative) const { return FDir.path() + QLatin1Char('/') + relative; }
+    QString DataFile(const QString &name) const { return Path("data/Zirvander/Zirvander_Console/") + name; }
+
+    static void Write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray Read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void WriteIni(const QByteArray &text) { Write(Path("config/Zirvander/Zirvander_Console/zrc.ini"), text); }
+    void ShipSampleData()
+    {
+        QDir().mkpath(Path("bin/data"));
+        for (const char *name : {"dbw.zrcw", "pl.zrpl"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(ZRC_SOURCE_DIR "/resources/data/") + QString::fromLatin1(name),
+                                    Path("bin/data/") + QString::fromLatin1(name)));
+    }
+
+    TZRCCore &StartCore()
+    {
+        FConfig = std::make_unique<halvec::TApplicationConfiguration>(Path("bin/zrc"), QStringLiteral("2.1.0"));
+        FCore = &TZRCCore::Create(*FConfig);
+        return *FCore;
+    }
+
+    struct Saved
+    {
+        const char *name;
+        QByteArray value;
+        bool wasSet;
+    };
+    QTemporaryDir FDir;
+    std::vector<Saved> FSaved;
+    std::unique_ptr<halvec::TApplicationConfiguration> FConfig;
+    TZRCCore *FCore = nullptr;
+    // The core sets the program-wide settings from its configuration; put them back afterwards.
+    TPanelEnvironment FEnvironment;
+};
+
+QString WireDbText(std::initializer_list<std::pair<const char *, double>> wires)
+{
+    QString text = QStringLiteral("<ZRCW SwVersion=\"1\" SwLocalization=\"0\">");
+    for (const auto &[name, res] : wires)
+        text += QStringLiteral("<wire name=\"%1\" res=\"%2\" sec=\"1.5\"/>").arg(QString::fromLatin1(name)).arg(res);
+    return text + QStringLiteral("</ZRCW>");
+}
+
+TEST_F(ApplicationCore, OneInstance)
+{
+    TZRCCore &core = StartCore();
+    halvec::TApplicationConfiguration other(Path("bin/other"), QStringLiteral("9.0.0"));
+    EXPECT_EQ(&TZRCCore::Create(other), &core);
+    EXPECT_EQ(TZRCCore::Instance(), &core);
+    EXPECT_EQ(&core.AppData(), FConfig.get());
+    EXPECT_EQ(core.CurrentInstallation(), nullptr);
+    EXPECT_EQ(core.CurrentInstallIdx(), -1);
+    EXPECT_FALSE(core.FlagBusy());
+    EXPECT_EQ(core.CreateManageablePanelVersionsList(Epanel_Variant::pvZR674H),
+              QStringList({"01.01.00", "01.02.00", "01.03.00", "01.03.04"}));
+    FCore = nullptr;
+    TZRCCore::Release();
+    EXPECT_EQ(TZRCCore::Instance(), nullptr);
+}
+
+TEST_F(ApplicationCore, FirstRunSeedsTheSampleDataAndAMissingFileMeansAnEmptyList)
+{
+    {
+        TZRCCore &core = StartCore();
+        EXPECT_TRUE(core.WireDb().empty());
+        EXPECT_TRUE(core.PriceList().empty());
+        FCore = nullptr;
+        TZRCCore::Release();
+    }
+    // The empty list was saved at exit; a first run only seeds what is missing.
+    QFile::remove(DataFile("dbw.zrcw"));
+    ShipSampleData();
+    WriteIni("[Locale]\nCountry=380\n");
+    TZRCCore &core = StartCore();
+    EXPECT_EQ(core.WireDb().size(), 8u);
+    EXPECT_EQ(core.PriceListCountry(), "Italy");
+    EXPECT_EQ(core.PriceListDate(), QDate(2025, 1, 15));
+    ASSERT_FALSE(core.PriceList().empty());
+    // Every product id the bill of materials asks for is sold.
+    for (int32_t id : {1, 3, 4, 5, 7, 10, 11, 12, 20, 21, 22, 30, 100, 130, 218, 500, 503}) {
+        const bool found = std::any_of(core.PriceList().begin(), core.PriceList().end(),
+                                       [id](const auto &item) { return item->data.swelid == id; });
+        EXPECT_TRUE(found) << id;
+    }
+}
+
+TEST_F(ApplicationCore, BestWireForAResistance)
+{
+    Write(DataFile("dbw.zrcw"), WireDbText({{"A", 18.1}, {"B", 12.1}, {"C", 21.0}, {"D", 18.1}}).toUtf8());
+    TZRCCore &core = StartCore();
+    ASSERT_EQ(core.WireDb().size(), 4u);
+    EXPECT_EQ(core.GetBestWireinDbForResValue(20.0), core.WireDb()[0].get());
+    EXPECT_EQ(core.GetBestWireinDbForResValue(12.1), core.WireDb()[1].get());
+    EXPECT_EQ(core.GetBestWireinDbForResValue(10.0), nullptr);
+}
+
+TEST_F(ApplicationCore, PriceListMarkets)
+{
+    struct Case
+    {
+        const char *markets;
+        int32_t configured;
+        const char *country;
+        size_t items;
+    };
+    const Case cases[] = {
+        {"380,724,", 724, "Spain", 1},
+        {"380,724,", 250, "INTERNATIONAL", 1},
+        {"380,724", 724, "INTERNATIONAL", 1},
+        {"380,x,", 380, "Italy", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.markets);
+        Write(DataFile("pl.zrpl"), QStringLiteral("<pl date_d=\"2\" date_m=\"3\" date_y=\"2024\" defined_mkts=\"%1\">"
+                                                  "<p code=\"A\"><swelid>1</swelid><mkts>380,724</mkts></p>"
+                                                  "<p code=\"B\"><swelid>2</swelid><mkts>1000,380</mkts></p>"
+                                                  "<p code=\"C\"><swelid>3</swelid><mkts>826</mkts></p></pl>")
+                                       .arg(QString::fromLatin1(c.markets))
+                                       .toUtf8());
+        FConfig = std::make_unique<halvec::TApplicationConfiguration>(Path("bin/zrc"), QStringLiteral("2.1.0"));
+        FConfig->config.Iso3166CountryCode = c.configured;
+        TZRCCore &core = TZRCCore::Create(*FConfig);
+        EXPECT_EQ(core.PriceListCountry(), c.country);
+        EXPECT_EQ(core.PriceList().size(), c.items);
+        EXPECT_EQ(core.PriceListMkts(), c.markets);
+        EXPECT_EQ(core.PriceListDate(), QDate(2024, 3, 2));
+        core.FlushPriceList();
+        EXPECT_TRUE(core.PriceList().empty());
+        EXPECT_FALSE(core.PriceListDate().isValid());
+        TZRCCore::Release();
+    }
+}
+
+TEST_F(ApplicationCore, AnUnreadableDataFileNamesItselfAndChangesNothing)
+{
+    Write(DataFile("dbw.zrcw"), WireDbText({{"A", 18.1}}).toUtf8());
+    TZRCCore &core = StartCore();
+    ASSERT_EQ(core.WireDb().size(), 1u);
+    Write(DataFile("dbw.zrcw"), "<ZRCW><wire name=\"B\" res=\"");
+    const QString parseError = ErrorOf([&] { core.LoadWireDB(); });
+    EXPECT_TRUE(parseError.contains(QStringLiteral("dbw.zrcw"))) << parseError.toStdString();
+    Write(DataFile("dbw.zrcw"), "<ZRCW><wire name=\"B\" res=\"12,3x\"/></ZRCW>");
+    const QString valueError = ErrorOf([&] { core.LoadWireDB(); });
+    EXPECT_TRUE(valueError.contains(QStringLiteral("dbw.zrcw"))) << valueError.toStdString();
+    EXPECT_TRUE(valueError.contains(QStringLiteral("res"))) << valueError.toStdString();
+    ASSERT_EQ(core.WireDb().size(), 1u);
+    EXPECT_EQ(core.WireDb()[0]->name(), "A");
+}
+
+TEST_F(ApplicationCore, AnEmptyWireDatabaseIsSavedEmpty)
+{
+    Write(DataFile("dbw.zrcw"), WireDbText({{"A", 18.1}, {"B", 12.1}}).toUtf8());
+    TZRCCore &core = StartCore();
+    core.WireDb().clear();
+    core.SaveWireDB();
+    core.LoadWireDB();
+    EXPECT_TRUE(core.WireDb().empty());
+    FCore = nullptr;
+    TZRCCore::Release();
+    // Deleted wires do not come back at the next start either.
+    EXPECT_TRUE(StartCore().WireDb().empty());
+}
+
+TEST_F(ApplicationCore, NumbersAreWrittenWithAPointWhateverTheLocale)
+{
+    const QLocale oldLocale;
+    const std::string oldNumeric = std::setlocale(LC_NUMERIC, nullptr);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    TZRCCore &core = StartCore();
+    auto wire = std::make_unique<halvec::TWire>(QStringLiteral("Thin"));
+    wire->SetResistance_Ohm_per_Km(18.25);
+    wire->SetSection_mm(0.75);
+    core.WireDb().push_back(std::move(wire));
+    core.SaveWireDB();
+    std::unique_ptr<TZRInstallation> installation =
+        TZRStuffFactory::CreateInstallation(nullptr, 0, Config(Epanel_Variant::pvZR652L, "1.14.15"));
+    installation->PanelByIdx(0)->SetAuxAlarmLoad_mA(512.5);
+    const std::string saved = InstallationXml(*installation);
+    QLocale::setDefault(oldLocale);
+    std::setlocale(LC_NUMERIC, oldNumeric.c_str());
+
+    const QByteArray written = Read(DataFile("dbw.zrcw"));
+    EXPECT_TRUE(written.contains("res=\"18.25\"")) << written.constData();
+    EXPECT_TRUE(written.contains("sec=\"0.75\"")) << written.constData();
+    core.LoadWireDB();
+    EXPECT_DOUBLE_EQ(core.WireDb()[0]->Resistance_Ohm_per_Km(), 18.25);
+    const std::unique_ptr<TZRInstallation> reopened = ReloadInstallation(saved);
+    EXPECT_DOUBLE_EQ(reopened->PanelByIdx(0)->AuxAlarmLoad_mA(), 512.5);
+}
+
+TEST_F(ApplicationCore, LegacyWireImportAppends)
+{
+    Write(DataFile("dbw.zrcw"), WireDbText({{"A", 18.1}}).toUtf8());
+    TZRCCore &core = StartCore();
+    halvec::tipo_Wire_LegacyZR640 record;
+    record.Descrizione = "Old cable";
+    record.Resistance = 9.5;
+    record.Section = 2.5;
+    Write(Path("old.dbw"), record.ToBytes() + record.ToBytes().left(40));
+    core.ImportLegacyWireDB(Path("old.dbw"));
+    ASSERT_EQ(core.WireDb().size(), 3u);
+    EXPECT_EQ(core.WireDb()[1]->name(), "Old cable");
+    EXPECT_DOUBLE_EQ(core.WireDb()[1]->Resistance_Ohm_per_Km(), 9.5);
+    core.ImportLegacyWireDB(Path("missing.dbw"));
+    EXPECT_EQ(core.WireDb().size(), 3u);
+}
+
+TEST_F(ApplicationCore, TheConfiguredCountryReachesNewPanels)
+{
+    WriteIni("[Locale]\nCountry=528\n");
+    StartCore();
+    std::unique_ptr<TZRInstallation> installation =
+        TZRStuffFactory::CreateInstallation(nullptr, 0, Config(Epanel_Variant::pvZR652L, "1.14.15"));
+    const TZRPanel &panel = *installation->PanelByIdx(0);
+    EXPECT_EQ(installation->MarketAreaCode(), 528);
+    EXPECT_FALSE(panel.Output(1)->Silenceable);
+    EXPECT_EQ(panel.Options()->CantaraSndAlarm.Tone, halvec::ECantaraTone_Type::stDUTCH_SLOW_WHOOP);
+}
+
+TEST_F(ApplicationCore, TheConfiguredBoardCodeReachesNewPanels)
+{
+    WriteIni("[Comms]\nIpBoardCode=4321\n");
+    StartCore();
+    std::unique_ptr<TZRInstallation> installation =
+        TZRStuffFactory::CreateInstallation(nullptr, 0, Config(Epanel_Variant::pvZR687H, "1.3.4"));
+    const TZRPanel &panel = *installation->PanelByIdx(0);
+    EXPECT_EQ(panel.CommunicatorIP()->IpBoardCode, 4321);
+    EXPECT_EQ(panel.ConsoleChannelInUse()->InitCanaleTcp.BoardCode, 4321);
+}
+
+TEST_F(ApplicationCore, EveryPanelsEngineSpeaksTheUsersLanguage)
+{
+    // A second language whose only text is the translation of one error text.
+    const QString english = MmErrorCodeText(mmeTIMED_OUT, nullptr);
+    const QList<QByteArray> lines = Read(QStringLiteral(ZRC_SOURCE_DIR "/resources/language/ENGLISH/ENGLISH.ln1")).split('\n');
+    QByteArray code;
+    for (const QByteArray &line : lines)
+        if (line.trimmed().endsWith("=" + english.toUtf8()))
+            code = line.left(line.indexOf('='));
+    ASSERT_FALSE(code.isEmpty()) << english.toStdString();
+    Write(Path("bin/language/TESTLANG/TESTLANG.ln1"), code + "=Zeit abgelaufen\n");
+    WriteIni("[Locale]\nLanguage=TESTLANG\n");
+    StartCore();
+
+    std::unique_ptr<TZRInstallation> installation =
+        TZRStuffFactory::CreateInstallation(nullptr, 0, Config(Epanel_Variant::pvZR674H, "1.3.4"));
+    installation->AddPanel(QString(), Config(Epanel_Variant::pvZR687H, "1.3.4", EpanelNet_Type::pntSLAVE_1));
+    for (int i = 0; i < installation->PanelsCount(); ++i)
+        EXPECT_TRUE(installation->PanelByIdx(i)->MessageMngr()->ErrorReportText(mmeTIMED_OUT).startsWith("Zeit abgelaufen"));
+}
+
+TEST_F(ApplicationCore, ActiveRealTimeConnectionsAndCurrentInstallation)
+{
+    TZRCCore &core = StartCore();
+    core.Installations().push_back(
+        TZRStuffFactory::CreateInstallation(nullptr, 0, Config(Epanel_Variant::pvZR674H, "1.3.4")));
+    core.Installations().push_back(
+        TZRStuffFactory::CreateInstallation(nullptr, 1, Config(Epanel_Variant::pvZR652H, "1.14.15")));
+    core.SetCurrentInstallIdx(1);
+    EXPECT_EQ(core.CurrentInstallation(), core.Installations()[1].get());
+    core.SetCurrentInstallIdx(2);
+    EXPECT_EQ(core.CurrentInstallation(), nullptr);
+    EXPECT_EQ(core.GetNumberOfActiveTealTimeConnections(), 0);
+    halvec::TPollingThread *poller = core.Installations()[1]->PanelByIdx(0)->RtPollerThread();
+    poller->SetOnPollCycle([] { return uint16_t(0); }, JudgePollResult);
+    // A poller takes commands once it has started.
+    for (int i = 0; i < 1000 && poller->ThreadStatus() == halvec::tsINITIALISING; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(poller->SetCommand(halvec::tcRUN));
+    EXPECT_EQ(core.GetNumberOfActiveTealTimeConnections(), 1);
+    EXPECT_TRUE(core.Installations()[1]->rtStop());
+    EXPECT_EQ(core.GetNumberOfActiveTealTimeConnections(), 0);
+}
+
+TEST_F(ApplicationCore, BusyFlagTurnsTheCursorOnlyWithAMainWindow)
+{
+    TZRCCore &core = StartCore();
+    core.SetFlagBusy(true);
+    EXPECT_TRUE(core.FlagBusy());
+    EXPECT_TRUE(FEnvironment.Prompt.BusyChanges().empty());
+    QObject window;
+    core.SetMainForm(&window);
+    core.SetFlagBusy(false);
+    EXPECT_EQ(FEnvironment.Prompt.BusyChanges(), std::vector<bool>{false});
+    core.SetMainForm(nullptr);
+}
+
+} // namespace
+} // namespace zrc::test

@@ -1,0 +1,164 @@
+#include "tests/family/panel_test_util.h"
+
+#include "platform/link/polling_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace zrc::test {
+namespace {
+
+using halvec::EpanelNet_Type;
+using halvec::Epanel_Type;
+using halvec::Epanel_Variant;
+
+std::unique_ptr<TZRInstallation> NewInstallation(Epanel_Variant variant, const char *version)
+{
+    return TZRStuffFactory::CreateInstallation(nullptr, 0, Config(variant, version));
+}
+
+TEST(ZRInstallation, NewInstallationDefaults)
+{
+    TPanelEnvironment environment;
+    SetConfiguredCountryCode(380);
+    std::unique_ptr<TZRInstallation> installation = NewInstallation(Epanel_Variant::pvZR652L, "1.14.15");
+    EXPECT_EQ(installation->MarketAreaCode(), 380);
+    EXPECT_EQ(installation->WorkingMode(), halvec::EWorkingMode::wmINSTALLER_MODE);
+    EXPECT_EQ(installation->QuotationFormData().name(), "QuotationFormData");
+    EXPECT_EQ(installation->QuotationFormData().Parent(), installation.get());
+    EXPECT_TRUE(installation->CustomerData().Serial.startsWith(QStringLiteral("3380")));
+    EXPECT_EQ(installation->availablePanels(), halvec::SPanelSet_Type{Epanel_Type::ptZR652});
+    EXPECT_EQ(installation->PanelByIdx(0)->Parent(), installation.get());
+    EXPECT_TRUE(installation->filename().isEmpty());
+    EXPECT_EQ(installation->GuiObject(), nullptr);
+}
+
+TEST(ZRInstallation, ClientsTheMasterTakes)
+{
+    TPanelEnvironment environment;
+    std::unique_ptr<TZRInstallation> zr674 = NewInstallation(Epanel_Variant::pvZR674H, "1.3.4");
+    TZRPanel *client = zr674->AddPanel(QStringLiteral("ignored"),
+                                       Config(Epanel_Variant::pvZR687H, "1.2", EpanelNet_Type::pntSLAVE_4));
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->PanelNetType(), EpanelNet_Type::pntSLAVE_4);
+    EXPECT_EQ(client->Idx(), 1);
+    EXPECT_EQ(zr674->Panels(EpanelNet_Type::pntSLAVE_4), client);
+    // A second panel of a role already present is refused without a message.
+    EXPECT_EQ(zr674->AddPanel(QString(), Config(Epanel_Variant::pvZR674H, "1.2", EpanelNet_Type::pntSLAVE_4)), nullptr);
+    EXPECT_EQ(zr674->AddPanel(QString(), Config(Epanel_Variant::pvZR674H, "1.2", EpanelNet_Type::pntMASTER)), nullptr);
+    EXPECT_TRUE(environment.Prompt.Dialogs().empty());
+    EXPECT_EQ(zr674->PanelsCount(), 2);
+
+    std::unique_ptr<TZRInstallation> zr652 = NewInstallation(Epanel_Variant::pvZR652H, "1.14.15");
+    EXPECT_EQ(zr652->AddPanel(QString(), Config(Epanel_Variant::pvZR674H, "1.2", EpanelNet_Type::pntSLAVE_1)), nullptr);
+    ASSERT_EQ(environment.Prompt.Dialogs().size(), 1u);
+    EXPECT_EQ(environment.Prompt.Dialogs()[0].Text, "Impossible to perform the requested operation  ZR674 : Set As Client");
+    EXPECT_EQ(zr652->PanelsCount(), 1);
+}
+
+TEST(ZRInstallation, AFileCannotWidenTheClientTypes)
+{
+    TPanelEnvironment environment;
+    std::unique_ptr<TZRInstallation> zr652 = NewInstallation(Epanel_Variant::pvZR652H, "1.14.15");
+    pugi::xml_document doc;
+    zr652->ToXmlNode(doc.append_child("installation"));
+    pugi::xml_node slaves = doc.first_child().child("availableSlavePanels");
+    slaves.append_child("pnl").append_attribute("type").set_value(int(Epanel_Type::ptZR687));
+    slaves.append_child("pnl").append_attribute("type").set_value(int(Epanel_Type::ptZR640));
+    slaves.attribute("num").set_value(3);
+    doc.first_child().child("availablePanels").attribute("num").set_value(50);
+
+    std::unique_ptr<TZRInstallation> opened = TZRStuffFactory::CreateInstallationFromXml(doc.first_child());
+    EXPECT_EQ(opened->availableSlavePanels(), halvec::SPanelSet_Type{Epanel_Type::ptZR652});
+    EXPECT_EQ(opened->availablePanels(), halvec::SPanelSet_Type{Epanel_Type::ptZR652});
+    EXPECT_EQ(opened->AddPanel(QString(), Config(Epanel_Variant::pvZR687H, "1.2", EpanelNet_Type::pntSLAVE_1)), nullptr);
+}
+
+TEST(ZRInstallation, WholeInstallationFieldsTravel)
+{
+    TPanelEnvironment environment;
+    std::unique_ptr<TZRInstallation> zr687 = NewInstallation(Epanel_Variant::pvZR687H, "1.3");
+    zr687->SetWorkingMode(halvec::EWorkingMode::wmUSER_MODE);
+    zr687->QuotationFormData().SetReceiver(QStringLiteral("Site owner"));
+    zr687->CustomerData().setName(QStringLiteral("Harbour warehouse"));
+    const std::string saved = InstallationXml(*zr687);
+    pugi::xml_document doc;
+    const pugi::xml_node root = Parse(doc, saved);
+    EXPECT_STREQ(root.child("availableSlavePanels").attribute("num").value(), "2");
+    EXPECT_EQ(ChildNames(root.child("availableSlavePanels")), (std::vector<std::string>{"pnl", "pnl"}));
+    EXPECT_STREQ(root.child("availableSlavePanels").first_child().attribute("type").value(), "4");
+    EXPECT_TRUE(EndsWith(ChildNames(root), {"customer", "panels", "availablePanels", "availableSlavePanels", "rtData",
+                                            "quotationFormData"}));
+
+    std::unique_ptr<TZRInstallation> opened = ReloadInstallation(saved);
+    EXPECT_EQ(opened->WorkingMode(), halvec::EWorkingMode::wmUSER_MODE);
+    EXPECT_EQ(opened->QuotationFormData().Receiver(), "Site owner");
+    EXPECT_EQ(opened->CustomerData().name(), "Harbour warehouse");
+    EXPECT_EQ(opened->CustomerData().Serial, zr687->CustomerData().Serial);
+}
+
+// Holds a poller at the start of its next cycle until released, so a stop command cannot be
+// taken in time.
+class TStuckCycle
+{
+public:
+    void Hold()
+    {
+        std::unique_lock lock(FMutex);
+        FEntered = true;
+        FChanged.notify_all();
+        FChanged.wait(lock, [this] { return FReleased; });
+    }
+    // False when the poller did not reach its next cycle within the time.
+    bool WaitEntered()
+    {
+        std::unique_lock lock(FMutex);
+        return FChanged.wait_for(lock, std::chrono::seconds(30), [this] { return FEntered; });
+    }
+    void Release()
+    {
+        std::lock_guard lock(FMutex);
+        FReleased = true;
+        FChanged.notify_all();
+    }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FChanged;
+    bool FEntered = false;
+    bool FReleased = false;
+};
+
+TEST(ZRInstallation, RtStopFailsWhenAnyPanelDoesNotStop)
+{
+    TPanelEnvironment environment;
+    // Both installations first: a poller takes a command only when its current period ends,
+    // so their waits run side by side.
+    std::unique_ptr<TZRInstallation> installation = NewInstallation(Epanel_Variant::pvZR687H, "1.3.4");
+    installation->AddPanel(QString(), Config(Epanel_Variant::pvZR687H, "1.3.4", EpanelNet_Type::pntSLAVE_1));
+    std::unique_ptr<TZRInstallation> second = NewInstallation(Epanel_Variant::pvZR687H, "1.3.4");
+    second->AddPanel(QString(), Config(Epanel_Variant::pvZR687H, "1.3.4", EpanelNet_Type::pntSLAVE_1));
+    TStuckCycle stuck;
+    halvec::TPollingThread *masterPoller = second->PanelByIdx(0)->RtPollerThread();
+    masterPoller->SetPollPeriod_ms(20);
+    masterPoller->SetOnExecuteCycle([&stuck] { stuck.Hold(); });
+
+    EXPECT_TRUE(installation->rtStop());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(installation->PanelByIdx(i)->RtPollerThread()->ThreadStatus(), halvec::tsDEAD);
+    // Every poller already dead: nothing to send.
+    EXPECT_TRUE(installation->rtStop());
+
+    // The master's poller is held and misses the stop; the client's stops. The installation
+    // must not report the last panel's success as its own.
+    ASSERT_TRUE(stuck.WaitEntered());
+    EXPECT_FALSE(second->rtStop());
+    EXPECT_EQ(second->PanelByIdx(1)->RtPollerThread()->ThreadStatus(), halvec::tsDEAD);
+    stuck.Release();
+}
+
+} // namespace
+} // namespace zrc::test
