@@ -14,6 +14,7 @@ namespace {
 
 std::atomic<int32_t> gCountryCode{0};
 std::atomic<int32_t> gIpBoardCode{FactoryIpBoardCode()};
+std::atomic<bool> gProductionTestMode{false};
 
 std::mutex gTextsMutex;
 QString gPanelLanguageFolder;
@@ -34,6 +35,16 @@ QString ExecutableFolder()
 }
 
 } // namespace
+
+bool ProductionTestMode()
+{
+    return gProductionTestMode.load();
+}
+
+void SetProductionTestMode(bool on)
+{
+    gProductionTestMode = on;
+}
 
 int32_t ConfiguredCountryCode()
 {

@@ -32,6 +32,10 @@ void SetPanelLanguageFolder(const QString &folder);
 QString ConfiguredLanguage();
 void SetConfiguredLanguage(const QString &language);
 
+// The production-test software mode: the panel check does not compare the panel's identity.
+bool ProductionTestMode();
+void SetProductionTestMode(bool on);
+
 // The Netherlands: some outputs and sounders default differently there.
 inline constexpr int32_t kCountryNetherlands = 528;
 

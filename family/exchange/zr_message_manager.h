@@ -15,7 +15,10 @@
 #include "platform/link/lpc_bootloader.h"
 #include "platform/link/palvo_message.h"
 #include "platform/link/zirvander_message.h"
+#include "platform/model/mcu_firmware.h"
+#include "platform/model/model_types.h"
 #include "platform/model/named.h"
+#include "platform/panel_enums.h"
 #include "platform/user_prompt.h"
 
 #include <QByteArray>
@@ -23,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace halvec {
 class TCommunicationChannel;
@@ -30,6 +34,8 @@ class TlanguageMngr;
 } // namespace halvec
 
 namespace zrc {
+
+class TZRPanel;
 
 class TZRMessageManager : public halvec::TNamedOwned, public IZRRealTimeReads
 {
@@ -109,6 +115,71 @@ public:
                               EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage);
     // The writing-end message that closes a batch of block writes. Never closes the channel.
     bool SendEndWriting(EmmErrorCode &errorCode);
+
+    // Panel check before an exchange (zr_message_manager_versions.cpp). Over TCP the IP board
+    // is checked first; the versions are read, the installer code is asked on the keypad and
+    // the panel verifies role, code, identity and language. True when the operation may go
+    // on; a tolerated code (a differing active language, a differing identity of a panel whose
+    // identity was never set) stays in errorCode.
+    bool CheckPanelAndVersion(EmmErrorCode &errorCode);
+
+    // Versions and identity (zr_message_manager_versions.cpp).
+    bool ReadVersioniFwScheda(EmmErrorCode &errorCode, bool CloseOnTermination, bool FailOnDifferentVersion);
+    // The repeaters and MFI boards the panel has present; none present reads nothing and succeeds.
+    bool ReadVersioniFwRepeaters(EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool ReadVersioniFwMfis(EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool ReadVersioniTotale(EmmErrorCode &errorCode, bool FailOnDifferentVersion);
+    // The versions of the panel and of its present repeaters and MFI boards as a new list;
+    // the model is not changed.
+    bool SpecialReadVersioniTotale(EmmErrorCode &errorCode,
+                                   std::vector<std::unique_ptr<halvec::TMcuFirmware>> &firmwaresList);
+    bool ReadPanelId(EmmErrorCode &errorCode);
+    bool VerifyCentrale(EmmErrorCode &errorCode, uint8_t &ActiveLangIdx, bool CloseOnTermination,
+                        const QString &InInstallationPassword, bool verifypass);
+
+    // Loop devices, zones, outputs and options (zr_message_manager_loop_zones.cpp).
+    bool ReadGeneralOptionsDelays(EmmErrorCode &errorCode, int &maxAlarmDelay_s, int &investigationTime,
+                                  int &systemPrealarmTime);
+    bool ReadMaxZonePrealarmDelay(EmmErrorCode &errorCode, int &maxZonePrealarmTime, bool CloseOnTermination);
+    // The panel programs the peripheral from the data written to it before.
+    bool SendStartPeripheralProgramming(halvec::EzrPeripheral_Type peripheral, EmmErrorCode &errorCode,
+                                        bool CloseOnTermination);
+    // Sent once: a lost answer is never followed by a second reset.
+    bool SendResetToFactoryDefault(EmmErrorCode &errorCode, bool CloseOnTermination);
+    static constexpr int kPeripheralProgrammingTimeout_ms = 45000;
+
+    // Clock (zr_message_manager_clock_pages.cpp).
+    bool ReadDataOraCentrale(EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WriteDataOraCentrale(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                              bool SendEndWriting);
+
+    // Communicators (zr_message_manager_communicators.cpp).
+    halvec::Epresence_Type ReadCommunicatorPresence(EmmErrorCode &errorCode,
+                                                    halvec::EPanelCommunicator_Type communicator);
+    // The network-panel events pages, copied to and from the caller's 64 bytes.
+    bool ReadPSTNNetWorkEventsData(EmmErrorCode &errorCode, QByteArray &eventi_rete, bool CloseOnTermination);
+    bool ReadIpNetWorkEventsData(EmmErrorCode &errorCode, QByteArray &eventi_Ip, bool CloseOnTermination);
+    bool WritePSTNNetworkEvents(EmmErrorCode &errorCode, const QByteArray &eventi_rete, bool CloseOnTermination,
+                                bool AsSinglePage, bool SendEndWriting);
+    bool WriteIpNetworkEvents(EmmErrorCode &errorCode, const QByteArray &eventi_ip, bool CloseOnTermination,
+                              bool AsSinglePage, bool SendEndWriting);
+    // One section of the PSTN board through the panel's bridge (the bridge must be open);
+    // NumBytesToRead 0 takes the board's count. Leaves the channel open.
+    bool ReadPSTNSectionData(EmmErrorCode &errorCode, uint16_t SectionNumber, uint8_t NumBytesToRead,
+                             QByteArray &DataReceived);
+    static constexpr int kBridgeReadTimeout_ms = 3500;
+
+    // Real-time commands (zr_message_manager_realtime.cpp). Each is sent once: a lost answer
+    // is never followed by a second command. pwd is the user's code.
+    bool SendKeypadCommand(uint8_t CmdToSend, const QByteArray &pwd, EmmErrorCode &errorCode,
+                           bool CloseOnTermination);
+    // IndiceLoopLogico is sent as given: callers pass the logic loop's index + 1, the number
+    // the real-time loop reads use.
+    bool SendEnaDisabLoopDeviceCommand(bool enable, const QByteArray &pwd, uint8_t IndiceLoopLogico,
+                                       uint8_t AddressDispositivo, uint8_t canale, EmmErrorCode &errorCode,
+                                       bool CloseOnTermination);
+    bool SendEnaDisabZoneCommand(bool enable, const QByteArray &pwd, uint16_t zoneIdx, EmmErrorCode &errorCode,
+                                 bool CloseOnTermination);
 
     // The IP interface board, reached over TCP on its own port. The operations that switch to
     // that port switch back to the pass-through port whatever happens, so the panel stays
@@ -230,6 +301,37 @@ private:
     // Closes the channel after an operation that failed or was asked to close.
     void EndOperation(bool ok, bool CloseOnTermination);
     QString Tr(const char *english) const;
+
+    // The owner as the family's panel; null for an owner of another kind.
+    TZRPanel *ZrPanel() const;
+    // The operations that read or write the panel model need the family's panel: false with
+    // mmeUNKNOWN_PANEL_TYPE without one.
+    bool NeedZrPanel(EmmErrorCode &errorCode);
+    void CloseChannel();
+    // Asks for a page and hands it to take once it arrived whole: of `size` bytes and, when
+    // checked, with its check byte right; otherwise the attempt fails with
+    // mmeWRONG_PAGE_CHECKSUM and badPageText replaces the detail. take may refuse the page with
+    // its own code.
+    using TPageTake = std::function<bool(const QByteArray &page, EmmErrorCode &code)>;
+    bool ReadPageAttempts(EzrProgrammingPage_Type kind, uint8_t Param1, uint8_t Param2, int size, bool checked,
+                          EmmErrorCode &errorCode, bool CloseOnTermination, TmmErrorCodeSet RetrySet,
+                          TmmErrorCodeSet NoRetrySet, const QString &badPageText, const TPageTake &take);
+    // Writes a page in the attempt loop (channel left open); a failed attempt appends failText.
+    bool WritePageAttempts(EzrProgrammingPage_Type kind, uint8_t Param1, uint8_t Param2, const QByteArray &page,
+                           EmmErrorCode &errorCode, bool AsSinglePage, const QString &failText);
+    // The end of a write: a block write sends the writing end when asked (SendEndWriting or
+    // CloseOnTermination) or when the write failed; a failing writing end fails the write and,
+    // when no code was set, gives its code with prefix before its detail. The channel is then
+    // closed when asked or on failure.
+    bool FinishWrite(bool ok, EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                     bool SendEndWritingFlag, const QString &prefix);
+    // The options page of the panel's model, checked; the channel as the caller asks.
+    bool ReadOptionsPage(EmmErrorCode &errorCode, bool CloseOnTermination, TmmErrorCodeSet RetrySet,
+                         TmmErrorCodeSet NoRetrySet, const QString &badPageText, QByteArray &page);
+    int OptionsPageSize() const;
+    // The keypad of the panel check: the typed code, or false when it was dismissed.
+    bool AskInstallerCode(QString &code) const;
+    bool ReadBoardVersions(EmmErrorCode &errorCode, bool CloseOnTermination, bool repeaters);
 
     IZRMessageManagerPanel *FPanel = nullptr;
     halvec::TCommunicationChannel *FCommChnl = nullptr;

@@ -254,7 +254,7 @@ uint16_t SimulatedPanel::ListenTcp(bool stuffed)
     return ListenTcp(link);
 }
 
-uint16_t SimulatedPanel::ListenTcp(const SSimTcpLink &link)
+uint16_t SimulatedPanel::ListenTcp(const SSimTcpLink &link, uint16_t port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -262,6 +262,7 @@ uint16_t SimulatedPanel::ListenTcp(const SSimTcpLink &link)
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
     socklen_t len = sizeof addr;
     if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
@@ -379,15 +380,22 @@ std::vector<SSimRequest> SimulatedPanel::Requests() const
     return FRequests;
 }
 
-SSimFault SimulatedPanel::TakeFault()
+SSimFault SimulatedPanel::TakeFault(uint16_t word)
 {
-    if (FPushedFaults.empty())
-        return FStandingFault;
-    SSimFault fault = FPushedFaults.front();
-    FPushedFaults.pop_front();
-    if (fault.kind == SimFault::LateAnswer)
-        FPushedFaults.push_front({.kind = SimFault::SlowReply, .delayMs = fault.retryDelayMs});
-    return fault;
+    for (auto it = FPushedFaults.begin(); it != FPushedFaults.end(); ++it) {
+        if (it->word != 0 && it->word != word)
+            continue;
+        if (it->skip > 0) {
+            --it->skip;
+            return FStandingFault;
+        }
+        SSimFault fault = *it;
+        FPushedFaults.erase(it);
+        if (fault.kind == SimFault::LateAnswer)
+            FPushedFaults.push_front({.kind = SimFault::SlowReply, .delayMs = fault.retryDelayMs});
+        return fault;
+    }
+    return FStandingFault;
 }
 
 void SimulatedPanel::WriteAll(int fd, const QByteArray &bytes)
@@ -460,7 +468,7 @@ void SimulatedPanel::Answer(SConnection &connection, const SSimFrame &frame)
             request.word = static_cast<uint16_t>((uint8_t(frame.data[0]) << 8) | uint8_t(frame.data[1]));
         request.payload = frame.data.mid(2);
         FRequests.push_back(request);
-        fault = TakeFault();
+        fault = TakeFault(request.word);
 
         uint16_t answerCommand = kPanelToPc;
         QByteArray data;
@@ -486,6 +494,10 @@ void SimulatedPanel::Answer(SConnection &connection, const SSimFrame &frame)
                 reply.word = 0xBE77;
             if (fault.kind == SimFault::ShortReply)
                 reply.payload.clear();
+            if (fault.kind == SimFault::PageCheckOff && !reply.payload.isEmpty())
+                reply.payload[reply.payload.size() - 1] = char(uint8_t(reply.payload.back()) + 1);
+            if (fault.kind == SimFault::PageCutShort)
+                reply.payload.chop(1);
             data.append(char(reply.word >> 8));
             data.append(char(reply.word & 0xFF));
             data.append(reply.payload);
@@ -500,6 +512,10 @@ void SimulatedPanel::Answer(SConnection &connection, const SSimFrame &frame)
         }
         answer = SimEncodeFrame(answerCommand, data, stuffed);
     }
+    const long long lineBytes = SimEncodeFrame(frame.command, frame.data, stuffed).size() + answer.size();
+    FWireBytes += lineBytes;
+    if (const int baud = FBaud.load(); baud > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(lineBytes * 10'000'000LL / baud));
     WriteAnswer(connection, fault, answer);
 }
 

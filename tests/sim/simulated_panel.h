@@ -10,6 +10,7 @@
 // call back into the SimulatedPanel.
 
 #include "tests/sim/sim_bridge.h"
+#include "tests/sim/sim_full_panel.h"
 #include "tests/sim/sim_ip_board.h"
 
 #include <QByteArray>
@@ -89,6 +90,7 @@ struct SSimPanelImage {
     SSimIpBoard ipBoard;                                // the IP board's own state (sim_ip_board.h)
     SSimBootloader bootloader;                          // the peripheral bridge and bootloader (sim_bridge.h)
     SSimBridgeMode bridgeMode;                          // the controllers' bridge mode (sim_bridge.h)
+    SSimFullPanel full;                                 // a whole panel of one model (sim_full_panel.h)
 
     static uint32_t PageKey(uint8_t kind, uint8_t param1, uint8_t param2)
     {
@@ -138,6 +140,8 @@ enum class SimFault {
     LateAnswer,    // the answer after delayMs (set it past the caller's time-out), as a panel
                    // that was busy would send it; the next request, the caller's retry, is
                    // then answered on time, retryDelayMs after the panel reads it
+    PageCheckOff,  // the answer's last payload byte off by one: a page fails its check byte
+    PageCutShort,  // the answer without its last payload byte: a page of the wrong size
 };
 
 struct SSimFault {
@@ -148,6 +152,20 @@ struct SSimFault {
     int delayMs = 0;
     int retryDelayMs = 100;
     QByteArray garbage = QByteArray::fromHex("0055AA");
+    // A pushed fault waits for its request: 0 takes the next request, any other word the next
+    // request of that command word, after letting `skip` of them pass.
+    uint16_t word = 0;
+    int skip = 0;
+
+    static SSimFault On(uint16_t word, SimFault kind, int skip = 0, uint8_t errorCode = kErrWrongCommand)
+    {
+        SSimFault fault;
+        fault.kind = kind;
+        fault.word = word;
+        fault.skip = skip;
+        fault.errorCode = errorCode;
+        return fault;
+    }
 };
 
 class SimulatedPanel {
@@ -161,7 +179,8 @@ public:
     // Frames are stuffed or not as the panel's link would send them on that port.
     uint16_t ListenTcp(bool stuffed = false);
     // Another listening port (the board's own, or one more pass-through) dressed as told.
-    uint16_t ListenTcp(const SSimTcpLink &link);
+    // port 0: a port the system picks.
+    uint16_t ListenTcp(const SSimTcpLink &link, uint16_t port = 0);
     // Opens a pseudo-terminal and returns the device path the program opens as its serial
     // port; empty on failure. Serial frames are always stuffed.
     QString OpenPseudoTerminal();
@@ -185,6 +204,13 @@ public:
     int RequestCount(uint16_t word) const;
     std::vector<SSimRequest> Requests() const;
     int RepliesSent() const { return FRepliesSent.load(); }
+    // Answers as a panel on a serial line of that many baud would: each answer leaves once the
+    // request and the answer would have crossed the line (10 bits a byte). 0: at once.
+    void SetLineSpeed(int baud) { FBaud = baud; }
+    // The bytes of every request and answer so far, and the time they take on a line of that
+    // speed.
+    long long WireBytes() const { return FWireBytes.load(); }
+    double WireSeconds(int baud) const { return baud > 0 ? double(FWireBytes.load()) * 10.0 / baud : 0.0; }
     int TcpConnectionsAccepted() const { return FAccepted.load(); }
     // TCP connections the panel still holds.
     int TcpConnectionsOpen() const;
@@ -198,7 +224,7 @@ private:
     void Answer(SConnection &connection, const SSimFrame &frame);
     void WriteAnswer(SConnection &connection, const SSimFault &fault, QByteArray frameBytes);
     void WriteAll(int fd, const QByteArray &bytes);
-    SSimFault TakeFault();
+    SSimFault TakeFault(uint16_t word);
 
     mutable std::recursive_mutex FLock;
     SSimPanelImage FImage;
@@ -219,6 +245,8 @@ private:
     std::atomic<bool> FHangUpPty{false};
     std::atomic<int> FRepliesSent{0};
     std::atomic<int> FAccepted{0};
+    std::atomic<int> FBaud{0};
+    std::atomic<long long> FWireBytes{0};
     std::thread FThread;
 };
 

@@ -1,0 +1,121 @@
+#include "family/exchange/zr_message_manager.h"
+
+#include "family/zr_panel.h"
+
+#include "platform/link/communication_channel.h"
+#include "platform/link/zirvander_replies.h"
+#include "platform/link/zirvander_requests.h"
+
+// What the page transfers share: the family's panel behind the engine, reading a checked
+// page, writing one and ending a write.
+
+namespace zrc {
+
+using halvec::ZirvanderMessage;
+
+TZRPanel *TZRMessageManager::ZrPanel() const
+{
+    return FPanel ? dynamic_cast<TZRPanel *>(FPanel->PanelAsOwner()) : nullptr;
+}
+
+bool TZRMessageManager::NeedZrPanel(EmmErrorCode &errorCode)
+{
+    if (ZrPanel() != nullptr)
+        return true;
+    errorCode = mmeUNKNOWN_PANEL_TYPE;
+    AdditionalErrorInfo = QStringLiteral("No panel of the family behind the exchange engine");
+    return false;
+}
+
+void TZRMessageManager::CloseChannel()
+{
+    if (FCommChnl != nullptr && FCommChnl->isOpen())
+        FCommChnl->Close();
+}
+
+bool TZRMessageManager::ReadPageAttempts(EzrProgrammingPage_Type kind, uint8_t Param1, uint8_t Param2, int size,
+                                         bool checked, EmmErrorCode &errorCode, bool CloseOnTermination,
+                                         TmmErrorCodeSet RetrySet, TmmErrorCodeSet NoRetrySet,
+                                         const QString &badPageText, const TPageTake &take)
+{
+    const halvec::PcToZrMsgReadParameter request(static_cast<uint8_t>(kind), Param1, Param2);
+    return RunPanelAttempts(request, errorCode, CloseOnTermination, RetrySet, NoRetrySet,
+                            [&](bool exchanged, ZirvanderMessage *reply, EmmErrorCode &code) {
+                                if (!exchanged || reply == nullptr)
+                                    return false;
+                                QByteArray page;
+                                if (!reply->getPageData(page, size, checked, true)) {
+                                    code = mmeWRONG_PAGE_CHECKSUM;
+                                    AdditionalErrorInfo = badPageText;
+                                    return false;
+                                }
+                                return take(page, code);
+                            });
+}
+
+bool TZRMessageManager::WritePageAttempts(EzrProgrammingPage_Type kind, uint8_t Param1, uint8_t Param2,
+                                          const QByteArray &page, EmmErrorCode &errorCode, bool AsSinglePage,
+                                          const QString &failText)
+{
+    const auto rule = CheckByteRule(kind);
+    const bool zeroSum = rule == ECheckByteRule::ZeroSum || rule == ECheckByteRule::SetOnWrite;
+    const auto pageKind = static_cast<uint8_t>(kind);
+    const int size = static_cast<int>(page.size());
+    const auto check = [&](bool exchanged, ZirvanderMessage *, EmmErrorCode &) {
+        if (!exchanged)
+            AdditionalErrorInfo += failText;
+        return exchanged;
+    };
+    if (AsSinglePage)
+        return RunPanelAttempts(halvec::PcToZrMsgWriteSinglePage(pageKind, Param1, Param2, page, size, zeroSum),
+                                errorCode, false, {mmeWRONG_PAGE_CHECKSUM, mmeTIMED_OUT}, {}, check);
+    return RunPanelAttempts(halvec::PcToZrMsgWriteBlockPage(pageKind, Param1, Param2, page, size, zeroSum),
+                            errorCode, false, {mmeWRONG_PAGE_CHECKSUM, mmeTIMED_OUT}, {}, check);
+}
+
+bool TZRMessageManager::FinishWrite(bool ok, EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                                    bool SendEndWritingFlag, const QString &prefix)
+{
+    if (!AsSinglePage && (SendEndWritingFlag || CloseOnTermination || !ok)) {
+        // Kept apart so the write's own failure stays the one reported.
+        const EmmErrorCode writeCode = errorCode;
+        const QString writeDetail = AdditionalErrorInfo;
+        EmmErrorCode endCode = mmeNONE;
+        const bool ended = SendEndWriting(endCode);
+        if (!ended) {
+            ok = false;
+            if (writeCode == mmeNONE) {
+                errorCode = endCode;
+                AdditionalErrorInfo = prefix + AdditionalErrorInfo;
+            } else {
+                errorCode = writeCode;
+                AdditionalErrorInfo = writeDetail;
+            }
+        } else {
+            errorCode = writeCode;
+            AdditionalErrorInfo = writeDetail;
+        }
+    }
+    if (CloseOnTermination || !ok)
+        CloseChannel();
+    return ok;
+}
+
+int TZRMessageManager::OptionsPageSize() const
+{
+    const TZRPanel *panel = ZrPanel();
+    return PageSize(EzrProgrammingPage_Type::ppPANEL_OPTIONS, panel ? panel->PanelType() : halvec::Epanel_Type::ptNONE);
+}
+
+bool TZRMessageManager::ReadOptionsPage(EmmErrorCode &errorCode, bool CloseOnTermination, TmmErrorCodeSet RetrySet,
+                                        TmmErrorCodeSet NoRetrySet, const QString &badPageText, QByteArray &page)
+{
+    return ReadPageAttempts(EzrProgrammingPage_Type::ppPANEL_OPTIONS, 0, 0, OptionsPageSize(), true, errorCode,
+                            CloseOnTermination, RetrySet, NoRetrySet, badPageText,
+                            [&page](const QByteArray &received, EmmErrorCode &) {
+                                page = received;
+                                return true;
+                            });
+}
+
+} // namespace zrc
