@@ -270,10 +270,10 @@ bool DecodeScreenSaverBlock(TZRPanel &panel, const QByteArray &block)
         return true;
     const bool allEmpty = Get(block, 0) == kEmptyLine;
     const int lines = std::min<int>({msg->num_lines, static_cast<int>(msg->Lines.size()), kMaxLines});
+    // The extra lines travel on no page: reading leaves them as they are.
     for (int n = 0; n < lines; ++n) {
         SScreenSaverMsgLine &line = msg->Lines[size_t(n)];
         const int at = kLineRecordSize * n;
-        line.ExtraLine.clear();
         if (allEmpty) {
             line.MainLine.clear();
             line.Effects = halvec::ELineFX_Type::lfxNONE;

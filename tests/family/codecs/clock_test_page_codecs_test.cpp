@@ -191,10 +191,12 @@ TEST(ScreenSaverBlockCodec, GoldenBlockAndLinesReadAsWritten)
     EXPECT_EQ(Hex(EncodeScreenSaverBlock(panel)), Hex(expected.sealed()));
 
     TTestZRPanel target;
+    target.ScreenSaverMsg()->Lines[0].ExtraLine = QByteArray("kept");
     ASSERT_TRUE(DecodeScreenSaverBlock(target, expected.sealed()));
     const TScreenSaverMsg &read = *target.ScreenSaverMsg();
     EXPECT_EQ(read.Lines[0].MainLine, QByteArray("Hello"));
-    EXPECT_EQ(read.Lines[0].ExtraLine, QByteArray());
+    // No page carries the extra lines: reading leaves them.
+    EXPECT_EQ(read.Lines[0].ExtraLine, QByteArray("kept"));
     EXPECT_EQ(read.Lines[0].Effects, ELineFX_Type::lfxSCROLL);
     EXPECT_EQ(read.Lines[1].MainLine, QByteArray());
     EXPECT_EQ(read.Lines[2].MainLine, QByteArray(50, 'Z'));
@@ -216,9 +218,9 @@ TEST(ScreenSaverBlockCodec, EmptyFirstLineEmptiesEveryLine)
     ASSERT_TRUE(DecodeScreenSaverBlock(target, block));
     for (const SScreenSaverMsgLine &line : target.ScreenSaverMsg()->Lines) {
         EXPECT_EQ(line.MainLine, QByteArray());
-        EXPECT_EQ(line.ExtraLine, QByteArray());
         EXPECT_EQ(line.Effects, ELineFX_Type::lfxNONE);
     }
+    EXPECT_EQ(target.ScreenSaverMsg()->Lines[3].ExtraLine, QByteArray("x"));
     for (const QByteArray &bad : DamagedCopies(block))
         EXPECT_FALSE(DecodeScreenSaverBlock(panel, bad));
     EXPECT_EQ(panel.ScreenSaverMsg()->Lines[1].MainLine, QByteArray("Second"));

@@ -17,6 +17,7 @@
 #include "family/zr_panel.h"
 
 #include "platform/byte_utils.h"
+#include "platform/program_error.h"
 
 #include <QString>
 
@@ -54,6 +55,34 @@ inline bool DecodeDeviceInto(TZRPanel &panel, int loopIdx, int address, const QB
         return false;
     const int runs = loop->PHISICAL_LOOPS_NUM();
     return loop->AddDevice(device, runs > 0 ? halvec::ByteAt(page, 188) % runs : 0) != nullptr;
+}
+
+// Puts a device at every address of every logic loop, the models the loop accepts taken in
+// turn and spread over its physical loops.
+inline void FillLoops(TZRPanel &panel)
+{
+    const halvec::TMcuFirmware *main = panel.GetZRFirmware(halvec::EMcuId_Type::mfMAIN_CTRL);
+    const halvec::TVersionNumber firmware = main ? main->Version() : halvec::TVersionNumber(QStringLiteral("0.0"));
+    constexpr int kLastType = static_cast<int>(halvec::ELoopDevice_Type::dtUNKNOWN) - 1;
+    for (int l = 0; l < panel.LOGICAL_LOOPS_NUM(); ++l) {
+        TZRLogicLoop *loop = panel.LogicLoop(l);
+        int type = 1;
+        for (int address = 1; loop && address <= loop->MAX_DEVICES_NUM(); ++address) {
+            for (int tries = 0; tries < kLastType; ++tries) {
+                const auto model = static_cast<halvec::ELoopDevice_Type>(type);
+                type = type % kLastType + 1;
+                std::unique_ptr<TZRLoopDevice> device;
+                try {
+                    device = CreateLoopDevice(QStringLiteral("Device %1").arg(address), loop, address - 1, address,
+                                              model, panel.PanelType(), firmware);
+                } catch (const halvec::EProgramError &) {
+                    continue;
+                }
+                if (device && loop->AddDevice(device, address % loop->PHISICAL_LOOPS_NUM()))
+                    break;
+            }
+        }
+    }
 }
 
 inline std::vector<SPanelPage> PanelPages(const TZRPanel &panel)
