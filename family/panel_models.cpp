@@ -2,6 +2,7 @@
 
 #include "family/exchange/zr_message_manager.h"
 #include "family/family_settings.h"
+#include "family/zr_fw_conversion.h"
 #include "family/zr_access_codes.h"
 #include "family/zr_ip_communicator.h"
 #include "family/zr_pstn_communicator.h"
@@ -847,6 +848,36 @@ Epanel_Variant TZR687P::PanelVariant() const
 {
     return VariantFromPowerSupply(Epanel_Variant::pvZR687UL, Epanel_Variant::pvNONE, Epanel_Variant::pvNONE,
                                   Epanel_Variant::pvZR687H);
+}
+
+bool TZR652P::CanConvertToFwVersion(const halvec::TVersionNumber &newVersion) const
+{
+    return CanConvertZR652ToFwVersion(*this, newVersion);
+}
+
+void TZR652P::ConvertToFwVersion(const halvec::TVersionNumber &newVersion)
+{
+    ConvertZR652ToFwVersion(*this, newVersion);
+}
+
+bool TZR674P::CanConvertToFwVersion(const halvec::TVersionNumber &newVersion) const
+{
+    return CanConvertZR674ToFwVersion(*this, newVersion);
+}
+
+void TZR674P::ConvertToFwVersion(const halvec::TVersionNumber &newVersion)
+{
+    ConvertZR674ToFwVersion(*this, newVersion);
+}
+
+bool TZR687P::CanConvertToFwVersion(const halvec::TVersionNumber &newVersion) const
+{
+    return CanConvertZR674ToFwVersion(*this, newVersion);
+}
+
+void TZR687P::ConvertToFwVersion(const halvec::TVersionNumber &newVersion)
+{
+    ConvertZR674ToFwVersion(*this, newVersion);
 }
 
 } // namespace zrc

@@ -78,6 +78,9 @@ public:
     double GetAuxAlarmLoad_mA() const override;
     int MaxLogicLoopCurrent_mA() const override;
     halvec::Epanel_Variant PanelVariant() const override;
+    bool CanConvertToFwVersion(const halvec::TVersionNumber &newVersion) const override;
+    // Completes or, when it throws, leaves the panel as it was.
+    void ConvertToFwVersion(const halvec::TVersionNumber &newVersion) override;
 };
 
 class TZR674P : public TZR65xPanel
@@ -91,6 +94,9 @@ public:
     double GetAuxAlarmLoad_mA() const override;
     int MaxLogicLoopCurrent_mA() const override;
     halvec::Epanel_Variant PanelVariant() const override;
+    bool CanConvertToFwVersion(const halvec::TVersionNumber &newVersion) const override;
+    // Completes or, when it throws, leaves the panel as it was.
+    void ConvertToFwVersion(const halvec::TVersionNumber &newVersion) override;
 };
 
 class TZR687P : public TZR65xPanel
@@ -103,6 +109,9 @@ public:
     double GetAuxAlarmLoad_mA() const override;
     int MaxLogicLoopCurrent_mA() const override;
     halvec::Epanel_Variant PanelVariant() const override;
+    bool CanConvertToFwVersion(const halvec::TVersionNumber &newVersion) const override;
+    // Completes or, when it throws, leaves the panel as it was.
+    void ConvertToFwVersion(const halvec::TVersionNumber &newVersion) override;
 };
 
 } // namespace zrc

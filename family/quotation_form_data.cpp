@@ -1,5 +1,11 @@
 #include "family/quotation_form_data.h"
 
+#include "family/application_core.h"
+#include "family/zr_installation.h"
+#include "family/zr_quotation.h"
+
+#include "platform/program_error.h"
+
 namespace zrc {
 
 void TZRQuotationFormData::ClearAll()
@@ -10,6 +16,29 @@ void TZRQuotationFormData::ClearAll()
     FToTheAttentionOf.clear();
     FNotes.clear();
     FDateNeeded.clear();
+}
+
+void TZRQuotationFormData::CreateQuotationList()
+{
+    ClearList();
+    const auto *installation = dynamic_cast<const TZRInstallation *>(Parent());
+    if (!installation)
+        throw halvec::EProgramError(QStringLiteral("TZRQuotationFormData: parent is not a TZRInstallation"));
+    std::vector<const TZRPanel *> panels;
+    for (int i = 0; i < installation->PanelsCount(); ++i)
+        panels.push_back(installation->PanelByIdx(i));
+    static const std::vector<std::unique_ptr<halvec::TProductsListElement>> kNoPrices;
+    const TZRCCore *core = TZRCCore::Instance();
+    const std::vector<SQuotationLine> lines =
+        BuildQuotationLines(panels, core ? core->PriceList() : kNoPrices, core ? &core->langMngr() : nullptr);
+    for (const SQuotationLine &line : lines) {
+        auto element = std::make_unique<TQuotFormElement>();
+        element->setName(line.Name);
+        element->Swelid = line.Swelid;
+        element->Quantity = line.Quantity;
+        element->ProductsListElements = line.ProductsListElements;
+        FListForQuotation.push_back(std::move(element));
+    }
 }
 
 void TZRQuotationFormData::FromXmlNode(pugi::xml_node source)

@@ -48,6 +48,10 @@ public:
     void ClearList() { FListForQuotation.clear(); }
     // The list and the five texts.
     void ClearAll();
+    // Rebuilds the bill of materials from the panels of the owning installation, with the
+    // items of the core's price list (none without a core). Throws EProgramError "TZRQuotationFormData:
+    // parent is not a TZRInstallation", the list left empty, for a form owned by anything else.
+    void CreateQuotationList();
 
     const char *ClassName() const override { return "TZRQuotationFormData"; }
     // Only the texts travel; the list is rebuilt from the panels.

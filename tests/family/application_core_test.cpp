@@ -5,6 +5,7 @@
 #include "family/exchange/poll_verdict.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_ip_communicator.h"
+#include "family/zr_pstn_communicator.h"
 
 #include "platform/link/polling_thread.h"
 
@@ -315,6 +316,71 @@ TEST_F(ApplicationCore, EveryPanelsEngineSpeaksTheUsersLanguage)
     installation->AddPanel(QString(), Config(Epanel_Variant::pvZR687H, "1.3.4", EpanelNet_Type::pntSLAVE_1));
     for (int i = 0; i < installation->PanelsCount(); ++i)
         EXPECT_TRUE(installation->PanelByIdx(i)->MessageMngr()->ErrorReportText(mmeTIMED_OUT).startsWith("Zeit abgelaufen"));
+}
+
+// The worked example of the bill of materials on a new ZR652-H, priced from the list the
+// program ships: its IP board fitted, its PSTN board not, two repeaters and three wall sounders.
+TEST_F(ApplicationCore, QuotationOfANewInstallationWithTheShippedPriceList)
+{
+    ShipSampleData();
+    StartCore();
+    std::unique_ptr<TZRInstallation> installation =
+        TZRStuffFactory::CreateInstallation(nullptr, 0, Config(Epanel_Variant::pvZR652H, "1.14.15"));
+    TZRPanel &panel = *installation->PanelByIdx(0);
+    panel.CommunicatorIP()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
+    panel.CommunicatorIP()->SetHasOwnPwrSupply(false);
+    panel.CommunicatorPSTN()->Presence = halvec::Epresence_Type::prtNOT_PRESENT;
+    for (int r = 0; r < panel.Num_Repeaters(); ++r)
+        panel.Repeaters(r)->Presence = r < 2 ? halvec::Epresence_Type::prtPRESENT_NOT_ENABLED
+                                             : halvec::Epresence_Type::prtNOT_PRESENT;
+    for (int m = 0; m < panel.Num_Mfis(); ++m)
+        panel.Mfis(m)->Presence = halvec::Epresence_Type::prtNOT_PRESENT;
+    const halvec::ELoopDeviceSub_Type colours[] = {halvec::ELoopDeviceSub_Type::dstVOTA520R,
+                                                   halvec::ELoopDeviceSub_Type::dstVOTA520W,
+                                                   halvec::ELoopDeviceSub_Type::dstVOTA520R};
+    TZRLogicLoop *loop = panel.LogicLoop(0);
+    for (int a = 0; a < 3; ++a) {
+        auto sounder = TZRStuffFactory::CreateLoopDevice(QStringLiteral("Sounder"), loop, a, uint16_t(a + 1),
+                                                         halvec::ELoopDevice_Type::dtVOTA5xx, panel.PanelType(),
+                                                         halvec::TVersionNumber(QStringLiteral("1.14.15")));
+        sounder->SetAtDefault();
+        sounder->SetSubtype(colours[a]);
+        ASSERT_NE(loop->AddDevice(sounder, 0), nullptr);
+    }
+
+    TZRQuotationFormData &form = installation->QuotationFormData();
+    form.CreateQuotationList();
+    struct SLine
+    {
+        QString name;
+        int32_t id;
+        int32_t quantity;
+        QStringList codes;
+        bool operator==(const SLine &) const = default;
+    };
+    std::vector<SLine> lines;
+    for (const auto &line : form.ListForQuotation()) {
+        QStringList codes;
+        for (const halvec::TProductsListElement *item : line->ProductsListElements)
+            codes << item->data.Code;
+        lines.push_back({line->name(), line->Swelid, line->Quantity, codes});
+    }
+    const std::vector<SLine> expected = {
+        {"ZR652 Panel with 2.5A PSU", 4, 1, {"ZC-P652H"}},
+        {"IP Communicator", 12, 1, {"ZC-CIP"}},
+        {"Repeater", 20, 2, {"ZC-REP1"}},
+        {TZRLoopDevice::GetDeviceTypeString(halvec::ELoopDevice_Type::dtVOTA5xx), 130, 2, {"ZC-S325VOTAR"}},
+        {TZRLoopDevice::GetDeviceTypeString(halvec::ELoopDevice_Type::dtVOTA5xx), 131, 1, {"ZC-S325VOTAW"}},
+    };
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i] == expected[i]) << i << ": " << lines[i].name.toStdString() << " " << lines[i].id << " x"
+                                             << lines[i].quantity << " " << lines[i].codes.join(' ').toStdString();
+
+    // A form of no installation has no panels to count.
+    TZRQuotationFormData orphan(QStringLiteral("QuotationFormData"), nullptr);
+    EXPECT_EQ(ErrorOf([&] { orphan.CreateQuotationList(); }), "TZRQuotationFormData: parent is not a TZRInstallation");
+    EXPECT_TRUE(orphan.ListForQuotation().empty());
 }
 
 TEST_F(ApplicationCore, ActiveRealTimeConnectionsAndCurrentInstallation)
