@@ -485,7 +485,11 @@ TEST(ZRMessageManager, SilenceRepeatsEveryCommandWordAsItsRuleSays)
         EmmErrorCode code;
         EXPECT_FALSE(rig.mm.RunPanelAttempts(request, code, true));
         EXPECT_EQ(code, mmeTIMED_OUT);
-        EXPECT_EQ(rig.panel.RequestCount(ZrCmd(c.word)) - before, c.repeated ? int(rig.mm.NumAttempts()) : 1)
+        const int expected = c.repeated ? int(rig.mm.NumAttempts()) : 1;
+        // On a loaded machine the simulated panel may take up the last request only after the
+        // engine has given up on it.
+        linktest::Eventually([&] { return rig.panel.RequestCount(ZrCmd(c.word)) - before >= expected; }, 2000);
+        EXPECT_EQ(rig.panel.RequestCount(ZrCmd(c.word)) - before, expected)
             << halvec::GetZirvanderCmdName(ZrCmd(c.word)).toStdString() << ' ' << c.payload;
     }
 }
@@ -529,7 +533,9 @@ TEST(ZRMessageManager, SilenceRepeatsEveryBoardMessageAsItsRuleSays)
                                                                 QByteArray::fromHex(c.data)),
                                            code, true));
         EXPECT_EQ(code, mmeTIMED_OUT);
-        EXPECT_EQ(sent(c.command) - before, c.repeated ? rig.mm.NumAttempts() : 1)
+        const auto expected = c.repeated ? rig.mm.NumAttempts() : 1;
+        linktest::Eventually([&] { return sent(c.command) - before >= expected; }, 2000);
+        EXPECT_EQ(sent(c.command) - before, expected)
             << "frame command " << int(c.command) << ' ' << c.data;
     }
 }
