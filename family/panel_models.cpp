@@ -1,10 +1,12 @@
 #include "family/panel_models.h"
 
+#include "family/application_core.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/family_settings.h"
-#include "family/zr_fw_conversion.h"
 #include "family/zr_access_codes.h"
+#include "family/zr_fw_conversion.h"
 #include "family/zr_ip_communicator.h"
+#include "family/zr_log_decoder.h"
 #include "family/zr_pstn_communicator.h"
 
 #include "platform/byte_utils.h"
@@ -25,6 +27,14 @@ using halvec::EpanelPsu_Type;
 using halvec::EPanelUser_Type;
 
 namespace {
+
+// The log rows are worded in the user's language; without a core, application texts keep
+// their English wording.
+const halvec::TlanguageMngr *UsersLanguage()
+{
+    const TZRCCore *core = TZRCCore::Instance();
+    return core ? &core->langMngr() : nullptr;
+}
 
 constexpr uint16_t kProductCode = 0xB078;
 constexpr uint16_t kProductCodeUL = 0xC078;
@@ -578,16 +588,14 @@ bool TZR640P::SwitchToLanguage(const QString &language)
     return TZRPanel::SwitchToLanguage(language);
 }
 
-bool TZR640P::DecodeLogEvent(const halvec::TLogEntry *, TLogEventTexts &) const
+bool TZR640P::DecodeLogEvent(const halvec::TLogEntry *event, TLogEventTexts &texts) const
 {
-    return false;
+    return DecodeZR640LogEvent(*this, UsersLanguage(), event, texts);
 }
 
 bool TZR640P::IsClearLogEvent(const halvec::TLogEntry *event) const
 {
-    if (!event)
-        throw halvec::EProgramError(QStringLiteral("Entry not valid"));
-    return false;
+    return IsClearLogEventOf(*this, event);
 }
 
 TZR65xPanel::TZR65xPanel(const QString &name, halvec::TNamed *AOwner, int32_t idxOnParent,
@@ -725,16 +733,14 @@ bool TZR65xPanel::SwitchToLanguage(const QString &language)
     return switched;
 }
 
-bool TZR65xPanel::DecodeLogEvent(const halvec::TLogEntry *, TLogEventTexts &) const
+bool TZR65xPanel::DecodeLogEvent(const halvec::TLogEntry *event, TLogEventTexts &texts) const
 {
-    return false;
+    return DecodeZR652LogEvent(*this, UsersLanguage(), event, texts);
 }
 
 bool TZR65xPanel::IsClearLogEvent(const halvec::TLogEntry *event) const
 {
-    if (!event)
-        throw halvec::EProgramError(QStringLiteral("Entry not valid"));
-    return false;
+    return IsClearLogEventOf(*this, event);
 }
 
 Epanel_Variant TZR65xPanel::VariantFromPowerSupply(Epanel_Variant ul, Epanel_Variant with35, Epanel_Variant with60,

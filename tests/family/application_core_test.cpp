@@ -7,7 +7,9 @@
 #include "family/zr_ip_communicator.h"
 #include "family/zr_pstn_communicator.h"
 
+#include "platform/byte_utils.h"
 #include "platform/link/polling_thread.h"
+#include "platform/model/log_entry.h"
 
 #include <QDir>
 #include <QFile>
@@ -381,6 +383,72 @@ TEST_F(ApplicationCore, QuotationOfANewInstallationWithTheShippedPriceList)
     TZRQuotationFormData orphan(QStringLiteral("QuotationFormData"), nullptr);
     EXPECT_EQ(ErrorOf([&] { orphan.CreateQuotationList(); }), "TZRQuotationFormData: parent is not a TZRInstallation");
     EXPECT_TRUE(orphan.ListForQuotation().empty());
+}
+
+// A log record of the given size with its check byte: panel, loop, address, class, code, mode,
+// threshold, zone and (32-byte records) physical loop, stamped 17 May 2024 13:45:09.
+QByteArray LogRecord(int size, std::array<int, 9> f)
+{
+    QByteArray b(size, '\0');
+    b[0] = char(f[0]);
+    b[1] = char(f[1]);
+    b[2] = char(f[2]);
+    b[3] = char(((f[3] - 1) << 3) | ((f[4] >> 8) & 7));
+    b[4] = char(f[4] & 0xFF);
+    b[5] = char(f[5]);
+    b[6] = char(f[6]);
+    const char stamp[] = {9, 45, 13, 17, 5, 24};
+    for (int i = 0; i < 6; ++i)
+        b[7 + i] = stamp[i];
+    b[13] = char(f[7] >> 8);
+    b[14] = char(f[7] & 0xFF);
+    if (size == 32)
+        b[15] = char(f[8]);
+    b[size - 1] = char(halvec::ByteSum8(b.constData(), size - 1));
+    return b;
+}
+
+// The panels the factory makes decode their own log in their model's wording, with the texts
+// of the user's language.
+TEST_F(ApplicationCore, NewPanelsDecodeTheirLogInTheUsersLanguage)
+{
+    StartCore();
+    struct TLocaleScope
+    {
+        QLocale old;
+        ~TLocaleScope() { QLocale::setDefault(old); }
+    } localeScope;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    std::unique_ptr<TZRInstallation> installation =
+        TZRStuffFactory::CreateInstallation(nullptr, 0, Config(Epanel_Variant::pvZR687H, "1.3.4"));
+    TZRPanel &zr687 = *installation->PanelByIdx(0);
+    auto detector = TZRStuffFactory::CreateLoopDevice(QStringLiteral("Hall"), zr687.LogicLoop(1), 4, 5,
+                                                      halvec::ELoopDevice_Type::dt533H, zr687.PanelType(),
+                                                      halvec::TVersionNumber(QStringLiteral("1.3.4")));
+    detector->SetAtDefault();
+    const TZRLoopDevice *hall = zr687.LogicLoop(1)->AddDevice(detector, 1);
+    ASSERT_NE(hall, nullptr);
+    zr687.Zone(255)->setName(QStringLiteral("Roof"));
+
+    // An alarm of the detector on the second logic loop (its fifth physical loop), last zone.
+    const halvec::TLogEntry alarm(QString(), nullptr, 0, LogRecord(32, {62, 3, 4, 2, 3, 0, 100, 256, 4}));
+    TLogEventTexts texts;
+    ASSERT_TRUE(zr687.DecodeLogEvent(&alarm, texts));
+    const TLogEventTexts expected = {"ALARM", "", "Master Panel", "5", "[5] " + hall->name(), "", "54ppm",
+                                     "[256] Roof", "17/05/2024", "13:45"};
+    EXPECT_EQ(texts, expected);
+    const halvec::TLogEntry cleared(QString(), nullptr, 0, LogRecord(32, {62, 254, 0, 6, 300, 0, 0, 0, 0}));
+    EXPECT_TRUE(zr687.IsClearLogEvent(&cleared));
+    EXPECT_FALSE(zr687.IsClearLogEvent(&alarm));
+    EXPECT_EQ(ErrorOf([&] { zr687.IsClearLogEvent(nullptr); }), "TZR687P.IsClearLogEvent nil event parameter");
+
+    // The ZR640 words its rows its own way and leaves the date and time to the page.
+    std::unique_ptr<TZRPanel> zr648 = TZRStuffFactory::CreatePanel(nullptr, 0, Config(Epanel_Variant::pvZR648, "1.0"));
+    const halvec::TLogEntry restore(QString(), nullptr, 0, LogRecord(16, {62, 255, 0, 1, 20, 0, 0, 0, 0}));
+    ASSERT_TRUE(zr648->DecodeLogEvent(&restore, texts));
+    EXPECT_EQ(texts[0], QStringLiteral("Restore"));
+    EXPECT_TRUE(texts[8].isEmpty());
+    EXPECT_TRUE(zr648->IsClearLogEvent(&cleared));
 }
 
 TEST_F(ApplicationCore, ActiveRealTimeConnectionsAndCurrentInstallation)
