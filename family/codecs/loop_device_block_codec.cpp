@@ -1,6 +1,8 @@
 #include "family/codecs/loop_device_page_codec.h"
 
+#include "family/codecs/loop_device_page_parts.h"
 #include "family/codecs/loop_device_page_rules.h"
+#include "family/codecs/output_fields.h"
 #include "family/codecs/page_fields.h"
 #include "family/devices/zr_detector_device.h"
 #include "family/devices/zr_io_module_models.h"
@@ -16,11 +18,11 @@ namespace zrc {
 
 using namespace pagefields;
 using namespace devicepage;
+using namespace outputfields;
 using halvec::EInputConnection_Type;
 using halvec::ELoopDeviceBase_Type;
 using halvec::ELoopDeviceFamily_Type;
 using halvec::EGeneralEvent_Type;
-using halvec::TGeneralEventMask;
 
 namespace {
 
@@ -35,17 +37,6 @@ constexpr int kTypeCodeAt = 191;
 constexpr int kLedBaseAt = 192;
 constexpr int kVariantAt = 194;
 
-// Detector programming.
-constexpr int kAlgorithmsAt = 32;
-constexpr int kAlarmChecksAt = 36;
-constexpr int kWarningChecksAt = 37;
-constexpr int kSmokeAt = 38;
-constexpr int kHeatAt = 42;
-constexpr int kHeatPairs = 5;
-constexpr int kCoAt = 52;
-constexpr int kCoPairs = 6;
-constexpr int kDetectorOptionsAt = 64;
-
 // Module input programming.
 constexpr int kInputRecordsAt = 32;
 constexpr int kInputRecordSize = 8;
@@ -58,8 +49,7 @@ int Channels(int count)
 // Which of the optional bits an output record carries for its output.
 struct SRecordRules
 {
-    bool nacFire = false;
-    bool activeOnDisablement = false;
+    SEventBits events;
     bool monostable = true;
     bool sounderExtras = false;
 };
@@ -70,38 +60,21 @@ SRecordRules DeviceOutputRules(const TZRLoopDevice &device)
     const bool sounder = device.DeviceFamily() == ELoopDeviceFamily_Type::dfOUTPUT_MOD;
     const bool snm = device.DeviceType() == halvec::ELoopDevice_Type::dtHAS520;
     SRecordRules r;
-    r.nacFire = (sounder && SetsNacFireBit(type)) || snm;
-    r.activeOnDisablement = device.DeviceFamily() == ELoopDeviceFamily_Type::dfIO_MOD;
+    r.events.nacFire = (sounder && SetsNacFireBit(type)) || snm;
+    r.events.activeOnDisablement = device.DeviceFamily() == ELoopDeviceFamily_Type::dfIO_MOD;
     r.sounderExtras = sounder || snm;
     return r;
 }
 
-constexpr SRecordRules kBaseOutputRules{true, false, true, false};
-constexpr SRecordRules kRemoteLedRules{true, false, false, false};
+constexpr SRecordRules kBaseOutputRules{{true, false}, true, false};
+constexpr SRecordRules kRemoteLedRules{{true, false}, false, false};
 
 void PutOutputRecord(QByteArray &page, int at, const TZROutChannel &o, const SRecordRules &r)
 {
     for (int i = 0; i < Channels(o.NumZones()); ++i)
         halvec::PutBE16(page, at + 2 * i, o.zones[size_t(i)]);
-    for (int i = 0; i < std::min(o.NumTriggerPoints(), 3); ++i) {
-        const halvec::SDeviceRef &pt = o.triggerDevices[size_t(i)];
-        Put(page, at + 8 + 4 * i, pt.logicloopIdx);
-        Put(page, at + 9 + 4 * i, pt.Address);
-        Put(page, at + 10 + 4 * i, pt.Channel);
-    }
-    Put(page, at + 20,
-        BitIf(o.OptionsZone.Warning, 7) | BitIf(o.OptionsZone.Fault, 6) | BitIf(o.OptionsZone.Prealarm, 5) |
-            BitIf(o.OptionsZone.Alarm, 4) | BitIf(o.OptionsZone.DoubleKnock, 3) | BitIf(o.OptionsZone.WalkTest, 0));
-    Put(page, at + 21,
-        BitIf(o.OptionsPoint.Warning, 7) | BitIf(o.OptionsPoint.Fault, 6) | BitIf(o.OptionsPoint.Prealarm, 5) |
-            BitIf(o.OptionsPoint.Alarm, 4) | BitIf(o.Silenceable, 3) | BitIf(r.nacFire && o.SetAsNacFire, 1) |
-            BitIf(r.activeOnDisablement && o.ActiveOnDisablement, 0));
-    const TGeneralEventMask none;
-    const TGeneralEventMask &net = o.HasNetwork() ? *o.OptionsNetwork() : none;
-    Put(page, at + 22,
-        BitIf(o.OptionsPanel.Warning, 7) | BitIf(net.Warning, 6) | BitIf(o.OptionsPanel.Fault, 5) |
-            BitIf(net.Fault, 4) | BitIf(o.OptionsPanel.Prealarm, 3) | BitIf(net.Prealarm, 2) |
-            BitIf(o.OptionsPanel.Alarm, 1) | BitIf(net.Alarm, 0));
+    PutTriggerPoints(page, at + 8, o);
+    PutEventBytes(page, at + 20, o, r.events);
     Put(page, at + 23, static_cast<uint32_t>(o.LinkedDelay));
     uint8_t options = BitIf(r.monostable && o.Monostable, 1);
     if (r.sounderExtras)
@@ -114,40 +87,8 @@ void ReadOutputRecord(const QByteArray &page, int at, TZROutChannel &o, const SR
 {
     for (int i = 0; i < Channels(o.NumZones()); ++i)
         o.zones[size_t(i)] = halvec::GetBE16(page, at + 2 * i);
-    for (int i = 0; i < std::min(o.NumTriggerPoints(), 3); ++i) {
-        halvec::SDeviceRef &pt = o.triggerDevices[size_t(i)];
-        pt.logicloopIdx = Get(page, at + 8 + 4 * i);
-        pt.Address = Get(page, at + 9 + 4 * i);
-        pt.Channel = Get(page, at + 10 + 4 * i);
-    }
-    const uint8_t zone = Get(page, at + 20);
-    o.OptionsZone.Warning = Bit(zone, 7);
-    o.OptionsZone.Fault = Bit(zone, 6);
-    o.OptionsZone.Prealarm = Bit(zone, 5);
-    o.OptionsZone.Alarm = Bit(zone, 4);
-    o.OptionsZone.DoubleKnock = Bit(zone, 3);
-    o.OptionsZone.WalkTest = Bit(zone, 0);
-    const uint8_t point = Get(page, at + 21);
-    o.OptionsPoint.Warning = Bit(point, 7);
-    o.OptionsPoint.Fault = Bit(point, 6);
-    o.OptionsPoint.Prealarm = Bit(point, 5);
-    o.OptionsPoint.Alarm = Bit(point, 4);
-    o.Silenceable = Bit(point, 3);
-    if (r.nacFire)
-        o.SetAsNacFire = Bit(point, 1);
-    if (r.activeOnDisablement)
-        o.ActiveOnDisablement = Bit(point, 0);
-    const uint8_t panel = Get(page, at + 22);
-    o.OptionsPanel.Warning = Bit(panel, 7);
-    o.OptionsPanel.Fault = Bit(panel, 5);
-    o.OptionsPanel.Prealarm = Bit(panel, 3);
-    o.OptionsPanel.Alarm = Bit(panel, 1);
-    if (TGeneralEventMask *net = o.OptionsNetwork()) {
-        net->Warning = Bit(panel, 6);
-        net->Fault = Bit(panel, 4);
-        net->Prealarm = Bit(panel, 2);
-        net->Alarm = Bit(panel, 0);
-    }
+    ReadTriggerPoints(page, at + 8, o);
+    ReadEventBytes(page, at + 20, o, r.events);
     o.LinkedDelay = Get(page, at + 23);
     const uint8_t options = Get(page, at + 24);
     if (r.monostable)
@@ -193,101 +134,6 @@ bool HasChannelBits(const TZRLoopDevice &device)
         return true;
     const auto *module = dynamic_cast<const TZRInOutDevice *>(&device);
     return module && module->hasAtleastOneProgrammableChannel();
-}
-
-void PutDetector(QByteArray &page, const TZRDetectorDevice &det)
-{
-    halvec::PutBE16(page, 0, det.DevZone());
-    const SAlgorithmSlots algoSlots = BlockAlgorithmSlots(TypeOf(det));
-    auto algorithms = [&](int slot, const TZRInputChannel &chan, uint8_t (*code)(halvec::EInputAlgorithm_Type)) {
-        Put(page, kAlgorithmsAt + slot, 16u * code(chan.IcAlgorithmDay()) + code(chan.IcAlgorithmNight()));
-    };
-    Put(page, kAlarmChecksAt, det.NumVerificheAllarme());
-    Put(page, kWarningChecksAt, det.NumVerificheAvviso());
-    if (const TZRSmokeInputChannel *smoke = det.SmokeChannel()) {
-        algorithms(algoSlots.smoke, *smoke, SmokeAlgorithmCode);
-        Put(page, kSmokeAt, smoke->GetThresholdDayElement(0));
-        Put(page, kSmokeAt + 1, smoke->GetThresholdNightElement(0));
-        Put(page, kSmokeAt + 2, smoke->GetThresholdDayElement(1));
-        Put(page, kSmokeAt + 3, smoke->GetThresholdNightElement(1));
-    }
-    if (const TZRHeatInputChannel *heat = det.HeatChannel()) {
-        algorithms(algoSlots.heat, *heat, HeatAlgorithmCode);
-        for (int n = 0; n < kHeatPairs; ++n) {
-            Put(page, kHeatAt + 2 * n, heat->GetThresholdDayElement(n));
-            Put(page, kHeatAt + 2 * n + 1, heat->GetThresholdNightElement(n));
-        }
-    }
-    if (const TZRCoInputChannel *co = det.CoChannel()) {
-        algorithms(algoSlots.co, *co, CoAlgorithmCode);
-        for (int n = 0; n < kCoPairs; ++n) {
-            Put(page, kCoAt + 2 * n, co->GetThresholdDayElement(n));
-            Put(page, kCoAt + 2 * n + 1, co->GetThresholdNightElement(n));
-        }
-    }
-    const halvec::TProcessing &p = det.Processing();
-    const TZRSmokeInputChannel *smoke = det.SmokeChannel();
-    Put(page, kDetectorOptionsAt,
-        BitIf(p.EventDriven.Warning, 2) | BitIf(p.EventDriven.Prealarm, 3) | BitIf(!p.UseZoneSettings, 4) |
-            BitIf(smoke && smoke->DriftCompensation(), 5));
-}
-
-// The thresholds that stand for the detector's sensitivities must name one, else the page
-// is refused before anything is changed.
-bool DetectorSensitivitiesKnown(const QByteArray &page, const TZRDetectorDevice &det)
-{
-    if (det.SmokeChannel() &&
-        (!BlockSmokeSensitivity(Get(page, kSmokeAt)) || !BlockSmokeSensitivity(Get(page, kSmokeAt + 1))))
-        return false;
-    if (det.CoChannel() &&
-        (!BlockCoSensitivity(Get(page, kCoAt + 2)) || !BlockCoSensitivity(Get(page, kCoAt + 3))))
-        return false;
-    return true;
-}
-
-void ReadAlgorithms(uint8_t byte, TZRInputChannel &chan, halvec::EInputAlgorithm_Type (*of)(uint8_t))
-{
-    chan.SetIcAlgorithmDay(of(byte >> 4));
-    chan.SetIcAlgorithmNight(of(byte & 0x0F));
-}
-
-void ReadDetector(const QByteArray &page, TZRDetectorDevice &det)
-{
-    det.SetDevZone(halvec::GetBE16(page, 0));
-    const uint8_t options = Get(page, kDetectorOptionsAt);
-    halvec::TProcessing &p = det.Processing();
-    p.EventDriven.Warning = Bit(options, 2);
-    p.EventDriven.Prealarm = Bit(options, 3);
-    p.UseZoneSettings = !Bit(options, 4);
-    det.SetNumVerificheAllarme(Get(page, kAlarmChecksAt));
-    det.SetNumVerificheAvviso(Get(page, kWarningChecksAt));
-    const SAlgorithmSlots algoSlots = BlockAlgorithmSlots(TypeOf(det));
-    if (TZRHeatInputChannel *heat = det.HeatChannel()) {
-        ReadAlgorithms(Get(page, kAlgorithmsAt + algoSlots.heat), *heat, HeatAlgorithmOf);
-        for (int n = 0; n < kHeatPairs; ++n) {
-            heat->SetThresholdDayElement(n, Get(page, kHeatAt + 2 * n));
-            heat->SetThresholdNightElement(n, Get(page, kHeatAt + 2 * n + 1));
-        }
-    }
-    if (TZRSmokeInputChannel *smoke = det.SmokeChannel()) {
-        ReadAlgorithms(Get(page, kAlgorithmsAt + algoSlots.smoke), *smoke, SmokeAlgorithmOf);
-        smoke->SetSensitivityDay(*BlockSmokeSensitivity(Get(page, kSmokeAt)));
-        smoke->SetSensitivityNight(*BlockSmokeSensitivity(Get(page, kSmokeAt + 1)));
-        smoke->SetDriftCompensation(Bit(options, 5));
-        smoke->SetThresholdDayElement(0, Get(page, kSmokeAt));
-        smoke->SetThresholdNightElement(0, Get(page, kSmokeAt + 1));
-        smoke->SetThresholdDayElement(1, Get(page, kSmokeAt + 2));
-        smoke->SetThresholdNightElement(1, Get(page, kSmokeAt + 3));
-    }
-    if (TZRCoInputChannel *co = det.CoChannel()) {
-        ReadAlgorithms(Get(page, kAlgorithmsAt + algoSlots.co), *co, CoAlgorithmOf);
-        co->SetSensitivityDay(*BlockCoSensitivity(Get(page, kCoAt + 2)));
-        co->SetSensitivityNight(*BlockCoSensitivity(Get(page, kCoAt + 3)));
-        for (int n = 0; n < kCoPairs; ++n) {
-            co->SetThresholdDayElement(n, Get(page, kCoAt + 2 * n));
-            co->SetThresholdNightElement(n, Get(page, kCoAt + 2 * n + 1));
-        }
-    }
 }
 
 uint8_t InputFlags(const halvec::TProcessing &p)
@@ -359,7 +205,7 @@ QByteArray EncodeLoopDevicePage(const TZRLoopDevice *device)
     switch (d.DeviceFamily()) {
     case ELoopDeviceFamily_Type::dfDETECTOR:
         if (const auto *det = dynamic_cast<const TZRDetectorDevice *>(&d))
-            PutDetector(page, *det);
+            PutDetector(page, *det, kBlockDetectorLayout);
         break;
     case ELoopDeviceFamily_Type::dfIO_MOD:
         if (const auto *module = dynamic_cast<const TZRInOutDevice *>(&d)) {
@@ -434,7 +280,7 @@ bool DecodeLoopDevicePage(TZRLoopDevice &device, const QByteArray &page)
     if (!SizeAndCheckOk(page, kBlockPageSize) || Get(page, kTypeCodeAt) != device.RawTypeCode())
         return false;
     auto *det = dynamic_cast<TZRDetectorDevice *>(&device);
-    if (det && !DetectorSensitivitiesKnown(page, *det))
+    if (det && !DetectorSensitivitiesKnown(page, *det, kBlockDetectorLayout))
         return false;
     const int type = TypeOf(device);
 
@@ -457,7 +303,7 @@ bool DecodeLoopDevicePage(TZRLoopDevice &device, const QByteArray &page)
     switch (device.DeviceFamily()) {
     case ELoopDeviceFamily_Type::dfDETECTOR:
         if (det)
-            ReadDetector(page, *det);
+            ReadDetector(page, *det, kBlockDetectorLayout);
         break;
     case ELoopDeviceFamily_Type::dfOUTPUT_MOD:
         if (auto *sounder = dynamic_cast<TZROutModDevice *>(&device)) {

@@ -79,149 +79,100 @@ SAlgorithmSlots ShortPageAlgorithmSlots(int type)
     }
 }
 
+namespace {
+
+// A code of the pages beside the model value it stands for; a table is read both ways.
+template <typename T>
+struct SCode
+{
+    T value;
+    uint8_t code;
+};
+
+template <typename T, size_t N>
+uint8_t CodeOf(const std::array<SCode<T>, N> &table, T value)
+{
+    for (const SCode<T> &row : table)
+        if (row.value == value)
+            return row.code;
+    return 0;
+}
+
+template <typename T, size_t N>
+std::optional<T> ValueOf(const std::array<SCode<T>, N> &table, uint8_t code)
+{
+    for (const SCode<T> &row : table)
+        if (row.code == code)
+            return row.value;
+    return std::nullopt;
+}
+
+using A = EInputAlgorithm_Type;
+using I = EInputSensitivity_Type;
+
+constexpr std::array<SCode<A>, 4> kSmokeAlgorithms{
+    {{A::atDEFAULT, 6}, {A::atENHANCED, 8}, {A::atUNIVERSAL, 11}, {A::atHIGH_IMMUNITY, 13}}};
+constexpr std::array<SCode<A>, 3> kHeatAlgorithms{{{A::atA1R, 1}, {A::atA2S, 2}, {A::atCR, 3}}};
+constexpr std::array<SCode<A>, 2> kCoAlgorithms{{{A::atDEFAULT, 10}, {A::atENHANCED, 12}}};
+
+// Warning thresholds (smoke) and alarm thresholds (CO) as the sensitivity they stand for.
+constexpr std::array<SCode<I>, 5> kBlockSmokeThresholds{
+    {{I::isLOW, 145}, {I::isNORMAL, 112}, {I::isHIGH, 80}, {I::isKALDOVEN, 35}, {I::isKALDOVEN, 109}}};
+constexpr std::array<SCode<I>, 4> kBlockCoThresholds{
+    {{I::isLOW, 200}, {I::isNORMAL, 93}, {I::isHIGH, 65}, {I::isKALDOVEN, 85}}};
+constexpr std::array<SCode<I>, 3> kShortPageSmokeThresholds{{{I::isLOW, 145}, {I::isNORMAL, 112}, {I::isHIGH, 80}}};
+constexpr std::array<SCode<I>, 3> kShortPageCoThresholds{{{I::isLOW, 140}, {I::isNORMAL, 65}, {I::isHIGH, 45}}};
+
+} // namespace
+
 uint8_t SmokeAlgorithmCode(EInputAlgorithm_Type a)
 {
-    switch (a) {
-    case EInputAlgorithm_Type::atDEFAULT:
-        return 6;
-    case EInputAlgorithm_Type::atENHANCED:
-        return 8;
-    case EInputAlgorithm_Type::atUNIVERSAL:
-        return 11;
-    case EInputAlgorithm_Type::atHIGH_IMMUNITY:
-        return 13;
-    default:
-        return 0;
-    }
+    return CodeOf(kSmokeAlgorithms, a);
 }
 
 uint8_t HeatAlgorithmCode(EInputAlgorithm_Type a)
 {
-    switch (a) {
-    case EInputAlgorithm_Type::atA1R:
-        return 1;
-    case EInputAlgorithm_Type::atA2S:
-        return 2;
-    case EInputAlgorithm_Type::atCR:
-        return 3;
-    default:
-        return 0;
-    }
+    return CodeOf(kHeatAlgorithms, a);
 }
 
 uint8_t CoAlgorithmCode(EInputAlgorithm_Type a)
 {
-    switch (a) {
-    case EInputAlgorithm_Type::atDEFAULT:
-        return 10;
-    case EInputAlgorithm_Type::atENHANCED:
-        return 12;
-    default:
-        return 0;
-    }
+    return CodeOf(kCoAlgorithms, a);
 }
 
 EInputAlgorithm_Type SmokeAlgorithmOf(uint8_t code)
 {
-    switch (code) {
-    case 6:
-        return EInputAlgorithm_Type::atDEFAULT;
-    case 8:
-        return EInputAlgorithm_Type::atENHANCED;
-    case 11:
-        return EInputAlgorithm_Type::atUNIVERSAL;
-    case 13:
-        return EInputAlgorithm_Type::atHIGH_IMMUNITY;
-    default:
-        return EInputAlgorithm_Type::atDISABLED;
-    }
+    return ValueOf(kSmokeAlgorithms, code).value_or(A::atDISABLED);
 }
 
 EInputAlgorithm_Type HeatAlgorithmOf(uint8_t code)
 {
-    switch (code) {
-    case 1:
-        return EInputAlgorithm_Type::atA1R;
-    case 2:
-        return EInputAlgorithm_Type::atA2S;
-    case 3:
-        return EInputAlgorithm_Type::atCR;
-    default:
-        return EInputAlgorithm_Type::atDISABLED;
-    }
+    return ValueOf(kHeatAlgorithms, code).value_or(A::atDISABLED);
 }
 
 EInputAlgorithm_Type CoAlgorithmOf(uint8_t code)
 {
-    switch (code) {
-    case 10:
-        return EInputAlgorithm_Type::atDEFAULT;
-    case 12:
-        return EInputAlgorithm_Type::atENHANCED;
-    default:
-        return EInputAlgorithm_Type::atDISABLED;
-    }
+    return ValueOf(kCoAlgorithms, code).value_or(A::atDISABLED);
 }
 
 std::optional<EInputSensitivity_Type> BlockSmokeSensitivity(uint8_t threshold)
 {
-    switch (threshold) {
-    case 145:
-        return EInputSensitivity_Type::isLOW;
-    case 112:
-        return EInputSensitivity_Type::isNORMAL;
-    case 80:
-        return EInputSensitivity_Type::isHIGH;
-    case 35:
-    case 109:
-        return EInputSensitivity_Type::isKALDOVEN;
-    default:
-        return std::nullopt;
-    }
+    return ValueOf(kBlockSmokeThresholds, threshold);
 }
 
 std::optional<EInputSensitivity_Type> BlockCoSensitivity(uint8_t threshold)
 {
-    switch (threshold) {
-    case 200:
-        return EInputSensitivity_Type::isLOW;
-    case 93:
-        return EInputSensitivity_Type::isNORMAL;
-    case 65:
-        return EInputSensitivity_Type::isHIGH;
-    case 85:
-        return EInputSensitivity_Type::isKALDOVEN;
-    default:
-        return std::nullopt;
-    }
+    return ValueOf(kBlockCoThresholds, threshold);
 }
 
 std::optional<EInputSensitivity_Type> ShortPageSmokeSensitivity(uint8_t threshold)
 {
-    switch (threshold) {
-    case 145:
-        return EInputSensitivity_Type::isLOW;
-    case 112:
-        return EInputSensitivity_Type::isNORMAL;
-    case 80:
-        return EInputSensitivity_Type::isHIGH;
-    default:
-        return std::nullopt;
-    }
+    return ValueOf(kShortPageSmokeThresholds, threshold);
 }
 
 std::optional<EInputSensitivity_Type> ShortPageCoSensitivity(uint8_t threshold)
 {
-    switch (threshold) {
-    case 140:
-        return EInputSensitivity_Type::isLOW;
-    case 65:
-        return EInputSensitivity_Type::isNORMAL;
-    case 45:
-        return EInputSensitivity_Type::isHIGH;
-    default:
-        return std::nullopt;
-    }
+    return ValueOf(kShortPageCoThresholds, threshold);
 }
 
 uint8_t ConnectionCode(EInputConnection_Type c)
@@ -255,21 +206,14 @@ std::optional<EInputConnection_Type> ConnectionOf(uint8_t code)
 
 ESoundForm BlockSoundForm(int type)
 {
-    switch (type) {
-    case 24:
-    case 25:
-    case 30:
-    case 36:
-    case 38:
-        return ESoundForm::Tone4Volume2;
-    case 40:
-    case 41:
-    case 42:
-    case 43:
-        return ESoundForm::Tone4Volume1Blink;
+    switch (SounderToneGroup(static_cast<uint8_t>(type))) {
+    case ESounderToneGroup::A:
+        return ESoundForm::Tone5Volume1;
+    case ESounderToneGroup::B:
+        // The sounder-beacons of group B also carry their blink intensity.
+        return type >= 40 && type <= 43 ? ESoundForm::Tone4Volume1Blink : ESoundForm::Tone4Volume2;
     default:
-        return SounderToneGroup(static_cast<uint8_t>(type)) == ESounderToneGroup::A ? ESoundForm::Tone5Volume1
-                                                                                    : ESoundForm::None;
+        return ESoundForm::None;
     }
 }
 

@@ -1,6 +1,8 @@
 #include "family/codecs/loop_device_page_codec.h"
 
+#include "family/codecs/loop_device_page_parts.h"
 #include "family/codecs/loop_device_page_rules.h"
+#include "family/codecs/output_fields.h"
 #include "family/codecs/page_fields.h"
 #include "family/devices/zr_detector_device.h"
 #include "family/devices/zr_in_out_device.h"
@@ -14,9 +16,9 @@ namespace zrc {
 
 using namespace pagefields;
 using namespace devicepage;
+using namespace outputfields;
 using halvec::ELoopDeviceFamily_Type;
 using halvec::ELoopDevice_Type;
-using halvec::TGeneralEventMask;
 
 namespace {
 
@@ -26,14 +28,6 @@ constexpr int kModuleInputWords = 3;
 constexpr int kModuleRecordsAt = 6;
 constexpr int kModuleRecordSize = 12;
 constexpr int kModuleRecords = 4;
-constexpr int kAlgorithmsAt = 28;
-constexpr int kAlarmChecksAt = 31;
-constexpr int kWarningChecksAt = 32;
-constexpr int kSmokeAt = 33;
-constexpr int kHeatAt = 37;
-constexpr int kHeatPairs = 5;
-constexpr int kCoAt = 47;
-constexpr int kCoPairs = 6;
 constexpr int kSounderTriggersAt = 28;
 constexpr int kSounderEventsAt = 34;
 constexpr int kSounderDelayAt = 38;
@@ -63,179 +57,6 @@ ESoundForm ShortSoundForm(int type)
 bool IsNuk(const TZRLoopDevice &d)
 {
     return d.DeviceType() == ELoopDevice_Type::dtNUK520;
-}
-
-// The ZR640 numbers its loops 0, 2, 1; the mapping is its own inverse.
-uint8_t LoopCode(uint8_t logicLoopIdx)
-{
-    return static_cast<uint8_t>((2 * logicLoopIdx) % 3);
-}
-
-void PutTriggers(QByteArray &page, int at, const TZROutChannel &o)
-{
-    for (int i = 0; i < std::min(o.NumTriggerPoints(), 3); ++i) {
-        Put(page, at + 2 * i, LoopCode(o.triggerDevices[size_t(i)].logicloopIdx));
-        Put(page, at + 2 * i + 1, o.triggerDevices[size_t(i)].Address);
-    }
-}
-
-void ReadTriggers(const QByteArray &page, int at, TZROutChannel &o)
-{
-    for (int i = 0; i < std::min(o.NumTriggerPoints(), 3); ++i) {
-        halvec::SDeviceRef &pt = o.triggerDevices[size_t(i)];
-        pt.logicloopIdx = LoopCode(Get(page, at + 2 * i));
-        pt.Address = Get(page, at + 2 * i + 1);
-        pt.Channel = 0;
-    }
-}
-
-// Zone, point and panel/network event bytes; the short page has no NAC fire and no
-// active-on-disablement bit.
-void PutEvents(QByteArray &page, int at, const TZROutChannel &o)
-{
-    Put(page, at,
-        BitIf(o.OptionsZone.Warning, 7) | BitIf(o.OptionsZone.Fault, 6) | BitIf(o.OptionsZone.Prealarm, 5) |
-            BitIf(o.OptionsZone.Alarm, 4) | BitIf(o.OptionsZone.DoubleKnock, 3) | BitIf(o.OptionsZone.WalkTest, 0));
-    Put(page, at + 1,
-        BitIf(o.OptionsPoint.Warning, 7) | BitIf(o.OptionsPoint.Fault, 6) | BitIf(o.OptionsPoint.Prealarm, 5) |
-            BitIf(o.OptionsPoint.Alarm, 4) | BitIf(o.Silenceable, 3));
-    const TGeneralEventMask none;
-    const TGeneralEventMask &net = o.HasNetwork() ? *o.OptionsNetwork() : none;
-    Put(page, at + 2,
-        BitIf(o.OptionsPanel.Warning, 7) | BitIf(net.Warning, 6) | BitIf(o.OptionsPanel.Fault, 5) |
-            BitIf(net.Fault, 4) | BitIf(o.OptionsPanel.Prealarm, 3) | BitIf(net.Prealarm, 2) |
-            BitIf(o.OptionsPanel.Alarm, 1) | BitIf(net.Alarm, 0));
-}
-
-void ReadEvents(const QByteArray &page, int at, TZROutChannel &o)
-{
-    const uint8_t zone = Get(page, at);
-    o.OptionsZone.Warning = Bit(zone, 7);
-    o.OptionsZone.Fault = Bit(zone, 6);
-    o.OptionsZone.Prealarm = Bit(zone, 5);
-    o.OptionsZone.Alarm = Bit(zone, 4);
-    o.OptionsZone.DoubleKnock = Bit(zone, 3);
-    o.OptionsZone.WalkTest = Bit(zone, 0);
-    const uint8_t point = Get(page, at + 1);
-    o.OptionsPoint.Warning = Bit(point, 7);
-    o.OptionsPoint.Fault = Bit(point, 6);
-    o.OptionsPoint.Prealarm = Bit(point, 5);
-    o.OptionsPoint.Alarm = Bit(point, 4);
-    o.Silenceable = Bit(point, 3);
-    const uint8_t panel = Get(page, at + 2);
-    o.OptionsPanel.Warning = Bit(panel, 7);
-    o.OptionsPanel.Fault = Bit(panel, 5);
-    o.OptionsPanel.Prealarm = Bit(panel, 3);
-    o.OptionsPanel.Alarm = Bit(panel, 1);
-    if (TGeneralEventMask *net = o.OptionsNetwork()) {
-        net->Warning = Bit(panel, 6);
-        net->Fault = Bit(panel, 4);
-        net->Prealarm = Bit(panel, 2);
-        net->Alarm = Bit(panel, 0);
-    }
-}
-
-uint8_t DetectorOptions(const TZRDetectorDevice &det)
-{
-    const halvec::TProcessing &p = det.Processing();
-    const TZRSmokeInputChannel *smoke = det.SmokeChannel();
-    return BitIf(p.EventDriven.Warning, 2) | BitIf(p.EventDriven.Prealarm, 3) | BitIf(!p.UseZoneSettings, 4) |
-           BitIf(smoke && smoke->DriftCompensation(), 5);
-}
-
-uint8_t ShortSmokeCode(halvec::EInputAlgorithm_Type a)
-{
-    const uint8_t code = SmokeAlgorithmCode(a);
-    return code == 6 || code == 8 ? code : 0;
-}
-
-void PutDetector(QByteArray &page, const TZRDetectorDevice &det)
-{
-    halvec::PutBE16(page, kZoneWordsAt, det.DevZone());
-    const SAlgorithmSlots algoSlots = ShortPageAlgorithmSlots(TypeOf(det));
-    auto algorithms = [&](int slot, const TZRInputChannel &chan, uint8_t (*code)(halvec::EInputAlgorithm_Type)) {
-        Put(page, kAlgorithmsAt + slot, 16u * code(chan.IcAlgorithmDay()) + code(chan.IcAlgorithmNight()));
-    };
-    Put(page, kAlarmChecksAt, det.NumVerificheAllarme());
-    Put(page, kWarningChecksAt, det.NumVerificheAvviso());
-    if (const TZRSmokeInputChannel *smoke = det.SmokeChannel()) {
-        algorithms(algoSlots.smoke, *smoke, ShortSmokeCode);
-        Put(page, kSmokeAt, smoke->GetThresholdDayElement(0));
-        Put(page, kSmokeAt + 1, smoke->GetThresholdNightElement(0));
-        Put(page, kSmokeAt + 2, smoke->GetThresholdDayElement(1));
-        Put(page, kSmokeAt + 3, smoke->GetThresholdNightElement(1));
-    }
-    if (const TZRHeatInputChannel *heat = det.HeatChannel()) {
-        algorithms(algoSlots.heat, *heat, HeatAlgorithmCode);
-        for (int n = 0; n < kHeatPairs; ++n) {
-            Put(page, kHeatAt + 2 * n, heat->GetThresholdDayElement(n));
-            Put(page, kHeatAt + 2 * n + 1, heat->GetThresholdNightElement(n));
-        }
-    }
-    if (const TZRCoInputChannel *co = det.CoChannel()) {
-        algorithms(algoSlots.co, *co, CoAlgorithmCode);
-        for (int n = 0; n < kCoPairs; ++n) {
-            Put(page, kCoAt + 2 * n, co->GetThresholdDayElement(n));
-            Put(page, kCoAt + 2 * n + 1, co->GetThresholdNightElement(n));
-        }
-    }
-    Put(page, kOptionsAt, DetectorOptions(det));
-}
-
-bool DetectorSensitivitiesKnown(const QByteArray &page, const TZRDetectorDevice &det)
-{
-    if (det.SmokeChannel() &&
-        (!ShortPageSmokeSensitivity(Get(page, kSmokeAt)) || !ShortPageSmokeSensitivity(Get(page, kSmokeAt + 1))))
-        return false;
-    if (det.CoChannel() &&
-        (!ShortPageCoSensitivity(Get(page, kCoAt)) || !ShortPageCoSensitivity(Get(page, kCoAt + 1))))
-        return false;
-    return true;
-}
-
-void ReadAlgorithms(uint8_t byte, TZRInputChannel &chan, halvec::EInputAlgorithm_Type (*of)(uint8_t))
-{
-    chan.SetIcAlgorithmDay(of(byte >> 4));
-    chan.SetIcAlgorithmNight(of(byte & 0x0F));
-}
-
-void ReadDetector(const QByteArray &page, TZRDetectorDevice &det)
-{
-    det.SetDevZone(halvec::GetBE16(page, kZoneWordsAt));
-    const uint8_t options = Get(page, kOptionsAt);
-    halvec::TProcessing &p = det.Processing();
-    p.EventDriven.Warning = Bit(options, 2);
-    p.EventDriven.Prealarm = Bit(options, 3);
-    p.UseZoneSettings = !Bit(options, 4);
-    det.SetNumVerificheAllarme(Get(page, kAlarmChecksAt));
-    det.SetNumVerificheAvviso(Get(page, kWarningChecksAt));
-    const SAlgorithmSlots algoSlots = ShortPageAlgorithmSlots(TypeOf(det));
-    if (TZRHeatInputChannel *heat = det.HeatChannel()) {
-        ReadAlgorithms(Get(page, kAlgorithmsAt + algoSlots.heat), *heat, HeatAlgorithmOf);
-        for (int n = 0; n < kHeatPairs; ++n) {
-            heat->SetThresholdDayElement(n, Get(page, kHeatAt + 2 * n));
-            heat->SetThresholdNightElement(n, Get(page, kHeatAt + 2 * n + 1));
-        }
-    }
-    if (TZRSmokeInputChannel *smoke = det.SmokeChannel()) {
-        ReadAlgorithms(Get(page, kAlgorithmsAt + algoSlots.smoke), *smoke, SmokeAlgorithmOf);
-        smoke->SetSensitivityDay(*ShortPageSmokeSensitivity(Get(page, kSmokeAt)));
-        smoke->SetSensitivityNight(*ShortPageSmokeSensitivity(Get(page, kSmokeAt + 1)));
-        smoke->SetDriftCompensation(Bit(options, 5));
-        smoke->SetThresholdDayElement(0, Get(page, kSmokeAt));
-        smoke->SetThresholdNightElement(0, Get(page, kSmokeAt + 1));
-        smoke->SetThresholdDayElement(1, Get(page, kSmokeAt + 2));
-        smoke->SetThresholdNightElement(1, Get(page, kSmokeAt + 3));
-    }
-    if (TZRCoInputChannel *co = det.CoChannel()) {
-        ReadAlgorithms(Get(page, kAlgorithmsAt + algoSlots.co), *co, CoAlgorithmOf);
-        co->SetSensitivityDay(*ShortPageCoSensitivity(Get(page, kCoAt)));
-        co->SetSensitivityNight(*ShortPageCoSensitivity(Get(page, kCoAt + 1)));
-        for (int n = 0; n < kCoPairs; ++n) {
-            co->SetThresholdDayElement(n, Get(page, kCoAt + 2 * n));
-            co->SetThresholdNightElement(n, Get(page, kCoAt + 2 * n + 1));
-        }
-    }
 }
 
 // One word per module input: connection, zone processing and the zone.
@@ -327,8 +148,8 @@ void PutModule(QByteArray &page, const TZRInOutDevice &module)
             continue;
         const int at = kModuleRecordsAt + kModuleRecordSize * n;
         PutPackedZones(page, at, *out);
-        PutTriggers(page, at + 3, *out);
-        PutEvents(page, at + 9, *out);
+        PutZr640TriggerPoints(page, at + 3, *out);
+        PutEventBytes(page, at + 9, *out, {});
         Put(page, kModuleDelaysAt + n, static_cast<uint32_t>(out->LinkedDelay));
     }
     // Written once: the conventional-line module has no outputs to repeat it for.
@@ -367,8 +188,8 @@ void ReadModule(const QByteArray &page, TZRInOutDevice &module)
             continue;
         const int at = kModuleRecordsAt + kModuleRecordSize * n;
         ReadPackedZones(page, at, *out);
-        ReadTriggers(page, at + 3, *out);
-        ReadEvents(page, at + 9, *out);
+        ReadZr640TriggerPoints(page, at + 3, *out);
+        ReadEventBytes(page, at + 9, *out, {});
         out->LinkedDelay = Get(page, kModuleDelaysAt + n);
     }
 }
@@ -378,8 +199,8 @@ void PutSounder(QByteArray &page, const TZROutModDevice &sounder)
     if (const TZROutChannel *out = sounder.GetOutputChannel(0)) {
         for (int i = 0; i < std::min(out->NumZones(), 4); ++i)
             halvec::PutBE16(page, kZoneWordsAt + 2 * i, out->zones[size_t(i)]);
-        PutTriggers(page, kSounderTriggersAt, *out);
-        PutEvents(page, kSounderEventsAt, *out);
+        PutZr640TriggerPoints(page, kSounderTriggersAt, *out);
+        PutEventBytes(page, kSounderEventsAt, *out, {});
         Put(page, kSounderDelayAt, static_cast<uint32_t>(out->LinkedDelay));
     }
     const int type = TypeOf(sounder);
@@ -397,8 +218,8 @@ void ReadSounder(const QByteArray &page, TZROutModDevice &sounder)
     if (TZROutChannel *out = sounder.GetOutputChannel(0)) {
         for (int i = 0; i < std::min(out->NumZones(), 4); ++i)
             out->zones[size_t(i)] = halvec::GetBE16(page, kZoneWordsAt + 2 * i);
-        ReadTriggers(page, kSounderTriggersAt, *out);
-        ReadEvents(page, kSounderEventsAt, *out);
+        ReadZr640TriggerPoints(page, kSounderTriggersAt, *out);
+        ReadEventBytes(page, kSounderEventsAt, *out, {});
         out->LinkedDelay = Get(page, kSounderDelayAt);
     }
     const int type = TypeOf(sounder);
@@ -451,7 +272,7 @@ QByteArray EncodeLoopDeviceShortPage(const TZRLoopDevice *device)
     }
     const TZRLoopDevice &d = *device;
     if (const auto *det = dynamic_cast<const TZRDetectorDevice *>(&d))
-        PutDetector(page, *det);
+        PutDetector(page, *det, kShortPageDetectorLayout);
     else if (const auto *module = dynamic_cast<const TZRInOutDevice *>(&d))
         PutModule(page, *module);
     else if (const auto *sounder = dynamic_cast<const TZROutModDevice *>(&d))
@@ -470,13 +291,13 @@ bool DecodeLoopDeviceShortPage(TZRLoopDevice &device, const QByteArray &page)
         Get(page, kTypeCodeAt) != device.RawTypeCode())
         return false;
     auto *det = dynamic_cast<TZRDetectorDevice *>(&device);
-    if (det && !DetectorSensitivitiesKnown(page, *det))
+    if (det && !DetectorSensitivitiesKnown(page, *det, kShortPageDetectorLayout))
         return false;
 
     ReadLedBaseByte(device, Get(page, kLedBaseAt));
     ReadDisableByte(device, Get(page, kDisableAt));
     if (det)
-        ReadDetector(page, *det);
+        ReadDetector(page, *det, kShortPageDetectorLayout);
     else if (auto *module = dynamic_cast<TZRInOutDevice *>(&device))
         ReadModule(page, *module);
     else if (auto *sounder = dynamic_cast<TZROutModDevice *>(&device))

@@ -1,5 +1,6 @@
 #include "family/codecs/panel_output_page_codec.h"
 
+#include "family/codecs/output_fields.h"
 #include "family/codecs/page_fields.h"
 #include "family/exchange/programming_pages.h"
 
@@ -10,8 +11,8 @@
 namespace zrc {
 
 using namespace pagefields;
+using namespace outputfields;
 using halvec::EpanelOutput_Type;
-using halvec::TGeneralEventMask;
 
 namespace {
 
@@ -20,16 +21,10 @@ constexpr int kMaxZones = 4;
 constexpr int kNameAt = 8;
 constexpr int kNameWidth = 20;
 constexpr int kTriggersAt = 28;
-constexpr int kMaxTriggers = 3;
 
 int ZonesOnPage(const TZRPanelOut &output)
 {
     return std::min(output.NumZones(), kMaxZones);
-}
-
-int TriggersOnPage(const TZRPanelOut &output)
-{
-    return std::min(output.NumTriggerPoints(), kMaxTriggers);
 }
 
 void PutZonesAndName(QByteArray &page, const TZRPanelOut &output)
@@ -46,64 +41,26 @@ void GetZonesAndName(const QByteArray &page, TZRPanelOut &output)
         output.zones[size_t(i)] = halvec::GetBE16(page, kZonesAt + 2 * i);
 }
 
-// Option byte 1 without its disable bit (bit 2), which the two layouts fill differently.
-uint8_t ZoneOptions(const TZRPanelOut &o)
-{
-    return BitIf(o.OptionsZone.WalkTest, 0) | BitIf(o.OptionsZone.DoubleKnock, 3) | BitIf(o.OptionsZone.Alarm, 4) |
-           BitIf(o.OptionsZone.Prealarm, 5) | BitIf(o.OptionsZone.Fault, 6) | BitIf(o.OptionsZone.Warning, 7);
-}
-
 // Bit 1 is the NAC fire flag of a NAC terminal and the line back-up of every other one.
-bool &SecondOptionBit1(TZRPanelOut &o)
+bool IsNac(const TZRPanelOut &o)
 {
-    return o.PanelOutputType() == EpanelOutput_Type::potNAC ? o.SetAsNacFire : o.BackupPSTNLine;
+    return o.PanelOutputType() == EpanelOutput_Type::potNAC;
 }
 
-uint8_t PointOptions(const TZRPanelOut &o)
+// The three option bytes from `at` are the event bytes every output writes, with the output
+// disabled in bit 2 of the first and the terminal's own meaning of bit 1 of the second.
+void PutOptions(QByteArray &page, int at, const TZRPanelOut &o, bool disabled)
 {
-    const bool bit1 = o.PanelOutputType() == EpanelOutput_Type::potNAC ? o.SetAsNacFire : o.BackupPSTNLine;
-    return BitIf(o.ActiveOnDisablement, 0) | BitIf(bit1, 1) | BitIf(o.Silenceable, 3) |
-           BitIf(o.OptionsPoint.Alarm, 4) | BitIf(o.OptionsPoint.Prealarm, 5) | BitIf(o.OptionsPoint.Fault, 6) |
-           BitIf(o.OptionsPoint.Warning, 7);
+    PutEventBytes(page, at, o, {false, true});
+    Put(page, at, Get(page, at) | BitIf(disabled, 2));
+    Put(page, at + 1, Get(page, at + 1) | BitIf(IsNac(o) ? o.SetAsNacFire : o.BackupPSTNLine, 1));
 }
 
-uint8_t PanelNetworkOptions(const TZRPanelOut &o)
+void ReadOptions(const QByteArray &page, int at, TZRPanelOut &o)
 {
-    const TGeneralEventMask none;
-    const TGeneralEventMask &net = o.HasNetwork() ? *o.OptionsNetwork() : none;
-    return BitIf(net.Alarm, 0) | BitIf(o.OptionsPanel.Alarm, 1) | BitIf(net.Prealarm, 2) |
-           BitIf(o.OptionsPanel.Prealarm, 3) | BitIf(net.Fault, 4) | BitIf(o.OptionsPanel.Fault, 5) |
-           BitIf(net.Warning, 6) | BitIf(o.OptionsPanel.Warning, 7);
-}
-
-void SetOptions(TZRPanelOut &o, uint8_t opt1, uint8_t opt2, uint8_t opt3)
-{
-    o.OptionsZone.WalkTest = Bit(opt1, 0);
-    o.SetEnabled(!Bit(opt1, 2));
-    o.OptionsZone.DoubleKnock = Bit(opt1, 3);
-    o.OptionsZone.Alarm = Bit(opt1, 4);
-    o.OptionsZone.Prealarm = Bit(opt1, 5);
-    o.OptionsZone.Fault = Bit(opt1, 6);
-    o.OptionsZone.Warning = Bit(opt1, 7);
-
-    o.ActiveOnDisablement = Bit(opt2, 0);
-    SecondOptionBit1(o) = Bit(opt2, 1);
-    o.Silenceable = Bit(opt2, 3);
-    o.OptionsPoint.Alarm = Bit(opt2, 4);
-    o.OptionsPoint.Prealarm = Bit(opt2, 5);
-    o.OptionsPoint.Fault = Bit(opt2, 6);
-    o.OptionsPoint.Warning = Bit(opt2, 7);
-
-    if (TGeneralEventMask *net = o.OptionsNetwork()) {
-        net->Alarm = Bit(opt3, 0);
-        net->Prealarm = Bit(opt3, 2);
-        net->Fault = Bit(opt3, 4);
-        net->Warning = Bit(opt3, 6);
-    }
-    o.OptionsPanel.Alarm = Bit(opt3, 1);
-    o.OptionsPanel.Prealarm = Bit(opt3, 3);
-    o.OptionsPanel.Fault = Bit(opt3, 5);
-    o.OptionsPanel.Warning = Bit(opt3, 7);
+    ReadEventBytes(page, at, o, {false, true});
+    o.SetEnabled(!Bit(Get(page, at), 2));
+    (IsNac(o) ? o.SetAsNacFire : o.BackupPSTNLine) = Bit(Get(page, at + 1), 1);
 }
 
 // Terminals whose network activation is wired: NAC1 always reports the alarm, FAULT always
@@ -120,27 +77,15 @@ uint8_t WithTerminalOverrides(const TZRPanelOut &o, uint8_t opt3)
     return opt3;
 }
 
-// The ZR640 numbers its loops 0, 2, 1; the mapping is its own inverse.
-uint8_t Zr640LoopCode(uint8_t logicLoopIdx)
-{
-    return static_cast<uint8_t>((2 * logicLoopIdx) % 3);
-}
-
 } // namespace
 
 QByteArray EncodePanelOutputPage(const TZRPanelOut &output)
 {
     QByteArray page = NewPage(kPageSize);
     PutZonesAndName(page, output);
-    for (int i = 0; i < TriggersOnPage(output); ++i) {
-        const halvec::SDeviceRef &pt = output.triggerDevices[size_t(i)];
-        Put(page, kTriggersAt + 4 * i, pt.logicloopIdx);
-        Put(page, kTriggersAt + 4 * i + 1, pt.Address);
-        Put(page, kTriggersAt + 4 * i + 2, pt.Channel);
-    }
-    Put(page, 40, ZoneOptions(output) | BitIf(!(output.Enabled() || output.SetAsNacFire), 2));
-    Put(page, 41, PointOptions(output));
-    Put(page, 42, WithTerminalOverrides(output, PanelNetworkOptions(output)));
+    PutTriggerPoints(page, kTriggersAt, output);
+    PutOptions(page, 40, output, !(output.Enabled() || output.SetAsNacFire));
+    Put(page, 42, WithTerminalOverrides(output, Get(page, 42)));
     Put(page, 43, static_cast<uint32_t>(output.LinkedDelay));
     Put(page, 44,
         BitIf(output.TimedWarning, 0) | BitIf(output.Monostable, 1) | BitIf(output.PulseOnPrealarm, 2) |
@@ -154,13 +99,8 @@ bool DecodePanelOutputPage(TZRPanelOut &output, const QByteArray &page)
     if (!SizeAndCheckOk(page, kPageSize))
         return false;
     GetZonesAndName(page, output);
-    for (int i = 0; i < TriggersOnPage(output); ++i) {
-        halvec::SDeviceRef &pt = output.triggerDevices[size_t(i)];
-        pt.logicloopIdx = Get(page, kTriggersAt + 4 * i);
-        pt.Address = Get(page, kTriggersAt + 4 * i + 1);
-        pt.Channel = Get(page, kTriggersAt + 4 * i + 2);
-    }
-    SetOptions(output, Get(page, 40), Get(page, 41), Get(page, 42));
+    ReadTriggerPoints(page, kTriggersAt, output);
+    ReadOptions(page, 40, output);
     output.LinkedDelay = Get(page, 43);
     const uint8_t opt4 = Get(page, 44);
     output.TimedWarning = Bit(opt4, 0);
@@ -176,14 +116,8 @@ QByteArray EncodePanelOutputPageAlt(const TZRPanelOut &output)
 {
     QByteArray page = NewPage(kPageSize);
     PutZonesAndName(page, output);
-    for (int i = 0; i < TriggersOnPage(output); ++i) {
-        const halvec::SDeviceRef &pt = output.triggerDevices[size_t(i)];
-        Put(page, kTriggersAt + 2 * i, Zr640LoopCode(pt.logicloopIdx));
-        Put(page, kTriggersAt + 2 * i + 1, pt.Address);
-    }
-    Put(page, 34, ZoneOptions(output) | BitIf(!output.Enabled(), 2));
-    Put(page, 35, PointOptions(output));
-    Put(page, 36, PanelNetworkOptions(output));
+    PutZr640TriggerPoints(page, kTriggersAt, output);
+    PutOptions(page, 34, output, !output.Enabled());
     Put(page, 37, static_cast<uint32_t>(output.LinkedDelay));
     return Sealed(page);
 }
@@ -193,13 +127,8 @@ bool DecodePanelOutputPageAlt(TZRPanelOut &output, const QByteArray &page)
     if (!SizeAndCheckOk(page, kPageSize))
         return false;
     GetZonesAndName(page, output);
-    for (int i = 0; i < TriggersOnPage(output); ++i) {
-        halvec::SDeviceRef &pt = output.triggerDevices[size_t(i)];
-        pt.logicloopIdx = Zr640LoopCode(Get(page, kTriggersAt + 2 * i));
-        pt.Address = Get(page, kTriggersAt + 2 * i + 1);
-        pt.Channel = 0;
-    }
-    SetOptions(output, Get(page, 34), Get(page, 35), Get(page, 36));
+    ReadZr640TriggerPoints(page, kTriggersAt, output);
+    ReadOptions(page, 34, output);
     output.LinkedDelay = Get(page, 37);
     return true;
 }

@@ -2,6 +2,7 @@
 #include "tests/family/devices/loop_device_test_util.h"
 
 #include "family/codecs/loop_device_page_codec.h"
+#include "family/codecs/loop_device_page_rules.h"
 #include "family/exchange/programming_pages.h"
 
 #include "platform/program_error.h"
@@ -406,4 +407,59 @@ TEST(LoopDeviceBlockCodec, AddressOutOfRangeIsRefused)
     EXPECT_THROW(LoopDeviceAt(p.panel, 0, 241), halvec::EProgramError);
     EXPECT_THROW(LoopDeviceAt(p.panel, 1, 7), halvec::EProgramError);
     EXPECT_THROW(LoopDeviceAt(p.panel, -1, 7), halvec::EProgramError);
+}
+
+TEST(LoopDeviceDetectorCodes, AlgorithmAndSensitivityCodesBothWays)
+{
+    using namespace zrc::devicepage;
+    using A = EInputAlgorithm_Type;
+    using S = EInputSensitivity_Type;
+    struct AlgorithmCase
+    {
+        uint8_t (*code)(A);
+        A (*of)(uint8_t);
+        A algorithm;
+        uint8_t value;
+    };
+    const AlgorithmCase algorithms[] = {
+        {SmokeAlgorithmCode, SmokeAlgorithmOf, A::atDEFAULT, 6},
+        {SmokeAlgorithmCode, SmokeAlgorithmOf, A::atENHANCED, 8},
+        {SmokeAlgorithmCode, SmokeAlgorithmOf, A::atUNIVERSAL, 11},
+        {SmokeAlgorithmCode, SmokeAlgorithmOf, A::atHIGH_IMMUNITY, 13},
+        {HeatAlgorithmCode, HeatAlgorithmOf, A::atA1R, 1},
+        {HeatAlgorithmCode, HeatAlgorithmOf, A::atA2S, 2},
+        {HeatAlgorithmCode, HeatAlgorithmOf, A::atCR, 3},
+        {CoAlgorithmCode, CoAlgorithmOf, A::atDEFAULT, 10},
+        {CoAlgorithmCode, CoAlgorithmOf, A::atENHANCED, 12},
+    };
+    for (const AlgorithmCase &c : algorithms) {
+        EXPECT_EQ(c.code(c.algorithm), c.value);
+        EXPECT_EQ(c.of(c.value), c.algorithm) << int(c.value);
+    }
+    // Codes of another channel kind are no algorithm of this one.
+    EXPECT_EQ(SmokeAlgorithmCode(A::atA1R), 0);
+    EXPECT_EQ(HeatAlgorithmOf(6), A::atDISABLED);
+    EXPECT_EQ(CoAlgorithmOf(8), A::atDISABLED);
+    EXPECT_EQ(SmokeAlgorithmOf(0), A::atDISABLED);
+
+    struct SensitivityCase
+    {
+        std::optional<S> (*of)(uint8_t);
+        uint8_t threshold;
+        std::optional<S> sensitivity;
+    };
+    const SensitivityCase sensitivities[] = {
+        {BlockSmokeSensitivity, 145, S::isLOW},       {BlockSmokeSensitivity, 112, S::isNORMAL},
+        {BlockSmokeSensitivity, 80, S::isHIGH},       {BlockSmokeSensitivity, 35, S::isKALDOVEN},
+        {BlockSmokeSensitivity, 109, S::isKALDOVEN},  {BlockSmokeSensitivity, 81, std::nullopt},
+        {BlockCoSensitivity, 200, S::isLOW},          {BlockCoSensitivity, 93, S::isNORMAL},
+        {BlockCoSensitivity, 65, S::isHIGH},          {BlockCoSensitivity, 85, S::isKALDOVEN},
+        {BlockCoSensitivity, 140, std::nullopt},      {ShortPageSmokeSensitivity, 145, S::isLOW},
+        {ShortPageSmokeSensitivity, 112, S::isNORMAL}, {ShortPageSmokeSensitivity, 80, S::isHIGH},
+        {ShortPageSmokeSensitivity, 35, std::nullopt}, {ShortPageCoSensitivity, 140, S::isLOW},
+        {ShortPageCoSensitivity, 65, S::isNORMAL},    {ShortPageCoSensitivity, 45, S::isHIGH},
+        {ShortPageCoSensitivity, 200, std::nullopt},
+    };
+    for (const SensitivityCase &c : sensitivities)
+        EXPECT_EQ(c.of(c.threshold), c.sensitivity) << int(c.threshold);
 }
