@@ -225,3 +225,27 @@ TEST(ScreenSaverBlockCodec, EmptyFirstLineEmptiesEveryLine)
         EXPECT_FALSE(DecodeScreenSaverBlock(panel, bad));
     EXPECT_EQ(panel.ScreenSaverMsg()->Lines[1].MainLine, QByteArray("Second"));
 }
+
+TEST(ScreenSaverBlockCodec, LinesReadBackAsLongAsTheyWereWritten)
+{
+    struct Case
+    {
+        int written;
+        int read;
+    };
+    // A line is written up to 60 characters and read back whole, past the 40 of the panel's
+    // own editor; what goes past 60 is not sent.
+    const Case cases[] = {{1, 1}, {40, 40}, {41, 41}, {59, 59}, {60, 60}, {75, 60}};
+    for (const Case &c : cases) {
+        TTestZRPanel panel;
+        QByteArray text;
+        for (int i = 0; i < c.written; ++i)
+            text.append(char('A' + i % 26));
+        panel.ScreenSaverMsg()->Lines[0] = {text, QByteArray(), ELineFX_Type::lfxSCROLL};
+        const QByteArray block = EncodeScreenSaverBlock(panel);
+        EXPECT_EQ(uint8_t(block[0]), c.read) << c.written;
+        TTestZRPanel target;
+        ASSERT_TRUE(DecodeScreenSaverBlock(target, block));
+        EXPECT_EQ(target.ScreenSaverMsg()->Lines[0].MainLine, text.left(c.read)) << c.written;
+    }
+}
