@@ -6,6 +6,7 @@
 // transfer tool bar and its page tree; on the right the one page the selected tree node
 // opens. It also owns the progress bar every transfer of the installation drives.
 
+#include "app/framework/frame_page.h"
 #include "app/framework/halvec_frame.h"
 
 #include "platform/byte_utils.h"
@@ -33,7 +34,6 @@ class TlanguageMngr;
 
 namespace zrc {
 
-class TFramePageSimple;
 class TZRPanel;
 class TZRPanelConfigurationElement;
 

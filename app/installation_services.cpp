@@ -1,6 +1,8 @@
 #include "app/installation_services.h"
 
+#include "family/application_core.h"
 #include "family/zr_configuration.h"
+#include "family/zr_installation.h"
 #include "family/zr_panel.h"
 
 namespace zrc {
@@ -30,6 +32,10 @@ void SetPanelMaker(TPanelMaker maker)
 TZRPanel *InstallationAddPanel(halvec::TInstallation &installation, const QString &panelName,
                                const TZRPanelConfigurationElement &configuration)
 {
+    // An installation of the family builds its clients through the factory and refuses the
+    // panel types its master cannot drive.
+    if (auto *family = dynamic_cast<TZRInstallation *>(&installation))
+        return family->AddPanel(panelName, configuration);
     if (!PanelMaker())
         return nullptr;
     std::unique_ptr<TZRPanel> panel = PanelMaker()(panelName, installation, configuration);
@@ -45,12 +51,17 @@ TZRPanel *InstallationAddPanel(halvec::TInstallation &installation, const QStrin
 
 bool WorkspaceBusy()
 {
+    if (const TZRCCore *core = TZRCCore::Instance())
+        return core->FlagBusy();
     return gBusy;
 }
 
 void SetWorkspaceBusy(bool busy)
 {
-    gBusy = busy;
+    if (TZRCCore *core = TZRCCore::Instance())
+        core->SetFlagBusy(busy);
+    else
+        gBusy = busy;
 }
 
 } // namespace zrc

@@ -27,10 +27,12 @@ using TPanelMaker = std::function<std::unique_ptr<TZRPanel>(const QString &panel
 void SetPanelMaker(TPanelMaker maker);
 
 // Adds the panel of the configuration to the installation: null (nothing added) when it
-// cannot be made, the list is full or the role is taken.
+// cannot be made, the list is full or the role is taken. An installation of the family makes
+// it through the factory; any other through the panel maker.
 TZRPanel *InstallationAddPanel(halvec::TInstallation &installation, const QString &panelName,
                                const TZRPanelConfigurationElement &configuration);
 
+// The core object's busy flag while the core exists.
 bool WorkspaceBusy();
 void SetWorkspaceBusy(bool busy);
 

@@ -3,13 +3,27 @@
 #include "app/app_text.h"
 #include "app/framework/about_dialog.h"
 #include "app/framework/app_icons.h"
+#include "app/framework/exception_report.h"
+#include "app/framework/frame_page.h"
+#include "app/framework/new_panel_dialog.h"
 #include "app/help_window.h"
+#include "app/installation_file_io.h"
+#include "app/installation_frame.h"
 #include "app/options_dialog.h"
 #include "app/style_manager.h"
 
+#include "family/application_core.h"
+#include "family/stuff_factory.h"
+#include "family/zr_configuration.h"
+#include "family/zr_installation.h"
+#include "family/zr_panel.h"
+
 #include "platform/application_configuration.h"
 #include "platform/language_mngr.h"
+#include "platform/program_error.h"
 #include "platform/user_prompt.h"
+#include "platform/version_number.h"
+#include "platform/xml_utils.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -17,6 +31,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -29,15 +44,74 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QThread>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <exception>
+#include <thread>
 
 namespace zrc {
 
 using namespace halvec;
 
-TfrmMain::TfrmMain(TApplicationConfiguration &config, TlanguageMngr &langMngr, const QStringList &parameters,
-                   QWidget *parent)
-    : QMainWindow(parent), FConfig(config), FlangMngr(langMngr), FParameters(parameters)
+namespace {
+
+// Paths compare by what they point at: a relative path or a link names the same file.
+QString SameFileKey(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+TAppPicture TabPicture(const TZRInstallation &installation)
+{
+    const TZRPanel *master = installation.GetPanel(EpanelNet_Type::pntMASTER);
+    if (!master)
+        return TAppPicture::PanelGeneric;
+    switch (master->PanelVariant()) {
+    case Epanel_Variant::pvZR652L:
+    case Epanel_Variant::pvZR652H: return TAppPicture::PanelZR652;
+    case Epanel_Variant::pvZR652UL: return TAppPicture::PanelZR652UL;
+    default: return TAppPicture::PanelGeneric;
+    }
+}
+
+void ErrorBox(const QString &text)
+{
+    TranslatedMessageDlg(mtError, CaricaStringa("Error"), text, mbOK, mbOK, AppLanguage());
+}
+
+QString ErrorText(const std::exception &error)
+{
+    if (const auto *programError = dynamic_cast<const EProgramError *>(&error))
+        return programError->message();
+    return QString::fromLocal8Bit(error.what());
+}
+
+// Sets the busy flag for its lifetime and puts back what it was, also after an exception, so
+// that a save asked for by a close question leaves the flag as the question found it.
+class TMainBusy
+{
+public:
+    explicit TMainBusy(TfrmMain &window) : FWindow(window), FWas(window.Busy()) { FWindow.SetBusy(true); }
+    ~TMainBusy() { FWindow.SetBusy(FWas); }
+    TMainBusy(const TMainBusy &) = delete;
+    TMainBusy &operator=(const TMainBusy &) = delete;
+
+private:
+    TfrmMain &FWindow;
+    bool FWas;
+};
+
+} // namespace
+
+TfrmMain::TfrmMain(TZRCCore &core, const QStringList &parameters, QWidget *parent)
+    : QMainWindow(parent), FCore(core), FConfig(core.AppData()), FlangMngr(core.langMngr()), FParameters(parameters),
+      FMaxDocumentSize(kMaxInstallationDocumentSize)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(AppPictureIcon(TAppPicture::ApplicationIcon));
@@ -60,6 +134,7 @@ TfrmMain::TfrmMain(TApplicationConfiguration &config, TlanguageMngr &langMngr, c
     tabFont.setPixelSize(12);
     tabFont.setBold(true);
     FpcInstallations->tabBar()->setFont(tabFont);
+    connect(FpcInstallations, &QTabWidget::currentChanged, this, &TfrmMain::TabChanged);
     FCentral->addWidget(FImage1);
     FCentral->addWidget(FpcInstallations);
     setCentralWidget(FCentral);
@@ -120,7 +195,20 @@ void TfrmMain::CreateActions()
     FAbout1 = new QAction(ThemeIcon(QStringLiteral("help-about")), QString(), this);
     FAbout1->setObjectName(QStringLiteral("About1"));
 
+    connect(FNe1, &QAction::triggered, this, &TfrmMain::NewInstallationClick);
     connect(FOpen1, &QAction::triggered, this, [this]() { ActOpenInstallationFile(); });
+    connect(FSave1, &QAction::triggered, this, [this]() {
+        if (!Busy())
+            SaveInstallation();
+    });
+    connect(FSaveAs1, &QAction::triggered, this, [this]() {
+        if (!Busy())
+            SaveInstallationAs();
+    });
+    connect(FClose1, &QAction::triggered, this, [this]() {
+        if (!Busy())
+            CloseInstallation(true);
+    });
     connect(FExit1, &QAction::triggered, this, &QWidget::close);
     connect(FSettings1, &QAction::triggered, this, &TfrmMain::ShowOptions);
     connect(FmniGuide1, &QAction::triggered, this, [this]() { GetHelp(0); });
@@ -224,18 +312,21 @@ void TfrmMain::CaricaLingua()
     FmniGuide1->setText(CaricaStringa("Guide"));
     FAbout1->setText(CaricaStringa("About"));
     FToolBar->setWindowTitle(CaricaStringa("Tools"));
+    for (int i = 0; i < FpcInstallations->count(); ++i)
+        if (TFrameInstallation *frame = Frame(i))
+            frame->CaricaLingua();
     if (FHelpWindow)
         FHelpWindow->CaricaLingua();
 }
 
 bool TfrmMain::Busy() const
 {
-    return FBusy;
+    return FCore.FlagBusy();
 }
 
 void TfrmMain::SetBusy(bool busy)
 {
-    FBusy = busy;
+    FCore.SetFlagBusy(busy);
     UpdateMenuEnabling();
 }
 
@@ -246,15 +337,20 @@ void TfrmMain::UpdateMenuEnabling()
     FToolsMenu->menuAction()->setEnabled(free);
     FHelpMenu->menuAction()->setEnabled(free);
     UpdateFileMenu();
+    for (int i = 0; i < FpcInstallations->count(); ++i)
+        if (TFrameInstallation *frame = Frame(i)) {
+            frame->ComputeVisibility();
+            frame->AggiornaPulsanti();
+        }
 }
 
 void TfrmMain::UpdateFileMenu()
 {
     const bool free = !Busy();
-    const bool current = FpcInstallations->currentIndex() >= 0;
-    FNe1->setEnabled(false);
+    const TZRInstallation *current = FCore.CurrentInstallation();
+    FNe1->setEnabled(free);
     FOpen1->setEnabled(free);
-    FSave1->setEnabled(false);
+    FSave1->setEnabled(free && current && !current->filename().isEmpty());
     FSaveAs1->setEnabled(free && current);
     FClose1->setEnabled(free && current);
 }
@@ -354,12 +450,23 @@ bool TfrmMain::SwitchLanguage(int languageIndex)
     for (QAction *item : FLanguageGroup->actions())
         item->setChecked(item->data().toInt() == languageIndex);
     FConfig.config.Language = FlangMngr.GetActiveLanguageName();
+    if (FCore.CurrentInstallation())
+        if (TFrameInstallation *frame = Frame(FpcInstallations->currentIndex()))
+            frame->ApriPagina(EswPage_Type::ptLOGO);
+    for (const std::unique_ptr<TZRInstallation> &installation : FCore.Installations())
+        if (!installation->SwitchToLanguage(FConfig.config.Language))
+            TranslatedMessageDlg(mtError, CaricaStringa("Error"),
+                                 QStringLiteral("Unable to change the language to ") + FConfig.config.Language +
+                                     QStringLiteral(" for installation: ") + installation->name(),
+                                 mbOK, mbOK, AppLanguage());
     CaricaLingua();
     return true;
 }
 
 bool TfrmMain::SwitchStyle(const QString &styleName)
 {
+    if (TFrameInstallation *frame = Frame(FpcInstallations->currentIndex()))
+        frame->ApriPagina(EswPage_Type::ptLOGO);
     const bool done = TStyleManager::SetStyle(styleName);
     for (QAction *item : FSkinGroup->actions())
         item->setChecked(item->text() == TStyleManager::ActiveStyleName());
@@ -403,10 +510,431 @@ void TfrmMain::ActOpenInstallationFile()
     SetBusy(false);
 }
 
+TFrameInstallation *TfrmMain::Frame(int tabIndex) const
+{
+    return qobject_cast<TFrameInstallation *>(FpcInstallations->widget(tabIndex));
+}
+
+void TfrmMain::TabChanged(int index)
+{
+    FCore.SetCurrentInstallIdx(index);
+}
+
+void TfrmMain::AddInstallationTab(TZRInstallation &installation, const QString &caption)
+{
+    auto *frame = new TFrameInstallation(FpcInstallations);
+    installation.SetGuiObject(frame);
+    frame->LinkInstall(&installation);
+    frame->LinkLangMngr(&FlangMngr);
+    frame->SetWorkingMode(installation.WorkingMode());
+    frame->SetFileName(installation.filename());
+    const int index = FpcInstallations->addTab(frame, AppPictureIcon(TabPicture(installation)), caption);
+    FpcInstallations->setCurrentIndex(index);
+    TabChanged(index);
+    // The panel tabs by network role, sorted, the master selected.
+    frame->FillPanelTabs();
+    frame->tabPanelChange();
+    frame->CaricaLingua();
+    frame->ComputeVisibility();
+    frame->AggiornaPulsanti();
+}
+
+void TfrmMain::AfterTabAdded(int tabIndex)
+{
+    ShowInstallationsArea(true);
+    UpdateMenuEnabling();
+    TFrameInstallation *frame = Frame(tabIndex);
+    if (!frame)
+        return;
+    if (frame->WorkingMode() == EWorkingMode::wmUSER_MODE) {
+        frame->SelectNode(frame->NodeByAbsoluteIndex(3));
+    } else {
+        frame->SelectNode(frame->NodeByAbsoluteIndex(0));
+        frame->SelectTabOnChildPage(5);
+    }
+}
+
+std::unique_ptr<TZRPanelConfigurationElement> TfrmMain::AskNewPanelConfiguration()
+{
+    return ChooseNewPanelConfiguration(this, &FlangMngr);
+}
+
+void TfrmMain::NewInstallationClick()
+{
+    if (Busy())
+        return;
+    const std::unique_ptr<TZRPanelConfigurationElement> configuration = AskNewPanelConfiguration();
+    if (configuration)
+        NewInstallation(*configuration);
+}
+
+bool TfrmMain::NewInstallation(const TZRPanelConfigurationElement &configuration)
+{
+    if (Busy())
+        return false;
+    bool created = false;
+    {
+        TMainBusy busy(*this);
+        const QString step = CaricaStringa("New Installation") + QStringLiteral(": ");
+        try {
+            ResetPb(6);
+            ShowPb();
+            IncrementPb(1, step + CaricaStringa("Creating Installation data structure") + QStringLiteral("..."));
+            std::unique_ptr<TZRInstallation> installation = TZRStuffFactory::CreateInstallation(
+                nullptr, static_cast<int32_t>(FCore.Installations().size()), configuration);
+            IncrementPb(1, step + CaricaStringa("Adding Installation to open files..."));
+            installation->setFilename(QString());
+            TZRInstallation &added = *installation;
+            FCore.Installations().push_back(std::move(installation));
+            FCore.SetCurrentInstallIdx(static_cast<int>(FCore.Installations().size()) - 1);
+            IncrementPb(1, step + CaricaStringa("Creating Installation Tab Sheet..."));
+            IncrementPb(1, step + CaricaStringa("Creating Installation Frame..."));
+            AddInstallationTab(added, added.name());
+            IncrementPb(1, step + CaricaStringa("Updating Graphical User Interface..."));
+            ShowInstallationsArea(true);
+            IncrementPb(1, step + CaricaStringa("Done"));
+            created = true;
+        } catch (const std::exception &error) {
+            ErrorBox(ErrorText(error));
+        }
+    }
+    HidePb();
+    if (created)
+        AfterTabAdded(FpcInstallations->count() - 1);
+    return created;
+}
+
+void TfrmMain::RunOnWorker(const std::function<void()> &job)
+{
+    std::exception_ptr failure;
+    QEventLoop loop;
+    QTimer marquee;
+    marquee.setInterval(10);
+    connect(&marquee, &QTimer::timeout, this, &TfrmMain::StepPbMarquee);
+    marquee.start();
+    std::thread worker([&]() {
+        try {
+            job();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    // The user's input waits while the worker converts: only painting, the bar and the
+    // questions the worker asks run meanwhile.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    marquee.stop();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool TfrmMain::ShowOpenFailed(const QString &detail)
+{
+    QString text = CaricaStringa("File Open failed");
+    if (!detail.isEmpty())
+        text += QStringLiteral(": \n") + detail;
+    ErrorBox(text);
+    return false;
+}
+
+bool TfrmMain::LoadFromXml(const QString &filename, int &InstIdx)
+{
+    const QString key = SameFileKey(filename);
+    for (const std::unique_ptr<TZRInstallation> &open : FCore.Installations())
+        if (!open->filename().isEmpty() && SameFileKey(open->filename()) == key) {
+            ErrorBox(CaricaStringa("File already open"));
+            return ShowOpenFailed(QString());
+        }
+
+    const QString step = CaricaStringa("Loading Installation") + QStringLiteral(": ");
+    std::unique_ptr<TZRInstallation> installation;
+    QStringList refusedNotes;
+    try {
+        ResetPb(4);
+        ShowPb();
+        IncrementPb(1, step, CaricaStringa("Creating Installation data structure") + QStringLiteral("..."));
+        pugi::xml_document document;
+        RunOnWorker([&]() {
+            ParseInstallationDocument(ReadInstallationDocument(filename, FMaxDocumentSize), document, filename);
+        });
+        IncrementPb(1, QString(), CaricaStringa("File Loaded correctly"));
+        const pugi::xml_node root = document.document_element();
+
+        if (const pugi::xml_attribute fileVersion = root.attribute(kSwVersionAttribute)) {
+            const QString versionText = QString::fromUtf8(fileVersion.value());
+            if (TVersionNumber(FConfig.config.Ver).compareTo(TVersionNumber(versionText)) < 0) {
+                const QString question =
+                    QStringLiteral("Selected file was cretaed by a higher version of the console application. [") +
+                    versionText +
+                    QStringLiteral("]\nInstallation could be partly or wrongly loaded.\nContinue anyway?");
+                if (TranslatedMessageDlg(mtWarning, CaricaStringa("Warning"), question, mbYes | mbNo, mbNo,
+                                         AppLanguage()) != mrYes) {
+                    HidePb();
+                    return ShowOpenFailed(QString());
+                }
+            }
+        }
+
+        ResetPb(100);
+        IncrementPb(1, step, CaricaStringa("Reading Data") + QStringLiteral("..."));
+        try {
+            RunOnWorker([&]() {
+                // The notes of values the file had refused are kept per thread: taken here,
+                // where the file was read.
+                XmlTakeRefusedAttrNotes();
+                installation = TZRStuffFactory::CreateInstallationFromXml(root);
+                refusedNotes = XmlTakeRefusedAttrNotes();
+            });
+        } catch (const EProgramError &error) {
+            TranslatedMessageDlg(mtCustom, QString(),
+                                 QStringLiteral("Exception occurred during LoadFromXml.CreateZRInstallationFromXml: ") +
+                                     error.message(),
+                                 mbOK, mbOK, nullptr);
+            HidePb();
+            return ShowOpenFailed(QString());
+        }
+    } catch (const std::exception &error) {
+        HidePb();
+        return ShowOpenFailed(ErrorText(error));
+    }
+
+    if (installation->MarketAreaCode() != FConfig.config.Iso3166CountryCode)
+        TranslatedMessageDlg(mtWarning, CaricaStringa("Warning"),
+                             QStringLiteral("Selected file was cretaed by a differently localized console "
+                                            "application. [") +
+                                 QString::number(installation->MarketAreaCode()) +
+                                 QStringLiteral("]\nInstallation could be visualized differently"),
+                             mbOK, mbOK, AppLanguage());
+    if (!refusedNotes.isEmpty())
+        TranslatedMessageDlg(mtWarning, CaricaStringa("Warning"),
+                             CaricaStringa("Some values of the file were refused and kept their defaults") +
+                                 QStringLiteral(":\n") + refusedNotes.join(QLatin1Char('\n')),
+                             mbOK, mbOK, AppLanguage());
+    installation->setFilename(QFileInfo(filename).absoluteFilePath());
+    FCore.Installations().push_back(std::move(installation));
+    InstIdx = static_cast<int>(FCore.Installations().size()) - 1;
+    IncrementPb(1, QString(), CaricaStringa("Done"));
+    HidePb();
+    return true;
+}
+
 bool TfrmMain::OpenInstallationFile(const QString &fileName)
 {
-    Q_UNUSED(fileName);
-    return false;
+    if (InstallationFileKind(fileName) == TInstallationFileKind::Unknown) {
+        ErrorBox(CaricaStringa("Unknown file extension."));
+        return false;
+    }
+    int InstIdx = -1;
+    if (!LoadFromXml(fileName, InstIdx))
+        return false;
+    FCore.SetCurrentInstallIdx(InstIdx);
+    TZRInstallation &installation = *FCore.Installations().at(static_cast<size_t>(InstIdx));
+    const QString step = CaricaStringa("New Installation") + QStringLiteral(": ");
+    ResetPb(4);
+    ShowPb();
+    IncrementPb(1, step + CaricaStringa("Creating Installation Tab Sheet..."));
+    IncrementPb(1, step + CaricaStringa("Creating Installation Frame..."));
+    AddInstallationTab(installation, installation.CustomerData().name());
+    IncrementPb(1, step + CaricaStringa("Updating Graphical User Interface..."));
+    IncrementPb(1, step + CaricaStringa("Done"));
+    HidePb();
+    // The tree opens its first page once the file operation is over: a busy workspace
+    // refuses every change of page.
+    SetBusy(false);
+    AfterTabAdded(FpcInstallations->count() - 1);
+    return true;
+}
+
+QString TfrmMain::AskFileToSave(bool compressedOnly)
+{
+    QString filter = QStringLiteral("ZR Installation File (*") + FAppFileExtension + QStringLiteral(" *.ZRI)");
+    if (!compressedOnly)
+        filter += QStringLiteral(";;ZR Installation Plain File (*.xml *.XML)");
+    QFileDialog dialog(this, CaricaStringa("Save Installation As"), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("zri"));
+    // The overwrite question is the program's own.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+bool TfrmMain::SaveToXml(int InstIdx, const QString &filename)
+{
+    const TInstallationFileKind kind = InstallationFileKind(filename);
+    if (kind == TInstallationFileKind::Unknown) {
+        ErrorBox(CaricaStringa("Unknown file extension."));
+        return false;
+    }
+    if (InstIdx < 0 || InstIdx >= static_cast<int>(FCore.Installations().size()))
+        return false;
+    TZRInstallation &installation = *FCore.Installations().at(static_cast<size_t>(InstIdx));
+    const QString step = CaricaStringa("Saving Data") + QStringLiteral(":");
+    const QString path = QFileInfo(filename).absoluteFilePath();
+    try {
+        ResetPb(4);
+        ShowPb();
+        IncrementPb(1, step, QStringLiteral("..."));
+        pugi::xml_document document;
+        pugi::xml_node root = document.append_child(kInstallationRootElement);
+        ResetPb(100);
+        IncrementPb(1, step, CaricaStringa("Creating Tree structure"));
+        RunOnWorker([&]() { installation.ToXmlNode(root); });
+        ResetPb(3);
+        ShowPb();
+        IncrementPb(1, step, QStringLiteral("..."));
+        root.append_attribute(kSwVersionAttribute).set_value(FConfig.config.Ver.toUtf8().constData());
+        root.append_attribute(kSwLocalizationAttribute).set_value(FConfig.config.Iso3166CountryCode);
+        QByteArray bytes;
+        if (kind == TInstallationFileKind::Compressed) {
+            IncrementPb(1, QString(), CaricaStringa("Saving data to Memory"));
+            const QByteArray text = SerialiseInstallationDocument(document);
+            IncrementPb(1, QString(), CaricaStringa("Creating File"));
+            ResetPb(static_cast<int>(text.size() / kSaveChunkSize) + 1);
+            bytes = CompressInstallationDocument(text, [this, &step](int chunk) {
+                IncrementPb(1, step,
+                            chunk == kSaveChunkSize ? CaricaStringa("Compressing and saving data")
+                                                    : CaricaStringa("Done"));
+            });
+        } else {
+            IncrementPb(1, QString(), CaricaStringa("Saving uncompressed file"));
+            bytes = SerialiseInstallationDocument(document);
+        }
+        WriteInstallationFile(path, bytes);
+        if (kind == TInstallationFileKind::Plain)
+            IncrementPb(1, QString(), CaricaStringa("Done"));
+    } catch (const std::exception &error) {
+        HidePb();
+        ErrorBox(CaricaStringa("File Save failed") + QStringLiteral(": \n") + CaricaStringa("Message") +
+                 QStringLiteral(": ") + ErrorText(error));
+        return false;
+    }
+    installation.setFilename(path);
+    if (auto *frame = qobject_cast<TFrameInstallation *>(installation.GuiObject()))
+        frame->SetFileName(path);
+    HidePb();
+    TranslatedMessageDlg(mtInformation, CaricaStringa("Information"),
+                         CaricaStringa("File Saved correctly") + QStringLiteral(": \n") + path, mbOK, mbOK,
+                         AppLanguage());
+    return true;
+}
+
+bool TfrmMain::SaveInstallation()
+{
+    TZRInstallation *current = FCore.CurrentInstallation();
+    if (!current)
+        return false;
+    if (current->filename().isEmpty())
+        return SaveInstallationAs();
+    TMainBusy busy(*this);
+    TFrameInstallation *frame = Frame(FpcInstallations->currentIndex());
+    if (frame)
+        frame->ChiudiPaginaCorrente();
+    const bool saved = SaveToXml(FCore.CurrentInstallIdx(), current->filename());
+    if (frame)
+        frame->CaricaLingua();
+    return saved;
+}
+
+bool TfrmMain::SaveInstallationAs()
+{
+    TZRInstallation *current = FCore.CurrentInstallation();
+    if (!current)
+        return false;
+    TFrameInstallation *frame = Frame(FpcInstallations->currentIndex());
+    if (frame)
+        frame->FormToData();
+    const QString filename = AskFileToSave(current->WorkingMode() == EWorkingMode::wmUSER_MODE);
+    if (filename.isEmpty())
+        return false;
+    if (QFileInfo::exists(filename) &&
+        TranslatedMessageDlg(mtWarning, CaricaStringa("Overwrite File?"),
+                             QFileInfo(filename).fileName() + QLatin1Char('\n') +
+                                 CaricaStringa("Selected file already exists. Overwrite?"),
+                             mbYes | mbNo, mbNo, AppLanguage()) != mrYes)
+        return false;
+    TMainBusy busy(*this);
+    const bool saved = SaveToXml(FCore.CurrentInstallIdx(), filename);
+    if (frame)
+        frame->CaricaLingua();
+    return saved;
+}
+
+bool TfrmMain::CloseInstallation(bool ask)
+{
+    const int index = FpcInstallations->currentIndex();
+    TZRInstallation *installation = FCore.CurrentInstallation();
+    if (index < 0 || !installation)
+        return false;
+    if (installation->WorkingMode() == EWorkingMode::wmINSTALLER_MODE) {
+        if (TFrameInstallation *frame = Frame(index))
+            frame->FormToData();
+        if (ask) {
+            const QString question = CaricaStringa("Do you want to save the installation") + QStringLiteral(" \"") +
+                                     installation->CustomerData().name() + QStringLiteral("\" ") +
+                                     CaricaStringa("before closing") + QLatin1Char('?');
+            const int answer = TranslatedMessageDlg(mtConfirmation, CaricaStringa("Confirm"), question,
+                                                    mbYes | mbNo | mbCancel, mbNo, AppLanguage());
+            if (answer != mrYes && answer != mrNo)
+                return false;
+            // An installation whose save failed or was cancelled stays open: closing it
+            // would lose the changes the user has just asked to keep.
+            if (answer == mrYes && !SaveInstallation())
+                return false;
+        }
+    }
+    if (!installation->rtStop())
+        TranslatedMessageDlg(mtWarning, CaricaStringa("Warning"),
+                             CaricaStringa("Unable to stop real time mode on installation") + QStringLiteral(" \"") +
+                                 installation->CustomerData().name() + QLatin1Char('"'),
+                             mbOK, mbOK, AppLanguage());
+    QWidget *page = FpcInstallations->widget(index);
+    {
+        const QSignalBlocker blocker(FpcInstallations);
+        FpcInstallations->removeTab(index);
+    }
+    // The frame goes first: it still points at the installation.
+    delete page;
+    FCore.Installations().erase(FCore.Installations().begin() + index);
+    const int remaining = static_cast<int>(FCore.Installations().size());
+    FCore.SetCurrentInstallIdx(remaining - 1);
+    if (remaining > 0) {
+        FpcInstallations->setCurrentIndex(remaining - 1);
+        TabChanged(remaining - 1);
+    } else {
+        ShowInstallationsArea(false);
+    }
+    UpdateMenuEnabling();
+    return true;
+}
+
+bool TfrmMain::SelectPanelFromCommandLine(int panelNumber)
+{
+    WaitUntilFree();
+    TZRInstallation *installation = FCore.CurrentInstallation();
+    if (!installation || panelNumber < 1 || panelNumber > TZRInstallation::kMaxPanels)
+        return false;
+    const auto role = static_cast<EpanelNet_Type>(panelNumber - 1);
+    TFrameInstallation *frame = Frame(FpcInstallations->currentIndex());
+    if (!frame || !installation->GetPanel(role))
+        return false;
+    // The tab is found by the panel's network role: with clients missing, the n-th tab is
+    // another panel.
+    const std::vector<EpanelNet_Type> &roles = frame->tabToPanelNetTypeMap();
+    const auto found = std::find(roles.begin(), roles.end(), role);
+    if (found != roles.end()) {
+        frame->tabPanel()->setCurrentIndex(static_cast<int>(found - roles.begin()));
+    } else if (frame->tabPanel()->count() > 0 || role != EpanelNet_Type::pntMASTER) {
+        return false;
+    }
+    frame->tbtnAddSlave()->setEnabled(false);
+    frame->tbtnRemoveSlave()->setEnabled(false);
+    frame->tabPanelChange();
+    frame->tvPanel()->expandAll();
+    frame->ApriPagina(EswPage_Type::ptGRAPHIC_MAPS);
+    return true;
 }
 
 void TfrmMain::OpenDroppedFiles(const QStringList &files)
@@ -432,6 +960,12 @@ void TfrmMain::dropEvent(QDropEvent *event)
     }
     event->acceptProposedAction();
     OpenDroppedFiles(files);
+}
+
+void TfrmMain::WaitUntilFree()
+{
+    while (Busy())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
 void TfrmMain::CommandLineTimer()
@@ -464,13 +998,45 @@ void TfrmMain::ParseCommandLine()
         ActOpenInstallationFile();
         if (i == 0 && commandLine.HasUsr)
             usrOpened = true;
+        // The panel of "-pnl" belongs to the "-usr" file, whatever became of its opening.
+        if (i == 0 && usrOpened && commandLine.HasPnl)
+            SelectPanelFromCommandLine(commandLine.PanelNumber());
     }
-    Q_UNUSED(usrOpened);
 }
 
 bool TfrmMain::FormCloseQuery()
 {
-    return !Busy();
+    if (Busy())
+        return false;
+    try {
+        while (FpcInstallations->currentIndex() >= 0) {
+            TZRInstallation *installation = FCore.CurrentInstallation();
+            if (!installation)
+                break;
+            if (installation->WorkingMode() == EWorkingMode::wmUSER_MODE) {
+                CloseInstallation(false);
+                QApplication::processEvents();
+                continue;
+            }
+            if (TFrameInstallation *frame = Frame(FpcInstallations->currentIndex()))
+                frame->FormToData();
+            const QString question = CaricaStringa("Do you want to save the installation") + QStringLiteral(" \"") +
+                                     installation->CustomerData().name() + QStringLiteral("\"") +
+                                     CaricaStringa("before closing") + QLatin1Char('?');
+            const int answer = TranslatedMessageDlg(mtConfirmation, CaricaStringa("Confirm"), question,
+                                                    mbYes | mbNo | mbCancel, mbCancel, AppLanguage());
+            if (answer != mrYes && answer != mrNo)
+                return false;
+            // A save that failed or was cancelled keeps the window and the installation open.
+            if (answer == mrYes && !SaveInstallation())
+                return false;
+            CloseInstallation(false);
+            QApplication::processEvents();
+        }
+    } catch (const std::exception &error) {
+        ShowMessage(QStringLiteral("Exception occurred in TfrmMain.FormCloseQuery: ") + ErrorText(error));
+    }
+    return true;
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class QAction;
 class QActionGroup;
 class QLabel;
@@ -28,6 +31,11 @@ class TlanguageMngr;
 
 namespace zrc {
 
+class TFrameInstallation;
+class TZRCCore;
+class TZRInstallation;
+class TZRPanelConfigurationElement;
+
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
@@ -39,8 +47,7 @@ public:
     static constexpr int kMinHeight = 200;
 
     // parameters: the command line after the program's name, handled once the window shows.
-    TfrmMain(halvec::TApplicationConfiguration &config, halvec::TlanguageMngr &langMngr,
-             const QStringList &parameters = {}, QWidget *parent = nullptr);
+    TfrmMain(TZRCCore &core, const QStringList &parameters = {}, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     // Progress of long operations in the status bar.
@@ -74,6 +81,29 @@ public:
     bool Busy() const;
     void SetBusy(bool busy);
 
+    // File > New: the new-panel dialog, then a new installation of the chosen configuration.
+    void NewInstallationClick();
+    // A new installation of the configuration in a new tab; false when none was made.
+    bool NewInstallation(const TZRPanelConfigurationElement &configuration);
+    // Loads the file into a new installation at the end of the core's list; InstIdx: the
+    // index of the last installation. Nothing changes when it fails.
+    bool LoadFromXml(const QString &filename, int &InstIdx);
+    // Writes the installation at the index; false when nothing was written.
+    bool SaveToXml(int InstIdx, const QString &filename);
+    // Save, Save as: true when the installation was written.
+    bool SaveInstallation();
+    bool SaveInstallationAs();
+    // Closes the current installation; asking (Yes, No, Cancel) whether to save it first when
+    // ask is set. False when it stays open: cancelled, or its save did not happen.
+    bool CloseInstallation(bool ask);
+    // The frame of the installation tab; null when there is none.
+    TFrameInstallation *Frame(int tabIndex) const;
+    // The largest installation document the window reads.
+    void SetMaxDocumentSize(qint64 bytes) { FMaxDocumentSize = bytes; }
+    // "-pnl n": the panel of network role n - 1 of the current installation, whatever tabs
+    // come before it; false when the installation holds no such panel.
+    bool SelectPanelFromCommandLine(int panelNumber);
+
     QTabWidget *Installations() const { return FpcInstallations; }
     QProgressBar *ProgressBar() const { return FpbMainProgressBar; }
     QLabel *StatusText() const { return FStatusText; }
@@ -97,6 +127,10 @@ public:
 
     // The file an installation file would be opened from; a hook for a file chooser.
     virtual QString AskFileToOpen();
+    // The file to save to; empty when cancelled.
+    virtual QString AskFileToSave(bool compressedOnly);
+    // The new-panel dialog's choice; null when cancelled.
+    virtual std::unique_ptr<TZRPanelConfigurationElement> AskNewPanelConfiguration();
 
 signals:
     // The window has accepted to close: the program ends.
@@ -121,14 +155,24 @@ private:
     void LoadLogoImage();
     void ShowInstallationsArea(bool show);
     void LayoutStatusBar();
+    void WaitUntilFree();
+    void AddInstallationTab(TZRInstallation &installation, const QString &caption);
+    void TabChanged(int index);
+    // The tree selection after a tab was added: the panel details of the master in installer
+    // mode, the graphic maps in user mode.
+    void AfterTabAdded(int tabIndex);
+    // Runs the job on a worker thread while the bar moves; rethrows its exception here.
+    void RunOnWorker(const std::function<void()> &job);
+    bool ShowOpenFailed(const QString &detail);
 
+    TZRCCore &FCore;
     halvec::TApplicationConfiguration &FConfig;
     halvec::TlanguageMngr &FlangMngr;
     QStringList FParameters;
     QString FDroppedFileName;
     const QString FAppFileExtension = QStringLiteral(".zri");
     bool FFirstRun = true;
-    bool FBusy = false;
+    qint64 FMaxDocumentSize;
 
     QStackedWidget *FCentral;
     QLabel *FImage1;

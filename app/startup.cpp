@@ -13,6 +13,8 @@
 #include "app/termination_signals.h"
 #include "app/widget_user_prompt.h"
 
+#include "family/application_core.h"
+
 #include "platform/application_configuration.h"
 #include "platform/language_mngr.h"
 #include "platform/program_error.h"
@@ -82,21 +84,19 @@ int RunConsole(const QStringList &parameters, const TStartupOptions &options)
     }
 
     int exitCode = secOK;
-    std::unique_ptr<TlanguageMngr> langMngr;
+    TZRCCore *core = nullptr;
     std::unique_ptr<TfrmMain> mainWindow;
     {
         auto splash = std::make_unique<TfrmSplash>();
         splash->ShowNow();
         try {
-            langMngr = std::make_unique<TlanguageMngr>(config->config.exeFolderPath + QStringLiteral("language"),
-                                                       QStringLiteral("ENGLISH"), config->config.Language,
-                                                       QStringLiteral("ln1"), QString());
-            SetAppLanguage(langMngr.get());
+            core = &TZRCCore::Create(*config);
+            SetAppLanguage(&core->langMngr());
             ApplyConsoleStyle();
             TBalloonHint::Instance().SetHideTimeout(config->config.TooltipDuration_ms.toInt());
             TBalloonHint::Instance().Install();
             TStyleManager::SetStyle(config->config.StyleActive);
-            mainWindow = std::make_unique<TfrmMain>(*config, *langMngr, parameters);
+            mainWindow = std::make_unique<TfrmMain>(*core, parameters);
             TguiShared::Instance().LoadPicturesLibrary(
                 TguiShared::DefaultPicturesFolder(config->config.exeFolderPath));
         } catch (const EProgramError &error) {
@@ -107,6 +107,7 @@ int RunConsole(const QStringList &parameters, const TStartupOptions &options)
     }
 
     if (mainWindow) {
+        core->SetMainForm(mainWindow.get());
         if (widgetPrompt)
             widgetPrompt->SetMainWindow(mainWindow.get());
         if (widgetPrompt)
@@ -129,19 +130,15 @@ int RunConsole(const QStringList &parameters, const TStartupOptions &options)
         loop.exec();
         if (widgetPrompt)
             widgetPrompt->SetMainWindow(nullptr);
+        core->SetMainForm(nullptr);
         mainWindow.reset();
     }
 
     SetAppLanguage(nullptr);
-    langMngr.reset();
-    // A start that failed on the way writes nothing back.
-    if (exitCode == secOK) {
-        try {
-            config->saveToIni();
-        } catch (const EProgramError &error) {
-            ShowPlainMessage(error.message());
-        }
-    }
+    // Freeing the core writes the settings and the wire database back and frees the open
+    // installations; a start that failed before the core existed writes nothing.
+    if (core)
+        TZRCCore::Release();
     return exitCode;
 }
 

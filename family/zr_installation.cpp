@@ -10,6 +10,8 @@
 #include "platform/user_prompt.h"
 
 #include <algorithm>
+#include <future>
+#include <vector>
 
 namespace zrc {
 
@@ -127,13 +129,21 @@ TZRPanel *TZRInstallation::AddPanel(const QString &panelName, const TZRPanelConf
 
 bool TZRInstallation::rtStop()
 {
-    bool allStopped = true;
+    // Only a poller in real time has anything to stop: an idle one takes a command only at the
+    // end of its period, so stopping it would hold the caller for seconds per panel, and it
+    // ends with its panel anyway. The running ones are stopped side by side, so that the
+    // waits for their periods to end overlap.
+    std::vector<std::future<bool>> stops;
     for (int i = 0; i < PanelsCount(); ++i) {
         const TZRPanel *panel = PanelByIdx(i);
         halvec::TPollingThread *poller = panel ? panel->RtPollerThread() : nullptr;
-        if (poller && poller->ThreadStatus() != halvec::tsDEAD && !poller->SetCommand(halvec::tcSTOP))
-            allStopped = false;
+        if (poller && poller->ThreadStatus() == halvec::tsRUNNING)
+            stops.push_back(std::async(std::launch::async, [poller] { return poller->SetCommand(halvec::tcSTOP); }));
     }
+    bool allStopped = true;
+    for (std::future<bool> &stop : stops)
+        if (!stop.get())
+            allStopped = false;
     return allStopped;
 }
 

@@ -57,7 +57,8 @@ public:
     // panelName is not used: the factory names the panel.
     TZRPanel *AddPanel(const QString &panelName, const TZRPanelConfigurationElement &AConfiguration);
 
-    // Tells every live poller to stop; false when any of them did not take the command.
+    // Stops every poller that runs in real time; false when any of them did not take the
+    // command. Idle pollers are left alone (they end with their panels).
     bool rtStop();
     // Switches every panel in turn and stops at the first that fails.
     bool SwitchToLanguage(const QString &language);

@@ -9,11 +9,16 @@
 #include "app/framework/new_panel_dialog.h"
 #include "app/framework/pwd_keypad.h"
 #include "app/help_window.h"
+#include "app/installation_frame.h"
 #include "app/main_window.h"
 #include "app/options_dialog.h"
 #include "app/splash.h"
 #include "app/style_manager.h"
 #include "app/widget_user_prompt.h"
+
+#include "family/application_core.h"
+#include "family/zr_configuration.h"
+#include "family/zr_installation.h"
 
 #include "platform/application_configuration.h"
 #include "platform/language_mngr.h"
@@ -23,6 +28,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QTreeWidget>
 
@@ -36,6 +43,20 @@ namespace {
 
 QString gFolder;
 int gCount = 0;
+
+// A widget that is already shown inside its window, as it stands.
+void SaveShown(QWidget &widget, const QString &name)
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    const QString path = gFolder + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (widget.grab().save(path)) {
+        ++gCount;
+        QTextStream(stdout) << path << '\n';
+    } else {
+        QTextStream(stderr) << "cannot write " << path << '\n';
+    }
+}
 
 void Save(QWidget &widget, const QString &name)
 {
@@ -95,8 +116,8 @@ int main(int argc, char *argv[])
     config.config.Iso3166CountryCode = 380;
     config.config.CompanyName = QStringLiteral("Zirvander");
     config.config.CompanyWebSite = QStringLiteral("https://www.zirvander.example/");
-    TlanguageMngr lang(config.config.exeFolderPath + QStringLiteral("language"), QStringLiteral("ENGLISH"),
-                       QStringLiteral("ENGLISH"), QStringLiteral("ln1"), QString());
+    TZRCCore &core = TZRCCore::Create(config);
+    TlanguageMngr &lang = core.langMngr();
     SetAppLanguage(&lang);
     TScriptedUserPrompt scripted;
     TUserPromptGuard guard(&scripted);
@@ -116,16 +137,42 @@ int main(int argc, char *argv[])
         }
         Save(country, QStringLiteral("02-country-dialog"));
     }
+    TguiShared::Instance().LoadPicturesLibrary(TguiShared::DefaultPicturesFolder(config.config.exeFolderPath));
     {
-        TfrmMain window(config, lang);
+        TfrmMain window(core);
         Save(window, QStringLiteral("03-main-window-empty"));
         TStyleManager::SetStyle(QStringLiteral("Sapphire Kamri"));
         Save(window, QStringLiteral("04-main-window-style-sapphire-kamri"));
         TStyleManager::SetStyle(QStringLiteral("Emerald Light Slate"));
         Save(window, QStringLiteral("05-main-window-style-emerald-light-slate"));
         TStyleManager::SetStyle(TStyleManager::kSystemStyleName);
+
+        // A ZR687 master with clients 2 and 5, as File > New and the add-client button make it.
+        const TZRPanelConfigurationElement *zr687 = nullptr;
+        for (const auto &item : ManagedConfigurations().Items())
+            if (item->PanelVariant() == Epanel_Variant::pvZR687H)
+                zr687 = item.get();
+        if (zr687 && window.NewInstallation(*zr687)) {
+            TZRInstallation *installation = core.CurrentInstallation();
+            installation->CustomerData().setName(QStringLiteral("Hotel Miramare"));
+            window.Installations()->setTabText(0, QStringLiteral("Hotel Miramare"));
+            Save(window, QStringLiteral("06-main-window-installation-open"));
+            TFrameInstallation *frame = window.Frame(0);
+            for (EpanelNet_Type role : {EpanelNet_Type::pntSLAVE_5, EpanelNet_Type::pntSLAVE_2}) {
+                TZRPanelConfigurationElement client(zr687->PanelVariant(), zr687->FirmwareVersion().AsString());
+                client.SetPanelNetworkRole(role);
+                frame->AddPanel(client);
+            }
+            frame->tabPanel()->setCurrentIndex(0);
+            frame->SelectNode(frame->NodeByAbsoluteIndex(0));
+            frame->tvPanel()->expandAll();
+            Save(window, QStringLiteral("07-main-window-zr687-master-two-clients"));
+            window.show();
+            SaveShown(*frame, QStringLiteral("33-installation-frame-zr687-two-clients"));
+            window.hide();
+            window.CloseInstallation(false);
+        }
     }
-    TguiShared::Instance().LoadPicturesLibrary(TguiShared::DefaultPicturesFolder(config.config.exeFolderPath));
     {
         TfrmNewPanel form;
         TNewPanelPresenter presenter(&form, &lang);
@@ -192,6 +239,7 @@ int main(int argc, char *argv[])
             mbYes | mbNo, mbNo, true);
 
     SetAppLanguage(nullptr);
+    TZRCCore::Release();
     QTextStream(stdout) << gCount << " pictures in " << gFolder << '\n';
     return gCount > 0 ? 0 : 1;
 }

@@ -130,3 +130,68 @@ bool WaitUntil(const std::function<bool()> &predicate, int timeoutMs)
 }
 
 } // namespace zrc::test
+
+#include "app/app_text.h"
+#include "app/style_manager.h"
+
+#include "family/application_core.h"
+
+#include "platform/application_configuration.h"
+
+namespace zrc::test {
+
+namespace {
+
+const QStringList kGermanTexts{"File", "Open", "Tools", "Help", "File not found"};
+
+} // namespace
+
+QString CoreFixture::German(const QString &english)
+{
+    return QStringLiteral("DE ") + english;
+}
+
+void CoreFixture::SetUp()
+{
+    ResetProgramState();
+    const QString language = FProgram.path() + "/language";
+    QDir().mkpath(language + "/ENGLISH");
+    QDir().mkpath(language + "/DEUTSCH");
+    // The whole English folder: the interface texts and the panel texts of every model.
+    const QString englishFolder = QString(ZRC_SOURCE_DIR) + "/resources/language/ENGLISH";
+    for (const QString &name : QDir(englishFolder).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(englishFolder + '/' + name, language + "/ENGLISH/" + name));
+    const QString english = englishFolder + "/ENGLISH.ln1";
+    QFile source(english);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray german = "\xEF\xBB\xBF";
+    for (const QByteArray &line : source.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line).remove(QChar(0xFEFF)).trimmed();
+        const qsizetype eq = text.indexOf('=');
+        if (eq > 0 && kGermanTexts.contains(text.mid(eq + 1)))
+            german += (text.left(eq) + '=' + German(text.mid(eq + 1)) + '\n').toUtf8();
+    }
+    QFile de(language + "/DEUTSCH/DEUTSCH.ln1");
+    ASSERT_TRUE(de.open(QIODevice::WriteOnly));
+    de.write(german);
+    de.close();
+    QFile::link(QString(ZRC_SOURCE_DIR) + "/resources", FProgram.path() + "/resources");
+    QFile::link(QString(ZRC_SOURCE_DIR) + "/resources/data", FProgram.path() + "/data");
+
+    FGuard = std::make_unique<halvec::TUserPromptGuard>(&FPrompt);
+    FConfig = std::make_unique<halvec::TApplicationConfiguration>(FProgram.path() + "/zirvander-console", "1.2.3");
+    FConfig->config.Iso3166CountryCode = 380;
+    FCore = &TZRCCore::Create(*FConfig);
+    SetAppLanguage(&FCore->langMngr());
+}
+
+void CoreFixture::TearDown()
+{
+    SetAppLanguage(nullptr);
+    TZRCCore::Release();
+    FCore = nullptr;
+    TStyleManager::SetStyle(TStyleManager::kSystemStyleName);
+    FGuard.reset();
+}
+
+} // namespace zrc::test

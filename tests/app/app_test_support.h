@@ -32,3 +32,42 @@ void WhenModal(std::function<void(QWidget *)> action);
 bool WaitUntil(const std::function<bool()> &predicate, int timeoutMs = 5000);
 
 } // namespace zrc::test
+
+#include "platform/scripted_user_prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace halvec {
+class TApplicationConfiguration;
+}
+
+namespace zrc {
+class TZRCCore;
+}
+
+namespace zrc::test {
+
+// A program folder of its own (the real English file and a small German one), its
+// configuration (country 380), the core object made from it, and a scripted prompt.
+class CoreFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The English text's translation in the German test language.
+    static QString German(const QString &english);
+
+    QTemporaryDir FProgram;
+    QTemporaryDir FFiles;
+    std::unique_ptr<halvec::TApplicationConfiguration> FConfig;
+    zrc::TZRCCore *FCore = nullptr;
+    halvec::TScriptedUserPrompt FPrompt;
+    std::unique_ptr<halvec::TUserPromptGuard> FGuard;
+};
+
+} // namespace zrc::test

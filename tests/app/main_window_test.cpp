@@ -7,6 +7,7 @@
 #include "app_test_support.h"
 
 #include "platform/application_configuration.h"
+#include "family/application_core.h"
 #include "platform/language_mngr.h"
 #include "platform/scripted_user_prompt.h"
 
@@ -49,33 +50,9 @@ protected:
     }
 };
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public CoreFixture
 {
 protected:
-    void SetUp() override
-    {
-        ResetProgramState();
-        WriteLanguage("ENGLISH", "1=File\n2=Tools\n3=Help\n4=Open\n5=File not found\n");
-        WriteLanguage("DEUTSCH", "1=Datei\n2=Extras\n3=Hilfe\n4=Öffnen\n");
-        FLang = std::make_unique<TlanguageMngr>(FLanguages.path(), "ENGLISH", "ENGLISH", "ln1", "");
-        SetAppLanguage(FLang.get());
-        FConfig = std::make_unique<TApplicationConfiguration>(ProgramExecutable(), "1.2.3");
-    }
-
-    void TearDown() override
-    {
-        SetAppLanguage(nullptr);
-        TStyleManager::SetStyle(TStyleManager::kSystemStyleName);
-    }
-
-    void WriteLanguage(const QString &name, const QByteArray &text)
-    {
-        ASSERT_TRUE(QDir(FLanguages.path()).mkpath(name));
-        QFile f(FLanguages.path() + '/' + name + '/' + name + ".ln1");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("\xEF\xBB\xBF" + text);
-    }
-
     QString ExistingFile(const QString &name)
     {
         const QString path = FFiles.path() + '/' + name;
@@ -83,20 +60,13 @@ protected:
         f.open(QIODevice::WriteOnly);
         return path;
     }
-
-    QTemporaryDir FLanguages;
-    QTemporaryDir FFiles;
-    std::unique_ptr<TlanguageMngr> FLang;
-    std::unique_ptr<TApplicationConfiguration> FConfig;
-    TScriptedUserPrompt FPrompt;
-    TUserPromptGuard FGuard{&FPrompt};
 };
 
 } // namespace
 
 TEST_F(MainWindowTest, CaptionSizeAndEmptyState)
 {
-    TfrmMain window(*FConfig, *FLang);
+    TfrmMain window(*FCore);
     window.show();
     EXPECT_EQ(window.windowTitle(), "Zirvander_ZR640(ZR652_ZR674_ZR687)_Console v01.02.03");
     window.resize(100, 50);
@@ -107,6 +77,7 @@ TEST_F(MainWindowTest, CaptionSizeAndEmptyState)
     EXPECT_FALSE(window.Installations()->isVisible());
 
     window.UpdateFileMenu();
+    EXPECT_TRUE(window.NewAction()->isEnabled());
     EXPECT_TRUE(window.OpenAction()->isEnabled());
     EXPECT_FALSE(window.SaveAction()->isEnabled());
     EXPECT_FALSE(window.SaveAsAction()->isEnabled());
@@ -115,7 +86,7 @@ TEST_F(MainWindowTest, CaptionSizeAndEmptyState)
 
 TEST_F(MainWindowTest, ProgressBarInTheStatusBar)
 {
-    TfrmMain window(*FConfig, *FLang);
+    TfrmMain window(*FCore);
     window.resize(800, 400);
     window.show();
     EXPECT_EQ(window.ProgressBar()->width(), 200) << "a quarter of the window";
@@ -135,19 +106,19 @@ TEST_F(MainWindowTest, ProgressBarInTheStatusBar)
 
 TEST_F(MainWindowTest, LanguageSwitchTranslatesTheMenusAndIsRemembered)
 {
-    TfrmMain window(*FConfig, *FLang);
+    TfrmMain window(*FCore);
     ASSERT_EQ(window.LanguageMenu()->actions().size(), 2);
     EXPECT_TRUE(window.LanguageMenu()->actions().at(0)->isChecked());
     EXPECT_EQ(window.FileMenu()->title(), "&File");
 
     ASSERT_TRUE(window.SwitchLanguage(1));
-    EXPECT_EQ(window.FileMenu()->title(), "&Datei");
-    EXPECT_EQ(window.OpenAction()->text(), "Öffnen");
+    EXPECT_EQ(window.FileMenu()->title(), "&" + German("File"));
+    EXPECT_EQ(window.OpenAction()->text(), German("Open"));
     EXPECT_EQ(FConfig->config.Language, "DEUTSCH");
     EXPECT_TRUE(window.LanguageMenu()->actions().at(1)->isChecked());
 
     // A language whose file has gone cannot be set: an error, and nothing else changes.
-    QFile::remove(FLanguages.path() + "/ENGLISH/ENGLISH.ln1");
+    QFile::remove(FProgram.path() + "/language/ENGLISH/ENGLISH.ln1");
     EXPECT_FALSE(window.SwitchLanguage(0));
     ASSERT_EQ(FPrompt.Dialogs().size(), 1u);
     EXPECT_EQ(FPrompt.Dialogs().front().Text, "Unable to set ENGLISH language");
@@ -157,7 +128,7 @@ TEST_F(MainWindowTest, LanguageSwitchTranslatesTheMenusAndIsRemembered)
 
 TEST_F(MainWindowTest, StyleSwitch)
 {
-    TfrmMain window(*FConfig, *FLang);
+    TfrmMain window(*FCore);
     const QList<QAction *> items = window.SkinMenu()->actions();
     ASSERT_EQ(items.size(), 11);
     EXPECT_EQ(items.first()->text(), "Windows");
@@ -183,7 +154,7 @@ TEST_F(MainWindowTest, CommandLineOpensItsFilesInOrderOnceTheWindowShows)
 {
     const QString usr = ExistingFile("usr.zri");
     const QString second = ExistingFile("second.xml");
-    RecordingMain window(*FConfig, *FLang, {second, "-pnl", "2", "-usr", usr, "/missing/file.zri"});
+    RecordingMain window(*FCore, {second, "-pnl", "2", "-usr", usr, "/missing/file.zri"});
     EXPECT_TRUE(window.Opened.isEmpty());
     window.show();
     ASSERT_TRUE(WaitUntil([&window]() { return !window.FirstRun(); }));
@@ -196,7 +167,7 @@ TEST_F(MainWindowTest, CommandLineOpensItsFilesInOrderOnceTheWindowShows)
 
 TEST_F(MainWindowTest, UsrWithoutAFileReportsIt)
 {
-    RecordingMain window(*FConfig, *FLang, {"/USR", "-other"});
+    RecordingMain window(*FCore, {"/USR", "-other"});
     window.show();
     ASSERT_TRUE(WaitUntil([&window]() { return !window.FirstRun(); }));
     EXPECT_TRUE(window.Opened.isEmpty());
@@ -206,7 +177,7 @@ TEST_F(MainWindowTest, UsrWithoutAFileReportsIt)
 
 TEST_F(MainWindowTest, DroppedFilesOpenOneAfterTheOther)
 {
-    RecordingMain window(*FConfig, *FLang);
+    RecordingMain window(*FCore);
     window.show();
     const QStringList files{ExistingFile("a.zri"), ExistingFile("b.ZRI"), ExistingFile("c.xml")};
     QMimeData data;
@@ -225,7 +196,7 @@ TEST_F(MainWindowTest, DroppedFilesOpenOneAfterTheOther)
 
 TEST_F(MainWindowTest, NothingOpensWhileBusy)
 {
-    RecordingMain window(*FConfig, *FLang);
+    RecordingMain window(*FCore);
     window.SetBusy(true);
     window.SetDroppedFileName(ExistingFile("a.zri"));
     window.ActOpenInstallationFile();
@@ -237,7 +208,7 @@ TEST_F(MainWindowTest, NothingOpensWhileBusy)
 
 TEST_F(MainWindowTest, HelpShowsOurOwnPages)
 {
-    TfrmMain window(*FConfig, *FLang);
+    TfrmMain window(*FCore);
     window.HelpAction()->trigger();
     ASSERT_NE(window.HelpWindow(), nullptr);
     EXPECT_TRUE(window.HelpWindow()->isVisible());

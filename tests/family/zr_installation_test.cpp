@@ -1,11 +1,16 @@
 #include "tests/family/panel_test_util.h"
 
+#include "family/exchange/poll_verdict.h"
+
 #include "platform/link/polling_thread.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <future>
+#include <thread>
+#include <vector>
 #include <mutex>
 
 namespace zrc::test {
@@ -132,20 +137,47 @@ private:
     bool FReleased = false;
 };
 
-TEST(ZRInstallation, RtStopFailsWhenAnyPanelDoesNotStop)
+// Puts the pollers of every panel into real time, side by side (a poller takes a command
+// only when its current period ends), polling nothing and with a short period from then on.
+void RunEveryPoller(std::initializer_list<TZRInstallation *> installations)
+{
+    std::vector<std::future<bool>> runs;
+    for (TZRInstallation *installation : installations)
+        for (int i = 0; i < installation->PanelsCount(); ++i) {
+            halvec::TPollingThread *poller = installation->PanelByIdx(i)->RtPollerThread();
+            poller->SetOnPollCycle([] { return uint16_t(0); }, JudgePollResult);
+            runs.push_back(std::async(std::launch::async, [poller] {
+                for (int wait = 0; wait < 1000 && poller->ThreadStatus() == halvec::tsINITIALISING; ++wait)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                // The short period from the start, so that the waits once running are short:
+                // the command may time out then, but it stays posted and is taken when the
+                // current period ends.
+                poller->SetPollPeriod_ms(20);
+                poller->SetCommand(halvec::tcRUN);
+                for (int wait = 0; wait < 1000 && poller->ThreadStatus() != halvec::tsRUNNING; ++wait)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return poller->ThreadStatus() == halvec::tsRUNNING;
+            }));
+        }
+    for (std::future<bool> &run : runs)
+        ASSERT_TRUE(run.get());
+}
+
+TEST(ZRInstallation, RtStopStopsThePollersInRealTimeAndFailsWhenAnyDoesNotStop)
 {
     TPanelEnvironment environment;
-    // Both installations first: a poller takes a command only when its current period ends,
-    // so their waits run side by side.
     std::unique_ptr<TZRInstallation> installation = NewInstallation(Epanel_Variant::pvZR687H, "1.3.4");
     installation->AddPanel(QString(), Config(Epanel_Variant::pvZR687H, "1.3.4", EpanelNet_Type::pntSLAVE_1));
     std::unique_ptr<TZRInstallation> second = NewInstallation(Epanel_Variant::pvZR687H, "1.3.4");
     second->AddPanel(QString(), Config(Epanel_Variant::pvZR687H, "1.3.4", EpanelNet_Type::pntSLAVE_1));
-    TStuckCycle stuck;
-    halvec::TPollingThread *masterPoller = second->PanelByIdx(0)->RtPollerThread();
-    masterPoller->SetPollPeriod_ms(20);
-    masterPoller->SetOnExecuteCycle([&stuck] { stuck.Hold(); });
 
+    // Out of real time there is nothing to stop: no poller is told anything (an idle poller
+    // would hold the caller until its period ends), and closing an installation does not wait.
+    EXPECT_TRUE(installation->rtStop());
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NE(installation->PanelByIdx(i)->RtPollerThread()->ThreadStatus(), halvec::tsDEAD);
+
+    RunEveryPoller({installation.get(), second.get()});
     EXPECT_TRUE(installation->rtStop());
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(installation->PanelByIdx(i)->RtPollerThread()->ThreadStatus(), halvec::tsDEAD);
@@ -154,6 +186,9 @@ TEST(ZRInstallation, RtStopFailsWhenAnyPanelDoesNotStop)
 
     // The master's poller is held and misses the stop; the client's stops. The installation
     // must not report the last panel's success as its own.
+    TStuckCycle stuck;
+    halvec::TPollingThread *masterPoller = second->PanelByIdx(0)->RtPollerThread();
+    masterPoller->SetOnExecuteCycle([&stuck] { stuck.Hold(); });
     ASSERT_TRUE(stuck.WaitEntered());
     EXPECT_FALSE(second->rtStop());
     EXPECT_EQ(second->PanelByIdx(1)->RtPollerThread()->ThreadStatus(), halvec::tsDEAD);
