@@ -33,6 +33,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace halvec {
@@ -213,6 +214,11 @@ public:
     uint16_t RTThreadSend();
     // Makes RTThreadSend the poller's routine, with the engine's judge of its codes.
     void InstallRtPollRoutine();
+    // Guards the programming model against the poller: a real-time read changes the enabled
+    // state of zones, devices and channels and fills the panel's log, on the polling thread,
+    // only while holding it. Code on another thread that reads or changes those parts while
+    // the poller runs takes it too. Never held across an exchange with the panel.
+    std::mutex &ModelMutex() const { return FModelMutex; }
 
     // The panel network's events, one holder per network panel (ZR674, ZR687).
     std::vector<std::unique_ptr<TPanelEvents>> &strPanelEventList() { return FPanelEventList; }
@@ -256,6 +262,7 @@ private:
     std::unique_ptr<halvec::TPollingThread> FRtPollerThread;
     std::vector<std::unique_ptr<halvec::TComm_Event>> FCommunicatorsEvent;
     std::vector<std::unique_ptr<TPanelEvents>> FPanelEventList;
+    mutable std::mutex FModelMutex;
 };
 
 } // namespace zrc

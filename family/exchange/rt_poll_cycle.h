@@ -6,23 +6,15 @@
 #include "family/exchange/mm_error_code.h"
 
 #include "platform/byte_utils.h"
+#include "platform/link/zirvander_message.h"
 #include "platform/version_number.h"
 
 #include <cstdint>
 
 namespace zrc {
 
-// What a loop-status read asks for.
-enum class EzrRtLoopStsParam_Type : uint8_t {
-    rtlscSTATO_DISPOSITIVO = 0,
-    rtlscINP1 = 1,
-    rtlscINP2 = 2,
-    rtlscINP3 = 3,
-    rtlscDIRTY_LEVEL = 4,
-    rtlscINP4 = 5,
-    rtlscSTATO_ATTIVAZIONE_CANALI_INOUT = 6,
-    rtlscSTATO_ABILITAZIONE_DISPOSITIVO = 7,
-};
+// What a loop-status read asks for: the link's own type, so the engine and the codecs agree.
+using EzrRtLoopStsParam_Type = halvec::EzrRtLoopStsParam_Type;
 
 // Log read commands: the whole log, its newest page, its newest page into the real-time log.
 inline constexpr uint8_t kReadWholeLog = 0;

@@ -254,15 +254,24 @@ public:
     // the single button OK, centred on the screen. ThePanel is not used.
     void ShowErrorMessageDialog(EmmErrorCode errorCode, const void *ThePanel, halvec::TMsgDlgType dlgType) const;
 
-    // The reads of the real-time poll cycle. NOT BUILT YET: until the real-time and log page
-    // codecs exist, each fails at once with mmeCommunication_Aborted and says so in
-    // AdditionalErrorInfo, without touching the channel.
+    // The reads of the real-time poll cycle (zr_message_manager_realtime.cpp): one exchange
+    // each, never repeated within the call; the decoded states go to the real-time containers
+    // and, for the enabled states, to the model under its lock. A read for a zone group or a
+    // logic loop the panel does not have is refused before anything is sent.
     bool ReadRtPanelStatus(EmmErrorCode &errorCode, bool CloseOnTermination) override;
     bool ReadRtZoneStatus(uint8_t zoneGroup, EmmErrorCode &errorCode, bool CloseOnTermination) override;
     bool ReadRtLogicalLoopStatus(int IndiceLoopLogico, EzrRtLoopStsParam_Type DatoRichiesto, EmmErrorCode &errorCode,
                                  bool CloseOnTermination) override;
+    // The panel's log (zr_message_manager_log.cpp): Comando 0 every page up to the panel's end
+    // marker, 1 the newest page, both into the panel's log; 2 the newest page into the
+    // real-time log. A panel that keeps sending pages past its log's capacity ends the read
+    // with mmeWRONG_DATA_RECEIVED; the entries read stay.
     bool ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bool CloseOnTermination,
                      const halvec::TProgressEvent &OnProgress) override;
+    // The loop number a real-time loop read asks for on a panel model.
+    static uint8_t RtLoopNumber(halvec::Epanel_Type type, int IndiceLoopLogico);
+    // Entries the panel's log holds.
+    static constexpr int kPanelLogCapacity = 4000;
 
     void FromXmlNode(pugi::xml_node source) override;
     void ToXmlNode(pugi::xml_node dest) const override;
@@ -298,6 +307,10 @@ private:
     bool EnsureIpBoardProgrammable(EmmErrorCode &errorCode);
     // One bootloader frame through the peripheral bridge, its answer checked.
     bool BootLoaderExchange(const QByteArray &frame, EmmErrorCode &errorCode, QByteArray &answer);
+    // Runs a real-time decoder under the model's lock; a refusal (or a decoder that throws)
+    // is mmeWRONG_DATA_RECEIVED with "Page Import Failed" appended.
+    bool DecodeUnderModelLock(EmmErrorCode &errorCode, const std::function<bool()> &decode);
+    void PauseBeforeNextPoll(EmmErrorCode errorCode);
     // Closes the channel after an operation that failed or was asked to close.
     void EndOperation(bool ok, bool CloseOnTermination);
     QString Tr(const char *english) const;

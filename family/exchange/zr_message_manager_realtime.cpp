@@ -2,12 +2,20 @@
 
 #include "family/zr_panel.h"
 
+#include "family/codecs/real_time_page_codecs.h"
+
 #include "platform/link/zirvander_requests.h"
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
 
 // The real-time reads of the poll cycle and the pages, the keypad and enable/disable
 // commands, and the reading of the panel's log.
 
 namespace zrc {
+
+using halvec::ZirvanderMessage;
 
 namespace {
 
@@ -17,12 +25,7 @@ constexpr uint8_t kActionDisable = 2;
 constexpr uint8_t kTargetLoopDevice = 1;
 constexpr uint8_t kTargetZone = 2;
 
-bool NotBuiltYet(QString &detail, EmmErrorCode &errorCode)
-{
-    errorCode = mmeCommunication_Aborted;
-    detail = QStringLiteral("Real-time reads are not available yet");
-    return false;
-}
+constexpr int kRtPanelReplySize = 2;
 
 } // namespace
 
@@ -98,28 +101,129 @@ bool TZRMessageManager::SendEnaDisabZoneCommand(bool enable, const QByteArray &p
     return ok;
 }
 
-// NOT BUILT YET: the real-time and log reads need the real-time and log page codecs. Until
-// they exist each read fails at once, without touching the channel, so a poll cycle ends at
-// its first read and says why.
-
-bool TZRMessageManager::ReadRtPanelStatus(EmmErrorCode &errorCode, bool)
+bool TZRMessageManager::ReadRtPanelStatus(EmmErrorCode &errorCode, bool CloseOnTermination)
 {
-    return NotBuiltYet(AdditionalErrorInfo, errorCode);
+    errorCode = mmeNONE;
+    if (!NeedZrPanel(errorCode))
+        return false;
+    TZRPanel &panel = *ZrPanel();
+    const halvec::PcToZrMsgRtPanel request(FPanel->PanelAddress());
+    std::unique_ptr<ZirvanderMessage> reply;
+    bool ok = ExchangePanelMessage(request, reply, errorCode, false);
+    if (ok) {
+        QByteArray status;
+        if (!reply->getPageData(status, kRtPanelReplySize, false, false)) {
+            errorCode = mmeWRONG_DATA_RECEIVED;
+            AdditionalErrorInfo = QStringLiteral("Reading RT Panel Status ") + reply->lastError();
+            ok = false;
+        } else {
+            const auto value = static_cast<uint16_t>(halvec::ByteAt(status, 0) | (halvec::ByteAt(status, 1) << 8));
+            ok = DecodeUnderModelLock(errorCode, [&] { return DecodeRtPanelStatus(panel, value); });
+        }
+    }
+    EndOperation(ok, CloseOnTermination);
+    return ok;
 }
 
-bool TZRMessageManager::ReadRtZoneStatus(uint8_t, EmmErrorCode &errorCode, bool)
+bool TZRMessageManager::ReadRtZoneStatus(uint8_t zoneGroup, EmmErrorCode &errorCode, bool CloseOnTermination)
 {
-    return NotBuiltYet(AdditionalErrorInfo, errorCode);
+    errorCode = mmeNONE;
+    if (!NeedZrPanel(errorCode))
+        return false;
+    TZRPanel &panel = *ZrPanel();
+    if (zoneGroup * kPageSize >= std::max<int>(1, panel.ZONES_NUM())) {
+        errorCode = mmePARAMETER_OUT_OF_RANGE;
+        AdditionalErrorInfo = QStringLiteral("Zone group [") + QString::number(zoneGroup) +
+                              QStringLiteral("] not available on this panel.");
+        return false;
+    }
+    const halvec::PcToZrMsgRtZone request(FPanel->PanelAddress(), zoneGroup);
+    std::unique_ptr<ZirvanderMessage> reply;
+    bool ok = ExchangePanelMessage(request, reply, errorCode, false);
+    if (ok) {
+        QByteArray page;
+        if (!reply->getPageData(page, kPageSize, false, false)) {
+            errorCode = mmeWRONG_DATA_RECEIVED;
+            AdditionalErrorInfo = QStringLiteral("Reading RT Panel Status ") + reply->lastError();
+            ok = false;
+        } else {
+            ok = DecodeUnderModelLock(errorCode, [&] { return DecodeRtZoneStatus(panel, zoneGroup, page); });
+        }
+    } else {
+        PauseBeforeNextPoll(errorCode);
+    }
+    EndOperation(ok, CloseOnTermination);
+    return ok;
 }
 
-bool TZRMessageManager::ReadRtLogicalLoopStatus(int, EzrRtLoopStsParam_Type, EmmErrorCode &errorCode, bool)
+bool TZRMessageManager::ReadRtLogicalLoopStatus(int IndiceLoopLogico, EzrRtLoopStsParam_Type DatoRichiesto,
+                                                EmmErrorCode &errorCode, bool CloseOnTermination)
 {
-    return NotBuiltYet(AdditionalErrorInfo, errorCode);
+    errorCode = mmeNONE;
+    if (!NeedZrPanel(errorCode))
+        return false;
+    TZRPanel &panel = *ZrPanel();
+    if (IndiceLoopLogico < 0 || IndiceLoopLogico >= panel.LOGICAL_LOOPS_NUM() ||
+        panel.GetZrLogicLoop(IndiceLoopLogico) == nullptr) {
+        errorCode = mmePARAMETER_OUT_OF_RANGE;
+        AdditionalErrorInfo = QStringLiteral("Logic loop [") + QString::number(IndiceLoopLogico) +
+                              QStringLiteral("] not available on this panel.");
+        return false;
+    }
+    const halvec::PcToZrMsgRtLoop request(RtLoopNumber(panel.PanelType(), IndiceLoopLogico), DatoRichiesto);
+    std::unique_ptr<ZirvanderMessage> reply;
+    bool ok = ExchangePanelMessage(request, reply, errorCode, false);
+    if (ok) {
+        const QByteArray data = reply->fieldZrData();
+        ok = DecodeUnderModelLock(errorCode, [&] {
+            return DecodeRtLogicLoopStatus(panel, DatoRichiesto, IndiceLoopLogico, data);
+        });
+    } else {
+        AdditionalErrorInfo += QStringLiteral("Reading Rt Loop Status with cmd ") +
+                               QString::number(static_cast<int>(DatoRichiesto));
+        PauseBeforeNextPoll(errorCode);
+    }
+    EndOperation(ok, CloseOnTermination);
+    return ok;
 }
 
-bool TZRMessageManager::ReadLogData(uint8_t, EmmErrorCode &errorCode, bool, const halvec::TProgressEvent &)
+uint8_t TZRMessageManager::RtLoopNumber(halvec::Epanel_Type type, int IndiceLoopLogico)
 {
-    return NotBuiltYet(AdditionalErrorInfo, errorCode);
+    switch (type) {
+    case halvec::Epanel_Type::ptZR640:
+        return static_cast<uint8_t>(((IndiceLoopLogico + 1) * 2) % 3);
+    case halvec::Epanel_Type::ptZR652:
+    case halvec::Epanel_Type::ptZR674:
+    case halvec::Epanel_Type::ptZR687:
+        return static_cast<uint8_t>(IndiceLoopLogico + 1);
+    default:
+        return 1;
+    }
+}
+
+void TZRMessageManager::PauseBeforeNextPoll(EmmErrorCode errorCode)
+{
+    // A real-time read is never repeated within one call (the next cycle reads afresh), but a
+    // failure that would be worth another try still leaves the panel its pause.
+    if (ShouldRetry(1, errorCode, kCommandRetry, {}))
+        FClock->Sleep(FPauseTimeBetweenAttempts_ms);
+}
+
+bool TZRMessageManager::DecodeUnderModelLock(EmmErrorCode &errorCode, const std::function<bool()> &decode)
+{
+    bool decoded = false;
+    try {
+        const std::lock_guard<std::mutex> lock(ZrPanel()->ModelMutex());
+        decoded = decode();
+    } catch (const std::exception &) {
+        // The reads run on the polling thread, where nothing may escape.
+        decoded = false;
+    }
+    if (!decoded) {
+        errorCode = mmeWRONG_DATA_RECEIVED;
+        AdditionalErrorInfo += QStringLiteral("Page Import Failed");
+    }
+    return decoded;
 }
 
 } // namespace zrc

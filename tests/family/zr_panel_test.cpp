@@ -597,7 +597,7 @@ TEST(ZRPanel, PanelsPollRoutineStopsAtTheEnginesFirstRead)
 {
     TTestZRPanel panel;
     panel.InstallRtPollRoutine();
-    EXPECT_EQ(panel.RTThreadSend(), mmeCommunication_Aborted);
-    EXPECT_FALSE(panel.MessageMngr()->AdditionalErrorInfo.isEmpty());
+    // No link is chosen: the panel status read, the first, fails and ends the cycle.
+    EXPECT_EQ(panel.RTThreadSend(), mmeCHANNEL_TO_USE_NOT_SET);
     EXPECT_EQ(panel.RtError(), mmeNONE);
 }

@@ -1,0 +1,171 @@
+#include "family/exchange/zr_message_manager.h"
+
+#include "family/codecs/log_page_codecs.h"
+#include "family/exchange/retry_safety.h"
+#include "family/zr_panel.h"
+
+#include "platform/link/zirvander_replies.h"
+#include "platform/link/zirvander_requests.h"
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+
+// Reading the panel's event log page by page, into the panel's log or its real-time log.
+
+namespace zrc {
+
+using halvec::ZirvanderMessage;
+
+namespace {
+
+constexpr TmmErrorCodeSet kLogRetry = {mmeWRONG_PAGE_CHECKSUM, mmeTIMED_OUT, mmeWRONG_DATA_RECEIVED};
+constexpr uint8_t kFirstPage = 0x00;
+constexpr uint8_t kNextPage = 0x55;
+constexpr uint8_t kSamePage = 0xFF;
+constexpr int kLogPageSize = 256;
+constexpr int kProgressSteps = 251;
+
+const QString kReadingLog = QStringLiteral("Reading Panel Log ");
+const QString kImportingLog = QStringLiteral("Importing Panel Log ");
+
+} // namespace
+
+bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bool CloseOnTermination,
+                                    const halvec::TProgressEvent &OnProgress)
+{
+    errorCode = mmeNONE;
+    AdditionalErrorInfo.clear();
+    if (!NeedZrPanel(errorCode))
+        return false;
+    TZRPanel &panel = *ZrPanel();
+    const bool toRealTimeLog = Comando > kReadNewestLogPage;
+    const bool wholeLog = Comando == kReadWholeLog;
+    const bool zr640 = panel.PanelType() == halvec::Epanel_Type::ptZR640;
+    const uint8_t entrySize = zr640 ? 16 : 32;
+    // A panel that never sends its end marker would otherwise be read for ever.
+    const int maxPages = kPanelLogCapacity / (kLogPageSize / entrySize);
+    {
+        const std::lock_guard<std::mutex> lock(panel.ModelMutex());
+        if (toRealTimeLog)
+            panel.RtLog().Clear();
+        else
+            panel.PanelLog().clear();
+    }
+    cnt = 0;
+    const auto progress = [&OnProgress] {
+        if (OnProgress)
+            OnProgress(1, kProgressSteps, QString(), QString());
+    };
+
+    uint8_t requestByte = kFirstPage;
+    bool more = true;
+    bool ok = true;
+    int pagesTaken = 0;
+    QByteArray lastPage;
+    // After a "next page" whose answer was lost, the page under the panel's cursor is asked
+    // for instead (a second "next page" might skip one unseen); when that is the page already
+    // taken, the panel never got the request, and "next page" is asked again.
+    bool afterLostNext = false;
+    int resyncs = 0;
+    EmmErrorCode lostCode = mmeNONE;
+    QString lostDetail;
+    while (more) {
+        bool resync = false;
+        bool stop = false;
+        const auto tryOnce = [&]() {
+            const halvec::PcToZrMsgReadLog request(FPanel->PanelAddress(), requestByte);
+            std::unique_ptr<ZirvanderMessage> reply;
+            const auto refusePage = [&](EmmErrorCode code, const QString &detail) {
+                errorCode = code;
+                AdditionalErrorInfo = detail;
+                if (requestByte != kFirstPage)
+                    requestByte = kSamePage;
+                return false;
+            };
+            if (!ExchangePanelMessage(request, reply, errorCode, false)) {
+                if (requestByte == kNextPage && RequestMayHaveBeenCarriedOut(errorCode)) {
+                    requestByte = kSamePage;
+                    afterLostNext = true;
+                    lostCode = errorCode;
+                    lostDetail = AdditionalErrorInfo;
+                }
+                return false;
+            }
+            auto *logReply = dynamic_cast<halvec::ZrToPcMsgReadLog *>(reply.get());
+            if (logReply == nullptr)
+                return refusePage(mmeWRONG_DATA_RECEIVED, kReadingLog);
+            if (logReply->isLastPage()) {
+                more = false;
+                afterLostNext = false;
+                progress();
+                return true;
+            }
+            QByteArray page;
+            if (!logReply->getPageData(page, kLogPageSize, entrySize))
+                return refusePage(mmeWRONG_PAGE_CHECKSUM, kReadingLog);
+            if (afterLostNext && page == lastPage) {
+                afterLostNext = false;
+                requestByte = kNextPage;
+                resync = true;
+                return true;
+            }
+            afterLostNext = false;
+            if (wholeLog && pagesTaken >= maxPages) {
+                errorCode = mmeWRONG_DATA_RECEIVED;
+                AdditionalErrorInfo = kReadingLog + QStringLiteral(": the panel sent more than ") +
+                                      QString::number(kPanelLogCapacity) +
+                                      QStringLiteral(" entries without the end of its log");
+                stop = true;
+                return false;
+            }
+            bool decoded = false;
+            try {
+                const std::lock_guard<std::mutex> lock(panel.ModelMutex());
+                decoded = zr640 ? DecodeZr640LogPage(panel, page, toRealTimeLog, cnt)
+                                : DecodeLogPage(panel, page, toRealTimeLog, cnt);
+            } catch (const std::exception &) {
+                decoded = false;
+            }
+            if (!decoded)
+                return refusePage(mmeWRONG_DATA_RECEIVED, kImportingLog);
+            ++pagesTaken;
+            resyncs = 0;
+            lastPage = page;
+            progress();
+            return true;
+        };
+
+        const int attempts = std::max<int>(1, FNumAttempts);
+        for (int attempt = 1; attempt <= attempts; ++attempt) {
+            ok = tryOnce();
+            if (stop || !ShouldRetry(static_cast<uint8_t>(attempt), errorCode, kLogRetry, {}))
+                break;
+            FClock->Sleep(FPauseTimeBetweenAttempts_ms);
+        }
+        if (!ok)
+            break;
+        if (resync) {
+            // Bounded: a link that loses every "next page" answer ends the read with that loss.
+            if (++resyncs >= attempts) {
+                ok = false;
+                errorCode = lostCode;
+                AdditionalErrorInfo = lostDetail + kReadingLog;
+                break;
+            }
+            continue;
+        }
+        if (requestByte == kFirstPage && !wholeLog)
+            more = false;
+        if (more)
+            requestByte = kNextPage;
+    }
+    if (!toRealTimeLog) {
+        const std::lock_guard<std::mutex> lock(panel.ModelMutex());
+        panel.PanelLog().shrink_to_fit();
+    }
+    EndOperation(ok, CloseOnTermination);
+    return ok;
+}
+
+} // namespace zrc
