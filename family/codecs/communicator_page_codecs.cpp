@@ -377,6 +377,21 @@ bool DecodePstnBoardBlock(TZRPanel &panel, const QByteArray &block)
     return true;
 }
 
+bool DecodePstnBoardSections(TZRPanel &panel, const std::vector<std::pair<uint16_t, QByteArray>> &sections)
+{
+    TZR640Pstn *pstn = panel.CommunicatorPSTN();
+    if (!pstn)
+        return false;
+    for (const auto &[number, bytes] : sections) {
+        SRecord record{number, bytes};
+        // The board's own options section may hold only its options byte.
+        if (number == kFlagsAt && record.data.size() == 1)
+            record.data.append('\0');
+        ApplyRecord(record, *pstn);
+    }
+    return true;
+}
+
 QByteArray EncodeSiaCodesPage(const TZRPanel &panel)
 {
     return EventsPage(panel, EPanelCommunicator_Type::pcPSTN, [](QByteArray &page, int s, const TComm_Event &e) {

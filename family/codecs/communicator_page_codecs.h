@@ -10,6 +10,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace zrc {
 
 // Throws EProgramError when the panel has no PSTN communicator.
@@ -17,6 +21,12 @@ QByteArray EncodePstnBoardBlock(const TZRPanel &panel);
 // False, with the panel untouched, for a block of another size, a wrong check word, a record
 // that runs past the end, or a panel without a PSTN communicator.
 bool DecodePstnBoardBlock(TZRPanel &panel, const QByteArray &block);
+// The board's sections as read back through the panel's bridge (section number and bytes, in
+// the order read), which number and lay out their bytes as the block's records do: an options
+// section, the counters, the three events' targets, voice messages, Contact ID and SIA codes,
+// and the address book's numbers, behaviours and customer codes, several entries to a section.
+// False, with the panel untouched, for a panel without a PSTN communicator.
+bool DecodePstnBoardSections(TZRPanel &panel, const std::vector<std::pair<uint16_t, QByteArray>> &sections);
 
 QByteArray EncodeSiaCodesPage(const TZRPanel &panel);
 bool DecodeSiaCodesPage(TZRPanel &panel, const QByteArray &page);

@@ -56,6 +56,8 @@ constexpr std::array kPanelRules = {
 
 // READ_LOG's request byte: 0 the first page, 0x55 the next one, 0xFF the same page again.
 constexpr uint8_t kReadLogNextPage = 0x55;
+// The page kind of a peripheral's programming.
+constexpr uint8_t kPeripheralPageKind = 8;
 
 } // namespace
 
@@ -80,6 +82,12 @@ bool RequestSafeToRepeat(const halvec::ZirvanderMessage &request)
         // would skip a page unseen. The log reader asks for the same page (0xFF) instead.
         const QByteArray payload = request.fieldZrData();
         return payload.size() < 2 || halvec::ByteAt(payload, 1) != kReadLogNextPage;
+    }
+    if (word == halvec::ZrCmd(EZrCmd::WRITE_SINGLE_PAGE) || word == halvec::ZrCmd(EZrCmd::WRITE_BLOCK_PAGE)) {
+        // A peripheral's page is bridge data for the board behind the panel (the PSTN board's
+        // own programming): it is sent once, like every other bridge data.
+        const QByteArray payload = request.fieldZrData();
+        return payload.isEmpty() || halvec::ByteAt(payload, 0) != kPeripheralPageKind;
     }
     for (const auto &rule : kPanelRules) {
         if (halvec::ZrCmd(rule.word) == word)

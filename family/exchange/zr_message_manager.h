@@ -163,6 +163,38 @@ public:
                                 bool AsSinglePage, bool SendEndWriting);
     bool WriteIpNetworkEvents(EmmErrorCode &errorCode, const QByteArray &eventi_ip, bool CloseOnTermination,
                               bool AsSinglePage, bool SendEndWriting);
+    // The PSTN and IP communicator pages the panel keeps. A reader replaces the model's data
+    // only with a page that passed its check; a writer sends the page as a single page or as a
+    // page of the open block batch (SendEndWriting closes the batch).
+    bool ReadPSTNAddressBookLabels(EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WritePSTNAddressBookLabels(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                                    bool SendEndWriting);
+    bool ReadPSTNMessagesLabels(EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WritePSTNMessagesLabels(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                                 bool SendEndWriting);
+    bool ReadPSTNSiaCodes(EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WritePSTNSiaCodes(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage, bool SendEndWriting);
+    bool ReadPSTNCidCodes(EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WritePSTNCidCodes(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage, bool SendEndWriting);
+    bool ReadPSTNPanelEventsTargets(EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WritePSTNPanelEventsTargets(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                                     bool SendEndWriting);
+    bool ReadPSTNPanelEventsMessages(EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WritePSTNPanelEventsMessages(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                                      bool SendEndWriting);
+    bool ReadCommunicatorsPeriodicTestData(EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WriteCommunicatorsPeriodicTestData(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                                            bool SendEndWriting);
+    bool ReadIPEventsData(EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WriteIPEventsData(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage, bool SendEndWriting);
+    // The PSTN board's own programming block, written through the panel as eight peripheral
+    // pages; the panel hands it to the board on SendStartPeripheralProgramming(ptPSTN).
+    bool WritePSTNBridgedData(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                              bool SendEndWriting);
+    // Reads the board's programming back section by section through the panel's bridge, with
+    // the reply time-out raised for it (and put back after); the model changes only when every
+    // section was read, and the bridge is closed again whenever it was opened.
+    bool ReadPSTNBridgedData(EmmErrorCode &errorCode, bool CloseOnTermination);
     // One section of the PSTN board through the panel's bridge (the bridge must be open);
     // NumBytesToRead 0 takes the board's count. Leaves the channel open.
     bool ReadPSTNSectionData(EmmErrorCode &errorCode, uint16_t SectionNumber, uint8_t NumBytesToRead,
@@ -338,6 +370,22 @@ private:
     // closed when asked or on failure.
     bool FinishWrite(bool ok, EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
                      bool SendEndWritingFlag, const QString &prefix);
+    // The communicator pages: one checked 64-byte page decoded by decode, or encoded by
+    // encode and written; the PSTN label blocks as three 256-byte pages.
+    using TPageDecode = std::function<bool(TZRPanel &panel, const QByteArray &page)>;
+    using TPageEncode = std::function<QByteArray(const TZRPanel &panel)>;
+    bool ReadCommunicatorPage(EzrProgrammingPage_Type kind, const QString &readingText, const QString &readWrongText,
+                              const TPageDecode &decode, EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WriteCommunicatorPage(EzrProgrammingPage_Type kind, const QString &writingText, const TPageEncode &encode,
+                               EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                               bool SendEndWritingFlag);
+    bool ReadPstnLabels(EzrProgrammingPage_Type kind, const QString &failText, const TPageDecode &decode,
+                        EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WritePstnLabels(EzrProgrammingPage_Type kind, const QString &text, const TPageEncode &encode,
+                         EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage, bool SendEndWritingFlag);
+    // Encodes with the model's codec; false with mmeWRONG_PANEL_TYPE and the codec's message
+    // when the panel lacks what the page holds.
+    bool EncodeForPanel(const TPageEncode &encode, QByteArray &page, EmmErrorCode &errorCode);
     // The options page of the panel's model, checked; the channel as the caller asks.
     bool ReadOptionsPage(EmmErrorCode &errorCode, bool CloseOnTermination, TmmErrorCodeSet RetrySet,
                          TmmErrorCodeSet NoRetrySet, const QString &badPageText, QByteArray &page);
