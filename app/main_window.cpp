@@ -166,6 +166,10 @@ TfrmMain::TfrmMain(TZRCCore &core, const QStringList &parameters, QWidget *paren
 
 TfrmMain::~TfrmMain()
 {
+    // The frames go with the window; an installation still open must not point at its frame.
+    for (const std::unique_ptr<TZRInstallation> &installation : FCore.Installations())
+        if (qobject_cast<TFrameInstallation *>(installation->GuiObject()))
+            installation->SetGuiObject(nullptr);
     delete FHelpWindow.data();
 }
 

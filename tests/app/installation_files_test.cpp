@@ -36,7 +36,13 @@ public:
     using TfrmMain::TfrmMain;
     QStringList SaveAnswers;
 
-    QString AskFileToSave(bool) override { return SaveAnswers.isEmpty() ? QString() : SaveAnswers.takeFirst(); }
+    QList<bool> CompressedOnlyAsked;
+
+    QString AskFileToSave(bool compressedOnly) override
+    {
+        CompressedOnlyAsked.append(compressedOnly);
+        return SaveAnswers.isEmpty() ? QString() : SaveAnswers.takeFirst();
+    }
     QString AskFileToOpen() override { return QString(); }
     bool Open(const QString &file)
     {
@@ -420,4 +426,46 @@ TEST_F(InstallationFiles, DroppedFilesOpenInTheirOrder)
     EXPECT_FALSE(window.Busy());
     // The master's panel details open once the file is in.
     EXPECT_EQ(window.Frame(2)->pageShown(), EswPage_Type::ptPANEL_DETAILS);
+}
+
+TEST_F(InstallationFiles, SaveAsAsksBeforeOverwritingAndUserModeSavesOnlyCompressed)
+{
+    ScriptedMain window(*FCore);
+    const QString file = SavedFile(window, "site.zri");
+    const QByteArray before = [&file] {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    ASSERT_TRUE(window.NewInstallation(*OneConfigurationPerModel().front()));
+    FCore->CurrentInstallation()->CustomerData().setName("Other site");
+
+    // An existing file and No: nothing is written and the installation keeps no file name.
+    window.SaveAnswers = {file};
+    FPrompt.QueueDialogAnswer(mrNo);
+    EXPECT_FALSE(window.SaveInstallationAs());
+    const TMessageDialogRequest &question = FPrompt.Dialogs().back();
+    EXPECT_EQ(question.Text, "site.zri\nSelected file already exists. Overwrite?");
+    EXPECT_EQ(question.DefaultButton, mbNo);
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    EXPECT_TRUE(FCore->CurrentInstallation()->filename().isEmpty());
+    EXPECT_EQ(window.CompressedOnlyAsked.back(), false);
+
+    // In user mode the chooser offers only the compressed form, and closing asks nothing.
+    FCore->CurrentInstallation()->SetWorkingMode(EWorkingMode::wmUSER_MODE);
+    window.SaveAnswers = {Path("user.zri")};
+    EXPECT_TRUE(window.SaveInstallationAs());
+    EXPECT_EQ(window.CompressedOnlyAsked.back(), true);
+    const size_t asked = FPrompt.Dialogs().size();
+    EXPECT_TRUE(window.CloseInstallation(true));
+    EXPECT_EQ(FPrompt.Dialogs().size(), asked);
+
+    // Reopened, a user-mode installation shows its user tree with the graphic maps open.
+    ASSERT_TRUE(window.Open(Path("user.zri")));
+    TFrameInstallation *frame = window.Frame(0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->WorkingMode(), EWorkingMode::wmUSER_MODE);
+    EXPECT_EQ(frame->pageShown(), EswPage_Type::ptGRAPHIC_MAPS);
 }
