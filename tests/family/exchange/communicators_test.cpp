@@ -372,3 +372,38 @@ TEST(CommunicatorTransfers, ThePstnBoardsPagesAreNeverSentTwiceAfterALostOrGarbl
     EXPECT_TRUE(rig.mm.WritePSTNBridgedData(code, true, true, false));
     EXPECT_EQ(rig.Requests(sim::kWriteSinglePage).size(), 9u);
 }
+
+TEST(CommunicatorTransfers, ARefusedWriteNamesItsPageAndStillEndsTheBatch)
+{
+    const std::map<uint8_t, QString> texts = {
+        {10, QStringLiteral("Writing PSTN Communicator Address Book Labels ")},
+        {11, QStringLiteral("Writing PSTN Communicator Messages Labels ")},
+        {12, QStringLiteral("Writing Panel Events SIA Codes for PSTN Communicator")},
+        {13, QStringLiteral("Writing Panel Events C-ID Codes for PSTN Communicator")},
+        {14, QStringLiteral("Writing Panel events Target numbers for PSTN Communicator")},
+        {15, QStringLiteral("Writing Panel events Voice messages for PSTN Communicator")},
+        {18, QStringLiteral("Writing Periodic Test Data for Communicators")},
+        {19, QStringLiteral("Writing Panel events Target Receivers for IP Communicator")},
+    };
+    for (const PageOp &op : PageOps()) {
+        for (const bool single : {true, false}) {
+            TransferRig rig(TransferLink::Tcp);
+            const uint16_t word = single ? sim::kWriteSinglePage : sim::kWriteBlockPage;
+            for (int i = 0; i < 3; ++i)
+                rig.sim.PushFault(sim::SSimFault::On(word, sim::SimFault::ErrorReply, 0, sim::kErrWrongPageChecksum));
+            EmmErrorCode code = mmeNONE;
+            EXPECT_FALSE(op.write(rig.mm, code, false, single, false)) << op.name;
+            EXPECT_EQ(code, mmeERROR_MESSAGE_RECEIVED) << op.name;
+            // The labels name the page that failed, the first of three.
+            const QString expected = texts.at(op.kind) +
+                                     (op.pages == 1 ? QString() : (single ? QString() : QStringLiteral("page ")) +
+                                                                      QStringLiteral("1 of 3"));
+            EXPECT_TRUE(rig.mm.AdditionalErrorInfo.endsWith(expected))
+                << op.name << ": " << qPrintable(rig.mm.AdditionalErrorInfo);
+            // Refused three times, and nothing after the refused page.
+            EXPECT_EQ(rig.Requests(word).size(), 3u) << op.name;
+            EXPECT_EQ(rig.WritingEnds(), single ? 0 : 1) << op.name;
+            EXPECT_FALSE(rig.channel.isOpen());
+        }
+    }
+}
