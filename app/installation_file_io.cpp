@@ -22,7 +22,10 @@ namespace {
 
 QString SizeText(qint64 bytes)
 {
-    return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MB");
+    // A cap below a megabyte would read "0 MB".
+    if (bytes >= 1024 * 1024)
+        return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" MB");
+    return QString::number(bytes) + QStringLiteral(" bytes");
 }
 
 QByteArray Inflate(const QByteArray &compressed, qint64 maxSize, const QString &fileName)

@@ -256,6 +256,7 @@ TEST_F(InstallationFiles, AnOversizedDocumentIsRefused)
     window.SetMaxDocumentSize(QFileInfo(good).size() + 1);
     EXPECT_FALSE(window.Open(good));
     EXPECT_TRUE(Saw("too large once uncompressed"));
+    EXPECT_TRUE(Saw(QString::number(QFileInfo(good).size() + 1) + " bytes")) << Told();
     EXPECT_EQ(FCore->Installations().size(), 0u);
 }
 
