@@ -46,6 +46,7 @@ struct LogServer
     int requests = 0;
     int lostRequest = -1;   // this request (from 0) never reaches the panel
     int spoiledRequest = -1; // the first record of this answer fails its check
+    int perPage = 8;         // records of a page: 8 of 32 bytes, or a ZR640's 16 of 16
 
     void Install(TransferRig &rig)
     {
@@ -58,13 +59,13 @@ struct LogServer
                 else if (byte == 0x55)
                     ++cursor;
             }
-            if (cursor * 8 >= int(log.size()))
+            if (cursor * perPage >= int(log.size()))
                 return sim::SSimReply::Ok(sim::kReadLog, QByteArray::fromHex("A55A"));
             QByteArray page;
-            for (int i = cursor * 8; i < std::min<int>(cursor * 8 + 8, int(log.size())); ++i)
+            for (int i = cursor * perPage; i < std::min<int>(cursor * perPage + perPage, int(log.size())); ++i)
                 page.append(log[size_t(i)]);
             if (n == spoiledRequest)
-                page[31] = char(page[31] + 1);
+                page[int(log.front().size()) - 1] = char(page[int(log.front().size()) - 1] + 1);
             return sim::SSimReply::Ok(sim::kReadLog, page.leftJustified(256, char(0xFF)));
         });
     }
@@ -195,4 +196,23 @@ TEST(LogReading, AttemptsExhaustedEndTheReadKeepingWhatWasRead)
     EXPECT_EQ(rig.panel.PanelLog().size(), 8u);
     EXPECT_EQ(RequestBytes(rig).toHex().toUpper(), QByteArray("0055FFFF"));
     EXPECT_FALSE(rig.channel.isOpen());
+}
+
+TEST(LogReading, AZr640PageHoldsSixteenRecordsOfSixteenBytes)
+{
+    TransferRig rig(TransferLink::Serial);
+    rig.panel.SetPanelTypeRaw(uint8_t(halvec::Epanel_Type::ptZR640));
+    LogServer server;
+    server.perPage = 16;
+    for (int i = 0; i < 20; ++i) {
+        QByteArray record(16, char(i));
+        record[0] = char(1 + i % 9);
+        record[15] = char(halvec::ByteSum8(record.constData(), 15));
+        server.log.push_back(record);
+    }
+    server.Install(rig);
+    EmmErrorCode code = mmeNONE;
+    ASSERT_TRUE(rig.mm.ReadLogData(kReadWholeLog, code, true, {})) << qPrintable(rig.mm.AdditionalErrorInfo);
+    EXPECT_EQ(Raw(rig.panel.PanelLog()), OldestFirst(server.log));
+    EXPECT_EQ(RequestBytes(rig), QByteArray::fromHex("005555"));
 }
