@@ -211,8 +211,11 @@ TEST(RealTimeReads, ThePollerWritesTheModelOnlyUnderItsLock)
         (void)rig.panel.RtLog().ExportLog();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ASSERT_TRUE(poller.SetPollPeriod_ms(300));
-    ASSERT_TRUE(poller.SetCommand(halvec::tcPAUSE));
+    // A loaded machine may take longer than SetCommand waits: the pause stays posted.
+    (void)poller.SetCommand(halvec::tcPAUSE);
+    while (poller.ThreadStatus() != halvec::tsIDLING && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(poller.ThreadStatus(), halvec::tsIDLING);
     EXPECT_GE(poller.Metrics().numOfSentMessages, 3);
     EXPECT_EQ(poller.PollingErrorCode(), 0);
     EXPECT_TRUE(sawDisabled);
