@@ -18,6 +18,7 @@
 #include "platform/model/mcu_firmware.h"
 #include "platform/model/model_types.h"
 #include "platform/model/named.h"
+#include "platform/version_number.h"
 #include "platform/panel_enums.h"
 #include "platform/user_prompt.h"
 
@@ -36,6 +37,7 @@ class TlanguageMngr;
 namespace zrc {
 
 class TZRPanel;
+class TZRLogicLoop;
 
 class TZRMessageManager : public halvec::TNamedOwned, public IZRRealTimeReads
 {
@@ -147,11 +149,74 @@ public:
     // Sent once: a lost answer is never followed by a second reset.
     bool SendResetToFactoryDefault(EmmErrorCode &errorCode, bool CloseOnTermination);
     static constexpr int kPeripheralProgrammingTimeout_ms = 45000;
+    // One device address (1-based) of a logic loop (0-based), or every address when 0: its
+    // programming page and its labels. A read replaces the address's device with the one the
+    // panel holds (or empties it); RelPhisicalLoopIdx 255 takes the physical loop the page names.
+    bool ReadDispositivoLoop(uint8_t IndiceLoopLogico, uint8_t AddressDispositivo, uint8_t RelPhisicalLoopIdx,
+                             EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WriteDispositivoLoop(uint8_t IndiceLoopLogico, uint8_t AddressDispositivo, uint8_t RelPhisicalLoopIdx,
+                              EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                              bool SendEndWriting);
+    // One zone (1-based), or every zone when 0.
+    bool ReadZona(uint16_t IndiceZona, EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WriteZona(uint16_t IndiceZona, EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                   bool SendEndWriting);
+    // One output slot, or slots 1 to OUTPUTS_NUM - 1 when 0; slot 0 is never moved.
+    bool ReadUscita(uint8_t IndiceUscita, EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WriteUscita(uint16_t IndiceUscita, EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                     bool SendEndWriting);
+    // The options page into the panel model; with FailOnMismatch only the panel's role and the
+    // installer code kept for transfers are compared, and the model is left alone.
+    bool ReadOpzioniCentrale(EmmErrorCode &errorCode, bool CloseOnTermination, bool FailOnMismatch);
+    // Reads the panel's current page first: an access code the program does not know keeps the
+    // panel's own bytes.
+    bool WriteOpzioniCentrale(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                              bool SendEndWriting);
 
     // Clock (zr_message_manager_clock_pages.cpp).
     bool ReadDataOraCentrale(EmmErrorCode &errorCode, bool CloseOnTermination);
     bool WriteDataOraCentrale(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
                               bool SendEndWriting);
+    // The daylight-saving table, in two pages; a read that fails on the second page leaves
+    // the first one's entries replaced.
+    bool ReadTabellaOraLegale(EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WriteTabellaOraLegale(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                               bool SendEndWriting);
+    bool ReadSetSoglieDDM(EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WriteSetSoglieDDM(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage, bool SendEndWriting);
+    // A panel without a screen-saver message (the ZR640) refuses both with
+    // mmeWRONG_PANEL_TYPE before anything is sent.
+    bool ReadScreenSaver(EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WriteScreenSaver(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage, bool SendEndWriting);
+
+    // Languages (zr_message_manager_languages.cpp). The language files lie in the panel
+    // language folder: <folder>/<idLingua>/<idLingua>_<suffix><extension>. An id or suffix that
+    // would lead out of its folder, a missing file and an empty one are
+    // mmeLANGUAGE_FILE_NOT_FOUND. Images that are not a whole number of pages send their last
+    // page filled with 0xFF; an upload stops at the first piece that fails, in either mode.
+    bool ReadPanelLanguagesNames(EmmErrorCode &errorCode, bool CloseOnTermination);
+    // repeaters[n]: whether repeater n follows; more than the panel has is refused.
+    bool SendUpdateLanguageDisplay(uint8_t languageSlot, bool panelFollows, const std::vector<bool> &repeaters,
+                                   EmmErrorCode &errorCode, bool CloseOnTermination);
+    bool WriteStringheMainCtrl(uint8_t IndiceLingua, const QString &idLingua, const QString &PanelLanguageFileSuffix,
+                               EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                               bool SendEndWriting);
+    // TipoFile 0: the user-interface strings (.bin), 1: the help texts (.hlp).
+    bool WriteStringheZr652(uint8_t TipoFile, uint8_t IndiceLingua, const QString &idLingua,
+                            const QString &PanelLanguageFileSuffix, EmmErrorCode &errorCode, bool CloseOnTermination,
+                            bool AsSinglePage, bool SendEndWriting);
+    bool WriteStringheDisplayLCD(uint8_t IndiceLingua, const QString &idLingua, const QString &PanelLanguageFileSuffix,
+                                 EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                                 bool SendEndWriting);
+    static constexpr int kUpdateLanguagePause_ms = 500;
+    // The images as they are sent. The main controller's: the text of each .lcd line (from its
+    // 7th character up to its first "|"), 0xFF up to size - 4, then the CRC-32 of the rest
+    // (big-endian; the reflected CRC, or on a ZR640 the unreflected one). False when the text
+    // does not fit.
+    static bool MainControllerStringsImage(const QList<QByteArray> &lines, halvec::Epanel_Type panel,
+                                           const halvec::TVersionNumber &mainFirmware, QByteArray &image);
+    // The display file with the 32-bit sum of its bytes from 256 on, low byte first, at 16-19.
+    static QByteArray DisplayStringsImage(QByteArray file);
 
     // Communicators (zr_message_manager_communicators.cpp).
     halvec::Epresence_Type ReadCommunicatorPresence(EmmErrorCode &errorCode,
@@ -386,6 +451,18 @@ private:
     // Encodes with the model's codec; false with mmeWRONG_PANEL_TYPE and the codec's message
     // when the panel lacks what the page holds.
     bool EncodeForPanel(const TPageEncode &encode, QByteArray &page, EmmErrorCode &errorCode);
+    // The writing end of one item of a block write when `end` says so (the item failed, or it
+    // is the last one and the caller asked for the end): a failing end fails the item and,
+    // when no code was set, gives its code with prefix before its detail. The channel stays.
+    bool EndBlockItem(bool ok, EmmErrorCode &errorCode, bool AsSinglePage, bool end, const QString &prefix);
+    // The page of one device address and, when the model has a device there, its labels.
+    bool ReadOneLoopDevice(TZRLogicLoop &loop, int loopIdx, int address, uint8_t RelPhisicalLoopIdx,
+                           EmmErrorCode &errorCode);
+    bool WriteOneLoopDevice(TZRLogicLoop &loop, int loopIdx, int address, uint8_t RelPhisicalLoopIdx,
+                            EmmErrorCode &errorCode, bool AsSinglePage, bool end);
+    uint8_t LoopNumberOnWire(int loopIdx) const;
+    // The logic loop and address checks every loop-device transfer starts with.
+    TZRLogicLoop *CheckedLogicLoop(uint8_t IndiceLoopLogico, uint8_t AddressDispositivo, EmmErrorCode &errorCode);
     // The options page of the panel's model, checked; the channel as the caller asks.
     bool ReadOptionsPage(EmmErrorCode &errorCode, bool CloseOnTermination, TmmErrorCodeSet RetrySet,
                          TmmErrorCodeSet NoRetrySet, const QString &badPageText, QByteArray &page);
@@ -393,6 +470,17 @@ private:
     // The keypad of the panel check: the typed code, or false when it was dismissed.
     bool AskInstallerCode(QString &code) const;
     bool ReadBoardVersions(EmmErrorCode &errorCode, bool CloseOnTermination, bool repeaters);
+    // The language file's bytes; false with mmeLANGUAGE_FILE_NOT_FOUND and label + path as the
+    // detail when it cannot be had or is empty.
+    bool LoadLanguageFile(const QString &idLingua, const QString &suffix, const QString &extension,
+                          const QString &label, QByteArray &bytes, EmmErrorCode &errorCode);
+    // Sends the image in pages of pieceSize bytes (the last one filled with 0xFF), each page
+    // built by build and addressed by Param1 and param2Of(piece).
+    bool SendStringImage(EzrProgrammingPage_Type kind, uint8_t Param1, QByteArray image, int pieceSize,
+                         const std::function<QByteArray(const QByteArray &, int)> &build,
+                         const std::function<uint8_t(int)> &param2Of, const QString &singleText,
+                         const QString &blockText, EmmErrorCode &errorCode, bool CloseOnTermination,
+                         bool AsSinglePage, bool SendEndWritingFlag);
 
     IZRMessageManagerPanel *FPanel = nullptr;
     halvec::TCommunicationChannel *FCommChnl = nullptr;

@@ -1,6 +1,11 @@
 #include "family/exchange/zr_message_manager.h"
 
+#include "family/codecs/clock_test_page_codecs.h"
 #include "family/zr_panel.h"
+
+#include "platform/link/zirvander_replies.h"
+#include "platform/link/zirvander_requests.h"
+#include "platform/program_error.h"
 
 // The panel clock, the daylight-saving table, the DDM threshold sets and the screen-saver
 // message.
@@ -63,6 +68,133 @@ bool TZRMessageManager::WriteDataOraCentrale(EmmErrorCode &errorCode, bool Close
                                       QStringLiteral("Writing Panel Date and Time"));
     return FinishWrite(ok, errorCode, CloseOnTermination, AsSinglePage, SendEndWriting,
                        QStringLiteral("Writing Panel Date and Time "));
+}
+
+bool TZRMessageManager::ReadTabellaOraLegale(EmmErrorCode &errorCode, bool CloseOnTermination)
+{
+    errorCode = mmeNONE;
+    if (!NeedZrPanel(errorCode))
+        return false;
+    TZRPanel &panel = *ZrPanel();
+    bool ok = true;
+    for (int index = 0; index < 2 && ok; ++index) {
+        const QString what = QStringLiteral("Reading Panel Daylight Saving Time Table page ") + QString::number(index);
+        ok = ReadPageAttempts(EzrProgrammingPage_Type::ppDAYLIGHT_SAVING_TIME_TABLE, uint8_t(index), 0, kPageSize, true,
+                              errorCode, false, kPageRetry, {}, what, [&](const QByteArray &page, EmmErrorCode &code) {
+                                  if (DecodeDaylightSavingPages(panel, index, page))
+                                      return true;
+                                  code = mmeWRONG_DATE_TIME;
+                                  AdditionalErrorInfo = what;
+                                  return false;
+                              });
+    }
+    if (CloseOnTermination || !ok)
+        CloseChannel();
+    return ok;
+}
+
+bool TZRMessageManager::WriteTabellaOraLegale(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                                              bool SendEndWriting)
+{
+    errorCode = mmeNONE;
+    if (!NeedZrPanel(errorCode))
+        return false;
+    const TZRPanel &panel = *ZrPanel();
+    const QByteArray pages[2] = {EncodeDaylightSavingPages(panel, 0), EncodeDaylightSavingPages(panel, 1)};
+    bool ok = true;
+    for (int index = 0; index < 2 && ok; ++index)
+        ok = WritePageAttempts(EzrProgrammingPage_Type::ppDAYLIGHT_SAVING_TIME_TABLE, uint8_t(index), 0, pages[index],
+                               errorCode, AsSinglePage,
+                               QStringLiteral("Writing Daylight Savings time table page ") +
+                                   QString::number(index + 1) + QStringLiteral(" of 2"));
+    return FinishWrite(ok, errorCode, CloseOnTermination, AsSinglePage, SendEndWriting,
+                       QStringLiteral("Writing Daylight Savings time table "));
+}
+
+bool TZRMessageManager::ReadSetSoglieDDM(EmmErrorCode &errorCode, bool CloseOnTermination)
+{
+    errorCode = mmeNONE;
+    if (!NeedZrPanel(errorCode))
+        return false;
+    TZRPanel &panel = *ZrPanel();
+    const bool ok = ReadPageAttempts(
+        EzrProgrammingPage_Type::ppDDM_THRESHOLDS_SETS, 0, 0, kPageSize, true, errorCode, false, kPageRetry, {},
+        QStringLiteral("Reading Panel DDM Thresholds Sets"), [&](const QByteArray &page, EmmErrorCode &code) {
+            if (DecodeDdmThresholdsPage(panel, page))
+                return true;
+            code = mmeWRONG_DATA_RECEIVED;
+            AdditionalErrorInfo = QStringLiteral("Importing Panel DDM Thresholds Sets PAge");
+            return false;
+        });
+    if (CloseOnTermination || !ok)
+        CloseChannel();
+    return ok;
+}
+
+bool TZRMessageManager::WriteSetSoglieDDM(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                                          bool SendEndWriting)
+{
+    errorCode = mmeNONE;
+    if (!NeedZrPanel(errorCode))
+        return false;
+    const QByteArray page = EncodeDdmThresholdsPage(*ZrPanel());
+    const bool ok = WritePageAttempts(EzrProgrammingPage_Type::ppDDM_THRESHOLDS_SETS, 0, 0, page, errorCode,
+                                      AsSinglePage, QStringLiteral("Writing DDM Thresholds page"));
+    return FinishWrite(ok, errorCode, CloseOnTermination, AsSinglePage, SendEndWriting,
+                       QStringLiteral("Writing DDM Thresholds page "));
+}
+
+bool TZRMessageManager::ReadScreenSaver(EmmErrorCode &errorCode, bool CloseOnTermination)
+{
+    errorCode = mmeNONE;
+    if (!NeedZrPanel(errorCode))
+        return false;
+    TZRPanel &panel = *ZrPanel();
+    if (panel.ScreenSaverMsg() == nullptr) {
+        errorCode = mmeWRONG_PANEL_TYPE;
+        AdditionalErrorInfo = QStringLiteral("Screen Saver Message Not available for current panel");
+        return false;
+    }
+    const QString what = QStringLiteral("Reading Panel Screen Saver Message ");
+    QByteArray block;
+    bool ok = RunPanelAttempts(
+        halvec::PcToZrMsgReadParameter(static_cast<uint8_t>(EzrProgrammingPage_Type::ppSCREEN_SAVER), 0, 0), errorCode,
+        false, kPageRetry, {}, [&](bool exchanged, halvec::ZirvanderMessage *reply, EmmErrorCode &code) {
+            if (!exchanged || reply == nullptr)
+                return false;
+            if (!reply->getPageData(block, kBlockPageSize, true, true)) {
+                code = mmeWRONG_PAGE_CHECKSUM;
+                AdditionalErrorInfo = what + reply->lastError();
+                return false;
+            }
+            return true;
+        });
+    if (ok && !DecodeScreenSaverBlock(panel, block)) {
+        errorCode = mmeWRONG_DATA_RECEIVED;
+        AdditionalErrorInfo += QStringLiteral("Page Import Failed");
+        ok = false;
+    }
+    if (CloseOnTermination || !ok)
+        CloseChannel();
+    return ok;
+}
+
+bool TZRMessageManager::WriteScreenSaver(EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
+                                         bool SendEndWriting)
+{
+    errorCode = mmeNONE;
+    if (!NeedZrPanel(errorCode))
+        return false;
+    const TZRPanel &panel = *ZrPanel();
+    if (panel.ScreenSaverMsg() == nullptr) {
+        errorCode = mmeWRONG_PANEL_TYPE;
+        AdditionalErrorInfo = QStringLiteral("Screen Saver Message Not available for current panel");
+        return false;
+    }
+    const bool ok = WritePageAttempts(EzrProgrammingPage_Type::ppSCREEN_SAVER, 0, 0, EncodeScreenSaverBlock(panel),
+                                      errorCode, AsSinglePage, QStringLiteral("Writing Screen Saver page"));
+    return FinishWrite(ok, errorCode, CloseOnTermination, AsSinglePage, SendEndWriting,
+                       QStringLiteral("Writing Screen Saver page "));
 }
 
 } // namespace zrc

@@ -73,29 +73,34 @@ bool TZRMessageManager::WritePageAttempts(EzrProgrammingPage_Type kind, uint8_t 
                             errorCode, false, {mmeWRONG_PAGE_CHECKSUM, mmeTIMED_OUT}, {}, check);
 }
 
+bool TZRMessageManager::EndBlockItem(bool ok, EmmErrorCode &errorCode, bool AsSinglePage, bool end,
+                                     const QString &prefix)
+{
+    if (AsSinglePage || !end)
+        return ok;
+    // Kept apart so the write's own failure stays the one reported.
+    const EmmErrorCode writeCode = errorCode;
+    const QString writeDetail = AdditionalErrorInfo;
+    EmmErrorCode endCode = mmeNONE;
+    if (SendEndWriting(endCode)) {
+        errorCode = writeCode;
+        AdditionalErrorInfo = writeDetail;
+        return ok;
+    }
+    if (writeCode == mmeNONE) {
+        errorCode = endCode;
+        AdditionalErrorInfo = prefix + AdditionalErrorInfo;
+    } else {
+        errorCode = writeCode;
+        AdditionalErrorInfo = writeDetail;
+    }
+    return false;
+}
+
 bool TZRMessageManager::FinishWrite(bool ok, EmmErrorCode &errorCode, bool CloseOnTermination, bool AsSinglePage,
                                     bool SendEndWritingFlag, const QString &prefix)
 {
-    if (!AsSinglePage && (SendEndWritingFlag || CloseOnTermination || !ok)) {
-        // Kept apart so the write's own failure stays the one reported.
-        const EmmErrorCode writeCode = errorCode;
-        const QString writeDetail = AdditionalErrorInfo;
-        EmmErrorCode endCode = mmeNONE;
-        const bool ended = SendEndWriting(endCode);
-        if (!ended) {
-            ok = false;
-            if (writeCode == mmeNONE) {
-                errorCode = endCode;
-                AdditionalErrorInfo = prefix + AdditionalErrorInfo;
-            } else {
-                errorCode = writeCode;
-                AdditionalErrorInfo = writeDetail;
-            }
-        } else {
-            errorCode = writeCode;
-            AdditionalErrorInfo = writeDetail;
-        }
-    }
+    ok = EndBlockItem(ok, errorCode, AsSinglePage, SendEndWritingFlag || CloseOnTermination || !ok, prefix);
     if (CloseOnTermination || !ok)
         CloseChannel();
     return ok;

@@ -1,0 +1,225 @@
+#include "family/exchange/panel_transfers.h"
+
+#include "family/exchange/zr_message_manager.h"
+#include "family/zr_logic_loop.h"
+#include "family/zr_panel.h"
+
+#include "platform/link/communication_channel.h"
+
+namespace zrc {
+
+namespace {
+
+const QString kReadingAll = QStringLiteral("Reading All Configuration from Panel...");
+const QString kWritingAll = QStringLiteral("Writing All Configuration To Panel: ");
+
+// An identity the program never gave the panel model (a new installation's "0000", or none):
+// the panel's own identity is taken instead of refused.
+bool IdentityNeverSet(const QString &panelId)
+{
+    return panelId.isEmpty() || panelId == QLatin1String("XXXX") || panelId == QLatin1String("0000");
+}
+
+SPanelTransferOutcome::SFailure FailureOf(const TZRMessageManager &mm, EmmErrorCode code, const QString &step)
+{
+    return {code, mm.LastAdditionalErrorInfo(), step};
+}
+
+SPanelTransferOutcome Failed(const TZRMessageManager &mm, EmmErrorCode code, const QString &step)
+{
+    SPanelTransferOutcome outcome;
+    outcome.ok = false;
+    outcome.failure = FailureOf(mm, code, step);
+    return outcome;
+}
+
+SPanelTransferOutcome RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &steps,
+                               const halvec::TProgressEvent &progress)
+{
+    SPanelTransferOutcome outcome;
+    const int total = int(steps.size());
+    for (int i = 0; i < total; ++i) {
+        const SPanelTransferStep &step = steps[size_t(i)];
+        if (progress)
+            progress(i + 1, total, step.bold, step.normal);
+        EmmErrorCode code = mmeNONE;
+        ++outcome.stepsRun;
+        if (step.run(code))
+            continue;
+        if (!step.endsOnFailure) {
+            outcome.tolerated.push_back(FailureOf(mm, code, step.normal));
+            continue;
+        }
+        outcome.ok = false;
+        outcome.failure = FailureOf(mm, code, step.normal);
+        break;
+    }
+    return outcome;
+}
+
+QString LoopBold(const TZRPanel &panel, int loop, bool writing)
+{
+    if (writing)
+        return kWritingAll + (panel.LOGICAL_LOOPS_NUM() == 1
+                                  ? QStringLiteral("Writing Loops ")
+                                  : QStringLiteral("Writing Logic Loop ") + QString::number(loop + 1));
+    return kReadingAll + (panel.LOGICAL_LOOPS_NUM() == 1 ? QStringLiteral("Reading Loops ")
+                                                         : QStringLiteral("Reading Loop ") + QString::number(loop + 1));
+}
+
+QString DeviceText(const TZRPanel &panel, int loop, int address, bool writing)
+{
+    if (panel.LOGICAL_LOOPS_NUM() == 1)
+        return (writing ? QStringLiteral("Device #") : QStringLiteral("Loop Device #")) + QString::number(address);
+    return QStringLiteral("Logic Loop ") + QString::number(loop + 1) + QStringLiteral(" Device #") +
+           QString::number(address);
+}
+
+} // namespace
+
+std::vector<SPanelTransferStep> CommunicatorReadSteps(TZRPanel &panel)
+{
+    (void)panel;
+    return {};
+}
+
+std::vector<SPanelTransferStep> CommunicatorWriteSteps(TZRPanel &panel, bool &pstnInternalWritten)
+{
+    (void)panel;
+    pstnInternalWritten = false;
+    return {};
+}
+
+std::vector<SPanelTransferStep> ReadAllSteps(TZRPanel &panel)
+{
+    TZRMessageManager &mm = *panel.MessageMngr();
+    std::vector<SPanelTransferStep> steps;
+    auto add = [&](const QString &bold, const QString &normal, std::function<bool(EmmErrorCode &)> run,
+                   bool endsOnFailure = true) { steps.push_back({bold, normal, std::move(run), endsOnFailure}); };
+
+    add(kReadingAll, QStringLiteral("General Option Page"),
+        [&mm](EmmErrorCode &c) { return mm.ReadOpzioniCentrale(c, true, false); });
+    add(kReadingAll, QStringLiteral("DDM Thresholds Page"), [&mm](EmmErrorCode &c) { return mm.ReadSetSoglieDDM(c, true); });
+    add(kReadingAll, QStringLiteral("Languages on Panel"),
+        [&mm](EmmErrorCode &c) { return mm.ReadPanelLanguagesNames(c, true); }, false);
+    for (int l = 0; l < panel.LOGICAL_LOOPS_NUM(); ++l) {
+        const TZRLogicLoop *loop = panel.LogicLoop(l);
+        const int devices = loop ? loop->MAX_DEVICES_NUM() : 0;
+        for (int a = 1; a <= devices; ++a)
+            add(LoopBold(panel, l, false), DeviceText(panel, l, a, false), [&mm, l, a, devices](EmmErrorCode &c) {
+                return mm.ReadDispositivoLoop(uint8_t(l), uint8_t(a), 255, c, a == devices);
+            });
+        add(LoopBold(panel, l, false), QStringLiteral("Logic Loop ") + QString::number(l + 1) + QStringLiteral(" Dirty level"),
+            [&mm, l](EmmErrorCode &c) {
+                return mm.ReadRtLogicalLoopStatus(l, EzrRtLoopStsParam_Type::rtlscDIRTY_LEVEL, c, false);
+            },
+            false);
+    }
+    const int zones = panel.ZONES_NUM();
+    for (int z = 1; z <= zones; ++z)
+        add(kReadingAll + QStringLiteral("Reading Zones"), QStringLiteral("Zone #") + QString::number(z),
+            [&mm, z, zones](EmmErrorCode &c) { return mm.ReadZona(uint16_t(z), c, z == zones); });
+    for (int o = 1; o < panel.OUTPUTS_NUM(); ++o)
+        add(kReadingAll + QStringLiteral("Reading Panel Outputs"), QStringLiteral("Output #") + QString::number(o),
+            [&mm, o](EmmErrorCode &c) { return mm.ReadUscita(uint8_t(o), c, false); });
+    add(kReadingAll, QStringLiteral("Current Date and Time"), [&mm](EmmErrorCode &c) { return mm.ReadDataOraCentrale(c, true); });
+    add(kReadingAll, QStringLiteral("Daylight Saving Time Table"),
+        [&mm](EmmErrorCode &c) { return mm.ReadTabellaOraLegale(c, true); });
+    for (SPanelTransferStep &step : CommunicatorReadSteps(panel))
+        steps.push_back(std::move(step));
+    return steps;
+}
+
+std::vector<SPanelTransferStep> SendAllSteps(TZRPanel &panel, bool &pstnInternalWritten)
+{
+    TZRMessageManager &mm = *panel.MessageMngr();
+    std::vector<SPanelTransferStep> steps;
+    auto add = [&](const QString &bold, const QString &normal, std::function<bool(EmmErrorCode &)> run,
+                   bool endsOnFailure = true) { steps.push_back({bold, normal, std::move(run), endsOnFailure}); };
+
+    // One batch of block writes: nothing closes it before the single writing end at the end.
+    add(kWritingAll, QStringLiteral("General options"),
+        [&mm](EmmErrorCode &c) { return mm.WriteOpzioniCentrale(c, false, false, false); });
+    add(kWritingAll, QStringLiteral("DDM thresholds sets"),
+        [&mm](EmmErrorCode &c) { return mm.WriteSetSoglieDDM(c, false, false, false); });
+    for (int l = 0; l < panel.LOGICAL_LOOPS_NUM(); ++l) {
+        const TZRLogicLoop *loop = panel.LogicLoop(l);
+        const int devices = loop ? loop->MAX_DEVICES_NUM() : 0;
+        for (int a = 1; a <= devices; ++a)
+            add(LoopBold(panel, l, true), DeviceText(panel, l, a, true), [&mm, l, a](EmmErrorCode &c) {
+                return mm.WriteDispositivoLoop(uint8_t(l), uint8_t(a), 255, c, false, false, false);
+            });
+    }
+    for (int z = 1; z <= panel.ZONES_NUM(); ++z)
+        add(kWritingAll + QStringLiteral("Writing Zones"), QStringLiteral("Zone #") + QString::number(z),
+            [&mm, z](EmmErrorCode &c) { return mm.WriteZona(uint16_t(z), c, false, false, false); });
+    for (int o = 1; o < panel.OUTPUTS_NUM(); ++o)
+        add(kWritingAll + QStringLiteral("Writing Outputs"), QStringLiteral("Output #") + QString::number(o),
+            [&mm, o](EmmErrorCode &c) { return mm.WriteUscita(uint16_t(o), c, false, false, false); });
+    add(kWritingAll, QStringLiteral("Writing Daylight Saving Time Table"),
+        [&mm](EmmErrorCode &c) { return mm.WriteTabellaOraLegale(c, false, false, false); });
+    for (SPanelTransferStep &step : CommunicatorWriteSteps(panel, pstnInternalWritten))
+        steps.push_back(std::move(step));
+    add(kWritingAll, QStringLiteral("End of writing"), [&mm](EmmErrorCode &c) {
+        c = mmeNONE;
+        return mm.SendEndWriting(c);
+    });
+    add(kWritingAll, QStringLiteral("Transferring PSTN Internal Data.."),
+        [&mm, &pstnInternalWritten](EmmErrorCode &c) {
+            c = mmeNONE;
+            return !pstnInternalWritten || mm.SendStartPeripheralProgramming(halvec::EzrPeripheral_Type::ptPSTN, c, true);
+        },
+        false);
+    return steps;
+}
+
+SPanelTransferOutcome ReadAllFromPanel(TZRPanel &panel, const SPanelTransferOptions &options)
+{
+    TZRMessageManager &mm = *panel.MessageMngr();
+    if (options.checkPanel) {
+        if (options.progress)
+            options.progress(0, 1, QStringLiteral("Verifying Connected Panel..."), QString());
+        EmmErrorCode code = mmeNONE;
+        // The versions are read first for the model; only the check's verdict counts.
+        mm.ReadVersioniTotale(code, false);
+        if (!mm.CheckPanelAndVersion(code))
+            return Failed(mm, code, QStringLiteral("Verifying Connected Panel"));
+    }
+    SPanelTransferOutcome outcome = RunSteps(mm, ReadAllSteps(panel), options.progress);
+    if (halvec::TCommunicationChannel *channel = panel.ConsoleChannelInUse())
+        channel->Close();
+    return outcome;
+}
+
+SPanelTransferOutcome SendAllToPanel(TZRPanel &panel, const SPanelTransferOptions &options)
+{
+    TZRMessageManager &mm = *panel.MessageMngr();
+    halvec::TCommunicationChannel *channel = panel.ConsoleChannelInUse();
+    auto closed = [channel](SPanelTransferOutcome outcome) {
+        if (channel)
+            channel->Close();
+        return outcome;
+    };
+    EmmErrorCode code = mmeNONE;
+    if (options.checkPanel) {
+        if (options.progress)
+            options.progress(0, 1, QStringLiteral("Verifying Connected Panel..."), QString());
+        if (!mm.CheckPanelAndVersion(code))
+            return closed(Failed(mm, code, QStringLiteral("Verifying Connected Panel")));
+    }
+    if (options.progress)
+        options.progress(0, 1, QString(), QStringLiteral("Reading Active Language"));
+    uint8_t activeLanguage = 0;
+    if (!mm.VerifyCentrale(code, activeLanguage, true, QString(), false)) {
+        if (code == mmeWRONG_ACTIVE_LANGUAGE)
+            panel.SetActiveLanguage(activeLanguage & 1);
+        else if (!(code == mmeWRONG_PANEL_ID && IdentityNeverSet(panel.PanelId())))
+            return closed(Failed(mm, code, QStringLiteral("Reading Active Language")));
+    }
+    bool pstnInternalWritten = false;
+    const std::vector<SPanelTransferStep> steps = SendAllSteps(panel, pstnInternalWritten);
+    SPanelTransferOutcome outcome = RunSteps(mm, steps, options.progress);
+    return closed(outcome);
+}
+
+} // namespace zrc

@@ -1,0 +1,80 @@
+#pragma once
+
+// Read all and send all: the whole programming of a panel moved between the panel model and
+// the panel, item by item in a fixed order, through the panel's exchange engine. Usable by the
+// installation window (which adds its questions and dialogs around them) and by tests.
+
+#include "family/exchange/mm_error_code.h"
+
+#include "platform/byte_utils.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace zrc {
+
+class TZRPanel;
+
+// One item of the sequence: its bold and normal progress texts (English; the window translates
+// them), what it runs, and whether its failure ends the sequence.
+struct SPanelTransferStep
+{
+    QString bold;
+    QString normal;
+    std::function<bool(EmmErrorCode &errorCode)> run;
+    bool endsOnFailure = true;
+};
+
+// How a whole transfer ended. A failure carries the code, the engine's detail and the item;
+// failures of items that do not end the sequence are kept in tolerated, in order.
+struct SPanelTransferOutcome
+{
+    struct SFailure
+    {
+        EmmErrorCode code = mmeNONE;
+        QString detail;
+        QString step;
+    };
+    bool ok = true;
+    SFailure failure;
+    std::vector<SFailure> tolerated;
+    int stepsRun = 0;
+};
+
+struct SPanelTransferOptions
+{
+    // Called before each item: its 1-based number, the number of items, the bold and the
+    // normal text.
+    halvec::TProgressEvent progress;
+    // The panel check (versions, installer code on the keypad, role, identity and language).
+    // The window runs it itself when it wants to offer a firmware conversion or an identity
+    // update, and then passes false.
+    bool checkPanel = true;
+};
+
+// The communicators' part of the sequences (PSTN labels, the PSTN board's own programming, the
+// event codes, targets and messages, the IP targets and the periodic tests), given only for a
+// communicator present and enabled. COMMUNICATOR PAGE TRANSFERS NOT BUILT YET: until the
+// engine moves those pages these return no items, and read all and send all leave the
+// communicators' programming alone. pstnInternalWritten tells send all whether the PSTN
+// board's block went out, so that the panel is then told to program the board.
+std::vector<SPanelTransferStep> CommunicatorReadSteps(TZRPanel &panel);
+std::vector<SPanelTransferStep> CommunicatorWriteSteps(TZRPanel &panel, bool &pstnInternalWritten);
+
+// The items of each sequence after the panel check, in their order.
+std::vector<SPanelTransferStep> ReadAllSteps(TZRPanel &panel);
+std::vector<SPanelTransferStep> SendAllSteps(TZRPanel &panel, bool &pstnInternalWritten);
+
+// Reads the panel's whole programming into the model: options, DDM thresholds, language names,
+// every address of every logic loop (with its dirty level), zones, outputs, clock,
+// daylight-saving table and the communicators. Stops at the first failure of an item that
+// ends it; what was read before stays in the model.
+SPanelTransferOutcome ReadAllFromPanel(TZRPanel &panel, const SPanelTransferOptions &options = {});
+// Sends the model's whole programming as one batch of block writes closed by one writing end,
+// after adopting the panel's active language. Neither the language names nor the clock are
+// sent. The channel is closed at the end, whatever happened.
+SPanelTransferOutcome SendAllToPanel(TZRPanel &panel, const SPanelTransferOptions &options = {});
+
+} // namespace zrc

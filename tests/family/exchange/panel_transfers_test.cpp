@@ -1,0 +1,219 @@
+#include "family/codecs/clock_test_page_codecs.h"
+#include "family/codecs/loop_device_page_codec.h"
+#include "family/codecs/options_page_codec.h"
+#include "family/codecs/panel_output_page_codec.h"
+#include "family/codecs/zone_page_codec.h"
+#include "family/devices/zr_loop_device_factory.h"
+#include "family/exchange/panel_transfers.h"
+#include "family/exchange/zr_message_manager.h"
+#include "family/zr_ip_communicator.h"
+#include "family/zr_out_channel.h"
+#include "family/zr_pstn_communicator.h"
+
+#include "platform/link/serial_port_names.h"
+#include "tests/family/panel_test_util.h"
+#include "tests/sim/sim_full_panel.h"
+#include "tests/sim/simulated_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace zrc;
+namespace sim = zrc::sim;
+using halvec::ELoopDevice_Type;
+using halvec::Epanel_Variant;
+
+namespace {
+
+// Labels travel as fixed-width fields padded with spaces, which reading keeps.
+void TrimNames(pugi::xml_node node)
+{
+    for (pugi::xml_attribute a : node.attributes())
+        if (std::string(a.name()) == "name") {
+            std::string v = a.value();
+            v.erase(v.find_last_not_of(' ') + 1);
+            a.set_value(v.c_str());
+        }
+    for (pugi::xml_node child : node.children())
+        TrimNames(child);
+}
+
+std::string PanelText(const TZRPanel &panel)
+{
+    pugi::xml_document doc;
+    panel.ToXmlNode(doc.append_child("panel"));
+    TrimNames(doc.first_child());
+    std::ostringstream out;
+    doc.first_child().print(out, " ", pugi::format_indent);
+    return out.str();
+}
+
+std::string Differences(const std::string &a, const std::string &b)
+{
+    std::istringstream sa(a);
+    std::istringstream sb(b);
+    std::string la;
+    std::string lb;
+    std::string out;
+    int shown = 0;
+    for (int line = 1; shown < 12; ++line) {
+        const bool ra = bool(std::getline(sa, la));
+        const bool rb = bool(std::getline(sb, lb));
+        if (!ra && !rb)
+            break;
+        if (la != lb) {
+            out += "line " + std::to_string(line) + ":\n  read:    " + la + "\n  sent:    " + lb + "\n";
+            ++shown;
+        }
+    }
+    return out;
+}
+
+struct SModelCase
+{
+    Epanel_Variant variant;
+    const char *version;
+    const char *simModel;
+};
+
+const SModelCase kModels[] = {
+    {Epanel_Variant::pvZR652L, "1.14.15", "ZR652L"},
+    {Epanel_Variant::pvZR674H, "1.3.4", "ZR674H"},
+    {Epanel_Variant::pvZR687H, "1.3.4", "ZR687H"},
+};
+
+void ConnectSerial(TZRPanel &panel, const QString &path)
+{
+    halvec::TCommunicationChannel &channel = *panel.ConsoleChannelInUse();
+    channel.SetChannelType(halvec::cctSERIAL);
+    channel.InitCanaleSeriale.portNumber = halvec::PortNumberForDevice(path);
+}
+
+// A few devices on every physical loop of every logic loop, so that the loops carry pages of
+// their own and the physical loop each device is wired on.
+void AddDevices(TZRPanel &panel)
+{
+    const ELoopDevice_Type types[] = {ELoopDevice_Type::dt533PH, ELoopDevice_Type::dt533H, ELoopDevice_Type::dt533PC};
+    const halvec::TMcuFirmware *main = panel.GetZRFirmware(halvec::EMcuId_Type::mfMAIN_CTRL);
+    for (int l = 0; l < panel.LOGICAL_LOOPS_NUM(); ++l) {
+        TZRLogicLoop &loop = *panel.LogicLoop(l);
+        for (int run = 0; run < loop.PHISICAL_LOOPS_NUM(); ++run) {
+            const int address = 1 + run * 7 + l;
+            std::unique_ptr<TZRLoopDevice> device =
+                CreateLoopDevice(QStringLiteral("Dev %1.%2").arg(l).arg(address), &loop, address - 1, address,
+                                 types[run % 3], panel.PanelType(), main->Version());
+            ASSERT_TRUE(device);
+            ASSERT_TRUE(loop.AddDevice(device, run));
+        }
+    }
+}
+
+// What the pages carry of a factory panel: a fixed terminal reports its own network events,
+// a sounder blinks when its blink intensity says so, an account's presence is known. The
+// source takes those values first, so that any difference left is the transfer's.
+void AsThePagesCarryIt(TZRPanel &panel)
+{
+    for (int o = 0; o < panel.OUTPUTS_NUM(); ++o) {
+        TZRPanelOut *output = panel.Output(o);
+        ASSERT_TRUE(!output || DecodePanelOutputPage(*output, EncodePanelOutputPage(*output)));
+    }
+    ASSERT_TRUE(DecodePanelOptionsBlock(panel, EncodePanelOptionsBlock(panel, nullptr)));
+}
+
+int OutputPage(const TZRPanelOut &output)
+{
+    const int t = output.OutputTerminal();
+    switch (output.PanelOutputType()) {
+    case halvec::EpanelOutput_Type::potNAC: return t - 1;
+    case halvec::EpanelOutput_Type::potOC: return t + 1;
+    case halvec::EpanelOutput_Type::potDRY_RELAY: return t + 3;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+TEST(PanelTransfers, AFactoryInstallationSentAllReadsBackTheSameOnEveryModel)
+{
+    for (const SModelCase &c : kModels) {
+        SCOPED_TRACE(c.simModel);
+        test::TPanelEnvironment environment;
+        sim::SimulatedPanel panelSim;
+        sim::InstallSimFullPanel(panelSim, *sim::FindSimModel(QString::fromLatin1(c.simModel)));
+        const QString path = panelSim.OpenPseudoTerminal();
+        ASSERT_FALSE(path.isEmpty());
+        QByteArray factoryOptions;
+        panelSim.WithImage([&](sim::SSimPanelImage &image) { factoryOptions = sim::SimOptionsBlock(image); });
+
+        std::unique_ptr<TZRInstallation> sent =
+            TZRStuffFactory::CreateInstallation(nullptr, 0, test::Config(c.variant, c.version));
+        TZRPanel &source = *sent->PanelByIdx(0);
+        AddDevices(source);
+        AsThePagesCarryIt(source);
+        ConnectSerial(source, path);
+        environment.Prompt.QueueKeypadAnswer({halvec::mrOk, QStringLiteral("58314"), -1});
+        std::vector<QString> texts;
+        SPanelTransferOptions options;
+        options.progress = [&](int step, int steps, const QString &, const QString &normal) {
+            EXPECT_LE(step, steps);
+            texts.push_back(normal);
+        };
+        const SPanelTransferOutcome out = SendAllToPanel(source, options);
+        ASSERT_TRUE(out.ok) << out.failure.step.toStdString() << ": " << out.failure.detail.toStdString();
+        EXPECT_FALSE(source.ConsoleChannelInUse()->isOpen());
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), QStringLiteral("Transferring PSTN Internal Data.."));
+
+        // One batch of block pages closed by one writing end, and the bytes the codecs make.
+        sim::SSimPanelImage image;
+        panelSim.WithImage([&](sim::SSimPanelImage &i) { image = i; });
+        EXPECT_EQ(image.writingEnds, 1);
+        EXPECT_EQ(image.full.singlePagesWritten, 0);
+        EXPECT_TRUE(image.full.pendingBlock.empty());
+        EXPECT_EQ(sim::SimPage(image, 4, 0, 0), EncodePanelOptionsBlock(source, &factoryOptions));
+        EXPECT_EQ(sim::SimPage(image, 20, 0, 0), EncodeDdmThresholdsPage(source));
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(sim::SimPage(image, 17, uint8_t(i), 0), EncodeDaylightSavingPages(source, i));
+        for (int z = 1; z <= source.ZONES_NUM(); ++z)
+            ASSERT_EQ(sim::SimPage(image, 2, uint8_t(z >> 8), uint8_t(z)), EncodeZonePage(source, z)) << z;
+        for (int o = 1; o < source.OUTPUTS_NUM(); ++o)
+            EXPECT_EQ(sim::SimPage(image, 3, uint8_t(OutputPage(*source.Output(o))), 0),
+                      EncodePanelOutputPage(*source.Output(o)))
+                << o;
+        int devicePages = 0;
+        for (int l = 0; l < source.LOGICAL_LOOPS_NUM(); ++l)
+            for (int a = 1; a <= source.LogicLoop(l)->MAX_DEVICES_NUM(); ++a) {
+                const TZRLoopDevice *device = LoopDeviceAt(source, l, a);
+                ASSERT_EQ(sim::SimPage(image, 1, uint8_t(l + 1), uint8_t(a)), EncodeLoopDevicePage(device)) << a;
+                EXPECT_EQ(sim::SimPage(image, 7, uint8_t(l + 1), uint8_t(a)),
+                          device ? EncodeLoopDeviceLabelsBlock(device) : QByteArray())
+                    << a;
+                devicePages += device ? 1 : 0;
+            }
+        EXPECT_EQ(devicePages, 3 * source.LOGICAL_LOOPS_NUM());
+
+        std::unique_ptr<TZRInstallation> read =
+            TZRStuffFactory::CreateInstallation(nullptr, 0, test::Config(c.variant, c.version));
+        TZRPanel &target = *read->PanelByIdx(0);
+        ConnectSerial(target, path);
+        target.PanelTime = source.PanelTime;
+        environment.Prompt.QueueKeypadAnswer({halvec::mrOk, QStringLiteral("58314"), -1});
+        const SPanelTransferOutcome in = ReadAllFromPanel(target);
+        ASSERT_TRUE(in.ok) << in.failure.step.toStdString() << ": " << in.failure.detail.toStdString();
+        EXPECT_FALSE(target.ConsoleChannelInUse()->isOpen());
+        // The language names are the panel's own, which send all leaves alone, as the clock.
+        EXPECT_EQ(target.Languages(), (QStringList{QStringLiteral("ITALIANO"), QStringLiteral("ENGLISH")}));
+        source.Languages() = target.Languages();
+        target.PanelTime = source.PanelTime;
+        // The communicators' pages are not part of the sequences yet: their start times are
+        // those each model was made with.
+        if (source.CommunicatorPSTN())
+            target.CommunicatorPSTN()->SupervisionStartTime = source.CommunicatorPSTN()->SupervisionStartTime;
+        if (source.CommunicatorIP())
+            target.CommunicatorIP()->SupervisionStartTime = source.CommunicatorIP()->SupervisionStartTime;
+        const std::string written = PanelText(source);
+        const std::string got = PanelText(target);
+        EXPECT_TRUE(got == written) << Differences(got, written);
+    }
+}
