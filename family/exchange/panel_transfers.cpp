@@ -1,8 +1,10 @@
 #include "family/exchange/panel_transfers.h"
 
 #include "family/exchange/zr_message_manager.h"
+#include "family/zr_ip_communicator.h"
 #include "family/zr_logic_loop.h"
 #include "family/zr_panel.h"
+#include "family/zr_pstn_communicator.h"
 
 #include "platform/link/communication_channel.h"
 
@@ -33,15 +35,16 @@ SPanelTransferOutcome Failed(const TZRMessageManager &mm, EmmErrorCode code, con
     return outcome;
 }
 
-SPanelTransferOutcome RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &steps,
-                               const halvec::TProgressEvent &progress)
+// Runs the items from `first` on, numbering them after the items before and counting `later`
+// more to come, into outcome.
+void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &steps, int before, int later,
+              const halvec::TProgressEvent &progress, SPanelTransferOutcome &outcome)
 {
-    SPanelTransferOutcome outcome;
-    const int total = int(steps.size());
-    for (int i = 0; i < total; ++i) {
+    const int count = int(steps.size());
+    for (int i = 0; i < count && outcome.ok; ++i) {
         const SPanelTransferStep &step = steps[size_t(i)];
         if (progress)
-            progress(i + 1, total, step.bold, step.normal);
+            progress(before + i + 1, before + count + later, step.bold, step.normal);
         EmmErrorCode code = mmeNONE;
         ++outcome.stepsRun;
         if (step.run(code))
@@ -52,9 +55,12 @@ SPanelTransferOutcome RunSteps(TZRMessageManager &mm, const std::vector<SPanelTr
         }
         outcome.ok = false;
         outcome.failure = FailureOf(mm, code, step.normal);
-        break;
     }
-    return outcome;
+}
+
+bool Enabled(const halvec::TPanelCommunicator *communicator)
+{
+    return communicator != nullptr && communicator->Presence == halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
 }
 
 QString LoopBold(const TZRPanel &panel, int loop, bool writing)
@@ -79,15 +85,69 @@ QString DeviceText(const TZRPanel &panel, int loop, int address, bool writing)
 
 std::vector<SPanelTransferStep> CommunicatorReadSteps(TZRPanel &panel)
 {
-    (void)panel;
-    return {};
+    TZRMessageManager &mm = *panel.MessageMngr();
+    const bool pstn = Enabled(panel.CommunicatorPSTN());
+    const bool ip = Enabled(panel.CommunicatorIP());
+    std::vector<SPanelTransferStep> steps;
+    auto add = [&](const QString &normal, std::function<bool(EmmErrorCode &)> run) {
+        steps.push_back({kReadingAll, normal, std::move(run), true});
+    };
+    if (pstn) {
+        add(QStringLiteral("PSTN Address Book Labels"),
+            [&mm](EmmErrorCode &c) { return mm.ReadPSTNAddressBookLabels(c, false); });
+        add(QStringLiteral("PSTN Message Labels"), [&mm](EmmErrorCode &c) { return mm.ReadPSTNMessagesLabels(c, true); });
+        add(QStringLiteral("PSTN Internal settings"), [&mm](EmmErrorCode &c) { return mm.ReadPSTNBridgedData(c, true); });
+        add(QStringLiteral("SIA Codes for Panel Events"), [&mm](EmmErrorCode &c) { return mm.ReadPSTNSiaCodes(c, true); });
+        add(QStringLiteral("C-ID Codes for Panel Events"), [&mm](EmmErrorCode &c) { return mm.ReadPSTNCidCodes(c, true); });
+        add(QStringLiteral("PSTN Target Numbers for Panel Events"),
+            [&mm](EmmErrorCode &c) { return mm.ReadPSTNPanelEventsTargets(c, true); });
+        add(QStringLiteral("PSTN Voice Messages for Panel Events"),
+            [&mm](EmmErrorCode &c) { return mm.ReadPSTNPanelEventsMessages(c, true); });
+    }
+    if (ip)
+        add(QStringLiteral("IP Target Receivers for Panel Events"),
+            [&mm](EmmErrorCode &c) { return mm.ReadIPEventsData(c, true); });
+    if (pstn || ip)
+        add(QStringLiteral("Periodic Tests settings"),
+            [&mm](EmmErrorCode &c) { return mm.ReadCommunicatorsPeriodicTestData(c, true); });
+    return steps;
 }
 
 std::vector<SPanelTransferStep> CommunicatorWriteSteps(TZRPanel &panel, bool &pstnInternalWritten)
 {
-    (void)panel;
+    TZRMessageManager &mm = *panel.MessageMngr();
+    const bool pstn = Enabled(panel.CommunicatorPSTN());
+    const bool ip = Enabled(panel.CommunicatorIP());
     pstnInternalWritten = false;
-    return {};
+    std::vector<SPanelTransferStep> steps;
+    auto add = [&](const QString &normal, std::function<bool(EmmErrorCode &)> run) {
+        steps.push_back({kWritingAll, normal, std::move(run), true});
+    };
+    if (pstn) {
+        add(QStringLiteral("PSTN Address Book Labels"),
+            [&mm](EmmErrorCode &c) { return mm.WritePSTNAddressBookLabels(c, false, false, false); });
+        add(QStringLiteral("PSTN Message Labels"),
+            [&mm](EmmErrorCode &c) { return mm.WritePSTNMessagesLabels(c, false, false, false); });
+        add(QStringLiteral("PSTN Internal settings"), [&mm, &pstnInternalWritten](EmmErrorCode &c) {
+            pstnInternalWritten = mm.WritePSTNBridgedData(c, false, false, false);
+            return pstnInternalWritten;
+        });
+        add(QStringLiteral("SIA Codes for Panel Events"),
+            [&mm](EmmErrorCode &c) { return mm.WritePSTNSiaCodes(c, false, false, false); });
+        add(QStringLiteral("C-ID Codes for Panel Events"),
+            [&mm](EmmErrorCode &c) { return mm.WritePSTNCidCodes(c, false, false, false); });
+        add(QStringLiteral("PSTN Target Numbers for Panel Events"),
+            [&mm](EmmErrorCode &c) { return mm.WritePSTNPanelEventsTargets(c, false, false, false); });
+        add(QStringLiteral("PSTN Voice Messages for Panel Events"),
+            [&mm](EmmErrorCode &c) { return mm.WritePSTNPanelEventsMessages(c, false, false, false); });
+    }
+    if (ip)
+        add(QStringLiteral("IP Target Receivers for Panel Events"),
+            [&mm](EmmErrorCode &c) { return mm.WriteIPEventsData(c, false, false, false); });
+    if (pstn || ip)
+        add(QStringLiteral("Periodic Tests settings"),
+            [&mm](EmmErrorCode &c) { return mm.WriteCommunicatorsPeriodicTestData(c, false, false, false); });
+    return steps;
 }
 
 std::vector<SPanelTransferStep> ReadAllSteps(TZRPanel &panel)
@@ -125,8 +185,6 @@ std::vector<SPanelTransferStep> ReadAllSteps(TZRPanel &panel)
     add(kReadingAll, QStringLiteral("Current Date and Time"), [&mm](EmmErrorCode &c) { return mm.ReadDataOraCentrale(c, true); });
     add(kReadingAll, QStringLiteral("Daylight Saving Time Table"),
         [&mm](EmmErrorCode &c) { return mm.ReadTabellaOraLegale(c, true); });
-    for (SPanelTransferStep &step : CommunicatorReadSteps(panel))
-        steps.push_back(std::move(step));
     return steps;
 }
 
@@ -185,7 +243,13 @@ SPanelTransferOutcome ReadAllFromPanel(TZRPanel &panel, const SPanelTransferOpti
         if (!mm.CheckPanelAndVersion(code))
             return Failed(mm, code, QStringLiteral("Verifying Connected Panel"));
     }
-    SPanelTransferOutcome outcome = RunSteps(mm, ReadAllSteps(panel), options.progress);
+    // Which communicators are present and enabled is known from the options page, the first
+    // item read: their items are chosen once the panel's own items are read.
+    SPanelTransferOutcome outcome;
+    const std::vector<SPanelTransferStep> own = ReadAllSteps(panel);
+    RunSteps(mm, own, 0, int(CommunicatorReadSteps(panel).size()), options.progress, outcome);
+    if (outcome.ok)
+        RunSteps(mm, CommunicatorReadSteps(panel), int(own.size()), 0, options.progress, outcome);
     if (halvec::TCommunicationChannel *channel = panel.ConsoleChannelInUse())
         channel->Close();
     return outcome;
@@ -218,7 +282,8 @@ SPanelTransferOutcome SendAllToPanel(TZRPanel &panel, const SPanelTransferOption
     }
     bool pstnInternalWritten = false;
     const std::vector<SPanelTransferStep> steps = SendAllSteps(panel, pstnInternalWritten);
-    SPanelTransferOutcome outcome = RunSteps(mm, steps, options.progress);
+    SPanelTransferOutcome outcome;
+    RunSteps(mm, steps, 0, 0, options.progress, outcome);
     return closed(outcome);
 }
 

@@ -55,15 +55,15 @@ struct SPanelTransferOptions
 };
 
 // The communicators' part of the sequences (PSTN labels, the PSTN board's own programming, the
-// event codes, targets and messages, the IP targets and the periodic tests), given only for a
-// communicator present and enabled. COMMUNICATOR PAGE TRANSFERS NOT BUILT YET: until the
-// engine moves those pages these return no items, and read all and send all leave the
-// communicators' programming alone. pstnInternalWritten tells send all whether the PSTN
+// event codes, targets and messages, the IP targets and the periodic tests), each given only
+// for a communicator present and enabled. pstnInternalWritten tells send all whether the PSTN
 // board's block went out, so that the panel is then told to program the board.
 std::vector<SPanelTransferStep> CommunicatorReadSteps(TZRPanel &panel);
 std::vector<SPanelTransferStep> CommunicatorWriteSteps(TZRPanel &panel, bool &pstnInternalWritten);
 
-// The items of each sequence after the panel check, in their order.
+// The items of each sequence after the panel check, in their order; read all follows its own
+// items with CommunicatorReadSteps, chosen once the options page told which communicators the
+// panel has.
 std::vector<SPanelTransferStep> ReadAllSteps(TZRPanel &panel);
 std::vector<SPanelTransferStep> SendAllSteps(TZRPanel &panel, bool &pstnInternalWritten);
 

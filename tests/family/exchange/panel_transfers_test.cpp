@@ -1,4 +1,5 @@
 #include "family/codecs/clock_test_page_codecs.h"
+#include "family/codecs/communicator_page_codecs.h"
 #include "family/codecs/loop_device_page_codec.h"
 #include "family/codecs/options_page_codec.h"
 #include "family/codecs/panel_output_page_codec.h"
@@ -119,6 +120,10 @@ void AsThePagesCarryIt(TZRPanel &panel)
         ASSERT_TRUE(!output || DecodePanelOutputPage(*output, EncodePanelOutputPage(*output)));
     }
     ASSERT_TRUE(DecodePanelOptionsBlock(panel, EncodePanelOptionsBlock(panel, nullptr)));
+    // The periodic test starts on a whole minute.
+    QDateTime start = panel.CommunicatorPSTN()->SupervisionStartTime;
+    start.setTime(QTime(start.time().hour(), start.time().minute()));
+    panel.CommunicatorPSTN()->SupervisionStartTime = start;
 }
 
 int OutputPage(const TZRPanelOut &output)
@@ -150,6 +155,8 @@ TEST(PanelTransfers, AFactoryInstallationSentAllReadsBackTheSameOnEveryModel)
             TZRStuffFactory::CreateInstallation(nullptr, 0, test::Config(c.variant, c.version));
         TZRPanel &source = *sent->PanelByIdx(0);
         AddDevices(source);
+        source.CommunicatorPSTN()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
+        source.CommunicatorIP()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
         AsThePagesCarryIt(source);
         ConnectSerial(source, path);
         environment.Prompt.QueueKeypadAnswer({halvec::mrOk, QStringLiteral("58314"), -1});
@@ -171,8 +178,13 @@ TEST(PanelTransfers, AFactoryInstallationSentAllReadsBackTheSameOnEveryModel)
         EXPECT_EQ(image.writingEnds, 1);
         EXPECT_EQ(image.full.singlePagesWritten, 0);
         EXPECT_TRUE(image.full.pendingBlock.empty());
+        // The PSTN board is programmed from its block once the batch is closed.
+        EXPECT_EQ(image.full.peripheralProgrammings, std::vector<uint8_t>{6});
         EXPECT_EQ(sim::SimPage(image, 4, 0, 0), EncodePanelOptionsBlock(source, &factoryOptions));
         EXPECT_EQ(sim::SimPage(image, 20, 0, 0), EncodeDdmThresholdsPage(source));
+        EXPECT_EQ(sim::SimPage(image, 12, 0, 0), EncodeSiaCodesPage(source));
+        EXPECT_EQ(sim::SimPage(image, 13, 0, 0), EncodeCidCodesPage(source));
+        EXPECT_EQ(sim::SimPage(image, 19, 0, 0), EncodeIpEventsPage(source));
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(sim::SimPage(image, 17, uint8_t(i), 0), EncodeDaylightSavingPages(source, i));
         for (int z = 1; z <= source.ZONES_NUM(); ++z)
@@ -206,12 +218,8 @@ TEST(PanelTransfers, AFactoryInstallationSentAllReadsBackTheSameOnEveryModel)
         EXPECT_EQ(target.Languages(), (QStringList{QStringLiteral("ITALIANO"), QStringLiteral("ENGLISH")}));
         source.Languages() = target.Languages();
         target.PanelTime = source.PanelTime;
-        // The communicators' pages are not part of the sequences yet: their start times are
-        // those each model was made with.
-        if (source.CommunicatorPSTN())
-            target.CommunicatorPSTN()->SupervisionStartTime = source.CommunicatorPSTN()->SupervisionStartTime;
-        if (source.CommunicatorIP())
-            target.CommunicatorIP()->SupervisionStartTime = source.CommunicatorIP()->SupervisionStartTime;
+        // No page carries the IP board's own start time.
+        target.CommunicatorIP()->SupervisionStartTime = source.CommunicatorIP()->SupervisionStartTime;
         const std::string written = PanelText(source);
         const std::string got = PanelText(target);
         EXPECT_TRUE(got == written) << Differences(got, written);
