@@ -1,0 +1,118 @@
+// Send all and read all of the largest installation, a ZR687-H with both logic loops full and
+// both communicators in use, over a pseudo-terminal to the simulated panel answering as a
+// panel on a 115200-baud line would. Beside each time: the wire time of the bytes exchanged
+// (ten bits a byte) and the ratio of the two, which should stay at or below 1.10.
+
+#include "tests/family/codecs/panel_pages.h"
+#include "tests/sim/sim_full_panel.h"
+#include "tests/sim/simulated_panel.h"
+
+#include "family/exchange/panel_transfers.h"
+#include "family/exchange/zr_message_manager.h"
+#include "family/family_settings.h"
+#include "family/stuff_factory.h"
+#include "family/zr_configuration.h"
+#include "family/zr_installation.h"
+#include "family/zr_ip_communicator.h"
+#include "family/zr_pstn_communicator.h"
+
+#include "platform/link/communication_channel.h"
+#include "platform/link/serial_port_names.h"
+#include "platform/scripted_user_prompt.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+
+using namespace zrc;
+
+namespace {
+
+constexpr int kBaud = 115200;
+const QString kInstallerCode = QStringLiteral("58314");
+
+std::unique_ptr<TZRInstallation> NewZr687H()
+{
+    SetPanelLanguageFolder(QStringLiteral(ZRC_SOURCE_DIR "/resources/language/"));
+    const TZRPanelConfigurationElement *c = ManagedConfigurations().SearchClosestElement(
+        halvec::Epanel_Type::ptZR687, halvec::Epanel_Variant::pvZR687H, QString());
+    if (!c)
+        throw std::runtime_error("no managed ZR687-H");
+    return TZRStuffFactory::CreateInstallation(nullptr, 0, *c);
+}
+
+struct TTransferBench
+{
+    TTransferBench() : written(NewZr687H()), read(NewZr687H()), source(*written->PanelByIdx(0)), target(*read->PanelByIdx(0))
+    {
+        sim::InstallSimFullPanel(panelSim, *sim::FindSimModel(QStringLiteral("ZR687H")));
+        const QString path = panelSim.OpenPseudoTerminal();
+        if (path.isEmpty())
+            throw std::runtime_error("no pseudo-terminal");
+        panelSim.SetLineSpeed(kBaud);
+        test::FillLoops(source);
+        source.CommunicatorPSTN()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
+        source.CommunicatorIP()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
+        for (TZRPanel *panel : {&source, &target}) {
+            halvec::TCommunicationChannel &channel = *panel->ConsoleChannelInUse();
+            channel.SetChannelType(halvec::cctSERIAL);
+            channel.InitCanaleSeriale.portNumber = halvec::PortNumberForDevice(path);
+        }
+    }
+
+    void Run(benchmark::State &state, bool sending)
+    {
+        double seconds = 0.0;
+        double wire = 0.0;
+        for (auto _ : state) {
+            prompt.QueueKeypadAnswer({halvec::mrOk, kInstallerCode, -1});
+            const long long before = panelSim.WireBytes();
+            const auto start = std::chrono::steady_clock::now();
+            const SPanelTransferOutcome outcome = sending ? SendAllToPanel(source) : ReadAllFromPanel(target);
+            const auto end = std::chrono::steady_clock::now();
+            if (!outcome.ok) {
+                state.SkipWithError((outcome.failure.step + QStringLiteral(": ") + outcome.failure.detail)
+                                        .toStdString()
+                                        .c_str());
+                return;
+            }
+            seconds += std::chrono::duration<double>(end - start).count();
+            wire += double(panelSim.WireBytes() - before) * 10.0 / kBaud;
+        }
+        state.counters["seconds"] = benchmark::Counter(seconds, benchmark::Counter::kAvgIterations);
+        state.counters["wire_seconds"] = benchmark::Counter(wire, benchmark::Counter::kAvgIterations);
+        state.counters["ratio"] = wire > 0 ? seconds / wire : 0.0;
+    }
+
+    std::unique_ptr<TZRInstallation> written;
+    std::unique_ptr<TZRInstallation> read;
+    TZRPanel &source;
+    TZRPanel &target;
+    sim::SimulatedPanel panelSim;
+    halvec::TScriptedUserPrompt prompt;
+    halvec::TUserPromptGuard promptGuard{&prompt};
+};
+
+TTransferBench &Bench()
+{
+    static TTransferBench bench;
+    return bench;
+}
+
+void BM_SendAllFullZr687H(benchmark::State &state)
+{
+    Bench().Run(state, true);
+}
+
+// Reads back what the send left on the simulated panel.
+void BM_ReadAllFullZr687H(benchmark::State &state)
+{
+    Bench().Run(state, false);
+}
+
+} // namespace
+
+BENCHMARK(BM_SendAllFullZr687H)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ReadAllFullZr687H)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
