@@ -318,6 +318,11 @@ TEST_F(ApplicationCore, EveryPanelsEngineSpeaksTheUsersLanguage)
     installation->AddPanel(QString(), Config(Epanel_Variant::pvZR687H, "1.3.4", EpanelNet_Type::pntSLAVE_1));
     for (int i = 0; i < installation->PanelsCount(); ++i)
         EXPECT_TRUE(installation->PanelByIdx(i)->MessageMngr()->ErrorReportText(mmeTIMED_OUT).startsWith("Zeit abgelaufen"));
+    // So do the panels of an installation opened from its file.
+    const std::unique_ptr<TZRInstallation> reopened = ReloadInstallation(InstallationXml(*installation));
+    ASSERT_EQ(reopened->PanelsCount(), 2);
+    for (int i = 0; i < reopened->PanelsCount(); ++i)
+        EXPECT_TRUE(reopened->PanelByIdx(i)->MessageMngr()->ErrorReportText(mmeTIMED_OUT).startsWith("Zeit abgelaufen"));
 }
 
 // The worked example of the bill of materials on a new ZR652-H, priced from the list the

@@ -1,5 +1,7 @@
 #include "family/files/zr652_prog_file.h"
 
+#include "family/files/log_file.h"
+
 #include "tests/family/panel_test_util.h"
 
 #include "family/zr_ip_communicator.h"
@@ -7,6 +9,7 @@
 
 #include "platform/application_configuration.h"
 #include "platform/byte_utils.h"
+#include "platform/model/log_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +163,15 @@ TEST_P(FactoryPanelPackage, HasTheModelsSizeAndSections)
         EXPECT_EQ(e.Offset, expected[i].offset) << m.what << " entry " << i;
         EXPECT_EQ(e.Size, expected[i].size) << m.what << " entry " << i;
     }
+    if (panel.PanelType() != halvec::Epanel_Type::ptZR652) {
+        // Zone pages past the panel's zones are zeros; a ZR674 leaves the second loop's labels
+        // as the image's fill.
+        const qsizetype zonesEnd = 4096 + 0x21000 + 64 * panel.ZONES_NUM();
+        EXPECT_EQ(plain.mid(zonesEnd, 4096 + 0x25000 - zonesEnd), QByteArray(4096 + 0x25000 - zonesEnd, '\0'));
+        if (panel.PanelType() == halvec::Epanel_Type::ptZR674) {
+            EXPECT_EQ(plain.mid(4096 + 0x26000 + 64000, 64000), QByteArray(64000, '\xFF'));
+        }
+    }
     // Every device sits at its own record: loop after loop, 250 addresses each on the larger
     // models, and names its physical loop (the second logic loop's runs counted after the first's).
     const int perLoop = panel.PanelType() == halvec::Epanel_Type::ptZR652 ? 128 : 250;
@@ -240,6 +252,59 @@ INSTANTIATE_TEST_SUITE_P(EveryManagedModel, FactoryPanelPackage, ::testing::Rang
                              std::erase(name, '-');
                              return name;
                          });
+
+// A thumb-drive log of a new ZR674-H goes into its panel and reads back in the panel's words.
+TEST(FactoryPanelLogFile, ImportedRecordsDecodeAgainstThePanel)
+{
+    TPanelEnvironment environment;
+    std::unique_ptr<TZRInstallation> installation =
+        TZRStuffFactory::CreateInstallation(nullptr, 0, Config(Epanel_Variant::pvZR674H, "1.3.4"));
+    TZRPanel &panel = *installation->PanelByIdx(0);
+    panel.InitPanelId(halvec::EBrand_Type::pbZIRVANDER, "2718");
+    auto detector = TZRStuffFactory::CreateLoopDevice(QStringLiteral("Boiler"), panel.LogicLoop(0), 9, 10,
+                                                      ELoopDevice_Type::dt533H, panel.PanelType(),
+                                                      halvec::TVersionNumber(QStringLiteral("1.3.4")));
+    detector->SetAtDefault();
+    const TZRLoopDevice *boiler = panel.LogicLoop(0)->AddDevice(detector, 2);
+    ASSERT_NE(boiler, nullptr);
+
+    // An alarm of the detector, then the log cleared; the area has room for four records.
+    const auto record = [](std::array<int, 6> f) {
+        QByteArray r(32, '\0');
+        r[0] = 62;
+        r[1] = char(f[0]);
+        r[2] = char(f[1]);
+        r[3] = char(((f[2] - 1) << 3) | ((f[3] >> 8) & 7));
+        r[4] = char(f[3] & 0xFF);
+        r[14] = char(f[4]);
+        r[15] = char(f[5]);
+        r[31] = char(halvec::ByteSum8(r.constData(), 31));
+        return r;
+    };
+    const QByteArray area = record({0, 9, 2, 9, 3, 2}) + record({254, 0, 6, 300, 0, 0}) + QByteArray(64, '\xFF');
+    TZRProgFile container;
+    SFatProgFile id;
+    id.PanelType = panel.ProductCode();
+    id.PanelID = panel.RawPanelId().left(4);
+    container.SetFileId(id);
+    container.Data = QByteArray(0x100 + area.size(), '\xFF');
+    ASSERT_TRUE(container.AddEntry(TZR652LogFile::kLogAreaType, 0x100, area));
+    halvec::PutBE32(container.Header, 32 + 8, halvec::SwapDWord(uint32_t(area.size())));
+    halvec::PutBE32(container.Header, 32 + 12, halvec::SwapDWord(32));
+
+    TZR652LogFile file;
+    ASSERT_TRUE(file.LoadData(container.SaveData(kKey), kKey)) << file.ErrorInfo.toStdString();
+    ASSERT_TRUE(file.ImportToPanel(&panel, false)) << file.ErrorInfo.toStdString();
+    ASSERT_EQ(panel.PanelLog().size(), 2u);
+    TLogEventTexts texts;
+    ASSERT_TRUE(panel.DecodeLogEvent(panel.PanelLog()[0].get(), texts));
+    EXPECT_EQ(texts[0], QStringLiteral("ALARM"));
+    EXPECT_EQ(texts[3], QStringLiteral("3"));
+    EXPECT_EQ(texts[4], "[10] " + boiler->name());
+    EXPECT_EQ(texts[7], "[003] " + panel.Zone(2)->name());
+    EXPECT_FALSE(panel.IsClearLogEvent(panel.PanelLog()[0].get()));
+    EXPECT_TRUE(panel.IsClearLogEvent(panel.PanelLog()[1].get()));
+}
 
 } // namespace
 } // namespace zrc::test
