@@ -1,9 +1,9 @@
-#include "family/devices/zr_loop_device_factory.h"
+#include "family/family_settings.h"
 #include "family/files/log_file.h"
-#include "family/zr_log_decoder.h"
+#include "family/stuff_factory.h"
+#include "family/zr_panel.h"
 
 #include "platform/byte_utils.h"
-#include "platform/language_mngr.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,36 +13,24 @@ using namespace zrc;
 
 namespace {
 
-// A ZR652 with its loop half full and its zones, decoding in the family's dialect.
-class TBenchPanel : public TZRPanel
+// A new ZR652-H as the new-panel dialog makes it, with its loop half full, decoding its log in
+// the family's wording.
+std::unique_ptr<TZRPanel> BenchPanel()
 {
-public:
-    TBenchPanel()
-        : TZRPanel(QStringLiteral("Panel"), nullptr, 0, halvec::Epanel_Type::ptZR652,
-                   halvec::EpanelNet_Type::pntMASTER, 1, 70, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0)
-    {
-        AddFirmware(std::make_unique<TZRMcuFirmware>(QStringLiteral("MAIN_CONTROLLER"), this, 0,
-                                                     halvec::EMcuId_Type::mfMAIN_CTRL, QStringLiteral("1.14.15")));
-        SetRawLogicLoop(std::make_unique<TZR652LogicLoop>(QStringLiteral("Loop 1"), this, 0), 0);
-        for (int z = 0; z < ZONES_NUM(); ++z)
-            SetRawZone(z, std::make_unique<TZRZone>(QStringLiteral("Zone %1").arg(z + 1), this, z));
-        const halvec::ELoopDevice_Type types[] = {halvec::ELoopDevice_Type::dt533PH,
-                                                  halvec::ELoopDevice_Type::dtWOK520,
-                                                  halvec::ELoopDevice_Type::dtVOTA5xx};
-        for (int a = 0; a < 64; ++a) {
-            auto device = CreateLoopDevice(QStringLiteral("Device %1").arg(a + 1), LogicLoop(0), a, a + 1, types[a % 3],
-                                           PanelType(), halvec::TVersionNumber(QStringLiteral("1.14.15")));
-            LogicLoop(0)->AddDevice(device, a % 3);
-        }
+    SetPanelLanguageFolder(QStringLiteral(ZRC_SOURCE_DIR "/resources/language/"));
+    TZRPanelConfigurationElement configuration(halvec::Epanel_Variant::pvZR652H, QStringLiteral("1.14.15"));
+    std::unique_ptr<TZRPanel> panel = TZRStuffFactory::CreatePanel(nullptr, 0, configuration);
+    const halvec::ELoopDevice_Type types[] = {halvec::ELoopDevice_Type::dt533PH, halvec::ELoopDevice_Type::dtWOK520,
+                                              halvec::ELoopDevice_Type::dtVOTA5xx};
+    TZRLogicLoop *loop = panel->LogicLoop(0);
+    for (int a = 0; a < 64; ++a) {
+        auto device = TZRStuffFactory::CreateLoopDevice(QStringLiteral("Device %1").arg(a + 1), loop, a,
+                                                        uint16_t(a + 1), types[a % 3], panel->PanelType(),
+                                                        configuration.FirmwareVersion());
+        loop->AddDevice(device, a % 3);
     }
-
-    halvec::Epanel_Variant PanelVariant() const override { return halvec::Epanel_Variant::pvZR652H; }
-    bool DecodeLogEvent(const halvec::TLogEntry *event, TLogEventTexts &texts) const override
-    {
-        return DecodeZR652LogEvent(*this, nullptr, event, texts);
-    }
-    bool IsClearLogEvent(const halvec::TLogEntry *event) const override { return IsClearLogEventOf(*this, event); }
-};
+    return panel;
+}
 
 // A full panel log: device events with readings and channels, and panel-level events.
 std::vector<std::unique_ptr<halvec::TLogEntry>> FullLog()
@@ -77,12 +65,12 @@ std::vector<std::unique_ptr<halvec::TLogEntry>> FullLog()
 // The log page decodes every entry of the panel's whole log on each refresh.
 void BM_DecodeFullPanelLog(benchmark::State &state)
 {
-    const TBenchPanel panel;
+    const std::unique_ptr<TZRPanel> panel = BenchPanel();
     const auto log = FullLog();
     TLogEventTexts texts;
     for (auto _ : state) {
         for (const auto &entry : log) {
-            panel.DecodeLogEvent(entry.get(), texts);
+            panel->DecodeLogEvent(entry.get(), texts);
             benchmark::DoNotOptimize(texts);
         }
     }
