@@ -326,8 +326,11 @@ SSimReply WritePage(const SSimRequest &request, SSimPanelImage &image, bool bloc
         return SSimReply::Error(2); // wrong length
     if (Checked(kind) && !PageSumsToZero(page))
         return SSimReply::Error(kErrWrongPageChecksum);
-    const uint32_t key = Key(kind, p1, p2);
+    uint32_t key = Key(kind, p1, p2);
     if (block) {
+        // The pages of a string image share their address and carry their number first.
+        if (kind == 6 || kind == 22)
+            key |= uint32_t(At(page, 0)) << 24;
         full.pendingBlock[key] = page;
         ++full.blockPagesWritten;
     } else {

@@ -1,0 +1,234 @@
+#include "family/codecs/clock_test_page_codecs.h"
+#include "family/exchange/zr_message_manager.h"
+#include "family/family_settings.h"
+
+#include "platform/link/crc32.h"
+#include "tests/family/exchange/transfer_rig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zrc;
+using test::TransferLink;
+using test::TransferRig;
+namespace sim = zrc::sim;
+
+namespace {
+
+// A language folder of the test's own, in place of the program's while the test runs.
+class TLanguageFolder
+{
+public:
+    TLanguageFolder() : FOld(PanelLanguageFolder()) { SetPanelLanguageFolder(FDir.path() + QLatin1Char('/')); }
+    ~TLanguageFolder() { SetPanelLanguageFolder(FOld); }
+    void Put(const QString &name, const QByteArray &bytes)
+    {
+        QDir(FDir.path()).mkpath(QStringLiteral("TEST"));
+        QFile file(FDir.path() + QStringLiteral("/TEST/TEST_X") + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+private:
+    QTemporaryDir FDir;
+    QString FOld;
+};
+
+QByteArray Bytes(int size, int seed)
+{
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i)
+        b[i] = char((i * 7 + seed) & 0xFF);
+    return b;
+}
+
+QByteArray StringImage(TransferRig &rig, uint8_t kind, uint8_t slot)
+{
+    QByteArray image;
+    rig.Image([&](sim::SSimPanelImage &i) { image = i.full.stringImages[uint16_t(kind << 8 | slot)]; });
+    return image;
+}
+
+} // namespace
+
+TEST(LanguageTransfers, ImagesThatAreNoWholeNumberOfPagesSendTheirTailFilledWithFF)
+{
+    struct Case {
+        const char *name;
+        QString extension;
+        int size;
+        int pages;
+        uint8_t kind;
+        int pageSize;
+    };
+    const Case cases[] = {
+        {"display file of 1000 bytes", QStringLiteral(".rpt"), 1000, 16, 9, 64},
+        {"strings file of 1000 bytes", QStringLiteral(".bin"), 1000, 4, 22, 257},
+        {"strings file shorter than a page", QStringLiteral(".bin"), 100, 1, 22, 257},
+        {"help file of two pages", QStringLiteral(".hlp"), 512, 2, 22, 257},
+    };
+    for (const Case &c : cases) {
+        for (const TransferLink link : {TransferLink::Serial, TransferLink::TcpEnciphered}) {
+            SCOPED_TRACE(std::string(c.name) + " over " + test::Name(link));
+            TLanguageFolder folder;
+            const QByteArray file = Bytes(c.size, 3);
+            folder.Put(c.extension, file);
+            TransferRig rig(link);
+            EmmErrorCode code = mmeNONE;
+            const bool ok =
+                c.kind == 9 ? rig.mm.WriteStringheDisplayLCD(1, QStringLiteral("TEST"), QStringLiteral("X"), code, true,
+                                                             false, false)
+                            : rig.mm.WriteStringheZr652(c.extension == QLatin1String(".hlp") ? 1 : 0, 1,
+                                                        QStringLiteral("TEST"), QStringLiteral("X"), code, true, false,
+                                                        false);
+            ASSERT_TRUE(ok) << qPrintable(rig.mm.AdditionalErrorInfo);
+            EXPECT_EQ(rig.WritingEnds(), 1);
+            const auto writes = rig.Requests(sim::kWriteBlockPage);
+            ASSERT_EQ(int(writes.size()), c.pages);
+            for (const auto &w : writes)
+                EXPECT_EQ(w.payload.size(), 3 + c.pageSize);
+            const uint8_t slot = c.kind == 9 ? 1 : (c.extension == QLatin1String(".hlp") ? 0x11 : 0x01);
+            const QByteArray sent = StringImage(rig, c.kind, slot);
+            const int imageSize = c.pages * (c.kind == 9 ? 64 : 256);
+            ASSERT_EQ(sent.size(), imageSize);
+            QByteArray expected = c.kind == 9 ? TZRMessageManager::DisplayStringsImage(file) : file;
+            expected.append(QByteArray(imageSize - expected.size(), char(0xFF)));
+            EXPECT_EQ(sent, expected);
+        }
+    }
+}
+
+TEST(LanguageTransfers, TheMainControllerImageCarriesItsTextAndCrc)
+{
+    const QList<QByteArray> lines = {"00001=English|x", "no bar line", "01301=Log|", "short|"};
+    QByteArray image;
+    ASSERT_TRUE(TZRMessageManager::MainControllerStringsImage(lines, halvec::Epanel_Type::ptZR652,
+                                                              halvec::TVersionNumber(QStringLiteral("1.14")), image));
+    ASSERT_EQ(image.size(), 32768);
+    EXPECT_EQ(image.left(10), QByteArray("EnglishLog"));
+    EXPECT_EQ(uint8_t(image.at(10)), 0xFF);
+    const uint32_t crc = halvec::Crc32OfString(image.left(32764));
+    EXPECT_EQ(halvec::GetBE32(image, 32764), crc);
+
+    ASSERT_TRUE(TZRMessageManager::MainControllerStringsImage(lines, halvec::Epanel_Type::ptZR640,
+                                                              halvec::TVersionNumber(QStringLiteral("2.9")), image));
+    EXPECT_EQ(image.size(), 8096);
+
+    const QByteArray fits = "000000" + QByteArray(32764, 'a') + "|";
+    EXPECT_TRUE(TZRMessageManager::MainControllerStringsImage({fits}, halvec::Epanel_Type::ptZR674,
+                                                              halvec::TVersionNumber(QStringLiteral("1.3")), image));
+    const QByteArray tooLong = "000000" + QByteArray(32765, 'a') + "|";
+    EXPECT_FALSE(TZRMessageManager::MainControllerStringsImage({tooLong}, halvec::Epanel_Type::ptZR674,
+                                                               halvec::TVersionNumber(QStringLiteral("1.3")), image));
+}
+
+TEST(LanguageTransfers, ASinglePageUploadStopsAtItsFirstFailedPiece)
+{
+    TLanguageFolder folder;
+    folder.Put(QStringLiteral(".lcd"), "00001=English|\r\n01301=Log cleared|\r\n");
+    TransferRig rig(TransferLink::Serial);
+    rig.mm.SetNumAttempts(1);
+    rig.sim.PushFault(sim::SSimFault::On(sim::kWriteSinglePage, sim::SimFault::ErrorReply, 3, 5));
+    EmmErrorCode code = mmeNONE;
+    EXPECT_FALSE(rig.mm.WriteStringheMainCtrl(0, QStringLiteral("TEST"), QStringLiteral("X"), code, false, true, false));
+    EXPECT_EQ(code, mmeERROR_MESSAGE_RECEIVED);
+    EXPECT_TRUE(rig.mm.AdditionalErrorInfo.endsWith(QStringLiteral("Writing Main controller strings page 3")));
+    EXPECT_EQ(rig.sim.RequestCount(sim::kWriteSinglePage), 4);
+    EXPECT_FALSE(rig.channel.isOpen());
+}
+
+TEST(LanguageTransfers, AFileThatIsMissingEmptyOrOutsideTheFolderSendsNothing)
+{
+    struct Case {
+        const char *name;
+        QString id;
+        QString suffix;
+        bool putEmpty;
+    };
+    const Case cases[] = {
+        {"missing", QStringLiteral("TEST"), QStringLiteral("Y"), false},
+        {"empty", QStringLiteral("TEST"), QStringLiteral("X"), true},
+        {"parent folder", QStringLiteral(".."), QStringLiteral("X"), false},
+        {"path in the id", QStringLiteral("../TEST"), QStringLiteral("X"), false},
+        {"path in the suffix", QStringLiteral("TEST"), QStringLiteral("X/../../etc"), false},
+    };
+    for (const Case &c : cases) {
+        TLanguageFolder folder;
+        if (c.putEmpty)
+            folder.Put(QStringLiteral(".lcd"), QByteArray());
+        TransferRig rig(TransferLink::Serial);
+        EmmErrorCode code = mmeNONE;
+        EXPECT_FALSE(rig.mm.WriteStringheMainCtrl(0, c.id, c.suffix, code, true, false, true)) << c.name;
+        EXPECT_EQ(code, mmeLANGUAGE_FILE_NOT_FOUND) << c.name;
+        EXPECT_TRUE(rig.mm.AdditionalErrorInfo.startsWith(QStringLiteral("LCD FILE : "))) << c.name;
+        EXPECT_EQ(rig.sim.RequestCount(), 0) << c.name;
+    }
+}
+
+TEST(LanguageTransfers, NamesAndTheActiveLanguageAreReadAndTheDisplaySwitched)
+{
+    for (const TransferLink link : test::kAllLinks) {
+        SCOPED_TRACE(test::Name(link));
+        TransferRig rig(link);
+        rig.OptionsField(20, QByteArray(1, 1));
+        EmmErrorCode code = mmeNONE;
+        ASSERT_TRUE(rig.mm.ReadPanelLanguagesNames(code, true)) << qPrintable(rig.mm.AdditionalErrorInfo);
+        EXPECT_EQ(rig.panel.Languages(), (QStringList{QStringLiteral("ITALIANO"), QStringLiteral("ENGLISH")}));
+        EXPECT_EQ(rig.panel.ActiveLanguage(), 1);
+
+        ASSERT_TRUE(rig.mm.SendUpdateLanguageDisplay(0, false, {true, false}, code, true));
+        ASSERT_TRUE(rig.mm.SendUpdateLanguageDisplay(1, true, {false, true}, code, true));
+        const auto updates = rig.Full().languageUpdates;
+        ASSERT_EQ(updates.size(), 2u);
+        EXPECT_EQ(updates[0].left(4), QByteArray::fromHex("00001100"));
+        EXPECT_EQ(updates[1].left(4), QByteArray("\x01>\x00\x12", 4));
+        // The panel's own display follows through its options page, written back whole.
+        EXPECT_EQ(uint8_t(rig.Page(4, 0, 0).at(20)), 1);
+        EXPECT_EQ(rig.clock.sleeps, (std::vector<int>{500, 500}));
+    }
+}
+
+TEST(ClockPagesTransfers, TableThresholdsAndScreenSaverTravelAsTheCodecsMakeThem)
+{
+    for (const TransferLink link : test::kAllLinks) {
+        SCOPED_TRACE(test::Name(link));
+        TransferRig rig(link);
+        rig.panel.ResetDaylightSavingTimeTable(0, 2030);
+        EmmErrorCode code = mmeNONE;
+        ASSERT_TRUE(rig.mm.WriteTabellaOraLegale(code, false, false, false));
+        ASSERT_TRUE(rig.mm.WriteSetSoglieDDM(code, false, false, false));
+        ASSERT_TRUE(rig.mm.WriteScreenSaver(code, true, false, true)) << qPrintable(rig.mm.AdditionalErrorInfo);
+        EXPECT_EQ(rig.WritingEnds(), 1);
+        EXPECT_EQ(rig.Page(17, 0, 0), EncodeDaylightSavingPages(rig.panel, 0));
+        EXPECT_EQ(rig.Page(17, 1, 0), EncodeDaylightSavingPages(rig.panel, 1));
+        EXPECT_EQ(rig.Page(20, 0, 0), EncodeDdmThresholdsPage(rig.panel));
+        EXPECT_EQ(rig.Page(21, 0, 0), EncodeScreenSaverBlock(rig.panel));
+
+        rig.panel.ResetDaylightSavingTimeTable(0, 2040);
+        ASSERT_TRUE(rig.mm.ReadTabellaOraLegale(code, false));
+        ASSERT_TRUE(rig.mm.ReadSetSoglieDDM(code, false));
+        ASSERT_TRUE(rig.mm.ReadScreenSaver(code, true));
+        EXPECT_EQ(EncodeDaylightSavingPages(rig.panel, 0), rig.Page(17, 0, 0));
+        EXPECT_FALSE(rig.channel.isOpen());
+    }
+}
+
+TEST(ClockPagesTransfers, ABadSecondTablePageLeavesTheFirstReadAndEndsWithItsCode)
+{
+    TransferRig rig(TransferLink::Serial);
+    rig.panel.ResetDaylightSavingTimeTable(0, 2030);
+    EmmErrorCode code = mmeNONE;
+    ASSERT_TRUE(rig.mm.WriteTabellaOraLegale(code, true, true, false));
+    rig.panel.ResetDaylightSavingTimeTable(0, 2040);
+    rig.mm.SetNumAttempts(1);
+    rig.sim.PushFault(sim::SSimFault::On(sim::kReadParameters, sim::SimFault::PageCheckOff, 1));
+    EXPECT_FALSE(rig.mm.ReadTabellaOraLegale(code, false));
+    EXPECT_EQ(code, mmeWRONG_PAGE_CHECKSUM);
+    EXPECT_EQ(rig.mm.AdditionalErrorInfo, QStringLiteral("Reading Panel Daylight Saving Time Table page 1"));
+    EXPECT_EQ(rig.panel.DaylightSavingTimeTable[0].Summer.date().year(), 2030);
+    EXPECT_EQ(rig.panel.DaylightSavingTimeTable[11].Summer.date().year(), 2051);
+    EXPECT_FALSE(rig.channel.isOpen());
+}
