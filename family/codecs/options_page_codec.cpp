@@ -146,6 +146,23 @@ std::optional<EpanelWorkingMode_Type> WorkingModeOf(uint8_t code)
     }
 }
 
+// The four delays both layouts keep as consecutive big-endian words: prealarm,
+// investigation, power loss and silencing.
+void PutDelayWords(QByteArray &page, int at, const TZRPanelOptions &o)
+{
+    const int delays[] = {o.PrealarmDelay, o.InvestigationDelay, o.PowerLossDelay, o.SilencingDelay};
+    for (int i = 0; i < 4; ++i)
+        halvec::PutBE16(page, at + 2 * i, static_cast<uint16_t>(delays[i]));
+}
+
+void ReadDelayWords(const QByteArray &page, int at, TZRPanelOptions &o)
+{
+    o.PrealarmDelay = halvec::GetBE16(page, at);
+    o.InvestigationDelay = halvec::GetBE16(page, at + 2);
+    o.PowerLossDelay = halvec::GetBE16(page, at + 4);
+    o.SilencingDelay = halvec::GetBE16(page, at + 6);
+}
+
 void PutTime(QByteArray &page, int at, bool enabled, const QTime &t)
 {
     Put(page, at, enabled ? static_cast<uint32_t>(t.hour()) : 0xFF);
@@ -439,10 +456,7 @@ QByteArray EncodePanelOptionsBlock(const TZRPanel &panel, const QByteArray *pane
     codes.Put(page, 5, panel.User(0));
     Put(page, 10, o.LockInstallerPwd ? 1 : 0);
     Put(page, 11, static_cast<uint32_t>(o.ResetDelay));
-    halvec::PutBE16(page, 12, static_cast<uint16_t>(o.PrealarmDelay));
-    halvec::PutBE16(page, 14, static_cast<uint16_t>(o.InvestigationDelay));
-    halvec::PutBE16(page, 16, static_cast<uint16_t>(o.PowerLossDelay));
-    halvec::PutBE16(page, 18, static_cast<uint16_t>(o.SilencingDelay));
+    PutDelayWords(page, 12, o);
     Put(page, 20, panel.ActiveLanguage());
     ForEachPhysicalLoop(panel, 8,
                         [&](int n, const halvec::TPhisicalLoop &loop) { Put(page, 21 + n, WiringCode(loop.WiringMode)); });
@@ -516,10 +530,7 @@ bool DecodePanelOptionsBlock(TZRPanel &panel, const QByteArray &block)
         return false;
     TZRPanelOptions &o = *panel.Options();
 
-    o.PrealarmDelay = halvec::GetBE16(block, 12);
-    o.InvestigationDelay = halvec::GetBE16(block, 14);
-    o.PowerLossDelay = halvec::GetBE16(block, 16);
-    o.SilencingDelay = halvec::GetBE16(block, 18);
+    ReadDelayWords(block, 12, o);
     o.ResetDelay = Get(block, 11);
     o.MonostableOutputsDuration = Get(block, 190);
     o.TimedWarningDuration = Get(block, 205);
@@ -629,10 +640,7 @@ QByteArray EncodeOptionsPage(const TZRPanel &panel, const QByteArray *panelPage)
     QByteArray page = NewPage(kPageSize);
     codes.Put(page, 0, panel.User(0));
     codes.Put(page, 5, panel.Installer(0));
-    halvec::PutBE16(page, 10, static_cast<uint16_t>(o.PrealarmDelay));
-    halvec::PutBE16(page, 12, static_cast<uint16_t>(o.InvestigationDelay));
-    halvec::PutBE16(page, 14, static_cast<uint16_t>(o.PowerLossDelay));
-    halvec::PutBE16(page, 16, static_cast<uint16_t>(o.SilencingDelay));
+    PutDelayWords(page, 10, o);
     Put(page, 18, panel.ActiveLanguage());
     ForEachPhysicalLoop(panel, 2, [&](int n, const halvec::TPhisicalLoop &loop) {
         if (loop.WiringMode != EPhisicalLoopWiringMode_Type::lwNONE)
@@ -663,10 +671,7 @@ bool DecodeOptionsPage(TZRPanel &panel, const QByteArray &page)
     if (!SizeAndCheckOk(page, kPageSize))
         return false;
     TZRPanelOptions &o = *panel.Options();
-    o.PrealarmDelay = halvec::GetBE16(page, 10);
-    o.InvestigationDelay = halvec::GetBE16(page, 12);
-    o.PowerLossDelay = halvec::GetBE16(page, 14);
-    o.SilencingDelay = halvec::GetBE16(page, 16);
+    ReadDelayWords(page, 10, o);
     o.ResetDelay = Get(page, 56);
     if (const auto mode = WorkingModeOf(Get(page, 28)))
         o.PanelWorkingMode = *mode;
