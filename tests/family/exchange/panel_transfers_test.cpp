@@ -12,6 +12,7 @@
 #include "family/zr_pstn_communicator.h"
 
 #include "platform/link/serial_port_names.h"
+#include "tests/family/exchange/transfer_rig.h"
 #include "tests/family/panel_test_util.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/simulated_panel.h"
@@ -223,5 +224,100 @@ TEST(PanelTransfers, AFactoryInstallationSentAllReadsBackTheSameOnEveryModel)
         const std::string written = PanelText(source);
         const std::string got = PanelText(target);
         EXPECT_TRUE(got == written) << Differences(got, written);
+    }
+}
+
+namespace {
+
+struct SReadAllCase
+{
+    const char *name;
+    const char *typed;
+    std::function<void(test::TransferRig &)> setUp;
+    bool ok;
+    EmmErrorCode code;
+    QString step;
+};
+
+} // namespace
+
+TEST(PanelTransfers, ReadAllStopsAtTheFirstFailureWithItsCode)
+{
+    // The panel check's options page, then the options, the thresholds, two language names
+    // and the options again for the active language.
+    constexpr int kReadsBeforeLoop = 1 + 1 + 1 + 2 + 1;
+    const SReadAllCase cases[] = {
+        {"wrong code", "11111", [](test::TransferRig &) {}, false, mmeWRONG_INSTALLER_PASSWORD,
+         QStringLiteral("Verifying Connected Panel")},
+        {"new installation's identity", "58314", [](test::TransferRig &r) { r.OptionsField(55, "1234"); }, true,
+         mmeNONE, QString()},
+        {"error reply on a zone", "58314",
+         [](test::TransferRig &r) {
+             for (int i = 0; i < 3; ++i)
+                 r.sim.PushFault(sim::SSimFault::On(sim::kReadParameters, sim::SimFault::ErrorReply, i == 0 ? kReadsBeforeLoop + 128 + 4 : 0,
+                                                    sim::kErrWrongZoneIndex));
+         },
+         false, mmeERROR_MESSAGE_RECEIVED, QStringLiteral("Zone #5")},
+        {"silent on the first device", "58314",
+         [](test::TransferRig &r) {
+             r.ShortTimeouts();
+             for (int i = 0; i < 3; ++i)
+                 r.sim.PushFault(sim::SSimFault::On(sim::kReadParameters, sim::SimFault::Silence, i == 0 ? kReadsBeforeLoop : 0));
+         },
+         false, mmeTIMED_OUT, QStringLiteral("Loop Device #1")},
+    };
+    for (const SReadAllCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TransferRig rig(test::TransferLink::Serial);
+        c.setUp(rig);
+        rig.TypeCode(QString::fromLatin1(c.typed));
+        int lastStep = 0;
+        int total = 0;
+        SPanelTransferOptions options;
+        options.progress = [&](int step, int steps, const QString &, const QString &) {
+            EXPECT_GE(step, lastStep);
+            lastStep = step;
+            total = steps;
+        };
+        const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel, options);
+        EXPECT_EQ(outcome.ok, c.ok);
+        EXPECT_EQ(outcome.failure.code, c.code);
+        EXPECT_EQ(outcome.failure.step, c.step);
+        EXPECT_FALSE(outcome.failure.detail.contains(QStringLiteral("58314")));
+        EXPECT_FALSE(rig.channel.isOpen());
+        if (c.ok) {
+            EXPECT_EQ(lastStep, total);
+            EXPECT_EQ(rig.panel.PanelId(), QStringLiteral("1234"));
+        }
+    }
+}
+
+TEST(PanelTransfers, SendAllAdoptsThePanelsLanguageAndClosesAFailedBatch)
+{
+    {
+        test::TransferRig rig(test::TransferLink::Serial);
+        rig.OptionsField(20, QByteArray(1, 1));
+        rig.TypeCode(QStringLiteral("58314"));
+        const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel);
+        ASSERT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << outcome.failure.detail.toStdString();
+        EXPECT_EQ(rig.panel.ActiveLanguage(), 1);
+        EXPECT_EQ(rig.WritingEnds(), 1);
+        EXPECT_EQ(rig.sim.RequestCount(sim::kWriteSinglePage), 0);
+    }
+    {
+        test::TransferRig rig(test::TransferLink::Serial);
+        rig.TypeCode(QStringLiteral("58314"));
+        rig.mm.SetNumAttempts(1);
+        // The options page, the thresholds page, then the loop's pages: the fourth block page fails.
+        rig.sim.PushFault(sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::ErrorReply, 3, 5));
+        const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.failure.code, mmeERROR_MESSAGE_RECEIVED);
+        EXPECT_EQ(outcome.failure.step, QStringLiteral("Device #2"));
+        // The failed write closed the batch; nothing after it was sent and the board was not programmed.
+        EXPECT_EQ(rig.WritingEnds(), 1);
+        EXPECT_EQ(rig.sim.RequestCount(sim::kWriteBlockPage), 4);
+        EXPECT_TRUE(rig.Full().peripheralProgrammings.empty());
+        EXPECT_FALSE(rig.channel.isOpen());
     }
 }
