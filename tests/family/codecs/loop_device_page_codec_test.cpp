@@ -38,17 +38,6 @@ struct TZr652
     std::string firmwareText = "1.14";
 };
 
-struct TZr640
-{
-    TZr640() : panel(Epanel_Type::ptZR640, Epanel_Variant::pvNONE, "1.0") {}
-    template <typename T = TZRLoopDevice>
-    T *Place(ELoopDevice_Type type, uint16_t address = 5)
-    {
-        return PlaceDevice<T>(panel, type, "1.0", address);
-    }
-    TTestPanel panel;
-};
-
 // A 533PH on zone 12 with a high night sensitivity and drift compensation, the rate-of-rise
 // heat algorithm at night, its own processing, a steady LED, a sounder base whose output is
 // disabled and monostable.
