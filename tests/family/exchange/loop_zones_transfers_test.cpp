@@ -254,3 +254,26 @@ TEST(OptionsTransfers, TheMismatchCheckComparesRoleAndCodeAndNeverShowsACode)
         EXPECT_EQ(test::XmlOf(rig.panel, "panel"), modelBefore) << c.name;
     }
 }
+
+TEST(LoopDeviceTransfers, AnEmptyAddressNeverClearsADeviceAnotherPhysicalLoopKeepsThere)
+{
+    TransferRig rig(TransferLink::Serial);
+    // The panel holds a device at address 5 wired on the second physical loop.
+    QByteArray other(256, '\0');
+    other[188] = 1;
+    other[191] = 3;
+    uint8_t sum = 0;
+    for (int i = 0; i < 255; ++i)
+        sum = uint8_t(sum + uint8_t(other[i]));
+    other[255] = char(uint8_t(-sum));
+    rig.Image([&](sim::SSimPanelImage &image) { image.pages[sim::SSimPanelImage::PageKey(1, 1, 5)] = other; });
+    EmmErrorCode code = mmeNONE;
+    // Writing the first physical loop's empty address 5 leaves it alone, and still ends the batch.
+    ASSERT_TRUE(rig.mm.WriteDispositivoLoop(0, 5, 0, code, true, false, true)) << qPrintable(rig.mm.AdditionalErrorInfo);
+    EXPECT_EQ(rig.sim.RequestCount(sim::kWriteBlockPage), 0);
+    EXPECT_EQ(rig.WritingEnds(), 1);
+    EXPECT_EQ(rig.Page(1, 1, 5), other);
+    // Its own physical loop's empty address is written.
+    ASSERT_TRUE(rig.mm.WriteDispositivoLoop(0, 5, 1, code, true, true, false));
+    EXPECT_EQ(rig.Page(1, 1, 5), EncodeLoopDevicePage(nullptr));
+}
