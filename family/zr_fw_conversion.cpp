@@ -1,6 +1,6 @@
 #include "family/zr_fw_conversion.h"
 
-#include "family/devices/zr_loop_device_factory.h"
+#include "family/stuff_factory.h"
 
 #include "platform/program_error.h"
 
@@ -163,7 +163,8 @@ std::unique_ptr<TZRLoopDevice> Recreate(const TZRPanel &panel, const halvec::TLo
     pugi::xml_document buffer;
     pugi::xml_node node = buffer.append_child("CpLoopDevice");
     old.ToXmlNode(node);
-    std::unique_ptr<TZRLoopDevice> device = CreateLoopDeviceFromXml(node, panel.PanelType(), target);
+    std::unique_ptr<TZRLoopDevice> device =
+        TZRStuffFactory::CreateLoopDeviceFromXml(node, panel.PanelType(), target);
     if (!device)
         throw halvec::EProgramError(QStringLiteral("The device at address %1 cannot be converted to firmware %2")
                                         .arg(old.addressOnLoop())

@@ -7,8 +7,8 @@
 #include "family/codecs/panel_output_page_codec.h"
 #include "family/codecs/string_page_codecs.h"
 #include "family/codecs/zone_page_codec.h"
-#include "family/devices/zr_loop_device_factory.h"
 #include "family/exchange/programming_pages.h"
+#include "family/stuff_factory.h"
 #include "family/zr_panel.h"
 #include "family/zr_pstn_communicator.h"
 
@@ -330,8 +330,8 @@ bool TZR652ProgFile::ImportToPanel(TZRPanel *ThePanel, bool overridePanelId)
                                 .arg(TZRLoopDevice::GetDeviceTypeString(type)));
             std::unique_ptr<TZRLoopDevice> device;
             try {
-                device = CreateLoopDevice(QStringLiteral("newDeviceLabel"), loop, address, address + 1, type,
-                                          panel.PanelType(), version);
+                device = TZRStuffFactory::CreateLoopDevice(QStringLiteral("newDeviceLabel"), loop, address,
+                                                           uint16_t(address + 1), type, panel.PanelType(), version);
             } catch (const halvec::EProgramError &e) {
                 return Fail(QStringLiteral("LOOP_DEVICE at address %1: ").arg(address) + e.message());
             }
