@@ -30,6 +30,7 @@ constexpr int kCrcSize = 4;
 constexpr int kLcdTextStart = 6;
 constexpr int kDisplaySumAt = 16;
 constexpr int kDisplaySumFrom = 256;
+constexpr int kMaxDisplayStringsPages = 256;
 constexpr uint8_t kFirstRepeaterAddress = 17;
 constexpr uint32_t kMpeg2Polynomial = 0x04C11DB7;
 
@@ -322,8 +323,18 @@ bool TZRMessageManager::WriteStringheDisplayLCD(uint8_t IndiceLingua, const QStr
                           type == Epanel_Type::ptZR640 ? QStringLiteral(".bin") : QStringLiteral(".rpt"),
                           QStringLiteral("BIN FILE : "), file, errorCode))
         return false;
-    return SendStringImage(EzrProgrammingPage_Type::ppSTRINGS_UI_REP, IndiceLingua, DisplayStringsImage(file),
-                           kPageSize, BuildDisplayStringsPage, [](int i) { return uint8_t(i % 256); },
+    // Display pages are addressed by one byte: a larger image would wrap round and overwrite its
+    // own first pages on the panel, so it is refused before anything is sent.
+    const QByteArray image = DisplayStringsImage(file);
+    if (image.size() > kMaxDisplayStringsPages * kPageSize) {
+        errorCode = mmePARAMETER_OUT_OF_RANGE;
+        AdditionalErrorInfo = QStringLiteral("Display strings file of ") + QString::number(image.size()) +
+                              QStringLiteral(" bytes is larger than the panel's ") +
+                              QString::number(kMaxDisplayStringsPages * kPageSize) + QStringLiteral(" bytes.");
+        return false;
+    }
+    return SendStringImage(EzrProgrammingPage_Type::ppSTRINGS_UI_REP, IndiceLingua, image,
+                           kPageSize, BuildDisplayStringsPage, [](int i) { return uint8_t(i); },
                            QStringLiteral("Writing Lcd Display / Repeater page "),
                            QStringLiteral("Writing Lcd Display / Repeater strings page "), errorCode,
                            CloseOnTermination, AsSinglePage, SendEndWritingFlag);

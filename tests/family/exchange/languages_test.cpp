@@ -101,6 +101,19 @@ TEST(LanguageTransfers, ImagesThatAreNoWholeNumberOfPagesSendTheirTailFilledWith
     }
 }
 
+TEST(LanguageTransfers, ADisplayImageLargerThanItsPagesCanAddressSendsNothing)
+{
+    TLanguageFolder folder;
+    folder.Put(QStringLiteral(".rpt"), Bytes(256 * 64 + 1, 5));
+    TransferRig rig(TransferLink::Serial);
+    EmmErrorCode code = mmeNONE;
+    EXPECT_FALSE(rig.mm.WriteStringheDisplayLCD(1, QStringLiteral("TEST"), QStringLiteral("X"), code, true, false, false));
+    EXPECT_EQ(code, mmePARAMETER_OUT_OF_RANGE);
+    EXPECT_TRUE(rig.mm.AdditionalErrorInfo.contains(QStringLiteral("16385")));
+    EXPECT_TRUE(rig.Requests(sim::kWriteBlockPage).empty());
+    EXPECT_TRUE(rig.Requests(sim::kWriteSinglePage).empty());
+}
+
 TEST(LanguageTransfers, TheMainControllerImageCarriesItsTextAndCrc)
 {
     const QList<QByteArray> lines = {"00001=English|x", "no bar line", "01301=Log|", "short|"};
