@@ -470,6 +470,11 @@ private:
     // The keypad of the panel check: the typed code, or false when it was dismissed.
     bool AskInstallerCode(QString &code) const;
     bool ReadBoardVersions(EmmErrorCode &errorCode, bool CloseOnTermination, bool repeaters);
+    // The data of a reply to a version read; with identityOf, also the brand and model it
+    // reports checked against that panel (strict: the stricter rules and texts of the list of
+    // every board's firmware). False with the code and detail set on a reply it does not accept.
+    bool AcceptVersionReply(bool exchanged, halvec::ZirvanderMessage *reply, EmmErrorCode &code, QByteArray &page,
+                            const TZRPanel *identityOf = nullptr, bool strict = false);
     // The language file's bytes; false with mmeLANGUAGE_FILE_NOT_FOUND and label + path as the
     // detail when it cannot be had or is empty.
     bool LoadLanguageFile(const QString &idLingua, const QString &suffix, const QString &extension,

@@ -142,6 +142,36 @@ const QString kPanelBehindBoardSilent = QStringLiteral("Connection to the IP boa
 
 } // namespace
 
+bool TZRMessageManager::AcceptVersionReply(bool exchanged, ZirvanderMessage *reply, EmmErrorCode &code,
+                                           QByteArray &page, const TZRPanel *identityOf, bool strict)
+{
+    if (!exchanged || reply == nullptr)
+        return false;
+    if (!reply->getPageData(page, kVersionReplySize, false, false)) {
+        code = mmeWRONG_PAGE_CHECKSUM;
+        AdditionalErrorInfo = reply->lastError();
+        return false;
+    }
+    if (identityOf == nullptr)
+        return true;
+    const uint8_t first = halvec::ByteAt(page, 0);
+    QString refusal;
+    if (!BrandAccepted(first >> 4, identityOf->PanelBrand(), refusal)) {
+        code = mmeWRONG_PANEL_BRAND;
+        if (!refusal.isEmpty())
+            AdditionalErrorInfo = refusal;
+        return false;
+    }
+    refusal.clear();
+    if (!ModelAccepted(first & 0x0F, identityOf->PanelType(), VariantOf(*identityOf), strict, refusal)) {
+        code = mmeWRONG_PANEL_TYPE;
+        if (!refusal.isEmpty())
+            AdditionalErrorInfo = refusal;
+        return false;
+    }
+    return true;
+}
+
 bool TZRMessageManager::ReadVersioniFwScheda(EmmErrorCode &errorCode, bool CloseOnTermination,
                                              bool FailOnDifferentVersion)
 {
@@ -153,29 +183,10 @@ bool TZRMessageManager::ReadVersioniFwScheda(EmmErrorCode &errorCode, bool Close
     return RunPanelAttempts(
         request, errorCode, CloseOnTermination, kVersionRetry, {},
         [&](bool exchanged, ZirvanderMessage *reply, EmmErrorCode &code) {
-            if (!exchanged || reply == nullptr)
-                return false;
             QByteArray v;
-            if (!reply->getPageData(v, kVersionReplySize, false, false)) {
-                code = mmeWRONG_PAGE_CHECKSUM;
-                AdditionalErrorInfo = reply->lastError();
+            if (!AcceptVersionReply(exchanged, reply, code, v, &panel, false))
                 return false;
-            }
             const uint8_t first = halvec::ByteAt(v, 0);
-            QString refusal;
-            if (!BrandAccepted(first >> 4, panel.PanelBrand(), refusal)) {
-                code = mmeWRONG_PANEL_BRAND;
-                if (!refusal.isEmpty())
-                    AdditionalErrorInfo = refusal;
-                return false;
-            }
-            refusal.clear();
-            if (!ModelAccepted(first & 0x0F, panel.PanelType(), VariantOf(panel), false, refusal)) {
-                code = mmeWRONG_PANEL_TYPE;
-                if (!refusal.isEmpty())
-                    AdditionalErrorInfo = refusal;
-                return false;
-            }
             halvec::TMcuFirmware *main = panel.GetZRFirmware(EMcuId_Type::mfMAIN_CTRL);
             const halvec::TVersionNumber received = VersionOf(v, 1);
             if (FailOnDifferentVersion) {
@@ -218,14 +229,9 @@ bool TZRMessageManager::ReadBoardVersions(EmmErrorCode &errorCode, bool CloseOnT
         const uint8_t address = static_cast<uint8_t>((repeaters ? kRepeaterAddress : kMfiAddress) + n);
         result = RunPanelAttempts(halvec::PcToZrMsgReadVer(address), errorCode, CloseOnTermination, kVersionRetry, {},
                                   [&](bool exchanged, ZirvanderMessage *reply, EmmErrorCode &code) {
-                                      if (!exchanged || reply == nullptr)
-                                          return false;
                                       QByteArray v;
-                                      if (!reply->getPageData(v, kVersionReplySize, false, false)) {
-                                          code = mmeWRONG_PAGE_CHECKSUM;
-                                          AdditionalErrorInfo = reply->lastError();
+                                      if (!AcceptVersionReply(exchanged, reply, code, v))
                                           return false;
-                                      }
                                       if (device->FirmwareCount() > 0)
                                           device->GetFirmware(0)->SetVersion(VersionOf(v, 1));
                                       return true;
@@ -272,29 +278,10 @@ bool TZRMessageManager::SpecialReadVersioniTotale(EmmErrorCode &errorCode,
     bool ok = RunPanelAttempts(
         halvec::PcToZrMsgReadVer(FPanel->PanelAddress()), errorCode, false, kVersionRetry, {},
         [&](bool exchanged, ZirvanderMessage *reply, EmmErrorCode &code) {
-            if (!exchanged || reply == nullptr)
-                return false;
             QByteArray v;
-            if (!reply->getPageData(v, kVersionReplySize, false, false)) {
-                code = mmeWRONG_PAGE_CHECKSUM;
-                AdditionalErrorInfo = reply->lastError();
+            if (!AcceptVersionReply(exchanged, reply, code, v, &panel, true))
                 return false;
-            }
             const uint8_t first = halvec::ByteAt(v, 0);
-            QString refusal;
-            if (!BrandAccepted(first >> 4, panel.PanelBrand(), refusal)) {
-                code = mmeWRONG_PANEL_BRAND;
-                if (!refusal.isEmpty())
-                    AdditionalErrorInfo = refusal;
-                return false;
-            }
-            refusal.clear();
-            if (!ModelAccepted(first & 0x0F, panel.PanelType(), VariantOf(panel), true, refusal)) {
-                code = mmeWRONG_PANEL_TYPE;
-                if (!refusal.isEmpty())
-                    AdditionalErrorInfo = refusal;
-                return false;
-            }
             firmwaresList.clear();
             add("mfMAIN_CTRL", EMcuId_Type::mfMAIN_CTRL, VersionText(v, 1), -1);
             if (panel.GetZRFirmware(EMcuId_Type::mfLOOP_CTRL))
@@ -317,14 +304,9 @@ bool TZRMessageManager::SpecialReadVersioniTotale(EmmErrorCode &errorCode,
             const uint8_t address = static_cast<uint8_t>((repeaters ? kRepeaterAddress : kMfiAddress) + n);
             ok = RunPanelAttempts(halvec::PcToZrMsgReadVer(address), errorCode, false, kVersionRetry, {},
                                   [&](bool exchanged, ZirvanderMessage *reply, EmmErrorCode &code) {
-                                      if (!exchanged || reply == nullptr)
-                                          return false;
                                       QByteArray v;
-                                      if (!reply->getPageData(v, kVersionReplySize, false, false)) {
-                                          code = mmeWRONG_PAGE_CHECKSUM;
-                                          AdditionalErrorInfo = reply->lastError();
+                                      if (!AcceptVersionReply(exchanged, reply, code, v))
                                           return false;
-                                      }
                                       add(repeaters ? "mfREPEATER" : "mfMFI",
                                           repeaters ? EMcuId_Type::mfREPEATER : EMcuId_Type::mfMFI,
                                           VersionText(v, 1), n);
