@@ -469,6 +469,12 @@ private:
     int OptionsPageSize() const;
     // The keypad of the panel check: the typed code, or false when it was dismissed.
     bool AskInstallerCode(QString &code) const;
+    // The output slots an output read or write covers (every one for index 0); false with the
+    // code and detail set for a model of another family or a slot the panel does not have.
+    bool CheckedOutputSlots(const TZRPanel &panel, uint16_t IndiceUscita, EmmErrorCode &errorCode, int &first,
+                            int &last);
+    // False with mmePARAMETER_OUT_OF_RANGE and the detail set when IndiceLingua is not below slotCount.
+    bool CheckedLanguageSlot(uint8_t IndiceLingua, int slotCount, EmmErrorCode &errorCode);
     bool ReadBoardVersions(EmmErrorCode &errorCode, bool CloseOnTermination, bool repeaters);
     // The data of a reply to a version read; with identityOf, also the brand and model it
     // reports checked against that panel (strict: the stricter rules and texts of the list of

@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 // The panel's display languages: their names, the active one, the uploads of the language
 // images and the switch of the language the panel and its repeaters show.
 
@@ -228,6 +230,16 @@ bool TZRMessageManager::SendUpdateLanguageDisplay(uint8_t languageSlot, bool pan
     return ok;
 }
 
+bool TZRMessageManager::CheckedLanguageSlot(uint8_t IndiceLingua, int slotCount, EmmErrorCode &errorCode)
+{
+    if (IndiceLingua < slotCount)
+        return true;
+    errorCode = mmePARAMETER_OUT_OF_RANGE;
+    AdditionalErrorInfo =
+        QStringLiteral("Language [") + QString::number(IndiceLingua) + QStringLiteral("] not available on this panel.");
+    return false;
+}
+
 bool TZRMessageManager::WriteStringheMainCtrl(uint8_t IndiceLingua, const QString &idLingua,
                                               const QString &PanelLanguageFileSuffix, EmmErrorCode &errorCode,
                                               bool CloseOnTermination, bool AsSinglePage, bool SendEndWritingFlag)
@@ -236,12 +248,8 @@ bool TZRMessageManager::WriteStringheMainCtrl(uint8_t IndiceLingua, const QStrin
     if (!NeedZrPanel(errorCode))
         return false;
     TZRPanel &panel = *ZrPanel();
-    if (IndiceLingua >= panel.NUM_LANGUAGES()) {
-        errorCode = mmePARAMETER_OUT_OF_RANGE;
-        AdditionalErrorInfo =
-            QStringLiteral("Language [") + QString::number(IndiceLingua) + QStringLiteral("] not available on this panel.");
+    if (!CheckedLanguageSlot(IndiceLingua, panel.NUM_LANGUAGES(), errorCode))
         return false;
-    }
     const QString label = QStringLiteral("LCD FILE : ");
     QByteArray file;
     if (!LoadLanguageFile(idLingua, PanelLanguageFileSuffix, QStringLiteral(".lcd"), label, file, errorCode))
@@ -279,12 +287,9 @@ bool TZRMessageManager::WriteStringheZr652(uint8_t TipoFile, uint8_t IndiceLingu
                               QLatin1Char(']');
         return false;
     }
-    if (IndiceLingua >= ZrPanel()->NUM_LANGUAGES() || IndiceLingua > 0x0F) {
-        errorCode = mmePARAMETER_OUT_OF_RANGE;
-        AdditionalErrorInfo =
-            QStringLiteral("Language [") + QString::number(IndiceLingua) + QStringLiteral("] not available on this panel.");
+    // The slot shares its byte with the file kind: four bits, sixteen slots at the most.
+    if (!CheckedLanguageSlot(IndiceLingua, std::min<int>(ZrPanel()->NUM_LANGUAGES(), 16), errorCode))
         return false;
-    }
     QByteArray file;
     if (!LoadLanguageFile(idLingua, PanelLanguageFileSuffix,
                           TipoFile == 0 ? QStringLiteral(".bin") : QStringLiteral(".hlp"),
@@ -312,12 +317,8 @@ bool TZRMessageManager::WriteStringheDisplayLCD(uint8_t IndiceLingua, const QStr
         AdditionalErrorInfo = QStringLiteral("Error Message Panel not managed for WriteStringheDisplayLCD");
         return false;
     }
-    if (IndiceLingua >= panel.NUM_LANGUAGES()) {
-        errorCode = mmePARAMETER_OUT_OF_RANGE;
-        AdditionalErrorInfo =
-            QStringLiteral("Language [") + QString::number(IndiceLingua) + QStringLiteral("] not available on this panel.");
+    if (!CheckedLanguageSlot(IndiceLingua, panel.NUM_LANGUAGES(), errorCode))
         return false;
-    }
     QByteArray file;
     if (!LoadLanguageFile(idLingua, PanelLanguageFileSuffix,
                           type == Epanel_Type::ptZR640 ? QStringLiteral(".bin") : QStringLiteral(".rpt"),

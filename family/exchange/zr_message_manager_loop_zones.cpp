@@ -532,12 +532,11 @@ bool TZRMessageManager::WriteZona(uint16_t IndiceZona, EmmErrorCode &errorCode, 
     return ok;
 }
 
-bool TZRMessageManager::ReadUscita(uint8_t IndiceUscita, EmmErrorCode &errorCode, bool CloseOnTermination)
+bool TZRMessageManager::CheckedOutputSlots(const TZRPanel &panel, uint16_t IndiceUscita, EmmErrorCode &errorCode,
+                                           int &first, int &last)
 {
-    errorCode = mmeNONE;
-    if (!NeedZrPanel(errorCode))
-        return false;
-    TZRPanel &panel = *ZrPanel();
+    // Read and write refuse alike: a slot the panel does not have would otherwise be written
+    // from no output at all.
     const Epanel_Type type = panel.PanelType();
     if (!IsFamilyModel(type)) {
         errorCode = mmeWRONG_PANEL_TYPE;
@@ -549,8 +548,22 @@ bool TZRMessageManager::ReadUscita(uint8_t IndiceUscita, EmmErrorCode &errorCode
         AdditionalErrorInfo = QStringLiteral("Output [") + Num(IndiceUscita) + QStringLiteral("] not available on this panel.");
         return false;
     }
-    const int first = IndiceUscita == 0 ? 1 : IndiceUscita;
-    const int last = IndiceUscita == 0 ? panel.OUTPUTS_NUM() - 1 : IndiceUscita;
+    first = IndiceUscita == 0 ? 1 : IndiceUscita;
+    last = IndiceUscita == 0 ? panel.OUTPUTS_NUM() - 1 : IndiceUscita;
+    return true;
+}
+
+bool TZRMessageManager::ReadUscita(uint8_t IndiceUscita, EmmErrorCode &errorCode, bool CloseOnTermination)
+{
+    errorCode = mmeNONE;
+    if (!NeedZrPanel(errorCode))
+        return false;
+    TZRPanel &panel = *ZrPanel();
+    const Epanel_Type type = panel.PanelType();
+    int first = 0;
+    int last = 0;
+    if (!CheckedOutputSlots(panel, IndiceUscita, errorCode, first, last))
+        return false;
     bool ok = true;
     for (int slot = first; slot <= last && ok; ++slot) {
         TZRPanelOut *output = panel.Output(slot);
@@ -584,20 +597,10 @@ bool TZRMessageManager::WriteUscita(uint16_t IndiceUscita, EmmErrorCode &errorCo
         return false;
     TZRPanel &panel = *ZrPanel();
     const Epanel_Type type = panel.PanelType();
-    // The same refusals as the read: a slot the panel does not have would otherwise be written
-    // from no output at all.
-    if (!IsFamilyModel(type)) {
-        errorCode = mmeWRONG_PANEL_TYPE;
-        AdditionalErrorInfo = QStringLiteral("Panel of Unknown Type [") + Num(int(type)) + QLatin1Char(']');
+    int first = 0;
+    int last = 0;
+    if (!CheckedOutputSlots(panel, IndiceUscita, errorCode, first, last))
         return false;
-    }
-    if (IndiceUscita >= panel.OUTPUTS_NUM() || (IndiceUscita != 0 && panel.Output(IndiceUscita) == nullptr)) {
-        errorCode = mmePARAMETER_OUT_OF_RANGE;
-        AdditionalErrorInfo = QStringLiteral("Output [") + Num(IndiceUscita) + QStringLiteral("] not available on this panel.");
-        return false;
-    }
-    const int first = IndiceUscita == 0 ? 1 : IndiceUscita;
-    const int last = IndiceUscita == 0 ? panel.OUTPUTS_NUM() - 1 : IndiceUscita;
     bool ok = true;
     for (int slot = first; slot <= last && ok; ++slot) {
         const TZRPanelOut *output = panel.Output(slot);
