@@ -1,5 +1,6 @@
 #include "tests/family/codecs/codec_test_util.h"
 #include "tests/family/codecs/panel_pages.h"
+#include "tests/family/panel_text_util.h"
 #include "tests/family/zr_test_panel.h"
 
 #include "family/devices/zr_out_mod_device.h"
@@ -9,58 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 using namespace zrc;
 using namespace zrc::test;
 
 namespace {
-
-// Labels travel as fixed-width fields padded with spaces, which reading keeps: a name is the
-// same when it differs only in trailing spaces.
-void TrimNames(pugi::xml_node node)
-{
-    for (pugi::xml_attribute a : node.attributes())
-        if (std::string(a.name()) == "name") {
-            std::string v = a.value();
-            v.erase(v.find_last_not_of(' ') + 1);
-            a.set_value(v.c_str());
-        }
-    for (pugi::xml_node child : node.children())
-        TrimNames(child);
-}
-
-std::string PanelText(const TZRPanel &panel)
-{
-    pugi::xml_document doc;
-    panel.ToXmlNode(doc.append_child("panel"));
-    TrimNames(doc.first_child());
-    std::ostringstream out;
-    doc.first_child().print(out, " ", pugi::format_indent);
-    return out.str();
-}
-
-// The lines where two texts differ (the first few), for a readable failure.
-std::string Differences(const std::string &a, const std::string &b)
-{
-    std::istringstream sa(a);
-    std::istringstream sb(b);
-    std::string la;
-    std::string lb;
-    std::string out;
-    int shown = 0;
-    for (int line = 1; shown < 12; ++line) {
-        const bool ra = bool(std::getline(sa, la));
-        const bool rb = bool(std::getline(sb, lb));
-        if (!ra && !rb)
-            break;
-        if (la != lb) {
-            out += "line " + std::to_string(line) + ":\n  read:    " + la + "\n  written: " + lb + "\n";
-            ++shown;
-        }
-    }
-    return out;
-}
 
 // Sends every page of source into target, then reads every page of target back into a third
 // panel: the three must hold the same programming.

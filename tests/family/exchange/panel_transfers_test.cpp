@@ -14,63 +14,21 @@
 #include "platform/link/serial_port_names.h"
 #include "tests/family/exchange/transfer_rig.h"
 #include "tests/family/panel_test_util.h"
+#include "tests/family/panel_text_util.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/simulated_panel.h"
 
 #include <gtest/gtest.h>
-
-#include <sstream>
 
 using namespace zrc;
 namespace sim = zrc::sim;
 using halvec::ELoopDevice_Type;
 using halvec::Epanel_Variant;
 
+using test::Differences;
+using test::PanelText;
+
 namespace {
-
-// Labels travel as fixed-width fields padded with spaces, which reading keeps.
-void TrimNames(pugi::xml_node node)
-{
-    for (pugi::xml_attribute a : node.attributes())
-        if (std::string(a.name()) == "name") {
-            std::string v = a.value();
-            v.erase(v.find_last_not_of(' ') + 1);
-            a.set_value(v.c_str());
-        }
-    for (pugi::xml_node child : node.children())
-        TrimNames(child);
-}
-
-std::string PanelText(const TZRPanel &panel)
-{
-    pugi::xml_document doc;
-    panel.ToXmlNode(doc.append_child("panel"));
-    TrimNames(doc.first_child());
-    std::ostringstream out;
-    doc.first_child().print(out, " ", pugi::format_indent);
-    return out.str();
-}
-
-std::string Differences(const std::string &a, const std::string &b)
-{
-    std::istringstream sa(a);
-    std::istringstream sb(b);
-    std::string la;
-    std::string lb;
-    std::string out;
-    int shown = 0;
-    for (int line = 1; shown < 12; ++line) {
-        const bool ra = bool(std::getline(sa, la));
-        const bool rb = bool(std::getline(sb, lb));
-        if (!ra && !rb)
-            break;
-        if (la != lb) {
-            out += "line " + std::to_string(line) + ":\n  read:    " + la + "\n  sent:    " + lb + "\n";
-            ++shown;
-        }
-    }
-    return out;
-}
 
 struct SModelCase
 {
@@ -223,7 +181,7 @@ TEST(PanelTransfers, AFactoryInstallationSentAllReadsBackTheSameOnEveryModel)
         target.CommunicatorIP()->SupervisionStartTime = source.CommunicatorIP()->SupervisionStartTime;
         const std::string written = PanelText(source);
         const std::string got = PanelText(target);
-        EXPECT_TRUE(got == written) << Differences(got, written);
+        EXPECT_TRUE(got == written) << Differences(got, written, "sent:    ");
     }
 }
 
