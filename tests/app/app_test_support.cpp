@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,26 @@ bool WaitUntil(const std::function<bool()> &predicate, int timeoutMs)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+QStringList TabTexts(const QTabBar *tabs)
+{
+    QStringList texts;
+    for (int i = 0; i < tabs->count(); ++i)
+        texts << tabs->tabText(i);
+    return texts;
+}
+
+QStringList TreeLines(QTreeWidget *tree)
+{
+    QStringList lines;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
+            ++depth;
+        lines << QString(depth * 2, QLatin1Char(' ')) + (*it)->text(0);
+    }
+    return lines;
 }
 
 } // namespace zrc::test

@@ -2,13 +2,16 @@
 
 // What the application tests share: one QApplication on the offscreen platform, private XDG
 // folders for the whole test process, a program folder laid out as the installed program's,
-// and a way to act on the next modal window.
+// a way to act on the next modal window, and the texts tab bars and trees show.
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+
+class QTabBar;
+class QTreeWidget;
 
 namespace zrc::test {
 
@@ -30,6 +33,11 @@ void ResetProgramState();
 void WhenModal(std::function<void(QWidget *)> action);
 // Waits (processing events) until the predicate holds or timeoutMs passes.
 bool WaitUntil(const std::function<bool()> &predicate, int timeoutMs = 5000);
+
+// The tab texts, left to right.
+QStringList TabTexts(const QTabBar *tabs);
+// The tree as lines of depth-indented texts.
+QStringList TreeLines(QTreeWidget *tree);
 
 } // namespace zrc::test
 

@@ -30,27 +30,6 @@ using namespace zrc::test;
 
 namespace {
 
-QStringList TabTexts(const QTabBar *tabs)
-{
-    QStringList texts;
-    for (int i = 0; i < tabs->count(); ++i)
-        texts << tabs->tabText(i);
-    return texts;
-}
-
-// The tree as lines of depth-indented texts.
-QStringList TreeLines(QTreeWidget *tree)
-{
-    QStringList lines;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        int depth = 0;
-        for (QTreeWidgetItem *p = (*it)->parent(); p; p = p->parent())
-            ++depth;
-        lines << QString(depth * 2, QLatin1Char(' ')) + (*it)->text(0);
-    }
-    return lines;
-}
-
 class InstallationFrameTest : public ::testing::Test
 {
 protected:
