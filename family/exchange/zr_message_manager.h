@@ -473,6 +473,9 @@ private:
     // code and detail set for a model of another family or a slot the panel does not have.
     bool CheckedOutputSlots(const TZRPanel &panel, uint16_t IndiceUscita, EmmErrorCode &errorCode, int &first,
                             int &last);
+    // The zones a zone read or write covers (every one for index 0); false with the code and
+    // detail set for a zone the panel does not have.
+    bool CheckedZoneSlots(const TZRPanel &panel, uint16_t IndiceZona, EmmErrorCode &errorCode, int &first, int &last);
     // False with mmePARAMETER_OUT_OF_RANGE and the detail set when IndiceLingua is not below slotCount.
     bool CheckedLanguageSlot(uint8_t IndiceLingua, int slotCount, EmmErrorCode &errorCode);
     bool ReadBoardVersions(EmmErrorCode &errorCode, bool CloseOnTermination, bool repeaters);

@@ -474,19 +474,29 @@ bool TZRMessageManager::WriteDispositivoLoop(uint8_t IndiceLoopLogico, uint8_t A
     return ok;
 }
 
+bool TZRMessageManager::CheckedZoneSlots(const TZRPanel &panel, uint16_t IndiceZona, EmmErrorCode &errorCode,
+                                         int &first, int &last)
+{
+    if (IndiceZona > panel.ZONES_NUM()) {
+        errorCode = mmePARAMETER_OUT_OF_RANGE;
+        AdditionalErrorInfo = QStringLiteral("Zone [") + Num(IndiceZona) + QStringLiteral("] not available on this panel.");
+        return false;
+    }
+    first = IndiceZona == 0 ? 1 : IndiceZona;
+    last = IndiceZona == 0 ? panel.ZONES_NUM() : IndiceZona;
+    return true;
+}
+
 bool TZRMessageManager::ReadZona(uint16_t IndiceZona, EmmErrorCode &errorCode, bool CloseOnTermination)
 {
     errorCode = mmeNONE;
     if (!NeedZrPanel(errorCode))
         return false;
     TZRPanel &panel = *ZrPanel();
-    if (IndiceZona > panel.ZONES_NUM()) {
-        errorCode = mmePARAMETER_OUT_OF_RANGE;
-        AdditionalErrorInfo = QStringLiteral("Zone [") + Num(IndiceZona) + QStringLiteral("] not available on this panel.");
+    int first = 0;
+    int last = 0;
+    if (!CheckedZoneSlots(panel, IndiceZona, errorCode, first, last))
         return false;
-    }
-    const int first = IndiceZona == 0 ? 1 : IndiceZona;
-    const int last = IndiceZona == 0 ? panel.ZONES_NUM() : IndiceZona;
     bool ok = true;
     for (int n = first; n <= last && ok; ++n) {
         const QString what = QStringLiteral("Reading Zone [") + Num(n) + QLatin1Char(']');
@@ -512,13 +522,10 @@ bool TZRMessageManager::WriteZona(uint16_t IndiceZona, EmmErrorCode &errorCode, 
     if (!NeedZrPanel(errorCode))
         return false;
     TZRPanel &panel = *ZrPanel();
-    if (IndiceZona > panel.ZONES_NUM()) {
-        errorCode = mmePARAMETER_OUT_OF_RANGE;
-        AdditionalErrorInfo = QStringLiteral("Zone [") + Num(IndiceZona) + QStringLiteral("] not available on this panel.");
+    int first = 0;
+    int last = 0;
+    if (!CheckedZoneSlots(panel, IndiceZona, errorCode, first, last))
         return false;
-    }
-    const int first = IndiceZona == 0 ? 1 : IndiceZona;
-    const int last = IndiceZona == 0 ? panel.ZONES_NUM() : IndiceZona;
     bool ok = true;
     for (int n = first; n <= last && ok; ++n) {
         ok = WritePageAttempts(EzrProgrammingPage_Type::ppZONE, Param1Of(uint16_t(n)), Param2Of(uint16_t(n)),
