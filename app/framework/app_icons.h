@@ -9,8 +9,8 @@
 
 namespace zrc {
 
-// freedesktopName: a name of the freedesktop icon naming specification; our fallback
-// drawing of the same name is used when the theme lacks it.
+// freedesktopName: a standard icon name the desktop's theme knows (so the program looks like
+// the rest of the desktop); our own drawing of the same name stands in when the theme lacks it.
 QIcon ThemeIcon(const QString &freedesktopName);
 
 enum class TAppPicture {
