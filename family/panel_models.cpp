@@ -15,6 +15,8 @@
 #include "platform/program_error.h"
 #include "platform/xml_utils.h"
 
+#include <span>
+
 namespace zrc {
 
 using halvec::ECantaraTone_Type;
@@ -673,7 +675,9 @@ TZR65xPanel::TZR65xPanel(const QString &name, halvec::TNamed *AOwner, int32_t id
 
     SetPowerFigures(*this, currents.auxAlarm);
     halvec::SZRBatterySet_Type batteries;
-    for (int type : zr652 ? std::initializer_list<int>{7, 12, 38} : std::initializer_list<int>{17, 38})
+    static constexpr int kZR652Batteries[] = {7, 12, 38};
+    static constexpr int kLargerBatteries[] = {17, 38};
+    for (int type : zr652 ? std::span<const int>(kZR652Batteries) : std::span<const int>(kLargerBatteries))
         batteries.set(size_t(type));
     SetInstallableBatteries(batteries);
     SetInstalledBatteryType(zr652 ? 7 : 17);
