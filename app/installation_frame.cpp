@@ -8,6 +8,7 @@
 #include "app/framework/new_panel_dialog.h"
 #include "app/installation_services.h"
 #include "app/not_available_page.h"
+#include "pages/page_factory.h"
 
 #include "family/zr_ip_communicator.h"
 #include "family/zr_panel.h"
@@ -739,14 +740,14 @@ void TFrameInstallation::ApriPagina(EswPage_Type pageToShow, uint8_t parameter)
         case EswPage_Type::ptDISABLE: ShowLogo(false); break;
         case EswPage_Type::ptACCOUNT: break;
         default:
-            // Every page the tree opens is built by later parts of the program; until then the
-            // node shows that it is not there yet.
-            for (const SPageDesign &design : kPages)
-                if (design.kind == pageToShow)
-                    page = new TFramePageNotAvailable(design.title, design.image, this);
+            page = NewPage(pageToShow, parameter, this);
+            // A node whose page the program does not have shows that it is not there.
+            if (!page)
+                for (const SPageDesign &design : kPages)
+                    if (design.kind == pageToShow)
+                        page = new TFramePageNotAvailable(design.title, design.image, this);
             break;
         }
-        Q_UNUSED(parameter);
         if (!page)
             return;
         page->setObjectName(QString());

@@ -12,6 +12,7 @@
 #include "app/installation_frame.h"
 #include "app/main_window.h"
 #include "app/options_dialog.h"
+#include "app/screenshots/screenshot_registry.h"
 #include "app/splash.h"
 #include "app/style_manager.h"
 #include "app/widget_user_prompt.h"
@@ -34,7 +35,9 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 using namespace halvec;
 using namespace zrc;
@@ -92,7 +95,19 @@ void SaveBox(TWidgetUserPrompt &prompt, const QString &name, TMsgDlgType type, c
     Save(*box, name);
 }
 
+std::map<std::string, TScreenshotTopic> &Topics()
+{
+    static std::map<std::string, TScreenshotTopic> topics;
+    return topics;
+}
+
 } // namespace
+
+bool zrc::RegisterScreenshotTopic(const char *name, TScreenshotTopic topic)
+{
+    Topics()[name] = topic;
+    return true;
+}
 
 int main(int argc, char *argv[])
 {
@@ -237,6 +252,15 @@ int main(int argc, char *argv[])
             CaricaStringa("This operation will associate the *.zri files with") + QLatin1Char(' ') +
                 config.config.Name + QStringLiteral("\n\n") + CaricaStringa("Are you sure you want to continue?"),
             mbYes | mbNo, mbNo, true);
+
+    SScreenshotContext context;
+    context.core = &core;
+    context.lang = &lang;
+    context.prompt = &prompt;
+    context.save = [](QWidget &widget, const QString &name) { Save(widget, name); };
+    context.saveShown = [](QWidget &widget, const QString &name) { SaveShown(widget, name); };
+    for (const auto &[name, topic] : Topics())
+        topic(context);
 
     SetAppLanguage(nullptr);
     TZRCCore::Release();

@@ -1,0 +1,10 @@
+#include "pages/page_factory.h"
+
+namespace zrc {
+
+TFramePageSimple *NewGeneralOptionsPage(TFrameInstallation *)
+{
+    return nullptr;
+}
+
+} // namespace zrc
