@@ -1,7 +1,7 @@
 #include "family/codecs/clock_test_page_codecs.h"
 
 #include "family/codecs/page_fields.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 #include "family/zr_pstn_communicator.h"
 
 #include "platform/program_error.h"

@@ -7,7 +7,7 @@
 #include "family/devices/zr_detector_device.h"
 #include "family/devices/zr_io_module_models.h"
 #include "family/devices/zr_out_mod_device.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 
 #include "platform/program_error.h"
 

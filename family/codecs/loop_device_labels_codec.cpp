@@ -2,7 +2,7 @@
 
 #include "family/codecs/loop_device_page_rules.h"
 #include "family/codecs/page_fields.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "family/devices/zr_in_out_device.h"
 #include "family/devices/zr_io_module_models.h"
 #include "family/devices/zr_out_mod_device.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 
 #include <algorithm>
 

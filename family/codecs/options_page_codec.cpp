@@ -2,7 +2,7 @@
 
 #include "family/codecs/page_fields.h"
 #include "family/codecs/sounder_tone_map.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 #include "family/zr_ip_communicator.h"
 #include "family/zr_pstn_communicator.h"
 

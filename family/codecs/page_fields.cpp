@@ -1,6 +1,6 @@
 #include "family/codecs/page_fields.h"
 
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 
 #include <QString>
 

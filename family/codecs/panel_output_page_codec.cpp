@@ -2,7 +2,7 @@
 
 #include "family/codecs/output_fields.h"
 #include "family/codecs/page_fields.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 
 #include "platform/program_error.h"
 

@@ -3,7 +3,7 @@
 #include "family/codecs/page_fields.h"
 #include "family/devices/zr_detector_device.h"
 #include "family/devices/zr_in_out_device.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 
 #include "platform/program_error.h"
 

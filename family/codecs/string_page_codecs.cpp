@@ -1,7 +1,7 @@
 #include "family/codecs/string_page_codecs.h"
 
 #include "family/codecs/page_fields.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 
 #include "platform/code_page.h"
 #include "platform/program_error.h"

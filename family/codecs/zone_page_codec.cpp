@@ -1,7 +1,7 @@
 #include "family/codecs/zone_page_codec.h"
 
 #include "family/codecs/page_fields.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 
 #include "platform/program_error.h"
 

@@ -8,7 +8,7 @@
 #include "family/exchange/link_options.h"
 #include "family/exchange/message_manager_panel.h"
 #include "family/exchange/mm_error_code.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 #include "family/exchange/rt_poll_cycle.h"
 
 #include "platform/byte_utils.h"

@@ -7,7 +7,7 @@
 #include "family/codecs/panel_output_page_codec.h"
 #include "family/codecs/string_page_codecs.h"
 #include "family/codecs/zone_page_codec.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 #include "family/stuff_factory.h"
 #include "family/zr_panel.h"
 #include "family/zr_pstn_communicator.h"

@@ -7,7 +7,7 @@
 #include "fuzz/fuzz_target.h"
 
 #include "family/codecs/page_fields.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 #include "family/zr_access_codes.h"
 #include "family/zr_ip_communicator.h"
 #include "family/zr_panel.h"

@@ -2,7 +2,7 @@
 #include "tests/family/zr_test_panel.h"
 
 #include "family/codecs/communicator_page_codecs.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 
 #include "platform/program_error.h"
 

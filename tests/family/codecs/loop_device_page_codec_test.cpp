@@ -3,7 +3,7 @@
 
 #include "family/codecs/loop_device_page_codec.h"
 #include "family/codecs/loop_device_page_rules.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 
 #include "platform/program_error.h"
 

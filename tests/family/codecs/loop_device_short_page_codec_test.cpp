@@ -2,7 +2,7 @@
 #include "tests/family/devices/loop_device_test_util.h"
 
 #include "family/codecs/loop_device_page_codec.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "family/codecs/string_page_codecs.h"
 #include "family/codecs/zone_page_codec.h"
 #include "family/devices/zr_loop_device_factory.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 #include "family/zr_panel.h"
 
 #include "platform/byte_utils.h"

@@ -5,7 +5,7 @@
 #include "family/devices/zr_loop_device_factory.h"
 #include "family/codecs/loop_device_page_codec.h"
 #include "family/codecs/zone_page_codec.h"
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 
 #include "platform/application_configuration.h"
 #include "platform/byte_utils.h"

@@ -1,4 +1,4 @@
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 
 #include "platform/byte_utils.h"
 #include "platform/code_page.h"

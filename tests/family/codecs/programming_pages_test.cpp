@@ -1,4 +1,4 @@
-#include "family/exchange/programming_pages.h"
+#include "family/codecs/programming_pages.h"
 
 #include <gtest/gtest.h>
 
