@@ -1,10 +1,854 @@
+#include "pages/loop/loop_page.h"
+
+#include "pages/loop/add_device_dialog.h"
+#include "pages/loop/loop_views.h"
 #include "pages/page_factory.h"
+
+#include "app/app_text.h"
+#include "app/framework/csv_writer.h"
+#include "app/framework/exception_report.h"
+#include "app/framework/gui_shared.h"
+#include "app/installation_frame.h"
+#include "app/installation_services.h"
+
+#include "family/application_core.h"
+#include "family/devices/zr_loop_device.h"
+#include "family/stuff_factory.h"
+#include "family/trigger_points.h"
+#include "family/zr_data_mapper.h"
+#include "family/zr_logic_loop.h"
+#include "family/zr_out_channel.h"
+#include "family/zr_panel.h"
+
+#include "platform/link/polling_thread.h"
+#include "platform/model/installation.h"
+#include "platform/model/mcu_firmware.h"
+#include "platform/user_prompt.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
 
 namespace zrc {
 
-TFramePageSimple *NewLoopPage(TFrameInstallation *, uint8_t)
+using halvec::ELoopDevice_Type;
+using halvec::ELoopDeviceSub_Type;
+
+namespace {
+
+QString Hint(const QString &title, const QString &description, int image = img16::kHintInfo)
 {
-    return nullptr;
+    return BalloonHintText(title, description, image);
+}
+
+halvec::TVersionNumber MainFirmwareOf(const TZRPanel &panel)
+{
+    const halvec::TMcuFirmware *main = panel.GetZRFirmware(halvec::EMcuId_Type::mfMAIN_CTRL);
+    return main ? main->Version() : halvec::TVersionNumber(QStringLiteral("0.0"));
+}
+
+// The grid's tool tip: the address and name of the device under the mouse, with the channels
+// of an input/output module.
+class TGridTipFilter : public QObject
+{
+public:
+    TGridTipFilter(QTableView *grid, std::function<bool()> labelsShown)
+        : QObject(grid), FGrid(grid), FLabelsShown(std::move(labelsShown))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = FGrid->indexAt(help->pos());
+        const auto *model = qobject_cast<const TLoopGridModel *>(FGrid->model());
+        const SLoopCell *cell = model && index.isValid() ? model->Cell(index.row(), index.column()) : nullptr;
+        if (!FLabelsShown() || !cell || cell->kind != SLoopCell::Device || cell->address > model->Capacity()) {
+            QToolTip::hideText();
+            event->ignore();
+            return true;
+        }
+        QToolTip::showText(help->globalPos(),
+                           QString::number(cell->address) + QStringLiteral(": ") + cell->name + cell->channelLines,
+                           FGrid);
+        return true;
+    }
+
+private:
+    QTableView *FGrid;
+    std::function<bool()> FLabelsShown;
+};
+
+} // namespace
+
+TFramePageSimple *NewLoopPage(TFrameInstallation *frame, uint8_t loopIndex)
+{
+    return new TFrameLoopPage(loopIndex, frame);
+}
+
+TFrameLoopPage::TFrameLoopPage(uint8_t phiLoopIdx, TFrameInstallation *frame)
+    : TFramePage(frame), FphiLoopIdx(phiLoopIdx), FInstallation(frame)
+{
+    setObjectName(QStringLiteral("FrameLoopPage"));
+    pbxPageKind()->setPixmap(TguiShared::Instance().img20x20.Pixmap(1));
+    BuildControls();
+    BuildMenus();
+    InitActionToolbar(true, true, true, true, true, true, true, true, true);
+    InitSidePanels(true, kDesignRightWidth, true, true, kDesignBottomHeight, true);
+}
+
+TFrameLoopPage::~TFrameLoopPage()
+{
+    FreeDeviceEditor();
+    FIsSelected.clear();
+    Flloop = nullptr;
+}
+
+TFrameInstallation *TFrameLoopPage::Installation() const
+{
+    if (auto *frame = dynamic_cast<TFrameInstallation *>(ParentFrame()))
+        return frame;
+    return FInstallation;
+}
+
+void TFrameLoopPage::BuildControls()
+{
+    FpnlViews = new QWidget(LeftClient());
+    FlvDevices = new QTableView(FpnlViews);
+    FlvDevices->setObjectName(QStringLiteral("lvDevices"));
+    FListModel = new TLoopListModel(this);
+    FlvDevices->setModel(FListModel);
+    FlvDevices->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FlvDevices->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FlvDevices->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FlvDevices->setShowGrid(true);
+    FlvDevices->setIconSize(QSize(20, 20));
+    FlvDevices->verticalHeader()->setVisible(false);
+    FlvDevices->verticalHeader()->setDefaultSectionSize(22);
+    FlvDevices->horizontalHeader()->setSectionsClickable(true);
+    FlvDevices->horizontalHeader()->setHighlightSections(false);
+    FlvDevices->setWordWrap(false);
+    connect(FlvDevices->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!FSyncing)
+            lvDevicesClick();
+    });
+    connect(FlvDevices->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrameLoopPage::SortList);
+    connect(FlvDevices, &QTableView::doubleClicked, this, [this] { ShowDeviceEditor(); });
+
+    FpnlGridView = new QWidget(FpnlViews);
+    FpnlGridView->setObjectName(QStringLiteral("pnlGridView"));
+    FsgGridView = new QTableView(FpnlGridView);
+    FsgGridView->setObjectName(QStringLiteral("sgGridView"));
+    FGridModel = new TLoopGridModel(this);
+    FGridDelegate = new TLoopGridDelegate(this);
+    FsgGridView->setModel(FGridModel);
+    FsgGridView->setItemDelegate(FGridDelegate);
+    FsgGridView->setSelectionMode(QAbstractItemView::SingleSelection);
+    FsgGridView->setSelectionBehavior(QAbstractItemView::SelectItems);
+    FsgGridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FsgGridView->horizontalHeader()->setVisible(false);
+    FsgGridView->verticalHeader()->setVisible(false);
+    FsgGridView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FsgGridView->verticalHeader()->setDefaultSectionSize(kCellSize);
+    FsgGridView->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FsgGridView->horizontalHeader()->setDefaultSectionSize(kCellSize);
+    FsgGridView->setContextMenuPolicy(Qt::CustomContextMenu);
+    FsgGridView->viewport()->installEventFilter(new TGridTipFilter(FsgGridView, [this] { return FShowLabels; }));
+    connect(FsgGridView, &QTableView::pressed, this, [this](const QModelIndex &index) {
+        sgGridViewSelectCell(index.column(), index.row());
+    });
+    connect(FsgGridView, &QTableView::doubleClicked, this, [this] { ShowDeviceEditor(); });
+    connect(FsgGridView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        // The right button selects the cell under the mouse before the menu opens.
+        const QModelIndex index = FsgGridView->indexAt(at);
+        if (index.isValid())
+            sgGridViewSelectCell(index.column(), index.row());
+        pumRtGridPopup();
+        FpumRtGrid->popup(FsgGridView->viewport()->mapToGlobal(at));
+    });
+    auto *gridLayout = new QVBoxLayout(FpnlGridView);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->addWidget(FsgGridView);
+    FpnlGridView->installEventFilter(this);
+
+    FpnlVertToolbar = new QWidget(LeftClient());
+    FpnlVertToolbar->setObjectName(QStringLiteral("pnlVertToolbar"));
+    FtbGridOptions = new QToolBar(FpnlVertToolbar);
+    FtbGridOptions->setObjectName(QStringLiteral("tbGridOptions"));
+    FtbGridOptions->setOrientation(Qt::Vertical);
+    FtbGridOptions->setIconSize(QSize(20, 20));
+    const TguiShared &shared = TguiShared::Instance();
+    struct SToggle
+    {
+        const char *name;
+        int image;
+        bool *flag;
+    };
+    const SToggle toggles[] = {{"tbtnShowImages", 60, &FShowPicture},
+                               {"tbtnShowLabels", 22, &FShowLabels},
+                               {"tbtnShowDirtyLevels", 38, &FShowDL},
+                               {"tbtnShowOutputChannels", 19, &FShowOutputs},
+                               {"tbtnShowInputChannels", 20, &FShowInputs}};
+    for (const SToggle &toggle : toggles) {
+        QAction *action = FtbGridOptions->addAction(shared.img20x20.Icon(toggle.image), QString());
+        action->setObjectName(QString::fromLatin1(toggle.name));
+        action->setCheckable(true);
+        action->setChecked(true);
+        bool *flag = toggle.flag;
+        connect(action, &QAction::toggled, this, [this, flag](bool down) {
+            *flag = down;
+            SGridOptions options = FGridModel->Options();
+            options.showPicture = FShowPicture;
+            options.showDirt = FShowDL;
+            options.showInputs = FShowInputs;
+            options.showOutputs = FShowOutputs;
+            FGridModel->SetOptions(options);
+        });
+        FGridToggles.push_back(action);
+    }
+    FtbGridList = new QToolBar(FpnlVertToolbar);
+    FtbGridList->setObjectName(QStringLiteral("tbGridList"));
+    FtbGridList->setOrientation(Qt::Vertical);
+    FtbtnListGrid = new QToolButton(FtbGridList);
+    FtbtnListGrid->setObjectName(QStringLiteral("tbtnListGrid"));
+    FtbtnListGrid->setIconSize(QSize(20, 20));
+    FtbGridList->addWidget(FtbtnListGrid);
+    connect(FtbtnListGrid, &QToolButton::clicked, this, [this] { SwitchView(FGridShown); });
+    auto *toolColumn = new QVBoxLayout(FpnlVertToolbar);
+    toolColumn->setContentsMargins(0, 0, 0, 0);
+    toolColumn->addWidget(FtbGridList);
+    toolColumn->addWidget(FtbGridOptions);
+    toolColumn->addStretch(1);
+
+    auto *views = new QVBoxLayout(FpnlViews);
+    views->setContentsMargins(0, 0, 0, 0);
+    views->addWidget(FlvDevices);
+    views->addWidget(FpnlGridView);
+    auto *client = new QHBoxLayout(LeftClient());
+    client->setContentsMargins(0, 0, 0, 0);
+    client->setSpacing(0);
+    client->addWidget(FpnlViews, 1);
+    client->addWidget(FpnlVertToolbar);
+
+    // The loop-loading tabs go here.
+    FLoopLoadingArea = new QVBoxLayout(pnlBottom());
+    FLoopLoadingArea->setContentsMargins(0, 0, 0, 0);
+
+    connect(ActionButton(tbtn1Add), &QToolButton::clicked, this, &TFrameLoopPage::tbtn1AddClick);
+    connect(ActionButton(tbtn2Remove), &QToolButton::clicked, this, &TFrameLoopPage::tbtn2RemoveClick);
+    connect(ActionButton(tbtn3Copy), &QToolButton::clicked, this, &TFrameLoopPage::tbtn3CopyClick);
+    connect(ActionButton(tbtn4Paste), &QToolButton::clicked, this, &TFrameLoopPage::tbtn4PasteClick);
+    connect(ActionButton(tbtn5Upload), &QToolButton::clicked, this, [this] { ReadFromPanel(false); });
+    connect(ActionButton(tbtn6Download), &QToolButton::clicked, this, [this] { SendToPanel(false); });
+    connect(ActionButton(tbtn7Selection), &QToolButton::clicked, this, &TFrameLoopPage::SelectAll);
+    connect(ActionButton(tbtn8Details), &QToolButton::clicked, this, &TFrameLoopPage::OpenDeviceDetails);
+    connect(ActionButton(tbtn9Print), &QToolButton::clicked, this, &TFrameLoopPage::tbtn9PrintClick);
+}
+
+void TFrameLoopPage::BuildMenus()
+{
+    QMenu *select = ActionMenu(tbtn7Selection);
+    FpumSel0All = select->addAction(QString(), this, &TFrameLoopPage::SelectAll);
+    FpumSel0All->setObjectName(QStringLiteral("pumSel0All"));
+    FpumSel1Invert = select->addAction(QString(), this, &TFrameLoopPage::InvertSelection);
+    FpumSel1Invert->setObjectName(QStringLiteral("pumSel1Invert"));
+    QMenu *upload = ActionMenu(tbtn5Upload);
+    FUploadAll2 = upload->addAction(QString(), this, [this] { ReadFromPanel(false); });
+    FUploadAll2->setObjectName(QStringLiteral("UploadAll2"));
+    FUploadSelection1 = upload->addAction(QString(), this, [this] { ReadFromPanel(true); });
+    FUploadSelection1->setObjectName(QStringLiteral("UploadSelection1"));
+    QMenu *download = ActionMenu(tbtn6Download);
+    FDownloadSelection1 = download->addAction(QString(), this, [this] { SendToPanel(false); });
+    FDownloadSelection1->setObjectName(QStringLiteral("DownloadSelection1"));
+    FDownloadAll1 = download->addAction(QString(), this, [this] { SendToPanel(true); });
+    FDownloadAll1->setObjectName(QStringLiteral("DownloadAll1"));
+
+    FpumRtGrid = new QMenu(this);
+    FpumRtGrid->setObjectName(QStringLiteral("pumRtGrid"));
+    FDeviceDetails1 = FpumRtGrid->addAction(QString(), this, &TFrameLoopPage::OpenDeviceDetails);
+    FDeviceGraph1 = FpumRtGrid->addAction(QString(), this, &TFrameLoopPage::OpenDeviceGraph);
+    FDisableDevice1 = FpumRtGrid->addAction(QString(), this, [this] { DisableEnableDevice(false); });
+    FEnableDevice1 = FpumRtGrid->addAction(QString(), this, [this] { DisableEnableDevice(true); });
+    connect(FpumRtGrid, &QMenu::aboutToShow, this, &TFrameLoopPage::pumRtGridPopup);
+}
+
+bool TFrameLoopPage::PollerRunning() const
+{
+    const TZRPanel *panel = linkedPanel();
+    const halvec::TPollingThread *poller = panel ? panel->RtPollerThread() : nullptr;
+    return poller && poller->ThreadStatus() == halvec::tsRUNNING;
+}
+
+void TFrameLoopPage::LinkPanel(TZRPanel *PnlTolink)
+{
+    TFramePage::LinkPanel(PnlTolink);
+    Flloop = nullptr;
+    FphiLoopRelIdx = 0;
+    if (PnlTolink) {
+        int relative = 0;
+        Flloop = dynamic_cast<TZRLogicLoop *>(PnlTolink->GetRawLogicLoop(FphiLoopIdx, relative));
+        FphiLoopRelIdx = relative;
+    }
+    FIsSelected.assign(Flloop ? Flloop->MAX_DEVICES_NUM() : 0, false);
+    FselCount = 0;
+    FSortOnColumn = 0;
+    FSortInvert = false;
+    FShowPicture = FShowDL = FShowInputs = FShowOutputs = FShowLabels = true;
+}
+
+void TFrameLoopPage::ComputeVisibility()
+{
+    const bool running = PollerRunning();
+    if (running) {
+        pnlBottom()->setVisible(false);
+        PnlBottomHider()->setVisible(false);
+        if (RightPanelWidth() > 0)
+            ToggleRightPanel();
+    }
+    for (int c = 0; c < SLoopRow::kColumns; ++c)
+        FlvDevices->setColumnHidden(c, c == 0);
+    FlvDevices->setColumnWidth(1, 40);
+    FlvDevices->setColumnWidth(2, 95);
+    FlvDevices->setColumnWidth(3, 28);
+    FlvDevices->setColumnWidth(5, 60);
+    FlvDevices->setColumnWidth(6, 40);
+    FlvDevices->setColumnWidth(7, 28);
+    FlvDevices->setColumnWidth(8, 50);
+    FlvDevices->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
+    FGridShown = running;
+    FpnlGridView->setVisible(FGridShown);
+    FlvDevices->setVisible(!FGridShown);
+}
+
+void TFrameLoopPage::CaricaLingua()
+{
+    TFramePage::CaricaLingua();
+    SetTitle(CaricaStringa("Loop").toUpper() + QLatin1Char(' ') + QString::number(FphiLoopIdx));
+    FListModel->SetCaptions({CaricaStringa("Pic."), CaricaStringa("Add."), CaricaStringa("Device"),
+                             CaricaStringa("T"), CaricaStringa("Label"), CaricaStringa("Ena."), CaricaStringa("DL"),
+                             CaricaStringa("B"), CaricaStringa("Isol.")});
+    ActionButton(tbtn1Add)->setToolTip(Hint(CaricaStringa("Add"), CaricaStringa("Add Device(s) to the Loop")));
+    ActionButton(tbtn2Remove)
+        ->setToolTip(Hint(CaricaStringa("Remove"), CaricaStringa("Remove selected Device(s) from the Loop")));
+    ActionButton(tbtn3Copy)->setToolTip(Hint(CaricaStringa("Copy"), CaricaStringa("Copy selected element to clipboard")));
+    ActionButton(tbtn4Paste)->setToolTip(Hint(CaricaStringa("Paste"), CaricaStringa("Paste clipboard content")));
+    ActionButton(tbtn7Selection)
+        ->setToolTip(Hint(CaricaStringa("Selection"), CaricaStringa("Select all or invert selection")));
+    ActionButton(tbtn8Details)->setToolTip(Hint(CaricaStringa("Details"), CaricaStringa("Show device details")));
+    ActionButton(tbtn9Print)
+        ->setToolTip(Hint(CaricaStringa("Print to file"), CaricaStringa("Print Loop Configuration to a file")));
+    const std::pair<const char *, const char *> toggleHints[] = {
+        {halvec::EnglishText("Pictures"), halvec::EnglishText("Show/Hide Device pictures")},
+        {halvec::EnglishText("Labels"), halvec::EnglishText("Show/Hide Device labels on Tooltip")},
+        {halvec::EnglishText("Dirty level"), halvec::EnglishText("Show/Hide Dirty levels")},
+        {halvec::EnglishText("Outputs"), halvec::EnglishText("Show/Hide output channels status")},
+        {halvec::EnglishText("Inputs"), halvec::EnglishText("Show/Hide input channels status")}};
+    for (size_t i = 0; i < FGridToggles.size(); ++i)
+        FGridToggles[i]->setToolTip(Hint(CaricaStringa(toggleHints[i].first), CaricaStringa(toggleHints[i].second)));
+    FUploadAll2->setText(CaricaStringa("Read All"));
+    FUploadSelection1->setText(CaricaStringa("Read Selection"));
+    FDownloadAll1->setText(CaricaStringa("Send All"));
+    FDownloadSelection1->setText(CaricaStringa("Send Selection"));
+    FpumSel0All->setText(CaricaStringa("Select All"));
+    FpumSel1Invert->setText(CaricaStringa("Invert Selection"));
+    FDeviceDetails1->setText(CaricaStringa("Device Details"));
+    FDeviceGraph1->setText(CaricaStringa("Device Graph"));
+    FEnableDevice1->setText(CaricaStringa("Enable Device"));
+    FDisableDevice1->setText(CaricaStringa("Disable Device"));
+}
+
+void TFrameLoopPage::DataToForm()
+{
+    try {
+        CaricaLista();
+        CaricaGriglia();
+        ResetSelection();
+        UpdateToolbar();
+    } catch (const std::exception &error) {
+        ShowMessage(ExceptionClassName(error) + QStringLiteral("Exception Occurred: with message: ") +
+                    ExceptionMessage(error));
+    }
+}
+
+void TFrameLoopPage::FormToData()
+{
+    try {
+        // The loop-device editor of the selection writes its controls back here, unless the
+        // poller runs, and is freed; the list then shows what it changed (AggiornaLista). The
+        // loop-loading entries go back into the physical loop with the loading tabs.
+    } catch (const std::exception &error) {
+        ShowMessage(ExceptionClassName(error) + QStringLiteral("TFrameLoopPage.FormToData Exception Occurred: with message : ") +
+                    ExceptionMessage(error));
+    }
+}
+
+void TFrameLoopPage::CaricaLista()
+{
+    if (!Flloop || !linkedPanel())
+        return;
+    FSyncing = true;
+    FListModel->SetRows(BuildLoopRows(*linkedPanel(), *Flloop, FphiLoopRelIdx));
+    FListModel->SortRows(FSortOnColumn, FSortInvert);
+    FSyncing = false;
+    ResetSelection();
+    CalcolaLoopLoading();
+}
+
+void TFrameLoopPage::AggiornaLista()
+{
+    if (!Flloop || !linkedPanel())
+        return;
+    const std::vector<int> selected = SelectedSlots();
+    FSyncing = true;
+    FListModel->SetRows(BuildLoopRows(*linkedPanel(), *Flloop, FphiLoopRelIdx));
+    FListModel->SortRows(FSortOnColumn, FSortInvert);
+    FSyncing = false;
+    SetSelectedSlots(selected);
+}
+
+void TFrameLoopPage::CaricaGriglia()
+{
+    if (!Flloop || !linkedPanel())
+        return;
+    FGridModel->Load(*linkedPanel(), *Flloop, FphiLoopIdx, PollerRunning());
+    ApplyGridColumnWidths();
+}
+
+void TFrameLoopPage::CalcolaLoopLoading()
+{
+    // The loop-loading tabs of the bottom panel recompute here from the model.
+}
+
+void TFrameLoopPage::ApplyGridColumnWidths()
+{
+    if (!FpnlGridView->isVisible())
+        return;
+    const int width = std::max(kCellSize, (FsgGridView->width() - 35) / kGridColumns);
+    for (int c = 0; c < kGridColumns; ++c)
+        FsgGridView->setColumnWidth(c, width);
+}
+
+void TFrameLoopPage::SwitchView(bool grid)
+{
+    FGridShown = !grid;
+    ResetSelection();
+    CaricaLista();
+    FpnlGridView->setVisible(FGridShown);
+    FlvDevices->setVisible(!FGridShown);
+    CaricaGriglia();
+    ShowDeviceEditor();
+    UpdateToolbar();
+    const bool running = PollerRunning();
+    pnlBottom()->setVisible(!running);
+    PnlBottomHider()->setVisible(!running);
+}
+
+void TFrameLoopPage::UpdateToolbar()
+{
+    const bool running = PollerRunning();
+    const int free = Flloop ? Flloop->AvailableSlots() : 0;
+    const halvec::TPhisicalLoop *run = Flloop ? Flloop->GetRawPhisicalLoop(FphiLoopRelIdx) : nullptr;
+    const bool wired = run && run->WiringMode != halvec::EPhisicalLoopWiringMode_Type::lwNONE;
+    TZRCCore *core = TZRCCore::Instance();
+    const bool pastable = core && core->AppClipboard().ClipboardPastable(kClipboardTag);
+    ActionButton(tbtn1Add)->setEnabled(free > 0 && wired && !running);
+    ActionButton(tbtn2Remove)->setEnabled(FselCount > 0 && !running);
+    ActionButton(tbtn3Copy)->setEnabled(FselCount == 1 && !running);
+    ActionButton(tbtn4Paste)->setEnabled(pastable && !running && free > 0);
+    ActionButton(tbtn5Upload)->setEnabled(!running);
+    ActionButton(tbtn5Upload)
+        ->setToolTip(running ? Hint(CaricaStringa("Read Loop"), CaricaStringa("Operation not possible during Real Time"),
+                                    img16::kHintNotInRealTime)
+                             : Hint(CaricaStringa("Read Loop"), CaricaStringa("Reads loop configuration from Panel")));
+    FUploadSelection1->setEnabled(FselCount > 0 && !running);
+    ActionButton(tbtn6Download)->setEnabled(!running);
+    ActionButton(tbtn6Download)
+        ->setToolTip(running ? Hint(CaricaStringa("Send Element(s)"),
+                                    CaricaStringa("Operation not possible during Real Time"), img16::kHintNotInRealTime)
+                             : Hint(CaricaStringa("Send Element(s)"), CaricaStringa("Sends selected elements to Panel")));
+    FDownloadSelection1->setEnabled(FselCount > 0 && !running);
+    ActionButton(tbtn7Selection)->setEnabled(!FGridShown);
+    // The device window is not there yet: details stay off until it is.
+    ActionButton(tbtn8Details)->setEnabled(false);
+    ActionButton(tbtn9Print)->setEnabled(true);
+    const TguiShared &shared = TguiShared::Instance();
+    FtbtnListGrid->setIcon(shared.img20x20.Icon(FGridShown ? 72 : 71));
+    FtbtnListGrid->setToolTip(Hint(FGridShown ? CaricaStringa("Switch to List view") : CaricaStringa("Switch to Grid view"),
+                                   CaricaStringa("Switch between List and Grid views")));
+    FtbGridOptions->setVisible(FGridShown);
+    FpnlGridView->setVisible(FGridShown);
+    FlvDevices->setVisible(!FGridShown);
+    const bool flags[] = {FShowPicture, FShowLabels, FShowDL, FShowOutputs, FShowInputs};
+    for (size_t i = 0; i < FGridToggles.size(); ++i) {
+        const QSignalBlocker blocker(FGridToggles[i]);
+        FGridToggles[i]->setChecked(flags[i]);
+    }
+    FGridToggles[3]->setVisible(running);
+    FGridToggles[4]->setVisible(running);
+}
+
+void TFrameLoopPage::ResetSelection()
+{
+    FSyncing = true;
+    FlvDevices->clearSelection();
+    FsgGridView->clearSelection();
+    FsgGridView->setCurrentIndex(QModelIndex());
+    FSyncing = false;
+    FselCount = 0;
+    std::fill(FIsSelected.begin(), FIsSelected.end(), false);
+    UpdateToolbar();
+}
+
+std::vector<int> TFrameLoopPage::SelectedSlots() const
+{
+    std::vector<int> chosen;
+    for (size_t i = 0; i < FIsSelected.size(); ++i)
+        if (FIsSelected[i])
+            chosen.push_back(static_cast<int>(i));
+    return chosen;
+}
+
+void TFrameLoopPage::SetSelectedSlots(const std::vector<int> &chosen)
+{
+    std::fill(FIsSelected.begin(), FIsSelected.end(), false);
+    for (int slot : chosen)
+        if (slot >= 0 && slot < static_cast<int>(FIsSelected.size()))
+            FIsSelected[static_cast<size_t>(slot)] = true;
+    FselCount = static_cast<int>(chosen.size());
+    SyncListSelection();
+}
+
+void TFrameLoopPage::SyncListSelection()
+{
+    FSyncing = true;
+    QItemSelection selection;
+    const std::vector<SLoopRow> &rows = FListModel->Rows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const int slot = rows[r].address - 1;
+        if (slot >= 0 && slot < static_cast<int>(FIsSelected.size()) && FIsSelected[static_cast<size_t>(slot)])
+            selection.select(FListModel->index(static_cast<int>(r), 0),
+                             FListModel->index(static_cast<int>(r), SLoopRow::kColumns - 1));
+    }
+    FlvDevices->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    FSyncing = false;
+}
+
+void TFrameLoopPage::lvDevicesClick()
+{
+    if (WorkspaceBusy())
+        return;
+    {
+        const TBusyGuard busy;
+        FormToData();
+        std::fill(FIsSelected.begin(), FIsSelected.end(), false);
+        const QModelIndexList rows = FlvDevices->selectionModel()->selectedRows();
+        for (const QModelIndex &row : rows) {
+            const int slot = FListModel->data(row, Qt::UserRole).toInt() - 1;
+            if (slot >= 0 && slot < static_cast<int>(FIsSelected.size()))
+                FIsSelected[static_cast<size_t>(slot)] = true;
+        }
+        FselCount = static_cast<int>(rows.size());
+        UpdateToolbar();
+    }
+    ShowDeviceEditor();
+}
+
+void TFrameLoopPage::sgGridViewSelectCell(int column, int row)
+{
+    FormToData();
+    ResetSelection();
+    const int slot = row * kGridColumns + column;
+    const SLoopCell *cell = FGridModel->Cell(row, column);
+    if (cell && cell->kind == SLoopCell::Device) {
+        FSyncing = true;
+        FsgGridView->setCurrentIndex(FGridModel->index(row, column));
+        FSyncing = false;
+        FselCount = 1;
+        FIsSelected[static_cast<size_t>(slot)] = true;
+    } else {
+        // The current cell still tells where an added or pasted device goes.
+        FsgGridView->selectionModel()->setCurrentIndex(FGridModel->index(row, column), QItemSelectionModel::NoUpdate);
+    }
+    UpdateToolbar();
+    ShowDeviceEditor();
+}
+
+void TFrameLoopPage::SortList(int column)
+{
+    if (column == FSortOnColumn) {
+        FSortInvert = !FSortInvert;
+    } else {
+        FSortOnColumn = column;
+        FSortInvert = false;
+    }
+    const std::vector<int> selected = SelectedSlots();
+    FSyncing = true;
+    FListModel->SortRows(FSortOnColumn, FSortInvert);
+    FSyncing = false;
+    SetSelectedSlots(selected);
+}
+
+void TFrameLoopPage::SelectAll()
+{
+    if (FGridShown)
+        return;
+    FlvDevices->selectAll();
+}
+
+void TFrameLoopPage::InvertSelection()
+{
+    if (FGridShown)
+        return;
+    QItemSelection inverted;
+    const int rows = FListModel->rowCount();
+    for (int r = 0; r < rows; ++r)
+        inverted.select(FListModel->index(r, 0), FListModel->index(r, SLoopRow::kColumns - 1));
+    FlvDevices->selectionModel()->select(inverted, QItemSelectionModel::Toggle);
+}
+
+void TFrameLoopPage::ShowDeviceEditor()
+{
+    // The loop-device editor of the selected devices opens here, in sbRightScrollArea(), once
+    // it exists; until then the selection opens nothing.
+    if (FselCount <= 0)
+        FreeDeviceEditor();
+}
+
+void TFrameLoopPage::FreeDeviceEditor() {}
+
+bool TFrameLoopPage::AddNewDevice(int address, ELoopDevice_Type type, ELoopDeviceSub_Type subtype)
+{
+    TZRPanel *panel = linkedPanel();
+    if (!panel || !Flloop)
+        return false;
+    const QString label = panel->DataMapper() ? panel->DataMapper()->DeviceDefaultLabel : QString();
+    std::unique_ptr<TZRLoopDevice> device =
+        TZRStuffFactory::CreateLoopDevice(label, Flloop, address - 1, static_cast<uint16_t>(address), type,
+                                          panel->PanelType(), MainFirmwareOf(*panel));
+    if (!device)
+        return false;
+    device->SetSubtype(subtype);
+    return Flloop->AddDevice(device, FphiLoopRelIdx) != nullptr;
+}
+
+void TFrameLoopPage::RefreshAfterChange()
+{
+    CaricaGriglia();
+    CaricaLista();
+    UpdateToolbar();
+    if (TFrameInstallation *frame = Installation())
+        frame->AggiornaTestoLoopSuAlbero();
+}
+
+void TFrameLoopPage::tbtn1AddClick()
+{
+    if (!Flloop || Flloop->AvailableSlots() <= 0)
+        return;
+    TFrmAddDevice dialog(window());
+    dialog.LinkLangMngr(linkedLang());
+    dialog.LinkLoop(Flloop);
+    if (FGridShown) {
+        const QModelIndex current = FsgGridView->currentIndex();
+        if (current.isValid())
+            dialog.SetPreferredStartAddress(current.row() * kGridColumns + current.column() + 1);
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    for (int i = 0; i < dialog.chosenQuantity() && i < static_cast<int>(dialog.chosenAddress().size()); ++i)
+        AddNewDevice(dialog.chosenAddress()[static_cast<size_t>(i)], dialog.chosenDeviceType(), dialog.chosenSubType());
+    FormToData();
+    ResetSelection();
+    RefreshAfterChange();
+}
+
+QString TFrameLoopPage::RemovalWarning(int slot) const
+{
+    const TZRPanel *panel = linkedPanel();
+    const TZRLoopDevice *device = Flloop ? Flloop->Device(slot) : nullptr;
+    if (!panel || !device)
+        return QString();
+    const halvec::SDeviceRef point{static_cast<uint8_t>(Flloop->Idx() + 1), static_cast<uint16_t>(slot + 1),
+                                   halvec::SDeviceRef::kNoChannel};
+    const std::vector<halvec::SDeviceRef> outputs = panel->GetOutputsTriggeredByThePoint(point);
+    if (outputs.empty())
+        return QString();
+    QStringList lines;
+    for (size_t k = 0; k < outputs.size(); ++k) {
+        const halvec::SDeviceRef &ref = outputs[k];
+        QString line = QString::number(k + 1) + QStringLiteral(") ");
+        if (ref.logicloopIdx == 0) {
+            const auto *out = dynamic_cast<const TZRPanelOut *>(panel->GetRawOutput(ref.Address));
+            line += CaricaStringa("Panel output") + QStringLiteral(": ") + (out ? out->TerminalLabel() : QString());
+        } else {
+            const TZRLogicLoop *loop = panel->LogicLoop(ref.logicloopIdx - 1);
+            const TZRLoopDevice *owner = loop ? loop->Device(ref.Address - 1) : nullptr;
+            line += (owner ? TZRLoopDevice::GetDeviceTypeString(owner->DeviceType()) : QString()) + QLatin1Char(' ');
+            if (panel->LOGICAL_LOOPS_NUM() > 1)
+                line += CaricaStringa("Loop") + QLatin1Char(' ') + QString::number(ref.logicloopIdx) + QLatin1Char(' ');
+            line += CaricaStringa("at address") + QLatin1Char(' ') + QString::number(ref.Address);
+            if (ref.Channel == halvec::SDeviceRef::kBaseOutputChannel)
+                line += QLatin1Char(' ') + CaricaStringa("Base");
+            else if (ref.Channel != halvec::SDeviceRef::kNoChannel)
+                line += QLatin1Char(' ') + CaricaStringa("Output") + QLatin1Char(' ') + QString::number(ref.Channel + 1);
+        }
+        lines << line;
+    }
+    return TZRLoopDevice::GetDeviceTypeString(device->DeviceType()) + QLatin1Char(' ') + CaricaStringa("at address") +
+           QLatin1Char(' ') + QString::number(slot + 1) + QStringLiteral(" [") + device->name() + QStringLiteral("] ") +
+           QStringLiteral("\r\n") + CaricaStringa("is set as trigger point for the following outputs") +
+           QStringLiteral(":") + QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n\r\n") + CaricaStringa("Are you sure you want to continue?");
+}
+
+void TFrameLoopPage::tbtn2RemoveClick()
+{
+    if (WorkspaceBusy() || !Flloop || !linkedPanel())
+        return;
+    {
+        const TBusyGuard busy;
+        if (FselCount <= 0)
+            return;
+        if (halvec::TranslatedMessageDlg(halvec::mtConfirmation, CaricaStringa("Confirmation"),
+                                         CaricaStringa("Remove selected devices from the configuration?"),
+                                         halvec::mbYes | halvec::mbNo, halvec::mbNo, linkedLang()) != halvec::mrYes)
+            return;
+        FreeDeviceEditor();
+        for (int slot : SelectedSlots()) {
+            const QString warning = RemovalWarning(slot);
+            if (!warning.isEmpty()) {
+                halvec::TMessageDialogRequest request;
+                request.DlgType = halvec::mtWarning;
+                request.Caption = CaricaStringa("Warning");
+                request.Text = warning;
+                request.Buttons = halvec::mbYes | halvec::mbNo;
+                request.DefaultButton = halvec::mbYes;
+                // The buttons keep their English captions here.
+                request.ButtonCaptions = {{halvec::mbYes, QStringLiteral("&Yes")}, {halvec::mbNo, QStringLiteral("&No")}};
+                halvec::IUserPrompt *prompt = halvec::UserPrompt();
+                if (!prompt || prompt->MessageDialog(request) != halvec::mrYes)
+                    continue;
+            }
+            // Outputs that named the removed device as trigger point name nothing now, so a
+            // device placed later at that address does not inherit them.
+            if (RemoveDeviceWithTriggers(*linkedPanel(), Flloop->Idx(), slot)) {
+                FIsSelected[static_cast<size_t>(slot)] = false;
+                --FselCount;
+            }
+        }
+    }
+    const std::vector<int> kept = SelectedSlots();
+    CaricaGriglia();
+    CaricaLista();
+    // The devices the user kept stay selected.
+    SetSelectedSlots(kept);
+    if (TFrameInstallation *frame = Installation())
+        frame->AggiornaTestoLoopSuAlbero();
+    UpdateToolbar();
+    CalcolaLoopLoading();
+}
+
+void TFrameLoopPage::tbtn3CopyClick()
+{
+    const std::vector<int> chosen = SelectedSlots();
+    TZRCCore *core = TZRCCore::Instance();
+    if (chosen.empty() || !core || !Flloop)
+        return;
+    FormToData();
+    const TZRLoopDevice *device = Flloop->Device(chosen.front());
+    if (!device || !core->AppClipboard().CopyToClipboard(*device, kClipboardTag))
+        halvec::TranslatedMessageDlg(halvec::mtInformation, CaricaStringa("Information"), CaricaStringa("Copy Failed"),
+                                     halvec::mbOK, halvec::mbOK, linkedLang());
+    UpdateToolbar();
+}
+
+void TFrameLoopPage::tbtn4PasteClick()
+{
+    TZRCCore *core = TZRCCore::Instance();
+    TZRPanel *panel = linkedPanel();
+    if (!core || !panel || !Flloop || Flloop->AvailableSlots() <= 0)
+        return;
+    const std::vector<uint16_t> free = Flloop->GetAvailableAddressesList();
+    int target = free.front();
+    if (FGridShown) {
+        const QModelIndex current = FsgGridView->currentIndex();
+        const int index = current.isValid() ? current.row() * kGridColumns + current.column() : -1;
+        if (std::find(free.begin(), free.end(), index) != free.end())
+            target = index;
+    }
+    FormToData();
+    const std::shared_ptr<pugi::xml_document> document = core->AppClipboard().GetClipboardAsXmlNode();
+    if (document && document->first_child()) {
+        std::unique_ptr<TZRLoopDevice> device;
+        try {
+            device = TZRStuffFactory::CreateLoopDeviceFromXml(document->first_child(), panel->PanelType(),
+                                                              MainFirmwareOf(*panel));
+        } catch (const std::exception &) {
+            device.reset();
+        }
+        if (device) {
+            const QString model = TZRLoopDevice::GetDeviceTypeString(device->DeviceType());
+            device->SetAddressOnLoop(static_cast<uint16_t>(target + 1));
+            device->SetIdx(target);
+            Flloop->AddDevice(device, FphiLoopRelIdx);
+            if (!Flloop->Device(target))
+                ShowMessage(CaricaStringa("Impossible to paste the copied") + QLatin1Char(' ') + model + QLatin1Char(' ') +
+                            CaricaStringa("device to the selected loop"));
+        }
+    }
+    CaricaLista();
+    CaricaGriglia();
+    if (TFrameInstallation *frame = Installation())
+        frame->AggiornaTestoLoopSuAlbero();
+    UpdateToolbar();
+}
+
+void TFrameLoopPage::OpenDeviceDetails()
+{
+    // The device window opens here for the one selected device once it exists.
+}
+
+void TFrameLoopPage::OpenDeviceGraph()
+{
+    // The real-time chart of the selected device opens here once real time exists; the menu
+    // entry stays off until then.
+}
+
+void TFrameLoopPage::DisableEnableDevice(bool)
+{
+    // Enabling and disabling a device in real time goes through the installation frame's
+    // real-time services once they exist; the menu entries stay off until then.
+}
+
+void TFrameLoopPage::pumRtGridPopup()
+{
+    // The device window, the chart and the real-time commands are not built yet: their
+    // entries stay off, as they are while no poller runs.
+    FDeviceDetails1->setEnabled(false);
+    FDeviceGraph1->setEnabled(false);
+    FDisableDevice1->setEnabled(false);
+    FEnableDevice1->setEnabled(false);
+}
+
+bool TFrameLoopPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FpnlGridView && event->type() == QEvent::Resize)
+        ApplyGridColumnWidths();
+    return TFramePage::eventFilter(watched, event);
 }
 
 } // namespace zrc
