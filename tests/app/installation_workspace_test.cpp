@@ -2,6 +2,8 @@
 #include "app/installation_frame.h"
 #include "app/main_window.h"
 #include "app/not_available_page.h"
+#include "pages/loop/loop_page.h"
+#include "pages/loop/loop_views.h"
 
 #include "app_test_support.h"
 
@@ -169,7 +171,13 @@ TEST_F(InstallationWorkspace, TwoLoopPanelTreeShowsItsNodesAndCounts)
     EXPECT_EQ(frame->PageOfNode(n + 1), std::make_pair(EswPage_Type::ptZONE, uint8_t(0)));
     frame->SelectNode(frame->NodeByAbsoluteIndex(4));
     EXPECT_EQ(frame->pageShown(), EswPage_Type::ptLOOP);
-    ASSERT_NE(qobject_cast<TFramePageNotAvailable *>(frame->frameShown()), nullptr);
+    // The node opens the page of that physical loop: the first run of the second logic loop.
+    auto *loopPage = qobject_cast<TFrameLoopPage *>(frame->frameShown());
+    ASSERT_NE(loopPage, nullptr);
+    EXPECT_EQ(loopPage->Title(), "LOOP 4");
+    EXPECT_EQ(loopPage->lloop(), second);
+    EXPECT_EQ(loopPage->phiLoopRelIdx(), 0);
+    EXPECT_EQ(loopPage->listModel()->rowCount(), 3);
 }
 
 TEST_F(InstallationWorkspace, ClientsComeFromTheFactoryWithTabsSortedByRole)
