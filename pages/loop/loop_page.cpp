@@ -1,6 +1,7 @@
 #include "pages/loop/loop_page.h"
 
 #include "pages/loop/add_device_dialog.h"
+#include "pages/loop/loop_loading_frame.h"
 #include "pages/loop/loop_views.h"
 #include "pages/page_factory.h"
 
@@ -245,9 +246,11 @@ void TFrameLoopPage::BuildControls()
     client->addWidget(FpnlViews, 1);
     client->addWidget(FpnlVertToolbar);
 
-    // The loop-loading tabs go here.
+    // The loop-loading tabs under the views.
     FLoopLoadingArea = new QVBoxLayout(pnlBottom());
     FLoopLoadingArea->setContentsMargins(0, 0, 0, 0);
+    FpcLoopLoading = new TFrameLoopLoading(pnlBottom());
+    FLoopLoadingArea->addWidget(FpcLoopLoading);
 
     connect(ActionButton(tbtn1Add), &QToolButton::clicked, this, &TFrameLoopPage::tbtn1AddClick);
     connect(ActionButton(tbtn2Remove), &QToolButton::clicked, this, &TFrameLoopPage::tbtn2RemoveClick);
@@ -304,6 +307,7 @@ void TFrameLoopPage::LinkPanel(TZRPanel *PnlTolink)
         Flloop = dynamic_cast<TZRLogicLoop *>(PnlTolink->GetRawLogicLoop(FphiLoopIdx, relative));
         FphiLoopRelIdx = relative;
     }
+    FpcLoopLoading->LinkLoop(Flloop ? PnlTolink : nullptr, Flloop ? Flloop->Idx() : -1, FphiLoopRelIdx);
     FIsSelected.assign(Flloop ? Flloop->MAX_DEVICES_NUM() : 0, false);
     FselCount = 0;
     FSortOnColumn = 0;
@@ -330,6 +334,7 @@ void TFrameLoopPage::ComputeVisibility()
     FlvDevices->setColumnWidth(7, 28);
     FlvDevices->setColumnWidth(8, 50);
     FlvDevices->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
+    FpcLoopLoading->SetEntriesEnabled(!running);
     FGridShown = running;
     FpnlGridView->setVisible(FGridShown);
     FlvDevices->setVisible(!FGridShown);
@@ -338,6 +343,7 @@ void TFrameLoopPage::ComputeVisibility()
 void TFrameLoopPage::CaricaLingua()
 {
     TFramePage::CaricaLingua();
+    FpcLoopLoading->CaricaLingua();
     SetTitle(CaricaStringa("Loop").toUpper() + QLatin1Char(' ') + QString::number(FphiLoopIdx));
     FListModel->SetCaptions({CaricaStringa("Pic."), CaricaStringa("Add."), CaricaStringa("Device"),
                              CaricaStringa("T"), CaricaStringa("Label"), CaricaStringa("Ena."), CaricaStringa("DL"),
@@ -379,6 +385,7 @@ void TFrameLoopPage::DataToForm()
         CaricaGriglia();
         ResetSelection();
         UpdateToolbar();
+        FpcLoopLoading->DataToForm();
     } catch (const std::exception &error) {
         ShowMessage(ExceptionClassName(error) + QStringLiteral("Exception Occurred: with message: ") +
                     ExceptionMessage(error));
@@ -389,8 +396,9 @@ void TFrameLoopPage::FormToData()
 {
     try {
         // The loop-device editor of the selection writes its controls back here, unless the
-        // poller runs, and is freed; the list then shows what it changed (AggiornaLista). The
-        // loop-loading entries go back into the physical loop with the loading tabs.
+        // poller runs, and is freed; the list then shows what it changed (AggiornaLista).
+        if (!PollerRunning())
+            FpcLoopLoading->FormToData();
     } catch (const std::exception &error) {
         ShowMessage(ExceptionClassName(error) + QStringLiteral("TFrameLoopPage.FormToData Exception Occurred: with message : ") +
                     ExceptionMessage(error));
@@ -431,7 +439,7 @@ void TFrameLoopPage::CaricaGriglia()
 
 void TFrameLoopPage::CalcolaLoopLoading()
 {
-    // The loop-loading tabs of the bottom panel recompute here from the model.
+    FpcLoopLoading->CalcolaLoopLoading();
 }
 
 void TFrameLoopPage::ApplyGridColumnWidths()

@@ -23,6 +23,7 @@ class QVBoxLayout;
 namespace zrc {
 
 class TFrameInstallation;
+class TFrameLoopLoading;
 class TLoopGridDelegate;
 class TLoopGridModel;
 class TLoopListModel;
@@ -112,8 +113,8 @@ public:
     QAction *UploadSelection1() const { return FUploadSelection1; }
     QAction *DownloadSelection1() const { return FDownloadSelection1; }
     QAction *DownloadAll1() const { return FDownloadAll1; }
-    // Where the loop-loading tabs sit, under the views.
-    QVBoxLayout *LoopLoadingArea() const { return FLoopLoadingArea; }
+    // The loop-loading tabs, under the views.
+    TFrameLoopLoading *pcLoopLoading() const { return FpcLoopLoading; }
 
     // The pop-up menu's enablings, as it computes them when it opens.
     void pumRtGridPopup();
@@ -176,6 +177,7 @@ private:
     QAction *FDownloadSelection1 = nullptr;
     QAction *FDownloadAll1 = nullptr;
     QVBoxLayout *FLoopLoadingArea;
+    TFrameLoopLoading *FpcLoopLoading;
 };
 
 } // namespace zrc

@@ -7,6 +7,7 @@
 #include "app/app_test_support.h"
 
 #include "pages/loop/add_device_dialog.h"
+#include "pages/loop/loop_loading_frame.h"
 #include "pages/loop/loop_page.h"
 #include "pages/loop/loop_views.h"
 
@@ -230,6 +231,10 @@ TEST_F(LoopPageJourney, AddsDevicesOfSeveralKindsThroughTheDialog)
     EXPECT_EQ(callPoint.categoryIcon, 61);
     EXPECT_EQ(callPoint.cells[5], "Yes");
     EXPECT_TRUE(FFrame->tvPanel()->currentItem()->text(0).endsWith("(7)")) << "the tree counts the devices";
+    // The loading tabs under the list follow the devices added.
+    EXPECT_EQ(FPage->pcLoopLoading()->Result().PhiLoopLoadCalculation.ActivPointsNum,
+              Loop().CalculateActivationPointsNumber(0));
+    EXPECT_GT(FPage->pcLoopLoading()->Result().PhiLoopLoadCalculation.ActivPointsNum, 0);
 
     // The grid shows the same devices; a device of another run of the logic loop is marked
     // with its loop and cannot be selected.
