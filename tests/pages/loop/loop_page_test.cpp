@@ -32,6 +32,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -298,6 +299,41 @@ TEST_F(LoopPageJourney, CopiesAndPastesADevice)
     ASSERT_NE(Loop().Device(66), nullptr);
     EXPECT_EQ(Loop().Device(66)->name(), "Stairs east");
     EXPECT_EQ(FPage->gridModel()->CellOfAddress(67)->kind, SLoopCell::Device);
+
+    // A loop that does not take the copied model adds nothing and says so.
+    SLoopDeviceSet_Type accepted = Loop().AvailableDeviceTypes();
+    accepted.Exclude(ELoopDevice_Type::dt533PH);
+    Loop().SetAvailableDeviceTypes(accepted);
+    const int count = Loop().CountDevices();
+    const size_t before = FPrompt.Dialogs().size();
+    QTest::mouseClick(FPage->ActionButton(TFramePage::tbtn4Paste), Qt::LeftButton);
+    EXPECT_EQ(Loop().CountDevices(), count);
+    ASSERT_EQ(DialogsSince(before).size(), 1u);
+    EXPECT_EQ(DialogsSince(before)[0].Text,
+              "Impossible to paste the copied " + Model(ELoopDevice_Type::dt533PH) + " device to the selected loop");
+}
+
+TEST_F(LoopPageJourney, SortsTheListOnTheClickedColumnAndKeepsTheSelection)
+{
+    Add(ELoopDevice_Type::dt533PH, 3);
+    const QString names[] = {"Bravo", "Charlie", "Alpha"};
+    for (int a = 1; a <= 3; ++a)
+        Loop().Device(a - 1)->setName(names[a - 1]);
+    FPage->DataToForm();
+    SelectRows({2});
+    QHeaderView *header = FPage->lvDevices()->horizontalHeader();
+    auto clickHeader = [header](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+    };
+    clickHeader(4);
+    EXPECT_EQ(ListAddresses(), (std::vector<int>{3, 1, 2}));
+    clickHeader(4);
+    EXPECT_EQ(ListAddresses(), (std::vector<int>{2, 1, 3}));
+    clickHeader(1);
+    EXPECT_EQ(ListAddresses(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(FPage->SelectedSlots(), std::vector<int>{1});
+    EXPECT_EQ(FPage->lvDevices()->selectionModel()->selectedRows().size(), 1);
 }
 
 TEST_F(LoopPageJourney, RemovingATriggerPointWarnsAndNoKeepsIt)
@@ -402,6 +438,14 @@ TEST_F(LoopPageJourney, SendsAndReadsTheSelectedDevicesWithTheSimulatedPanel)
     for (const auto &r : FSim.Requests())
         dirtRead = dirtRead || r.word == sim::kRtLoop;
     EXPECT_TRUE(dirtRead) << "the dirty levels are read after the devices";
+
+    // The installer's code cancelled at the keypad ends the read with an information.
+    before = FPrompt.Dialogs().size();
+    FPage->UploadAll2()->trigger();
+    ASSERT_EQ(DialogsSince(before).size(), 1u);
+    EXPECT_EQ(DialogsSince(before)[0].DlgType, mtInformation);
+    EXPECT_EQ(Loop().CountDevices(), 2);
+    EXPECT_FALSE(WorkspaceBusy());
 
     // A silent panel: the check fails with the engine's error and nothing changes.
     FClock.shortTimeoutMs = 60;
