@@ -12,7 +12,7 @@ class TFramePageSimple;
 class TFrameInstallation;
 enum class EswPage_Type : uint8_t;
 
-// parameter: the logic loop's index for loop pages, 0 for the others.
+// parameter: the physical loop's absolute number (1-based) for loop pages, 0 for the others.
 TFramePageSimple *NewPage(EswPage_Type kind, uint8_t parameter, TFrameInstallation *frame);
 
 TFramePageSimple *NewPanelDetailsPage(TFrameInstallation *frame);
