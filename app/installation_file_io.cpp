@@ -142,12 +142,42 @@ QByteArray CompressInstallationDocument(const QByteArray &bytes, const std::func
     return out;
 }
 
-void WriteInstallationFile(const QString &fileName, const QByteArray &bytes)
+namespace {
+
+// The old content is gone as soon as the file opens, so a failure names that.
+void WriteInPlace(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly))
         Fail(fileName, CaricaStringa("The file cannot be created") + QStringLiteral(" (") + file.errorString() +
                            QLatin1Char(')'));
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        Fail(fileName, CaricaStringa("The file cannot be written") + QStringLiteral(" (") + reason +
+                           QStringLiteral("). ") +
+                           CaricaStringa("The folder does not allow new files, so the file was written in place and may now be incomplete"));
+    }
+    file.close();
+}
+
+} // namespace
+
+TInstallationWrite WriteInstallationFile(const QString &fileName, const QByteArray &bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        // The temporary file beside it was refused; a file that may be written still is.
+        const QString reason = file.errorString();
+        if (QFileInfo(fileName).isFile()) {
+            QFile probe(fileName);
+            if (probe.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+                probe.close();
+                WriteInPlace(fileName, bytes);
+                return TInstallationWrite::InPlace;
+            }
+        }
+        Fail(fileName, CaricaStringa("The file cannot be created") + QStringLiteral(" (") + reason + QLatin1Char(')'));
+    }
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
@@ -156,6 +186,7 @@ void WriteInstallationFile(const QString &fileName, const QByteArray &bytes)
     if (!file.commit())
         Fail(fileName, CaricaStringa("The file cannot be written") + QStringLiteral(" (") + file.errorString() +
                            QLatin1Char(')'));
+    return TInstallationWrite::Replaced;
 }
 
 } // namespace zrc

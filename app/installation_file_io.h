@@ -42,8 +42,13 @@ QByteArray SerialiseInstallationDocument(const pugi::xml_document &document);
 // zlib stream of the bytes (default level, 15-bit window), fed in chunks of kSaveChunkSize;
 // onChunk runs after each chunk with the number of bytes of that chunk.
 QByteArray CompressInstallationDocument(const QByteArray &bytes, const std::function<void(int)> &onChunk = {});
+enum class TInstallationWrite {
+    Replaced, // through a temporary file beside it, renamed over the old one
+    InPlace,  // the folder refused the temporary file: the old file was overwritten
+};
 // Replaces the file with the bytes through a temporary file: a failed write leaves the old
-// file as it was.
-void WriteInstallationFile(const QString &fileName, const QByteArray &bytes);
+// file as it was. A writable file in a folder that refuses new files is written in place
+// instead; a failure then says that the file may be incomplete.
+TInstallationWrite WriteInstallationFile(const QString &fileName, const QByteArray &bytes);
 
 } // namespace zrc

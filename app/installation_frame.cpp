@@ -8,8 +8,10 @@
 #include "app/framework/new_panel_dialog.h"
 #include "app/installation_services.h"
 #include "app/not_available_page.h"
+#include "app/panel_tab_bar.h"
 #include "pages/page_factory.h"
 
+#include "family/zr_installation.h"
 #include "family/zr_ip_communicator.h"
 #include "family/zr_panel.h"
 #include "family/zr_pstn_communicator.h"
@@ -124,6 +126,29 @@ bool PresentAndEnabled(const TPanelCommunicator *communicator)
     return communicator && communicator->Presence == Epresence_Type::prtPRESENT_AND_ENABLED;
 }
 
+// A node the frame refuses takes neither the current place nor the highlight: a click or a
+// key on it leaves the tree as it was, with the page that stays shown still marked.
+class TPanelTree : public QTreeWidget
+{
+public:
+    TPanelTree(QWidget *parent, std::function<bool(QTreeWidgetItem *)> allowed)
+        : QTreeWidget(parent), FAllowed(std::move(allowed))
+    {
+    }
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override
+    {
+        if (index.isValid() && !FAllowed(itemFromIndex(index)))
+            return QItemSelectionModel::NoUpdate;
+        return QTreeWidget::selectionCommand(index, event);
+    }
+
+private:
+    std::function<bool(QTreeWidgetItem *)> FAllowed;
+};
+
 } // namespace
 
 TFrameInstallation::TFrameInstallation(QWidget *parent) : THalvecFrame(parent)
@@ -156,10 +181,8 @@ TFrameInstallation::TFrameInstallation(QWidget *parent) : THalvecFrame(parent)
     FtbtnAccount->setObjectName(QStringLiteral("tbtnAccount"));
     FtbtnAccount->setVisible(false);
 
-    FtabPanel = new QTabBar(pnlLeft);
+    FtabPanel = new TPanelTabBar(pnlLeft);
     FtabPanel->setObjectName(QStringLiteral("tabPanel"));
-    FtabPanel->setExpanding(false);
-    FtabPanel->setUsesScrollButtons(true);
     FtabPanel->setDrawBase(false);
     FtabPanel->addTab(PanelTabText(EpanelNet_Type::pntMASTER));
 
@@ -177,7 +200,7 @@ TFrameInstallation::TFrameInstallation(QWidget *parent) : THalvecFrame(parent)
     FtbtnUplloadAll = MakeButton(FToolBar1, "tbtnUplloadAll", shared.img48x48.Icon(1), QSize(48, 48));
     FtbtnDownloadAll = MakeButton(FToolBar1, "tbtnDownloadAll", shared.img48x48.Icon(2), QSize(48, 48));
     FtbtnSnds = MakeButton(FToolBar1, "tbtnSnds", shared.img48x48.Icon(50), QSize(48, 48));
-    FtvPanel = new QTreeWidget(FPanelFrame);
+    FtvPanel = new TPanelTree(FPanelFrame, [this](QTreeWidgetItem *node) { return tvPanelChanging(node); });
     FtvPanel->setObjectName(QStringLiteral("tvPanel"));
     FtvPanel->setHeaderHidden(true);
     FtvPanel->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -420,9 +443,10 @@ void TFrameInstallation::ComputeVisibility()
     }
     FtbMain->setVisible(true);
     FtabPanel->setVisible(true);
-    FtbtnRemoveSlave->setEnabled(CurrentTabIsClient() && !FtbtnRealTime->isChecked());
+    const bool free = !WorkspaceBusy();
+    FtbtnRemoveSlave->setEnabled(free && CurrentTabIsClient() && !FtbtnRealTime->isChecked());
     // A client can be added while the installation has room for one.
-    FtbtnAddSlave->setEnabled(!InstallationFull());
+    FtbtnAddSlave->setEnabled(free && !InstallationFull());
 }
 
 void TFrameInstallation::AggiornaPulsanti()
@@ -474,11 +498,12 @@ void TFrameInstallation::tabPanelChange()
 
 void TFrameInstallation::BuildPanelTree()
 {
+    const bool free = !WorkspaceBusy();
     if (CurrentTabIsClient()) {
-        FtbtnRemoveSlave->setEnabled(true);
+        FtbtnRemoveSlave->setEnabled(free);
     } else {
         FtbtnRemoveSlave->setEnabled(false);
-        FtbtnAddSlave->setEnabled(true);
+        FtbtnAddSlave->setEnabled(free);
     }
     if (!FlinkedInstallation)
         return;
@@ -918,7 +943,12 @@ void TFrameInstallation::tbtnAddSlaveClick()
     for (int i = 0; i < FtabPanel->count(); ++i)
         if (i < static_cast<int>(FtabToPanelNetTypeMap.size()))
             taken.Include(FtabToPanelNetTypeMap[static_cast<size_t>(i)]);
-    const std::unique_ptr<TZRPanelConfigurationElement> chosen = ChooseNewPanelConfiguration(this, FlinkedLang, taken);
+    // Only the models the master can drive: any other would be refused after the choice.
+    std::optional<SPanelSet_Type> accepted;
+    if (const auto *family = dynamic_cast<const TZRInstallation *>(FlinkedInstallation))
+        accepted = family->availableSlavePanels();
+    const std::unique_ptr<TZRPanelConfigurationElement> chosen =
+        ChooseNewPanelConfiguration(this, FlinkedLang, taken, accepted);
     if (chosen)
         AddPanel(*chosen);
 }
@@ -954,7 +984,7 @@ void TFrameInstallation::AddPanel(const TZRPanelConfigurationElement &AConfig)
 
 void TFrameInstallation::tbtnRemoveSlaveClick()
 {
-    if (!FlinkedInstallation || !CurrentTabIsClient())
+    if (WorkspaceBusy() || !FlinkedInstallation || !CurrentTabIsClient())
         return;
     const EpanelNet_Type role = CurrentTabRole();
     FtbtnAddSlave->setEnabled(true);

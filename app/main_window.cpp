@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/app_text.h"
+#include "app/busy_input_filter.h"
 #include "app/framework/about_dialog.h"
 #include "app/framework/app_icons.h"
 #include "app/framework/exception_report.h"
@@ -13,6 +14,7 @@
 #include "app/style_manager.h"
 
 #include "family/application_core.h"
+#include "family/family_settings.h"
 #include "family/stuff_factory.h"
 #include "family/zr_configuration.h"
 #include "family/zr_installation.h"
@@ -92,6 +94,18 @@ QString ErrorText(const std::exception &error)
     return QString::fromLocal8Bit(error.what());
 }
 
+// The document without the time each writing stamps on the customer: two writings of an
+// unchanged installation compare equal.
+QByteArray ComparableDocument(const pugi::xml_document &document)
+{
+    pugi::xml_document copy;
+    copy.reset(document);
+    for (pugi::xml_node customer : copy.document_element().children("customer"))
+        while (customer.remove_child("lastchange")) {
+        }
+    return SerialiseInstallationDocument(copy);
+}
+
 // Sets the busy flag for its lifetime and puts back what it was, also after an exception, so
 // that a save asked for by a close question leaves the flag as the question found it.
 class TMainBusy
@@ -120,6 +134,8 @@ TfrmMain::TfrmMain(TZRCCore &core, const QStringList &parameters, QWidget *paren
     if (QScreen *screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     setAcceptDrops(true);
+    // No click, key or drop reaches the window while an operation runs, whoever set the flag.
+    FBusyInput = new TBusyInputFilter(this, [&core]() { return core.FlagBusy(); });
 
     FCentral = new QStackedWidget(this);
     FImage1 = new QLabel(FCentral);
@@ -170,6 +186,8 @@ TfrmMain::~TfrmMain()
     for (const std::unique_ptr<TZRInstallation> &installation : FCore.Installations())
         if (qobject_cast<TFrameInstallation *>(installation->GuiObject()))
             installation->SetGuiObject(nullptr);
+    delete FBusyInput;
+    FBusyInput = nullptr;
     delete FHelpWindow.data();
 }
 
@@ -184,6 +202,12 @@ void TfrmMain::CreateActions()
     FSave1 = new QAction(ThemeIcon(QStringLiteral("document-save")), QString(), this);
     FSave1->setObjectName(QStringLiteral("ActSaveInstallationToFile"));
     FSave1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    // The Save item needs a file, Ctrl+S does not: without one it runs Save as. Only one of
+    // the two is enabled at a time, so the key is never ambiguous.
+    FSaveNewShortcut = new QAction(this);
+    FSaveNewShortcut->setObjectName(QStringLiteral("SaveNewShortcut"));
+    FSaveNewShortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    addAction(FSaveNewShortcut);
     FSaveAs1 = new QAction(ThemeIcon(QStringLiteral("document-save-as")), QString(), this);
     FSaveAs1->setObjectName(QStringLiteral("SaveAs1"));
     FClose1 = new QAction(ThemeIcon(QStringLiteral("document-close")), QString(), this);
@@ -202,6 +226,10 @@ void TfrmMain::CreateActions()
     connect(FNe1, &QAction::triggered, this, &TfrmMain::NewInstallationClick);
     connect(FOpen1, &QAction::triggered, this, [this]() { ActOpenInstallationFile(); });
     connect(FSave1, &QAction::triggered, this, [this]() {
+        if (!Busy())
+            SaveInstallation();
+    });
+    connect(FSaveNewShortcut, &QAction::triggered, this, [this]() {
         if (!Busy())
             SaveInstallation();
     });
@@ -355,6 +383,7 @@ void TfrmMain::UpdateFileMenu()
     FNe1->setEnabled(free);
     FOpen1->setEnabled(free);
     FSave1->setEnabled(free && current && !current->filename().isEmpty());
+    FSaveNewShortcut->setEnabled(free && current && current->filename().isEmpty());
     FSaveAs1->setEnabled(free && current);
     FClose1->setEnabled(free && current);
 }
@@ -454,6 +483,8 @@ bool TfrmMain::SwitchLanguage(int languageIndex)
     for (QAction *item : FLanguageGroup->actions())
         item->setChecked(item->data().toInt() == languageIndex);
     FConfig.config.Language = FlangMngr.GetActiveLanguageName();
+    // Installations made or opened from now on speak it too.
+    SetConfiguredLanguage(FConfig.config.Language);
     if (FCore.CurrentInstallation())
         if (TFrameInstallation *frame = Frame(FpcInstallations->currentIndex()))
             frame->ApriPagina(EswPage_Type::ptLOGO);
@@ -501,10 +532,12 @@ QString TfrmMain::AskFileToOpen()
 
 void TfrmMain::ActOpenInstallationFile()
 {
-    if (Busy())
-        return;
+    // A name handed over while busy is not kept for a later Open, which would then skip its
+    // dialog.
     QString fileName = FDroppedFileName;
     FDroppedFileName.clear();
+    if (Busy())
+        return;
     if (fileName.isEmpty())
         fileName = AskFileToOpen();
     if (fileName.isEmpty())
@@ -522,6 +555,12 @@ TFrameInstallation *TfrmMain::Frame(int tabIndex) const
 void TfrmMain::TabChanged(int index)
 {
     FCore.SetCurrentInstallIdx(index);
+    UpdateFileMenu();
+}
+
+TFrameInstallation *TfrmMain::FrameOf(const TZRInstallation &installation) const
+{
+    return qobject_cast<TFrameInstallation *>(installation.GuiObject());
 }
 
 void TfrmMain::AddInstallationTab(TZRInstallation &installation, const QString &caption)
@@ -532,7 +571,10 @@ void TfrmMain::AddInstallationTab(TZRInstallation &installation, const QString &
     frame->LinkLangMngr(&FlangMngr);
     frame->SetWorkingMode(installation.WorkingMode());
     frame->SetFileName(installation.filename());
-    const int index = FpcInstallations->addTab(frame, AppPictureIcon(TabPicture(installation)), caption);
+    // A customer's "&" is a character of the name, not a keyboard shortcut.
+    QString shown = caption;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    const int index = FpcInstallations->addTab(frame, AppPictureIcon(TabPicture(installation)), shown);
     FpcInstallations->setCurrentIndex(index);
     TabChanged(index);
     // The panel tabs by network role, sorted, the master selected.
@@ -644,12 +686,10 @@ bool TfrmMain::ShowOpenFailed(const QString &detail)
 
 bool TfrmMain::LoadFromXml(const QString &filename, int &InstIdx)
 {
-    const QString key = SameFileKey(filename);
-    for (const std::unique_ptr<TZRInstallation> &open : FCore.Installations())
-        if (!open->filename().isEmpty() && SameFileKey(open->filename()) == key) {
-            ErrorBox(CaricaStringa("File already open"));
-            return ShowOpenFailed(QString());
-        }
+    if (InstallationOfFile(filename, nullptr)) {
+        ErrorBox(CaricaStringa("File already open"));
+        return ShowOpenFailed(QString());
+    }
 
     const QString step = CaricaStringa("Loading Installation") + QStringLiteral(": ");
     std::unique_ptr<TZRInstallation> installation;
@@ -767,16 +807,24 @@ QString TfrmMain::AskFileToSave(bool compressedOnly)
 
 bool TfrmMain::SaveToXml(int InstIdx, const QString &filename)
 {
+    if (InstIdx < 0 || InstIdx >= static_cast<int>(FCore.Installations().size())) {
+        if (InstallationFileKind(filename) == TInstallationFileKind::Unknown)
+            ErrorBox(CaricaStringa("Unknown file extension."));
+        return false;
+    }
+    return SaveToXml(*FCore.Installations().at(static_cast<size_t>(InstIdx)), filename);
+}
+
+bool TfrmMain::SaveToXml(TZRInstallation &installation, const QString &filename)
+{
     const TInstallationFileKind kind = InstallationFileKind(filename);
     if (kind == TInstallationFileKind::Unknown) {
         ErrorBox(CaricaStringa("Unknown file extension."));
         return false;
     }
-    if (InstIdx < 0 || InstIdx >= static_cast<int>(FCore.Installations().size()))
-        return false;
-    TZRInstallation &installation = *FCore.Installations().at(static_cast<size_t>(InstIdx));
     const QString step = CaricaStringa("Saving Data") + QStringLiteral(":");
     const QString path = QFileInfo(filename).absoluteFilePath();
+    QByteArray written;
     try {
         ResetPb(4);
         ShowPb();
@@ -786,6 +834,7 @@ bool TfrmMain::SaveToXml(int InstIdx, const QString &filename)
         ResetPb(100);
         IncrementPb(1, step, CaricaStringa("Creating Tree structure"));
         RunOnWorker([&]() { installation.ToXmlNode(root); });
+        written = ComparableDocument(document);
         ResetPb(3);
         ShowPb();
         IncrementPb(1, step, QStringLiteral("..."));
@@ -816,27 +865,62 @@ bool TfrmMain::SaveToXml(int InstIdx, const QString &filename)
         return false;
     }
     installation.setFilename(path);
-    if (auto *frame = qobject_cast<TFrameInstallation *>(installation.GuiObject()))
+    FSavedDocuments.insert(&installation, written);
+    if (TFrameInstallation *frame = FrameOf(installation))
         frame->SetFileName(path);
     HidePb();
     TranslatedMessageDlg(mtInformation, CaricaStringa("Information"),
                          CaricaStringa("File Saved correctly") + QStringLiteral(": \n") + path, mbOK, mbOK,
                          AppLanguage());
+    UpdateFileMenu();
     return true;
+}
+
+QByteArray TfrmMain::DocumentOf(TZRInstallation &installation)
+{
+    pugi::xml_document document;
+    pugi::xml_node root = document.append_child(kInstallationRootElement);
+    installation.ToXmlNode(root);
+    return ComparableDocument(document);
+}
+
+bool TfrmMain::HasUnsavedChanges(TZRInstallation &installation)
+{
+    const auto saved = FSavedDocuments.constFind(&installation);
+    if (saved == FSavedDocuments.constEnd() || installation.filename().isEmpty())
+        return true;
+    try {
+        return DocumentOf(installation) != *saved;
+    } catch (const std::exception &) {
+        // What cannot be written out cannot be told unchanged.
+        return true;
+    }
+}
+
+const TZRInstallation *TfrmMain::InstallationOfFile(const QString &filename, const TZRInstallation *except) const
+{
+    const QString key = SameFileKey(filename);
+    for (const std::unique_ptr<TZRInstallation> &open : FCore.Installations())
+        if (open.get() != except && !open->filename().isEmpty() && SameFileKey(open->filename()) == key)
+            return open.get();
+    return nullptr;
 }
 
 bool TfrmMain::SaveInstallation()
 {
     TZRInstallation *current = FCore.CurrentInstallation();
-    if (!current)
-        return false;
-    if (current->filename().isEmpty())
-        return SaveInstallationAs();
+    return current && SaveInstallation(*current);
+}
+
+bool TfrmMain::SaveInstallation(TZRInstallation &installation)
+{
+    if (installation.filename().isEmpty())
+        return SaveInstallationAs(installation);
     TMainBusy busy(*this);
-    TFrameInstallation *frame = Frame(FpcInstallations->currentIndex());
+    TFrameInstallation *frame = FrameOf(installation);
     if (frame)
         frame->ChiudiPaginaCorrente();
-    const bool saved = SaveToXml(FCore.CurrentInstallIdx(), current->filename());
+    const bool saved = SaveToXml(installation, installation.filename());
     if (frame)
         frame->CaricaLingua();
     return saved;
@@ -845,14 +929,22 @@ bool TfrmMain::SaveInstallation()
 bool TfrmMain::SaveInstallationAs()
 {
     TZRInstallation *current = FCore.CurrentInstallation();
-    if (!current)
-        return false;
-    TFrameInstallation *frame = Frame(FpcInstallations->currentIndex());
+    return current && SaveInstallationAs(*current);
+}
+
+bool TfrmMain::SaveInstallationAs(TZRInstallation &installation)
+{
+    TFrameInstallation *frame = FrameOf(installation);
     if (frame)
         frame->FormToData();
-    const QString filename = AskFileToSave(current->WorkingMode() == EWorkingMode::wmUSER_MODE);
+    const QString filename = AskFileToSave(installation.WorkingMode() == EWorkingMode::wmUSER_MODE);
     if (filename.isEmpty())
         return false;
+    // Two tabs on one file would each silently replace what the other saved.
+    if (InstallationOfFile(filename, &installation)) {
+        ErrorBox(CaricaStringa("File already open"));
+        return false;
+    }
     if (QFileInfo::exists(filename) &&
         TranslatedMessageDlg(mtWarning, CaricaStringa("Overwrite File?"),
                              QFileInfo(filename).fileName() + QLatin1Char('\n') +
@@ -860,7 +952,7 @@ bool TfrmMain::SaveInstallationAs()
                              mbYes | mbNo, mbNo, AppLanguage()) != mrYes)
         return false;
     TMainBusy busy(*this);
-    const bool saved = SaveToXml(FCore.CurrentInstallIdx(), filename);
+    const bool saved = SaveToXml(installation, filename);
     if (frame)
         frame->CaricaLingua();
     return saved;
@@ -868,16 +960,18 @@ bool TfrmMain::SaveInstallationAs()
 
 bool TfrmMain::CloseInstallation(bool ask)
 {
-    const int index = FpcInstallations->currentIndex();
     TZRInstallation *installation = FCore.CurrentInstallation();
-    if (index < 0 || !installation)
-        return false;
-    if (installation->WorkingMode() == EWorkingMode::wmINSTALLER_MODE) {
-        if (TFrameInstallation *frame = Frame(index))
+    return FpcInstallations->currentIndex() >= 0 && installation && CloseInstallation(*installation, ask);
+}
+
+bool TfrmMain::CloseInstallation(TZRInstallation &installation, bool ask)
+{
+    if (installation.WorkingMode() == EWorkingMode::wmINSTALLER_MODE) {
+        if (TFrameInstallation *frame = FrameOf(installation))
             frame->FormToData();
-        if (ask) {
+        if (ask && HasUnsavedChanges(installation)) {
             const QString question = CaricaStringa("Do you want to save the installation") + QStringLiteral(" \"") +
-                                     installation->CustomerData().name() + QStringLiteral("\" ") +
+                                     installation.CustomerData().name() + QStringLiteral("\" ") +
                                      CaricaStringa("before closing") + QLatin1Char('?');
             const int answer = TranslatedMessageDlg(mtConfirmation, CaricaStringa("Confirm"), question,
                                                     mbYes | mbNo | mbCancel, mbNo, AppLanguage());
@@ -885,24 +979,34 @@ bool TfrmMain::CloseInstallation(bool ask)
                 return false;
             // An installation whose save failed or was cancelled stays open: closing it
             // would lose the changes the user has just asked to keep.
-            if (answer == mrYes && !SaveInstallation())
+            if (answer == mrYes && !SaveInstallation(installation))
                 return false;
         }
     }
-    if (!installation->rtStop())
+    if (!installation.rtStop())
         TranslatedMessageDlg(mtWarning, CaricaStringa("Warning"),
                              CaricaStringa("Unable to stop real time mode on installation") + QStringLiteral(" \"") +
-                                 installation->CustomerData().name() + QLatin1Char('"'),
+                                 installation.CustomerData().name() + QLatin1Char('"'),
                              mbOK, mbOK, AppLanguage());
-    QWidget *page = FpcInstallations->widget(index);
+    // Found again here: the list may have changed while the questions were open.
+    std::vector<std::unique_ptr<TZRInstallation>> &list = FCore.Installations();
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [&installation](const auto &open) { return open.get() == &installation; });
+    if (found == list.end())
+        return false;
+    const int index = static_cast<int>(found - list.begin());
+    QWidget *page = FrameOf(installation);
+    if (!page)
+        page = FpcInstallations->widget(index);
     {
         const QSignalBlocker blocker(FpcInstallations);
-        FpcInstallations->removeTab(index);
+        FpcInstallations->removeTab(FpcInstallations->indexOf(page));
     }
     // The frame goes first: it still points at the installation.
     delete page;
-    FCore.Installations().erase(FCore.Installations().begin() + index);
-    const int remaining = static_cast<int>(FCore.Installations().size());
+    FSavedDocuments.remove(&installation);
+    list.erase(found);
+    const int remaining = static_cast<int>(list.size());
     FCore.SetCurrentInstallIdx(remaining - 1);
     if (remaining > 0) {
         FpcInstallations->setCurrentIndex(remaining - 1);
@@ -943,6 +1047,9 @@ bool TfrmMain::SelectPanelFromCommandLine(int panelNumber)
 
 void TfrmMain::OpenDroppedFiles(const QStringList &files)
 {
+    // Refused while busy (the drag showed it): nothing is kept for later.
+    if (Busy())
+        return;
     for (const QString &file : files) {
         FDroppedFileName = file;
         ActOpenInstallationFile();
@@ -951,12 +1058,26 @@ void TfrmMain::OpenDroppedFiles(const QStringList &files)
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    if (!Busy() && event->mimeData()->hasUrls())
         event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TfrmMain::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!Busy() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void TfrmMain::dropEvent(QDropEvent *event)
 {
+    if (Busy()) {
+        event->ignore();
+        return;
+    }
     QStringList files;
     for (const QUrl &url : event->mimeData()->urls()) {
         if (url.isLocalFile())
@@ -1014,33 +1135,60 @@ bool TfrmMain::FormCloseQuery()
         return false;
     try {
         while (FpcInstallations->currentIndex() >= 0) {
+            // The installation asked about is the one closed, whatever tab a save leaves
+            // current.
             TZRInstallation *installation = FCore.CurrentInstallation();
             if (!installation)
                 break;
             if (installation->WorkingMode() == EWorkingMode::wmUSER_MODE) {
-                CloseInstallation(false);
+                CloseInstallation(*installation, false);
                 QApplication::processEvents();
                 continue;
             }
-            if (TFrameInstallation *frame = Frame(FpcInstallations->currentIndex()))
+            if (TFrameInstallation *frame = FrameOf(*installation))
                 frame->FormToData();
-            const QString question = CaricaStringa("Do you want to save the installation") + QStringLiteral(" \"") +
-                                     installation->CustomerData().name() + QStringLiteral("\"") +
-                                     CaricaStringa("before closing") + QLatin1Char('?');
-            const int answer = TranslatedMessageDlg(mtConfirmation, CaricaStringa("Confirm"), question,
-                                                    mbYes | mbNo | mbCancel, mbCancel, AppLanguage());
-            if (answer != mrYes && answer != mrNo)
-                return false;
-            // A save that failed or was cancelled keeps the window and the installation open.
-            if (answer == mrYes && !SaveInstallation())
-                return false;
-            CloseInstallation(false);
+            if (HasUnsavedChanges(*installation)) {
+                const QString question = CaricaStringa("Do you want to save the installation") +
+                                         QStringLiteral(" \"") + installation->CustomerData().name() +
+                                         QStringLiteral("\"") + CaricaStringa("before closing") + QLatin1Char('?');
+                const int answer = TranslatedMessageDlg(mtConfirmation, CaricaStringa("Confirm"), question,
+                                                        mbYes | mbNo | mbCancel, mbCancel, AppLanguage());
+                if (answer != mrYes && answer != mrNo)
+                    return false;
+                // A save that failed or was cancelled keeps the window and the installation open.
+                if (answer == mrYes && !SaveInstallation(*installation))
+                    return false;
+            }
+            CloseInstallation(*installation, false);
             QApplication::processEvents();
         }
     } catch (const std::exception &error) {
         ShowMessage(QStringLiteral("Exception occurred in TfrmMain.FormCloseQuery: ") + ErrorText(error));
     }
     return true;
+}
+
+void TfrmMain::RequestClose()
+{
+    if (!Busy()) {
+        close();
+        return;
+    }
+    if (FClosePending)
+        return;
+    FClosePending = true;
+    CloseWhenFree();
+}
+
+void TfrmMain::CloseWhenFree()
+{
+    // Polled rather than told: pages set the same busy flag without telling the window.
+    if (Busy()) {
+        QTimer::singleShot(50, this, &TfrmMain::CloseWhenFree);
+        return;
+    }
+    FClosePending = false;
+    close();
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)

@@ -8,6 +8,8 @@
 #include "app/help_window.h"
 
 #include <QMainWindow>
+#include <QByteArray>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 
@@ -31,6 +33,7 @@ class TlanguageMngr;
 
 namespace zrc {
 
+class TBusyInputFilter;
 class TFrameInstallation;
 class TZRCCore;
 class TZRInstallation;
@@ -90,12 +93,24 @@ public:
     bool LoadFromXml(const QString &filename, int &InstIdx);
     // Writes the installation at the index; false when nothing was written.
     bool SaveToXml(int InstIdx, const QString &filename);
-    // Save, Save as: true when the installation was written.
+    // Writes the installation; false when nothing was written.
+    bool SaveToXml(TZRInstallation &installation, const QString &filename);
+    // Save, Save as of the current installation: true when it was written.
     bool SaveInstallation();
     bool SaveInstallationAs();
+    // The same for that installation, whatever becomes current meanwhile.
+    bool SaveInstallation(TZRInstallation &installation);
+    bool SaveInstallationAs(TZRInstallation &installation);
     // Closes the current installation; asking (Yes, No, Cancel) whether to save it first when
     // ask is set. False when it stays open: cancelled, or its save did not happen.
     bool CloseInstallation(bool ask);
+    // The same for that installation.
+    bool CloseInstallation(TZRInstallation &installation, bool ask);
+    // Whether the installation holds changes its file does not: true unless it was saved by
+    // this window and nothing changed since.
+    bool HasUnsavedChanges(TZRInstallation &installation);
+    // The frame that shows the installation; null when none.
+    TFrameInstallation *FrameOf(const TZRInstallation &installation) const;
     // The frame of the installation tab; null when there is none.
     TFrameInstallation *Frame(int tabIndex) const;
     // The largest installation document the window reads.
@@ -114,6 +129,9 @@ public:
     QAction *NewAction() const { return FNe1; }
     QAction *OpenAction() const { return FOpen1; }
     QAction *SaveAction() const { return FSave1; }
+    // Ctrl+S while the current installation has no file yet (then it runs Save as).
+    QAction *SaveShortcutForNewAction() const { return FSaveNewShortcut; }
+    TBusyInputFilter *BusyInputFilter() const { return FBusyInput; }
     QAction *SaveAsAction() const { return FSaveAs1; }
     QAction *CloseAction() const { return FClose1; }
     QAction *ExitAction() const { return FExit1; }
@@ -136,9 +154,15 @@ signals:
     // The window has accepted to close: the program ends.
     void Closed();
 
+public slots:
+    // Closes the window as the user would, once no operation runs (a termination signal
+    // arriving during a load or a save waits for its end).
+    void RequestClose();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // Whether the window may close (asks for every unsaved installation).
@@ -164,6 +188,12 @@ private:
     // Runs the job on a worker thread while the bar moves; rethrows its exception here.
     void RunOnWorker(const std::function<void()> &job);
     bool ShowOpenFailed(const QString &detail);
+    // The installation's document as the file would hold it, without the program's own
+    // attributes; what "unchanged since saved" compares.
+    QByteArray DocumentOf(TZRInstallation &installation);
+    // Another open installation already bound to the file; null when none.
+    const TZRInstallation *InstallationOfFile(const QString &filename, const TZRInstallation *except) const;
+    void CloseWhenFree();
 
     TZRCCore &FCore;
     halvec::TApplicationConfiguration &FConfig;
@@ -172,6 +202,10 @@ private:
     QString FDroppedFileName;
     const QString FAppFileExtension = QStringLiteral(".zri");
     bool FFirstRun = true;
+    // A close asked for while busy (a termination signal), to run once the operation ends.
+    bool FClosePending = false;
+    // What each installation saved by this window wrote, for the close question.
+    QHash<const TZRInstallation *, QByteArray> FSavedDocuments;
     qint64 FMaxDocumentSize;
 
     QStackedWidget *FCentral;
@@ -182,6 +216,7 @@ private:
     QTimer *FtmrCmdLineParse;
     QToolBar *FToolBar;
     QPointer<THelpWindow> FHelpWindow;
+    TBusyInputFilter *FBusyInput;
 
     QMenu *FFileMenu;
     QMenu *FToolsMenu;
@@ -193,6 +228,7 @@ private:
     QAction *FNe1;
     QAction *FOpen1;
     QAction *FSave1;
+    QAction *FSaveNewShortcut;
     QAction *FSaveAs1;
     QAction *FClose1;
     QAction *FExit1;

@@ -116,8 +116,9 @@ int RunConsole(const QStringList &parameters, const TStartupOptions &options)
         std::unique_ptr<TTerminationSignals> signalWatch;
         if (options.HandleTerminationSignals) {
             signalWatch = std::make_unique<TTerminationSignals>();
+            // A signal during a load or a save closes the window once the operation has ended.
             QObject::connect(signalWatch.get(), &TTerminationSignals::TerminationRequested, mainWindow.get(),
-                             &QWidget::close);
+                             &TfrmMain::RequestClose);
         }
         QEventLoop loop;
         QObject::connect(mainWindow.get(), &TfrmMain::Closed, &loop, &QEventLoop::quit, Qt::QueuedConnection);

@@ -454,12 +454,21 @@ void TNewPanelPresenter::ConfirmNewPanel()
     form->accept();
 }
 
+void TNewPanelPresenter::LimitModels(const SPanelSet_Type &accepted)
+{
+    FTheSubject->SetAvailablePanels(
+        SPanelSet_Type::FromMask(FTheSubject->AllowedConfigurationList().ManageablePanels().Mask() & accepted.Mask()));
+}
+
 std::unique_ptr<TZRPanelConfigurationElement> ChooseNewPanelConfiguration(QWidget *parent,
                                                                           const TlanguageMngr *language,
-                                                                          std::optional<SpanelNetSet_Type> takenRoles)
+                                                                          std::optional<SpanelNetSet_Type> takenRoles,
+                                                                          std::optional<SPanelSet_Type> acceptedModels)
 {
     TfrmNewPanel form(parent);
     TNewPanelPresenter presenter(&form, language, takenRoles);
+    if (acceptedModels)
+        presenter.LimitModels(*acceptedModels);
     if (form.exec() != QDialog::Accepted)
         return nullptr;
     return presenter.TakeChosenConfiguration();

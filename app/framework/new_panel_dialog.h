@@ -152,6 +152,9 @@ public:
     const TZRPanelConfigurationElement *chosenConfiguration() const { return FchosenConfiguration.get(); }
     std::unique_ptr<TZRPanelConfigurationElement> TakeChosenConfiguration() { return std::move(FchosenConfiguration); }
 
+    // Offers only these models (those the master of the installation can drive as clients).
+    void LimitModels(const halvec::SPanelSet_Type &accepted);
+
     // OK: the configuration of the selected variant and firmware with the role of the role
     // box's selected item; the dialog closes with OK. Nothing when either is missing.
     void ConfirmNewPanel();
@@ -167,8 +170,10 @@ private:
 };
 
 // Shows the dialog modally over parent; the chosen configuration, or null when cancelled.
+// acceptedModels: for a client, the models the installation's master accepts.
 std::unique_ptr<TZRPanelConfigurationElement> ChooseNewPanelConfiguration(
     QWidget *parent, const halvec::TlanguageMngr *language,
-    std::optional<halvec::SpanelNetSet_Type> takenRoles = std::nullopt);
+    std::optional<halvec::SpanelNetSet_Type> takenRoles = std::nullopt,
+    std::optional<halvec::SPanelSet_Type> acceptedModels = std::nullopt);
 
 } // namespace zrc

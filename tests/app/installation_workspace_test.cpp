@@ -203,11 +203,32 @@ TEST_F(InstallationWorkspace, ClientsComeFromTheFactoryWithTabsSortedByRole)
     EXPECT_EQ(client->PanelVariant(), Epanel_Variant::pvZR687H);
     EXPECT_EQ(client->PanelNetType(), EpanelNet_Type::pntSLAVE_3);
 
-    // A model the master cannot drive is refused by the installation: no tab, no panel.
+    // The dialog offers only the models the master drives as clients.
+    QStringList offered;
+    WhenModal([&offered](QWidget *modal) {
+        auto *form = qobject_cast<TfrmNewPanel *>(modal);
+        ASSERT_NE(form, nullptr);
+        for (int i = 0; i < form->cmbPanelChoice()->count(); ++i)
+            offered << form->cmbPanelChoice()->itemText(i);
+        QTest::mouseClick(form->tbtnCancel(), Qt::LeftButton);
+    });
+    QTest::mouseClick(frame->tbtnAddSlave(), Qt::LeftButton);
+    QStringList accepted;
+    for (Epanel_Type type : {Epanel_Type::ptZR640, Epanel_Type::ptZR652, Epanel_Type::ptZR674, Epanel_Type::ptZR687})
+        if (installation->availableSlavePanels().Contains(type) &&
+            ManagedConfigurations().ManageablePanels().Contains(type))
+            accepted << PanelTypeToText(type);
+    EXPECT_EQ(offered, accepted);
+    EXPECT_FALSE(offered.contains("ZR652"));
+    EXPECT_FALSE(offered.isEmpty());
+
+    // A model the master cannot drive is refused by the installation all the same: no tab, no
+    // panel.
     const TZRPanelConfigurationElement &zr652 = Row(Epanel_Variant::pvZR652H);
     const size_t told = FPrompt.Dialogs().size();
-    WhenModal([&zr652](QWidget *modal) { ChooseInDialog(modal, zr652, 1); });
-    QTest::mouseClick(frame->tbtnAddSlave(), Qt::LeftButton);
+    TZRPanelConfigurationElement asClient(zr652);
+    asClient.SetPanelNetworkRole(EpanelNet_Type::pntSLAVE_1);
+    frame->AddPanel(asClient);
     EXPECT_EQ(TabTexts(frame->tabPanel()), (QStringList{"MS", "PC3", "PC5"}));
     EXPECT_EQ(installation->PanelsCount(), 3);
     ASSERT_GT(FPrompt.Dialogs().size(), told);
