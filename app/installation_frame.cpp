@@ -296,8 +296,8 @@ TFrameInstallation::TFrameInstallation(QWidget *parent) : THalvecFrame(parent)
         FtbtnRealTime->setChecked(false);
         NotAvailableYet();
     });
-    connect(FtbtnUplloadAll, &QToolButton::clicked, this, &TFrameInstallation::NotAvailableYet);
-    connect(FtbtnDownloadAll, &QToolButton::clicked, this, &TFrameInstallation::NotAvailableYet);
+    connect(FtbtnUplloadAll, &QToolButton::clicked, this, &TFrameInstallation::actReadAllExecute);
+    connect(FtbtnDownloadAll, &QToolButton::clicked, this, &TFrameInstallation::tbtnDownloadAllClick);
     FCurrentTab = FtabPanel->currentIndex();
 }
 

@@ -9,12 +9,15 @@
 #include "app/framework/frame_page.h"
 #include "app/framework/halvec_frame.h"
 
+#include "family/exchange/mm_error_code.h"
+
 #include "platform/byte_utils.h"
 #include "platform/model/model_types.h"
 #include "platform/panel_enums.h"
 
 #include <QPointer>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -81,6 +84,7 @@ public:
     void SetWorkingMode(halvec::EWorkingMode mode) { FWorkingMode = mode; }
     halvec::EWorkingMode WorkingMode() const { return FWorkingMode; }
     void SetFileName(const QString &fileName) { FFileName = fileName; }
+    const QString &FileName() const { return FFileName; }
 
     // One tab per panel of the installation, sorted, the first selected.
     void FillPanelTabs();
@@ -108,6 +112,25 @@ public:
 
     void AggiornaTestoLoopSuAlbero();
     void AggiornaTestoNomePannello();
+
+    // Link work (installation_frame_transfers.cpp). Runs job on a worker thread while the
+    // window goes on working, and returns once it has ended; an exception of the job is
+    // thrown again here. The caller holds the busy flag.
+    void RunOnLinkWorker(const std::function<void()> &job);
+    // From the worker: call runs on the main thread, which the worker waits for.
+    void RunOnMainThread(const std::function<void()> &call);
+    // The progress bar from either thread.
+    void PostResetPb(int max);
+    void PostIncrementPb(int val, const QString &BoldInfo = QString(), const QString &NormalInfo = QString());
+    // Global Read and Global Send.
+    void actReadAllExecute();
+    void tbtnDownloadAllClick();
+    // The waits after pausing the poller and after the last item (tests shorten them).
+    void SetTransferWaits(int pauseMs, int doneMs)
+    {
+        FPauseWait_ms = pauseMs;
+        FDoneWait_ms = doneMs;
+    }
 
     // The client-panel buttons.
     void tbtnAddSlaveClick();
@@ -172,6 +195,13 @@ private:
     void NotAvailableYet();
     void tbtnSndsClick();
     bool InstallationFull() const;
+    // Read all's body, on the link worker; stage: the last stage reached, for the report of
+    // an exception.
+    void LeggiTuttoDallaCentrale(int &stage);
+    // The engine's report of a failure (information for a cancelled keypad).
+    void ShowTransferError(EmmErrorCode code, const QString &detail, bool informationWhenCancelled);
+    // The panel check of read all and send all with its offers; true when the transfer may go on.
+    bool CheckPanelForTransfer(bool sending, int &stage);
 
     const halvec::TlanguageMngr *FlinkedLang = nullptr;
     halvec::TInstallation *FlinkedInstallation = nullptr;
@@ -184,6 +214,8 @@ private:
     QString FFileName;
     int FCurrentTab = -1;
     bool FBuildingTree = false;
+    int FPauseWait_ms = 2000;
+    int FDoneWait_ms = 1000;
 
     QLabel *FpnlInstallationName;
     QLabel *FpnlInstFilePath;

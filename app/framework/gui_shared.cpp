@@ -78,7 +78,8 @@ const TCatalogue &Catalogue32()
         {14, "edit-copy"},         {15, "edit-paste"},       {16, "zrc-selection"},     {17, "zrc-details"},
         {18, "zrc-print"},         {21, "zrc-add"},          {25, "zrc-clear"},         {27, "zrc-data-sheet"},
         {29, "zrc-board-reset"},   {30, "zrc-export"},       {36, "zrc-import"},        {40, "zrc-add-panel"},
-        {41, "zrc-remove-panel"},  {49, "zrc-partly-disabled"}, {54, "zrc-generate"},   {59, "zrc-print"}};
+        {41, "zrc-remove-panel"},  {44, "view-refresh"},     {48, "dialog-warning"},    {49, "zrc-partly-disabled"},
+        {54, "zrc-generate"},      {59, "zrc-print"}};
     return list;
 }
 

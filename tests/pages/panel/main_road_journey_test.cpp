@@ -1,0 +1,253 @@
+#include "tests/pages/panel/panel_page_rig.h"
+
+#include "tests/family/panel_text_util.h"
+
+#include "family/codecs/loop_device_page_codec.h"
+#include "family/codecs/options_page_codec.h"
+#include "family/codecs/panel_output_page_codec.h"
+#include "family/devices/zr_loop_device_factory.h"
+#include "family/zr_ip_communicator.h"
+#include "family/zr_logic_loop.h"
+#include "family/zr_pstn_communicator.h"
+
+#include "platform/link/polling_thread.h"
+
+#include <QProgressBar>
+
+#include <chrono>
+#include <thread>
+
+using namespace halvec;
+using namespace zrc;
+using namespace zrc::test;
+
+namespace {
+
+class MainRoad : public MainWindowRig
+{
+protected:
+    const TZRPanelConfigurationElement &Zr687() { return ManagedRow(Epanel_Variant::pvZR687H); }
+
+    // Devices of several kinds on both logic loops, each in a zone, and a few zones set up.
+    static void BuildSite(TZRPanel &panel)
+    {
+        const ELoopDevice_Type kinds[] = {ELoopDevice_Type::dt533PH, ELoopDevice_Type::dt533H,
+                                          ELoopDevice_Type::dt533PC, ELoopDevice_Type::dtCP558};
+        const TVersionNumber &firmware = panel.GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version();
+        for (int l = 0; l < panel.LOGICAL_LOOPS_NUM(); ++l) {
+            TZRLogicLoop &loop = *panel.LogicLoop(l);
+            for (int i = 0; i < 4; ++i) {
+                const int address = 1 + i * 3 + l;
+                std::unique_ptr<TZRLoopDevice> device =
+                    CreateLoopDevice(QStringLiteral("Room %1.%2").arg(l + 1).arg(address), &loop, address - 1,
+                                     address, kinds[i], panel.PanelType(), firmware);
+                ASSERT_TRUE(device);
+                if (device->numZones() > 0)
+                    device->SetZone(0, uint16_t(1 + l * 2 + (i % 2)));
+                ASSERT_TRUE(loop.AddDevice(device, i % loop.PHISICAL_LOOPS_NUM()));
+            }
+        }
+        // What the panel's pages carry of a factory panel (the network events of a fixed
+        // output, the blinking a sounder's intensity tells) is what the site holds from the start,
+        // so that a difference left is the transfer's.
+        for (int o = 0; o < panel.OUTPUTS_NUM(); ++o)
+            if (TZRPanelOut *output = panel.Output(o)) {
+                ASSERT_TRUE(DecodePanelOutputPage(*output, EncodePanelOutputPage(*output)));
+            }
+        ASSERT_TRUE(DecodePanelOptionsBlock(panel, EncodePanelOptionsBlock(panel, nullptr)));
+        for (int z = 0; z < 4; ++z) {
+            TZRZone *zone = panel.Zone(z);
+            zone->setName(QStringLiteral("Floor %1").arg(z + 1));
+            zone->DoubleKnock = z % 2 == 1;
+            zone->WalkTest = z == 2;
+        }
+    }
+
+    static int WritingEnds(sim::SimulatedPanel &panel)
+    {
+        int n = 0;
+        panel.WithImage([&](sim::SSimPanelImage &image) { n = image.writingEnds; });
+        return n;
+    }
+
+    // The confirmations answered Yes and the installer code typed, then the button clicked.
+    void Transfer(QToolButton *button)
+    {
+        TypeInstallerCode();
+        FPrompt.QueueDialogAnswer(mrYes);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+TEST_F(MainRoad, ASiteSentFromOneInstallationIsReadIntoANewOneWithTheSameProgramming)
+{
+    StartPanel("ZR687H", Zr687());
+    TFrameInstallation *sent = NewInstallation(Zr687());
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(SetSerialLinkAndTest(sent), 0) << "the link test passes";
+    TZRPanel &source = *sent->selPanel();
+    EXPECT_EQ(source.ConsoleChannelInUse()->ChannelType(), cctSERIAL);
+    BuildSite(source);
+    sent->AggiornaTestoLoopSuAlbero();
+
+    const size_t before = FPrompt.Dialogs().size();
+    Transfer(sent->tbtnDownloadAll());
+    ASSERT_EQ(DialogTexts(before), std::vector<QString>{"Do you want to send all the configuration to the panel?"});
+    EXPECT_EQ(WritingEnds(*FSim), 1);
+    EXPECT_FALSE(WorkspaceBusy());
+    EXPECT_FALSE(sent->gPnlProgress()->isVisible());
+    EXPECT_EQ(sent->pageShown(), EswPage_Type::ptNONE) << "the logo shows after a transfer";
+
+    TFrameInstallation *read = NewInstallation(Zr687());
+    ASSERT_NE(read, nullptr);
+    ASSERT_NE(read, sent);
+    EXPECT_EQ(SetSerialLinkAndTest(read), 0);
+    TZRPanel &target = *read->selPanel();
+    const size_t beforeRead = FPrompt.Dialogs().size();
+    Transfer(read->tbtnUplloadAll());
+    ASSERT_EQ(DialogTexts(beforeRead),
+              std::vector<QString>{"Do you want to Upload all the configuration from the connected panel?"});
+    EXPECT_FALSE(WorkspaceBusy());
+    EXPECT_EQ(read->NodeByAbsoluteIndex(1)->text(0), QStringLiteral("Loop 1 (2)")) << "the tree counts what was read";
+
+    // Devices, zones, outputs and options came over; what send all does not move (the clock,
+    // the panel's language names) and what no page carries are taken as the panel has them.
+    target.PanelTime = source.PanelTime;
+    source.Languages() = target.Languages();
+    target.CommunicatorIP()->SupervisionStartTime = source.CommunicatorIP()->SupervisionStartTime;
+    target.CommunicatorPSTN()->SupervisionStartTime = source.CommunicatorPSTN()->SupervisionStartTime;
+    for (int l = 0; l < source.LOGICAL_LOOPS_NUM(); ++l)
+        for (int a = 1; a <= source.LogicLoop(l)->MAX_DEVICES_NUM(); ++a) {
+            const TZRLoopDevice *s = LoopDeviceAt(source, l, a);
+            const TZRLoopDevice *t = LoopDeviceAt(target, l, a);
+            ASSERT_EQ(s == nullptr, t == nullptr) << l << ":" << a;
+            if (s) {
+                EXPECT_EQ(s->Zones(), t->Zones()) << l << ":" << a;
+            }
+        }
+    pugi::xml_document sentDoc;
+    pugi::xml_document readDoc;
+    source.ToXmlNode(sentDoc.append_child("panel"));
+    target.ToXmlNode(readDoc.append_child("panel"));
+    for (const char *part : {"logicLoops", "zones", "outputs", "options"}) {
+        SCOPED_TRACE(part);
+        pugi::xml_node s = sentDoc.first_child().child(part);
+        pugi::xml_node t = readDoc.first_child().child(part);
+        TrimNames(s);
+        TrimNames(t);
+        std::ostringstream a;
+        std::ostringstream b;
+        s.print(a, " ", pugi::format_indent);
+        t.print(b, " ", pugi::format_indent);
+        EXPECT_TRUE(a.str() == b.str()) << Differences(b.str(), a.str(), "sent:    ");
+    }
+}
+
+TEST_F(MainRoad, SendAllIsRefusedInRealTimeAndReadAllPausesThePollerAndResumesIt)
+{
+    StartPanel("ZR687H", Zr687());
+    TFrameInstallation *frame = NewInstallation(Zr687());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(SetSerialLinkAndTest(frame), 0);
+    TZRPanel &panel = *frame->selPanel();
+    TPollingThread &poller = *panel.RtPollerThread();
+    panel.InstallRtPollRoutine();
+    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsIDLING; }, 20000));
+    // A pause waits for up to three periods: long enough for a loaded machine.
+    ASSERT_TRUE(poller.SetPollPeriod_ms(400));
+    (void)poller.SetCommand(tcRUN);
+    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsRUNNING; }, 20000));
+
+    const size_t before = FPrompt.Dialogs().size();
+    const size_t keypads = FPrompt.Keypads().size();
+    QTest::mouseClick(frame->tbtnDownloadAll(), Qt::LeftButton);
+    ASSERT_EQ(FPrompt.Dialogs().size(), before + 1);
+    EXPECT_EQ(FPrompt.Dialogs().back().Caption, "Not allowed");
+    EXPECT_EQ(FPrompt.Dialogs().back().Text, "This operation is not allowed when Real Time mode is active.");
+    EXPECT_EQ(FPrompt.Keypads().size(), keypads) << "nothing was asked of the panel";
+    EXPECT_EQ(WritingEnds(*FSim), 0);
+    EXPECT_FALSE(WorkspaceBusy());
+
+    // Read all may run: the poller stands still while it talks to the panel, then goes on.
+    FPrompt.QueueKeypadAnswer({mrCancel, QString(), -1});
+    QTest::mouseClick(frame->tbtnUplloadAll(), Qt::LeftButton);
+    ASSERT_EQ(FPrompt.Dialogs().size(), before + 2);
+    EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtInformation) << "a cancelled keypad is told as an information";
+    EXPECT_EQ(poller.ThreadStatus(), tsRUNNING);
+    EXPECT_FALSE(WorkspaceBusy());
+    (void)poller.SetCommand(tcPAUSE);
+}
+
+TEST_F(MainRoad, ReadAllOfASilentPanelTellsBothChecksAndChangesNothing)
+{
+    StartPanel("ZR687H", Zr687());
+    TFrameInstallation *frame = NewInstallation(Zr687());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(SetSerialLinkAndTest(frame), 0);
+    TFramePanelDetails *page = DetailsPage(frame);
+    ASSERT_NE(page, nullptr);
+    // One attempt per request keeps the silent checks short.
+    page->seSerialAttempts()->SetValue(1);
+    TZRPanel &panel = *frame->selPanel();
+    BuildSite(panel);
+    page->FormToData();
+    const std::string before = PanelText(panel);
+    FSim->SetStandingFault({sim::SimFault::Silence});
+
+    const size_t shown = FPrompt.Dialogs().size();
+    const size_t keypads = FPrompt.Keypads().size();
+    QTest::mouseClick(frame->tbtnUplloadAll(), Qt::LeftButton);
+    ASSERT_EQ(FPrompt.Dialogs().size(), shown + 2) << "the error of each check, and no question";
+    for (size_t i = shown; i < shown + 2; ++i) {
+        EXPECT_EQ(FPrompt.Dialogs()[i].DlgType, mtError);
+        EXPECT_TRUE(FPrompt.Dialogs()[i].Text.startsWith(MmErrorCodeText(mmeTIMED_OUT, nullptr)))
+            << FPrompt.Dialogs()[i].Text.toStdString();
+    }
+    EXPECT_EQ(FPrompt.Keypads().size(), keypads) << "a silent panel is never asked for the code";
+    EXPECT_EQ(PanelText(panel), before);
+    EXPECT_FALSE(WorkspaceBusy());
+    EXPECT_FALSE(frame->gPnlProgress()->isVisible());
+}
+
+TEST_F(MainRoad, ACancelledKeypadEndsReadAllWithAnInformationAndNoSecondCheck)
+{
+    StartPanel("ZR687H", Zr687());
+    TFrameInstallation *frame = NewInstallation(Zr687());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(SetSerialLinkAndTest(frame), 0);
+    const size_t shown = FPrompt.Dialogs().size();
+    const size_t keypads = FPrompt.Keypads().size();
+    FPrompt.QueueKeypadAnswer({mrCancel, QString(), -1});
+    QTest::mouseClick(frame->tbtnUplloadAll(), Qt::LeftButton);
+    ASSERT_EQ(FPrompt.Dialogs().size(), shown + 1);
+    EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtInformation);
+    EXPECT_EQ(FPrompt.Keypads().size(), keypads + 1) << "no second check asks again";
+    EXPECT_FALSE(WorkspaceBusy());
+}
+
+TEST_F(MainRoad, APanelOnNewerFirmwareIsOfferedTheConversionBeforeReadAll)
+{
+    const TZRPanelConfigurationElement &older = ManagedRow(Epanel_Variant::pvZR687H, "1.2");
+    StartPanel("ZR687H", Zr687());
+    TFrameInstallation *frame = NewInstallation(older);
+    ASSERT_NE(frame, nullptr);
+    TZRPanel &panel = *frame->selPanel();
+    ASSERT_EQ(panel.GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version().Minor(), 2);
+    ASSERT_NE(SetSerialLinkAndTest(frame), 0) << "the test finds the other firmware";
+
+    const size_t shown = FPrompt.Dialogs().size();
+    TypeInstallerCode();
+    FPrompt.QueueDialogAnswer(mrOk);  // the error
+    FPrompt.QueueDialogAnswer(mrYes); // the conversion, which counts as a passed check
+    FPrompt.QueueDialogAnswer(mrNo);  // read all itself
+    QTest::mouseClick(frame->tbtnUplloadAll(), Qt::LeftButton);
+    const std::vector<QString> texts = DialogTexts(shown);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_TRUE(texts[0].startsWith(MmErrorCodeText(mmeWRONG_FIRMWARE_VERSION, nullptr))) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], "Do you want to update the configuration to the detected firmware version?");
+    EXPECT_EQ(texts.back(), "Do you want to Upload all the configuration from the connected panel?");
+    EXPECT_EQ(panel.GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version().Minor(), 3) << "converted";
+    EXPECT_FALSE(WorkspaceBusy());
+}
