@@ -5,6 +5,7 @@
 // every operation runs. The operations themselves build on these.
 
 #include "family/exchange/exchange_clock.h"
+#include "family/exchange/ip_board_sections.h"
 #include "family/exchange/link_options.h"
 #include "family/exchange/message_manager_panel.h"
 #include "family/exchange/mm_error_code.h"
@@ -193,7 +194,8 @@ public:
     // language folder: <folder>/<idLingua>/<idLingua>_<suffix><extension>. An id or suffix that
     // would lead out of its folder, a missing file and an empty one are
     // mmeLANGUAGE_FILE_NOT_FOUND. Images that are not a whole number of pages send their last
-    // page filled with 0xFF; an upload stops at the first piece that fails, in either mode.
+    // page filled with 0xFF, the display and repeater images with 0; an upload stops at the
+    // first piece that fails, in either mode.
     bool ReadPanelLanguagesNames(EmmErrorCode &errorCode, bool CloseOnTermination);
     // repeaters[n]: whether repeater n follows; more than the panel has is refused.
     bool SendUpdateLanguageDisplay(uint8_t languageSlot, bool panelFollows, const std::vector<bool> &repeaters,
@@ -295,6 +297,11 @@ public:
     bool VerificaProgrammabilitaSchedaIP(EmmErrorCode &errorCode);
     bool SendResetToIpBoard(EmmErrorCode &errorCode);
     bool SendFactoryResetToIpBoard(EmmErrorCode &errorCode);
+    // The commands the board's resets are written as; the program's own unless replaced. While
+    // they are not confirmed, the resets, the programming write and the firmware upload are
+    // refused with mmeWRONG_TCP_PARAMETERS before anything is sent.
+    const SIpBoardCommands &IpBoardCommands() const { return FIpBoardCommands; }
+    void SetIpBoardCommands(const SIpBoardCommands &commands) { FIpBoardCommands = commands; }
     bool SendFirmwareToIpBoard(EmmErrorCode &errorCode, const QByteArray &FirmwareData,
                                const halvec::TProgressEvent &OnProgress = {});
     // Waits ms for the board to come back after a reset, one second at a time, reporting each
@@ -378,8 +385,25 @@ public:
     // Running count of log entries while a log is read.
     int cnt = 0;
 
+    // Serial and USB links: whether an answer of an earlier request may still be on its way
+    // (a request timed out, or its answer came garbled or not at all). The next exchange then
+    // first puts the answers back in step.
+    bool AnswersMayBeOwed() const { return !FOwedAnswers.empty(); }
+    // How many answers a check may discard while it waits for its own.
+    static constexpr int kMaxStrayAnswers = 32;
+
 private:
     SLinkOptions CurrentLinkOptions(ETransactionKind kind) const;
+    bool SerialLink() const;
+    // Notes that the answer of a request with this command word may still come (0 for a
+    // request whose answer carries no word).
+    void NoteOwedAnswer(uint16_t word);
+    // A page answer carries no address, so a late answer cannot be told from the answer of the
+    // next request of its kind. Before anything is sent after a failed exchange, a read-only
+    // request whose command word no owed answer carries is sent, and every answer is dropped
+    // until its own arrives: the panel answers in order, so nothing asked before it can come
+    // after it. False, with the request not sent, when that answer does not come.
+    bool BringAnswersInStep(EmmErrorCode &errorCode);
     bool SendAndReceive(const QByteArray &frame, const SLinkOptions &options, QByteArray &answer,
                         EmmErrorCode &errorCode);
     bool PrepareChannel(EmmErrorCode &errorCode);
@@ -401,6 +425,8 @@ private:
     bool SendIpBoardCommand(EmmErrorCode &errorCode, const QByteArray &command, const QString &failureText);
     // The channel must be TCP and the panel must have an IP communicator.
     bool IpBoardReachable(EmmErrorCode &errorCode);
+    // False, with the code and the reason, while the board's reset commands are not confirmed.
+    bool IpBoardCommandsConfirmed(EmmErrorCode &errorCode);
     bool EnsureIpBoardProgrammable(EmmErrorCode &errorCode);
     // One bootloader frame through the peripheral bridge, its answer checked.
     bool BootLoaderExchange(const QByteArray &frame, EmmErrorCode &errorCode, QByteArray &answer);
@@ -488,9 +514,9 @@ private:
     // detail when it cannot be had or is empty.
     bool LoadLanguageFile(const QString &idLingua, const QString &suffix, const QString &extension,
                           const QString &label, QByteArray &bytes, EmmErrorCode &errorCode);
-    // Sends the image in pages of pieceSize bytes (the last one filled with 0xFF), each page
+    // Sends the image in pages of pieceSize bytes (the last one filled with fill), each page
     // built by build and addressed by Param1 and param2Of(piece).
-    bool SendStringImage(EzrProgrammingPage_Type kind, uint8_t Param1, QByteArray image, int pieceSize,
+    bool SendStringImage(EzrProgrammingPage_Type kind, uint8_t Param1, QByteArray image, int pieceSize, char fill,
                          const std::function<QByteArray(const QByteArray &, int)> &build,
                          const std::function<uint8_t(int)> &param2Of, const QString &singleText,
                          const QString &blockText, EmmErrorCode &errorCode, bool CloseOnTermination,
@@ -505,6 +531,9 @@ private:
     int FPauseTimeBetweenAttempts_ms = kDefaultPauseTimeBetweenAttempts_ms;
     halvec::EZrErrorMessageCode_Type FLastErrorCode = halvec::EZrErrorMessageCode_Type::emcWRONG_FRAME_START;
     halvec::SLpcGuardPatterns FLpcGuards = halvec::kLpcGuardPatterns;
+    SIpBoardCommands FIpBoardCommands = kIpBoardCommands;
+    // The command words of the requests whose answers may still come on a serial link.
+    std::vector<uint16_t> FOwedAnswers;
 };
 
 } // namespace zrc
