@@ -141,8 +141,11 @@ protected:
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(fileName);
-            QMetaObject::invokeMethod(dialog, "accept");
+            // The answer goes in as typed; done() skips the dialog's own look-up of the
+            // folder, which runs on a thread of its own and may not have finished yet.
+            dialog->setDirectory(QFileInfo(fileName).absolutePath());
+            dialog->selectFile(QFileInfo(fileName).fileName());
+            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
         });
     }
 
