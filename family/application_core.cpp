@@ -166,7 +166,7 @@ void TZRCCore::SeedDataFiles() const
     const QString seedFolder = FAppData->config.exeFolderPath + kSeedFolderName;
     if (dataFolder.isEmpty())
         return;
-    for (const QString &name : {kWireDbFileName, kPriceListFileName}) {
+    for (const QString &name : {kWireDbFileName, kPriceListFileName, kReportTemplateFileName}) {
         const QString target = dataFolder + name;
         const QString source = seedFolder + name;
         if (QFileInfo::exists(target) || !QFileInfo::exists(source))

@@ -29,6 +29,8 @@ class TZRCCore
 public:
     static inline const QString kWireDbFileName = QStringLiteral("dbw.zrcw");
     static inline const QString kPriceListFileName = QStringLiteral("pl.zrpl");
+    // The program's report template (the quotation and front-leaflet forms).
+    static inline const QString kReportTemplateFileName = QStringLiteral("ZR652_report.xml");
     // Under the program folder: the data files a first run copies into the data folder.
     static inline const QString kSeedFolderName = QStringLiteral("data/");
 

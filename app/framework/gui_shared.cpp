@@ -53,10 +53,10 @@ const TCatalogue &Catalogue20()
     static const TCatalogue list{
         {0, "zrc-panel"},          {1, "zrc-loop"},          {2, "zrc-zone"},           {3, "zrc-outputs"},
         {4, "zrc-options"},        {5, "zrc-communicators"}, {6, "zrc-pstn"},           {7, "zrc-ip"},
-        {8, "zrc-events"},         {13, "zrc-clock"},        {14, "zrc-log"},           {16, "zrc-user-mode"},
+        {8, "zrc-events"},         {11, "zrc-quotation"},    {13, "zrc-clock"},        {14, "zrc-log"},           {15, "zrc-battery"},      {16, "zrc-user-mode"},
         {18, "zrc-map"},           {19, "zrc-output-module"}, {20, "zrc-input-module"}, {21, "zrc-voice"},
         {22, "zrc-address-book"},  {23, "zrc-settings"},     {24, "zrc-filter-on"},     {25, "zrc-advanced"},
-        {34, "zrc-utilities"},     {35, "zrc-panel-zr"},     {36, "zrc-audio"},         {38, "zrc-dash"},
+        {34, "zrc-utilities"},     {35, "zrc-panel-zr"},     {36, "zrc-audio"},         {37, "zrc-usb"},          {38, "zrc-dash"},
         {39, "zrc-telemonitoring"}, {40, "zrc-warning"},     {41, "zrc-ip-event"},      {42, "zrc-load"},
         {43, "zrc-wiring"},        {44, "zrc-global-load"},  {45, "zrc-leds"},          {46, "zrc-play"},
         {47, "zrc-record"},        {48, "zrc-eject"},        {50, "zrc-import"},        {51, "zrc-stop"},
@@ -76,10 +76,10 @@ const TCatalogue &Catalogue32()
         {0, "dialog-ok"},          {1, "zrc-disabled"},      {5, "zrc-firmware"},       {6, "zrc-factory"},
         {10, "zrc-send-panel"},    {11, "zrc-read-panel"},   {12, "zrc-add"},           {13, "zrc-remove"},
         {14, "edit-copy"},         {15, "edit-paste"},       {16, "zrc-selection"},     {17, "zrc-details"},
-        {18, "zrc-print"},         {21, "zrc-add"},          {25, "zrc-clear"},         {27, "zrc-data-sheet"},
+        {18, "zrc-print"},         {19, "document-open"},    {21, "zrc-add"},           {22, "zrc-remove"},          {25, "zrc-clear"},         {27, "zrc-data-sheet"},
         {29, "zrc-board-reset"},   {30, "zrc-export"},       {36, "zrc-import"},        {40, "zrc-add-panel"},
         {41, "zrc-remove-panel"},  {44, "view-refresh"},     {48, "dialog-warning"},    {49, "zrc-partly-disabled"},
-        {54, "zrc-generate"},      {59, "zrc-print"}};
+        {53, "zrc-edit"},          {54, "zrc-generate"},      {59, "zrc-print"}};
     return list;
 }
 

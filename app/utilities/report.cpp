@@ -1,0 +1,263 @@
+#include "app/utilities/report.h"
+
+#include "family/application_core.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <pugixml.hpp>
+
+namespace zrc {
+
+namespace {
+
+// Layout units: pixels of 96 per inch, for the screen and the PDF alike.
+constexpr double kLayoutDpi = 96.0;
+
+double MmToPx(double mm)
+{
+    return mm / 25.4 * kLayoutDpi;
+}
+
+// Fills "[name]" places with the escaped value the callback gives; "[[" stays a bracket.
+QString Fill(const QString &html, const std::function<QString(const QString &)> &value)
+{
+    static const QRegularExpression place(QStringLiteral("\\[([A-Za-z0-9_#]+(?:\\.\"[A-Za-z0-9_]+\")?)\\]"));
+    QString out;
+    qsizetype last = 0;
+    auto it = place.globalMatch(html);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += html.mid(last, m.capturedStart() - last);
+        out += value(m.captured(1)).toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
+        last = m.capturedEnd();
+    }
+    out += html.mid(last);
+    return out;
+}
+
+QString ChildText(pugi::xml_node page, const char *name)
+{
+    return QString::fromUtf8(page.child(name).child_value());
+}
+
+} // namespace
+
+bool TReportTemplate::Load(const QString &fileName, QString *error)
+{
+    FPages.clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.read(4 * 1024 * 1024);
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
+    const pugi::xml_node report = doc.child("report");
+    if (!parsed || !report) {
+        if (error)
+            *error = QStringLiteral("Not a report template");
+        return false;
+    }
+    for (pugi::xml_node node : report.children("page")) {
+        SReportPage page;
+        page.Name = QString::fromUtf8(node.attribute("name").value());
+        const double width = node.attribute("width-mm").as_double(210);
+        const double height = node.attribute("height-mm").as_double(297);
+        page.PaperMm = QSizeF(std::clamp(width, 50.0, 1000.0), std::clamp(height, 50.0, 1000.0));
+        page.MarginMm = std::clamp(node.attribute("margin-mm").as_double(15), 0.0, 40.0);
+        page.Header = ChildText(node, "header");
+        page.Band = ChildText(node, "band");
+        page.BandDataSet = QString::fromUtf8(node.child("band").attribute("dataset").value());
+        page.Footer = ChildText(node, "footer");
+        FPages.push_back(page);
+    }
+    if (FPages.empty() && error)
+        *error = QStringLiteral("The report template has no page");
+    return !FPages.empty();
+}
+
+const SReportPage *TReportTemplate::Page(const QString &name) const
+{
+    for (const SReportPage &page : FPages)
+        if (page.Name == name)
+            return &page;
+    return nullptr;
+}
+
+QStringList TReportTemplate::PageNames() const
+{
+    QStringList names;
+    for (const SReportPage &page : FPages)
+        names << page.Name;
+    return names;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TPreparedReport::TPreparedReport(const SReportPage &page, const SReportValues &values)
+    : FPage(page), FLayoutDevice(1, 1, QImage::Format_RGB32)
+{
+    FLayoutDevice.setDotsPerMeterX(qRound(kLayoutDpi / 0.0254));
+    FLayoutDevice.setDotsPerMeterY(qRound(kLayoutDpi / 0.0254));
+    const auto html = [&](int totalPages) {
+        const auto variable = [&](const QString &name) -> QString {
+            if (name == QLatin1String("TotalPages#"))
+                return QString::number(totalPages);
+            return values.Variable ? values.Variable(name) : QString();
+        };
+        QString body = Fill(page.Header, variable);
+        if (!page.BandDataSet.isEmpty() && page.BandDataSet == values.DataSetName && values.Field) {
+            const QString prefix = page.BandDataSet + QStringLiteral(".\"");
+            for (int record = 0; record < values.RecordCount; ++record)
+                body += Fill(page.Band, [&](const QString &name) {
+                    if (name.startsWith(prefix) && name.endsWith(QLatin1Char('"')))
+                        return values.Field(record, name.mid(prefix.size(), name.size() - prefix.size() - 1));
+                    return variable(name);
+                });
+        }
+        body += Fill(page.Footer, variable);
+        return body;
+    };
+    // Two passes: the first finds how many sheets the page takes, the second prints it.
+    Layout(html(0));
+    const int first = PageCount();
+    Layout(html(first));
+    if (PageCount() != first)
+        Layout(html(PageCount()));
+}
+
+TPreparedReport::~TPreparedReport() = default;
+
+void TPreparedReport::Layout(const QString &html)
+{
+    FDocument = std::make_unique<QTextDocument>();
+    FDocument->documentLayout()->setPaintDevice(&FLayoutDevice);
+    FDocument->setDocumentMargin(MmToPx(FPage.MarginMm));
+    FDocument->setPageSize(QSizeF(MmToPx(FPage.PaperMm.width()), MmToPx(FPage.PaperMm.height())));
+    FDocument->setHtml(html);
+}
+
+int TPreparedReport::PageCount() const
+{
+    return FDocument ? FDocument->pageCount() : 0;
+}
+
+QString TPreparedReport::PlainText() const
+{
+    return FDocument ? FDocument->toPlainText() : QString();
+}
+
+QImage TPreparedReport::RenderPage(int index, double dotsPerInch) const
+{
+    // Drawn at the layout's own resolution (the fonts were measured for it), then scaled.
+    const QSizeF sheet = FDocument->pageSize();
+    QImage image(qCeil(sheet.width()), qCeil(sheet.height()), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(kLayoutDpi / 0.0254));
+    image.setDotsPerMeterY(qRound(kLayoutDpi / 0.0254));
+    image.fill(Qt::white);
+    if (index >= 0 && index < PageCount()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.translate(0, -sheet.height() * index);
+        FDocument->drawContents(&painter, QRectF(0, sheet.height() * index, sheet.width(), sheet.height()));
+    }
+    if (qFuzzyCompare(dotsPerInch, kLayoutDpi) || dotsPerInch <= 0)
+        return image;
+    QImage scaled = image.scaled(qCeil(sheet.width() * dotsPerInch / kLayoutDpi),
+                                 qCeil(sheet.height() * dotsPerInch / kLayoutDpi), Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+    scaled.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
+    scaled.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
+    return scaled;
+}
+
+bool TPreparedReport::ExportPdf(const QString &fileName, QString *error) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(static_cast<int>(kLayoutDpi));
+        writer.setPageSize(QPageSize(FPage.PaperMm, QPageSize::Millimeter));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setCreator(QStringLiteral("Zirvander Console"));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            if (error)
+                *error = QStringLiteral("The PDF cannot be written");
+            file.cancelWriting();
+            return false;
+        }
+        const QSizeF sheet = FDocument->pageSize();
+        for (int index = 0; index < PageCount(); ++index) {
+            if (index > 0)
+                writer.newPage();
+            painter.save();
+            painter.translate(0, -sheet.height() * index);
+            FDocument->drawContents(&painter, QRectF(0, sheet.height() * index, sheet.width(), sheet.height()));
+            painter.restore();
+        }
+        painter.end();
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TReportPreview::TReportPreview(QWidget *parent) : QScrollArea(parent)
+{
+    setWidgetResizable(true);
+    setBackgroundRole(QPalette::Dark);
+    FHolder = new QWidget(this);
+    FLayout = new QVBoxLayout(FHolder);
+    FLayout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    FLayout->setSpacing(12);
+    setWidget(FHolder);
+}
+
+void TReportPreview::ShowReport(const TPreparedReport *report)
+{
+    while (QLayoutItem *item = FLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    FSheets.clear();
+    if (!report)
+        return;
+    for (int i = 0; i < report->PageCount(); ++i) {
+        FSheets.push_back(report->RenderPage(i, kLayoutDpi));
+        auto *sheet = new QLabel(FHolder);
+        sheet->setObjectName(QStringLiteral("sheet%1").arg(i + 1));
+        sheet->setPixmap(QPixmap::fromImage(FSheets.back()));
+        sheet->setFrameShape(QFrame::Box);
+        FLayout->addWidget(sheet);
+    }
+}
+
+QString ReportTemplatePath()
+{
+    TZRCCore *core = TZRCCore::Instance();
+    return core ? core->AppData().config.CommonAppDataPath + TReportTemplate::kFileName : TReportTemplate::kFileName;
+}
+
+} // namespace zrc
