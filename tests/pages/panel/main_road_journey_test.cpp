@@ -6,6 +6,8 @@
 #include "family/codecs/options_page_codec.h"
 #include "family/codecs/panel_output_page_codec.h"
 #include "family/devices/zr_loop_device_factory.h"
+#include "pages/loop/add_device_dialog.h"
+#include "pages/loop/loop_page.h"
 #include "family/zr_ip_communicator.h"
 #include "family/zr_logic_loop.h"
 #include "family/zr_pstn_communicator.h"
@@ -13,6 +15,7 @@
 #include "platform/link/polling_thread.h"
 
 #include <QProgressBar>
+#include <QPushButton>
 
 #include <chrono>
 #include <thread>
@@ -28,25 +31,57 @@ class MainRoad : public MainWindowRig
 protected:
     const TZRPanelConfigurationElement &Zr687() { return ManagedRow(Epanel_Variant::pvZR687H); }
 
-    // Devices of several kinds on both logic loops, each in a zone, and a few zones set up.
-    static void BuildSite(TZRPanel &panel)
+    // Chooses the model in the add-device dialog, its start address and quantity, and presses OK.
+    static void AddInDialog(QWidget *modal, ELoopDevice_Type type, int quantity, int start)
     {
-        const ELoopDevice_Type kinds[] = {ELoopDevice_Type::dt533PH, ELoopDevice_Type::dt533H,
-                                          ELoopDevice_Type::dt533PC, ELoopDevice_Type::dtCP558};
-        const TVersionNumber &firmware = panel.GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version();
-        for (int l = 0; l < panel.LOGICAL_LOOPS_NUM(); ++l) {
-            TZRLogicLoop &loop = *panel.LogicLoop(l);
-            for (int i = 0; i < 4; ++i) {
-                const int address = 1 + i * 3 + l;
-                std::unique_ptr<TZRLoopDevice> device =
-                    CreateLoopDevice(QStringLiteral("Room %1.%2").arg(l + 1).arg(address), &loop, address - 1,
-                                     address, kinds[i], panel.PanelType(), firmware);
-                ASSERT_TRUE(device);
-                if (device->numZones() > 0)
-                    device->SetZone(0, uint16_t(1 + l * 2 + (i % 2)));
-                ASSERT_TRUE(loop.AddDevice(device, i % loop.PHISICAL_LOOPS_NUM()));
-            }
+        auto *dialog = qobject_cast<TFrmAddDevice *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        const QString model = TZRLoopDevice::GetDeviceTypeString(type);
+        QComboBox *family = nullptr;
+        for (QComboBox *combo : {dialog->cmbDetectorsChoice(), dialog->cmbCallPointsChoice(),
+                                 dialog->cmbSoundersChoice(), dialog->cmbIoChoice()})
+            if (combo->findText(model) >= 0)
+                family = combo;
+        ASSERT_NE(family, nullptr) << model.toStdString();
+        family->setCurrentIndex(family->findText(model));
+        dialog->cmbAddress()->setCurrentIndex(dialog->cmbAddress()->findText(QString::number(start)));
+        dialog->seQuantity()->setValue(quantity);
+        ASSERT_TRUE(dialog->tbtnOk()->isEnabled());
+        QTest::mouseClick(dialog->tbtnOk(), Qt::LeftButton);
+    }
+
+    // Devices of several kinds on both logic loops, added on the loop pages with the
+    // add-device dialog, each in a zone, and a few zones set up.
+    static void BuildSite(TFrameInstallation *frame)
+    {
+        struct SAdd {
+            int node; // the physical loop's node in the tree
+            ELoopDevice_Type type;
+            int quantity;
+            int start;
+        };
+        // The ZR687's first logic loop holds the physical loops 1 to 3, the second 4 to 6.
+        const SAdd adds[] = {
+            {1, ELoopDevice_Type::dt533PH, 2, 1},
+            {2, ELoopDevice_Type::dt533H, 1, 5},
+            {4, ELoopDevice_Type::dtCP558, 1, 1},
+            {5, ELoopDevice_Type::dt533PC, 2, 10},
+        };
+        for (const SAdd &add : adds) {
+            frame->SelectNode(frame->NodeByAbsoluteIndex(add.node));
+            auto *page = qobject_cast<TFrameLoopPage *>(frame->frameShown());
+            ASSERT_NE(page, nullptr) << add.node;
+            WhenModal([add](QWidget *modal) { AddInDialog(modal, add.type, add.quantity, add.start); });
+            QTest::mouseClick(page->ActionButton(TFramePage::tbtn1Add), Qt::LeftButton);
         }
+        frame->SelectNode(frame->NodeByAbsoluteIndex(0));
+        TZRPanel &panel = *frame->selPanel();
+        ASSERT_EQ(panel.LogicLoop(0)->CountDevices(), 3);
+        ASSERT_EQ(panel.LogicLoop(1)->CountDevices(), 3);
+        for (int l = 0; l < panel.LOGICAL_LOOPS_NUM(); ++l)
+            for (int a = 1; a <= panel.LogicLoop(l)->MAX_DEVICES_NUM(); ++a)
+                if (TZRLoopDevice *device = LoopDeviceAt(panel, l, a); device && device->numZones() > 0)
+                    device->SetZone(0, uint16_t(1 + l * 2 + a % 2));
         // What the panel's pages carry of a factory panel (the network events of a fixed
         // output, the blinking a sounder's intensity tells) is what the site holds from the start,
         // so that a difference left is the transfer's.
@@ -89,8 +124,7 @@ TEST_F(MainRoad, ASiteSentFromOneInstallationIsReadIntoANewOneWithTheSameProgram
     EXPECT_EQ(SetSerialLinkAndTest(sent), 0) << "the link test passes";
     TZRPanel &source = *sent->selPanel();
     EXPECT_EQ(source.ConsoleChannelInUse()->ChannelType(), cctSERIAL);
-    BuildSite(source);
-    sent->AggiornaTestoLoopSuAlbero();
+    BuildSite(sent);
 
     const size_t before = FPrompt.Dialogs().size();
     Transfer(sent->tbtnDownloadAll());
@@ -111,6 +145,7 @@ TEST_F(MainRoad, ASiteSentFromOneInstallationIsReadIntoANewOneWithTheSameProgram
               std::vector<QString>{"Do you want to Upload all the configuration from the connected panel?"});
     EXPECT_FALSE(WorkspaceBusy());
     EXPECT_EQ(read->NodeByAbsoluteIndex(1)->text(0), QStringLiteral("Loop 1 (2)")) << "the tree counts what was read";
+    EXPECT_EQ(read->NodeByAbsoluteIndex(5)->text(0), QStringLiteral("Loop 5 (2)"));
 
     // Devices, zones, outputs and options came over; what send all does not move (the clock,
     // the panel's language names) and what no page carries are taken as the panel has them.
@@ -190,8 +225,11 @@ TEST_F(MainRoad, ReadAllOfASilentPanelTellsBothChecksAndChangesNothing)
     ASSERT_NE(page, nullptr);
     // One attempt per request keeps the silent checks short.
     page->seSerialAttempts()->SetValue(1);
+    BuildSite(frame);
     TZRPanel &panel = *frame->selPanel();
-    BuildSite(panel);
+    page = DetailsPage(frame);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->seSerialAttempts()->Value(), 1);
     page->FormToData();
     const std::string before = PanelText(panel);
     FSim->SetStandingFault({sim::SimFault::Silence});
@@ -250,4 +288,37 @@ TEST_F(MainRoad, APanelOnNewerFirmwareIsOfferedTheConversionBeforeReadAll)
     EXPECT_EQ(texts.back(), "Do you want to Upload all the configuration from the connected panel?");
     EXPECT_EQ(panel.GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version().Minor(), 3) << "converted";
     EXPECT_FALSE(WorkspaceBusy());
+}
+
+TEST_F(MainRoad, SendAllOfANewInstallationOffersThePanelsIdentityAndNeverOverwritesIt)
+{
+    for (const bool take : {false, true}) {
+        SCOPED_TRACE(take ? "taken" : "refused");
+        StartPanel("ZR687H", Zr687());
+        FSim->WithImage([](sim::SSimPanelImage &image) { sim::SetSimOptionsField(image, 55, sim::SimRawPanelId("4321")); });
+        TFrameInstallation *frame = NewInstallation(Zr687());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(SetSerialLinkAndTest(frame), 0) << "the test tolerates the identity of a new installation";
+        TZRPanel &panel = *frame->selPanel();
+        ASSERT_EQ(panel.PanelId(), "0000");
+
+        const size_t shown = FPrompt.Dialogs().size();
+        TypeInstallerCode();
+        FPrompt.QueueDialogAnswer(mrOk);               // the error
+        FPrompt.QueueDialogAnswer(take ? mrYes : mrNo); // the panel's identity
+        if (take)
+            FPrompt.QueueDialogAnswer(mrYes); // send all itself
+        QTest::mouseClick(frame->tbtnDownloadAll(), Qt::LeftButton);
+        const std::vector<QString> texts = DialogTexts(shown);
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_TRUE(texts[0].startsWith(MmErrorCodeText(mmeWRONG_PANEL_ID, nullptr))) << texts[0].toStdString();
+        EXPECT_EQ(texts[1], "Do you want to update the configuration to the detected Panel ID?");
+        EXPECT_EQ(WritingEnds(*FSim), take ? 1 : 0);
+        EXPECT_EQ(panel.PanelId(), take ? "4321" : "0000");
+        QByteArray id;
+        FSim->WithImage([&](sim::SSimPanelImage &image) { id = sim::SimOptionsBlock(image).mid(55, 4); });
+        EXPECT_EQ(id, sim::SimRawPanelId("4321")) << "the panel keeps its identity";
+        EXPECT_FALSE(WorkspaceBusy());
+        ASSERT_TRUE(FWindow->CloseInstallation(false));
+    }
 }
