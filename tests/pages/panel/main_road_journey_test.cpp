@@ -322,3 +322,27 @@ TEST_F(MainRoad, SendAllOfANewInstallationOffersThePanelsIdentityAndNeverOverwri
         ASSERT_TRUE(FWindow->CloseInstallation(false));
     }
 }
+
+TEST_F(MainRoad, ReadAllGoesOnToItsQuestionWhenTheSecondCheckPasses)
+{
+    StartPanel("ZR687H", Zr687());
+    TFrameInstallation *frame = NewInstallation(Zr687());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(SetSerialLinkAndTest(frame), 0);
+    TFramePanelDetails *page = DetailsPage(frame);
+    ASSERT_NE(page, nullptr);
+    page->seSerialAttempts()->SetValue(1);
+    frame->SelectNode(frame->NodeByAbsoluteIndex(frame->selPanel()->TOTAL_PHISICAL_LOOPS_NUM() + 1));
+    // The first check's version read is lost; the second check finds the panel.
+    FSim->PushFault(sim::SSimFault::On(sim::kReadVersion, sim::SimFault::Silence));
+    const size_t shown = FPrompt.Dialogs().size();
+    TypeInstallerCode();
+    FPrompt.QueueDialogAnswer(mrOk);
+    FPrompt.QueueDialogAnswer(mrNo);
+    QTest::mouseClick(frame->tbtnUplloadAll(), Qt::LeftButton);
+    const std::vector<QString> texts = DialogTexts(shown);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_TRUE(texts[0].startsWith(MmErrorCodeText(mmeTIMED_OUT, nullptr))) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], "Do you want to Upload all the configuration from the connected panel?");
+    EXPECT_FALSE(WorkspaceBusy());
+}
