@@ -1,0 +1,380 @@
+#include "pages/loop/zones_page.h"
+
+#include "app/app_test_support.h"
+
+#include "app/framework/csv_writer.h"
+#include "app/framework/new_panel_dialog.h"
+#include "app/installation_frame.h"
+#include "app/main_window.h"
+
+#include "family/application_core.h"
+#include "family/codecs/zone_page_codec.h"
+#include "family/devices/zr_loop_device_factory.h"
+#include "family/family_settings.h"
+#include "family/stuff_factory.h"
+#include "family/zr_configuration.h"
+#include "family/zr_installation.h"
+#include "family/zr_logic_loop.h"
+#include "family/zr_out_channel.h"
+#include "family/zr_panel.h"
+#include "family/zr_panel_parts.h"
+
+#include "platform/link/communication_channel.h"
+#include "platform/link/serial_port_names.h"
+#include "platform/model/zone.h"
+
+#include "tests/sim/sim_full_panel.h"
+#include "tests/sim/simulated_panel.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace halvec;
+using namespace zrc;
+using namespace zrc::test;
+
+namespace {
+
+const QString kInstallerCode = QStringLiteral("58314");
+
+class ZonesPage : public CoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        FWindow = std::make_unique<TfrmMain>(*FCore);
+        FWindow->show();
+        const TZRPanelConfigurationElement *row =
+            ManagedConfigurations().SearchClosestElement(Epanel_Type::ptZR687, Epanel_Variant::pvZR687H, QString());
+        ASSERT_NE(row, nullptr);
+        WhenModal([row](QWidget *modal) {
+            auto *form = qobject_cast<TfrmNewPanel *>(modal);
+            ASSERT_NE(form, nullptr);
+            form->cmbPanelChoice()->setCurrentText(PanelTypeToText(row->PanelType()));
+            form->cbModel()->setCurrentIndex(form->cbModel()->findData(static_cast<int>(row->PanelVariant())));
+            form->cmbFwChoice()->setCurrentText(row->FirmwareVersion().AsVersionString());
+            QTest::mouseClick(form->tbtnOk(), Qt::LeftButton);
+        });
+        FWindow->NewAction()->trigger();
+        ASSERT_EQ(FCore->Installations().size(), 1u);
+        FFrame = FWindow->Frame(FWindow->Installations()->currentIndex());
+        ASSERT_NE(FFrame, nullptr);
+        FPanel = FCore->Installations().front()->GetPanel(EpanelNet_Type::pntMASTER);
+        ASSERT_NE(FPanel, nullptr);
+        ASSERT_EQ(FPanel->ZONES_NUM(), 256);
+
+        sim::InstallSimFullPanel(FSim, *sim::FindSimModel(QStringLiteral("ZR687H")));
+        const QString path = FSim.OpenPseudoTerminal();
+        ASSERT_FALSE(path.isEmpty());
+        TCommunicationChannel &channel = *FPanel->ConsoleChannelInUse();
+        channel.SetChannelType(cctSERIAL);
+        channel.InitCanaleSeriale.portNumber = PortNumberForDevice(path);
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        CoreFixture::TearDown();
+    }
+
+    // Opens the panel's zones node of the tree, as a click on it does.
+    TFrameZonePage *OpenZones()
+    {
+        const QList<QTreeWidgetItem *> nodes = FFrame->tvPanel()->findItems(
+            QStringLiteral("Zones"), Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_EQ(nodes.size(), 1);
+        if (nodes.isEmpty())
+            return nullptr;
+        FFrame->SelectNode(nodes.front());
+        return qobject_cast<TFrameZonePage *>(FFrame->frameShown());
+    }
+
+    // Clicks list rows as the user does: the first plainly, the others with Ctrl held.
+    static void ClickZones(TFrameZonePage &page, std::initializer_list<int> rows)
+    {
+        bool first = true;
+        for (const int row : rows) {
+            const QRect rect = page.lvZones()->visualRect(page.ZonesModel()->index(row));
+            ASSERT_TRUE(rect.isValid()) << row;
+            QTest::mouseClick(page.lvZones()->viewport(), Qt::LeftButton,
+                              first ? Qt::NoModifier : Qt::ControlModifier, rect.center());
+            first = false;
+        }
+    }
+
+    TZRLoopDevice *PlaceDetector(int address, uint16_t zone)
+    {
+        TZRLogicLoop *loop = FPanel->LogicLoop(0);
+        std::unique_ptr<TZRLoopDevice> device =
+            CreateLoopDevice(QStringLiteral("Detector %1").arg(address), loop, address - 1, address,
+                             ELoopDevice_Type::dt533PH, FPanel->PanelType(),
+                             FPanel->GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version());
+        device->SetDevZone(zone);
+        return loop->AddDevice(device, 0);
+    }
+
+    int Writes()
+    {
+        int n = 0;
+        for (const sim::SSimRequest &r : FSim.Requests())
+            if (r.word == sim::kWriteBlockPage || r.word == sim::kWriteSinglePage)
+                ++n;
+        return n;
+    }
+
+    std::unique_ptr<TfrmMain> FWindow;
+    TFrameInstallation *FFrame = nullptr;
+    TZRPanel *FPanel = nullptr;
+    sim::SimulatedPanel FSim;
+};
+
+TEST(ZoneDelays, TheLargestPrealarmAndThePanelsDelaysStayWithin600Seconds)
+{
+    struct Case
+    {
+        const char *name;
+        bool prealarm;
+        int duration, maxAlarmDelay, investigation, systemPrealarm;
+        bool allowed;
+        int largest, advice;
+    };
+    const Case cases[] = {
+        {"300 s with 240 s and 120 s is refused", true, 300, 240, 120, 0, false, 300, 240},
+        {"240 s with 240 s and 120 s makes 600 s", true, 240, 240, 120, 0, true, 240, 240},
+        {"a zone without pre-alarm does not count", false, 500, 240, 120, 0, true, 0, 240},
+        {"the panel's own pre-alarm time counts", false, 0, 240, 120, 300, false, 300, 240},
+        {"nothing set", false, 0, 0, 0, 0, true, 0, 600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TZRPanel> panel;
+        {
+            TZRPanelConfigurationElement config(Epanel_Variant::pvZR652L, QStringLiteral("1.14.15"));
+            config.SetPanelNetworkRole(EpanelNet_Type::pntMASTER);
+            SetPanelLanguageFolder(QStringLiteral(ZRC_SOURCE_DIR "/resources/language/"));
+            panel = TZRStuffFactory::CreatePanel(nullptr, 0, config);
+        }
+        ASSERT_NE(panel, nullptr);
+        panel->GetRawZone(3)->Prealarm = c.prealarm;
+        panel->GetRawZone(3)->PrealarmDuration_s = c.duration;
+        // A zone not sent never counts.
+        panel->GetRawZone(5)->Prealarm = true;
+        panel->GetRawZone(5)->PrealarmDuration_s = 590;
+        const SZoneDelayCheck check = CheckZoneDelays(*panel, {0, 3}, c.maxAlarmDelay, c.investigation, c.systemPrealarm);
+        EXPECT_EQ(check.allowed, c.allowed);
+        EXPECT_EQ(check.largestPrealarm_s, c.largest);
+        EXPECT_EQ(check.advice_s, c.advice);
+    }
+}
+
+// Set zones, copy one onto others, send the selection to the panel and read every zone back.
+TEST_F(ZonesPage, CopyPasteSendAndReadBackAgainstThePanel)
+{
+    halvec::TZone *kitchen = FPanel->GetRawZone(0);
+    kitchen->setName(QStringLiteral("Kitchen"));
+    kitchen->setEnabled(true);
+    kitchen->Prealarm = true;
+    kitchen->PrealarmDuration_s = 120;
+    kitchen->DoubleKnock = true;
+    ASSERT_NE(PlaceDetector(7, 1), nullptr);
+    FPanel->Output(1)->zones[0] = 1;
+
+    TFrameZonePage *page = OpenZones();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->Title(), "PANEL ZONES");
+    EXPECT_FALSE(page->GridShown());
+    ASSERT_EQ(page->ZonesModel()->rowCount(), 256);
+    EXPECT_EQ(page->ZonesModel()->Rows()[0].text, "  1 - Kitchen");
+    EXPECT_TRUE(page->ZonesModel()->Rows()[0].inUse);
+    EXPECT_FALSE(page->ZonesModel()->Rows()[1].inUse);
+    EXPECT_FALSE(page->ActionButton(TFramePage::tbtn3Copy)->isEnabled());
+
+    // One zone selected: its detector and its panel output are listed.
+    ClickZones(*page, {0});
+    EXPECT_EQ(page->SelCount(), 1);
+    ASSERT_EQ(page->AssignedDevicesModel()->Entries().size(), 1u);
+    EXPECT_EQ(page->AssignedDevicesModel()->Entries()[0].text,
+              "L[1]A[007] - {" + TZRLoopDevice::GetDeviceTypeString(ELoopDevice_Type::dt533PH) + "} - Detector 7");
+    ASSERT_EQ(page->AssignedOutputsModel()->Entries().size(), 1u);
+    EXPECT_TRUE(page->AssignedOutputsModel()->Entries()[0].text.endsWith("] - " + FPanel->Output(1)->name()));
+    ASSERT_TRUE(page->ActionButton(TFramePage::tbtn3Copy)->isEnabled());
+    EXPECT_FALSE(page->ActionButton(TFramePage::tbtn4Paste)->isEnabled()) << "nothing copied yet";
+    QTest::mouseClick(page->ActionButton(TFramePage::tbtn3Copy), Qt::LeftButton);
+
+    // Pasted onto zones 2 and 3: the settings follow, each zone keeps its own number.
+    ClickZones(*page, {1, 2});
+    EXPECT_EQ(page->SelCount(), 2);
+    EXPECT_TRUE(page->AssignedDevicesModel()->Entries().empty()) << "two zones list nothing";
+    ASSERT_TRUE(page->ActionButton(TFramePage::tbtn4Paste)->isEnabled());
+    QTest::mouseClick(page->ActionButton(TFramePage::tbtn4Paste), Qt::LeftButton);
+    for (int z : {1, 2}) {
+        const halvec::TZone *zone = FPanel->GetRawZone(z);
+        EXPECT_EQ(zone->name(), "Kitchen");
+        EXPECT_EQ(zone->Idx(), z);
+        EXPECT_EQ(zone->ZoneId(), z + 1);
+        EXPECT_TRUE(zone->Prealarm);
+        EXPECT_EQ(zone->PrealarmDuration_s, 120);
+        EXPECT_TRUE(zone->DoubleKnock);
+        EXPECT_EQ(page->ZonesModel()->Rows()[static_cast<size_t>(z)].text,
+                  QStringLiteral("%1 - Kitchen").arg(z + 1, 3));
+    }
+    FPanel->GetRawZone(2)->setName(QStringLiteral("Hall"));
+
+    // Send the three zones: the panel then holds what the model encodes.
+    ClickZones(*page, {0, 1, 2});
+    FPrompt.QueueKeypadAnswer({mrOk, kInstallerCode, -1});
+    QTest::mouseClick(page->ActionButton(TFramePage::tbtn6Download), Qt::LeftButton);
+    EXPECT_TRUE(FPrompt.Dialogs().empty()) << (FPrompt.Dialogs().empty() ? "" : FPrompt.Dialogs().back().Text.toStdString());
+    EXPECT_FALSE(FWindow->Busy());
+    EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
+    for (int z = 1; z <= 3; ++z) {
+        QByteArray written;
+        FSim.WithImage([&](sim::SSimPanelImage &image) { written = sim::SimPage(image, 2, 0, uint8_t(z)); });
+        EXPECT_EQ(written, EncodeZonePage(*FPanel, z)) << z;
+    }
+    QByteArray untouched;
+    FSim.WithImage([&](sim::SSimPanelImage &image) { untouched = sim::SimPage(image, 2, 0, 4); });
+    EXPECT_NE(untouched, EncodeZonePage(*FPanel, 4)) << "zone 4 was not selected";
+
+    // Changed here, then read back from the panel: the panel's zones return.
+    FPanel->GetRawZone(1)->setName(QStringLiteral("Lobby"));
+    FPanel->GetRawZone(2)->Prealarm = false;
+    FPrompt.QueueKeypadAnswer({mrOk, kInstallerCode, -1});
+    page->UploadAll()->trigger();
+    EXPECT_TRUE(FPrompt.Dialogs().empty());
+    EXPECT_EQ(FPanel->GetRawZone(1)->name().trimmed(), "Kitchen");
+    EXPECT_EQ(FPanel->GetRawZone(2)->name().trimmed(), "Hall");
+    EXPECT_TRUE(FPanel->GetRawZone(2)->Prealarm);
+    EXPECT_EQ(page->ZonesModel()->Rows()[1].text.trimmed(), "2 - Kitchen");
+    EXPECT_EQ(page->SelCount(), 0);
+    EXPECT_FALSE(FWindow->Busy());
+}
+
+// Zones whose delay to alarm would carry the panel past 600 s are refused whole: the
+// warning names the largest delay they may have, and nothing is written.
+TEST_F(ZonesPage, ASendPastTheDelayLimitIsRefusedAndSendsNothing)
+{
+    FPanel->GetRawZone(4)->Prealarm = true;
+    FPanel->GetRawZone(4)->PrealarmDuration_s = 601;
+    TFrameZonePage *page = OpenZones();
+    ASSERT_NE(page, nullptr);
+
+    // Nothing selected: the send asks for a selection and exchanges nothing.
+    QTest::mouseClick(page->ActionButton(TFramePage::tbtn6Download), Qt::LeftButton);
+    ASSERT_EQ(FPrompt.Dialogs().size(), 1u);
+    EXPECT_EQ(FPrompt.Dialogs()[0].Text,
+              "Select Item(s) to send to the panel or select Send All from the dropdown menu");
+    EXPECT_TRUE(FSim.Requests().empty());
+
+    FPrompt.QueueKeypadAnswer({mrOk, kInstallerCode, -1});
+    page->DownloadAll()->trigger();
+    ASSERT_EQ(FPrompt.Dialogs().size(), 2u);
+    const TMessageDialogRequest &warning = FPrompt.Dialogs()[1];
+    EXPECT_EQ(warning.DlgType, mtWarning);
+    EXPECT_EQ(warning.Caption, "Warning (EN54)");
+    EXPECT_EQ(warning.Text, "System delays are not aligned with the connected panel.\r\n"
+                            "Impossible to perform the requested operation.\r\n\r\n"
+                            "To solve the problem do one of the following:\r\n"
+                            "1. Send the general options page to panel\r\n"
+                            "2. Reduce the Delays to Alarm, in the zones to send, to the value 600s");
+    EXPECT_FALSE(FSim.Requests().empty()) << "the panel's delays were read";
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_FALSE(FWindow->Busy());
+
+    // Within the limit the same send goes through.
+    FPanel->GetRawZone(4)->PrealarmDuration_s = 600;
+    FPrompt.QueueKeypadAnswer({mrOk, kInstallerCode, -1});
+    page->DownloadAll()->trigger();
+    EXPECT_EQ(FPrompt.Dialogs().size(), 2u);
+    EXPECT_EQ(Writes(), 256);
+}
+
+// A panel that does not answer ends the read with the engine's error and leaves the zones.
+TEST_F(ZonesPage, ACancelledCodeEndsTheReadWithAnInformation)
+{
+    FPanel->GetRawZone(0)->setName(QStringLiteral("Kitchen"));
+    TFrameZonePage *page = OpenZones();
+    ASSERT_NE(page, nullptr);
+    FPrompt.QueueKeypadAnswer({mrCancel, QString(), -1});
+    page->UploadAll()->trigger();
+    ASSERT_EQ(FPrompt.Dialogs().size(), 1u);
+    EXPECT_EQ(FPrompt.Dialogs()[0].DlgType, mtInformation);
+    EXPECT_EQ(FPanel->GetRawZone(0)->name(), "Kitchen");
+    EXPECT_FALSE(FWindow->Busy());
+    EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
+}
+
+TEST_F(ZonesPage, CsvPrintListsEveryZoneAndTheDetailsOfZonesInUse)
+{
+    FPanel->GetRawZone(0)->setName(QStringLiteral("Kitchen"));
+    FPanel->GetRawZone(0)->setEnabled(true);
+    FPanel->GetRawZone(1)->setName(QStringLiteral("=cmd|' /C calc'!A0"));
+    FPanel->GetRawZone(1)->setEnabled(false);
+    ASSERT_NE(PlaceDetector(3, 1), nullptr);
+    ASSERT_NE(PlaceDetector(4, 2), nullptr);
+    FPanel->Output(1)->zones[0] = 1;
+    TFrameZonePage *page = OpenZones();
+    ASSERT_NE(page, nullptr);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath("zones.CSV");
+    WhenModal([file](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Print Zones Configuration to a file");
+        dialog->selectFile(file);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(page->ActionButton(TFramePage::tbtn9Print), Qt::LeftButton);
+    ASSERT_EQ(FPrompt.Dialogs().size(), 1u);
+    EXPECT_EQ(FPrompt.Dialogs()[0].Text, "Successfully exported to file\r\n" + file);
+
+    QFile csv(file);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"));
+    const QChar s = CsvListSeparator();
+    auto line = [s](const QStringList &cells) { return CsvLine(cells, s); };
+    const QString detector = "L[1]A[003] - {" + TZRLoopDevice::GetDeviceTypeString(ELoopDevice_Type::dt533PH) +
+                             "} - Detector 3";
+    ASSERT_GE(lines.size(), 270);
+    EXPECT_EQ(lines[0], line({"Installation:", FCore->Installations().front()->name()}));
+    EXPECT_EQ(lines[1], line({"Panel:", FPanel->name(), PanelNetTypeToText(FPanel->PanelNetType())}));
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "Zones:");
+    EXPECT_EQ(lines[4], line({"#", "Label", "Enabled", "# Assigned devices/Assigned panel outputs"}));
+    EXPECT_EQ(lines[5], line({"1", "Kitchen", "Yes", "2"}));
+    // A name a spreadsheet would run as a formula is written as text.
+    EXPECT_EQ(lines[6], line({"2", "=cmd|' /C calc'!A0", "No", "1"}));
+    EXPECT_TRUE(lines[6].contains("'=cmd")) << lines[6].toStdString();
+    EXPECT_EQ(lines[7], line({"3", FPanel->GetRawZone(2)->name(), "Yes", "None"}));
+    const qsizetype details = lines.indexOf("Details:");
+    ASSERT_EQ(details, 5 + 256 + 1);
+    const QStringList expected = {
+        line({"Zone 1", "Kitchen", "Enabled"}),
+        line({"", "Assigned devices"}),
+        line({"", "", detector}),
+        line({"", "Assigned panel outputs"}),
+        line({"", "", AssignedObjectText(FPanel->Output(1))}),
+        "",
+        line({"Zone 2", "=cmd|' /C calc'!A0", "Disabled"}),
+    };
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines[details + 1 + i], expected[i]) << i;
+
+    // Any other extension is refused and nothing is written.
+    const QString text = folder.filePath("zones.txt");
+    EXPECT_FALSE(page->PrintToCsvFile(text));
+    EXPECT_FALSE(QFile::exists(text));
+}
+
+} // namespace
