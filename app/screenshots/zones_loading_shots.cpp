@@ -15,6 +15,7 @@
 #include "family/zr_logic_loop.h"
 #include "family/zr_out_channel.h"
 #include "family/zr_panel.h"
+#include "family/zr_panel_parts.h"
 
 #include "platform/model/zone.h"
 
@@ -96,5 +97,24 @@ ZRC_SCREENSHOTS(zones_loading)
         return;
     page->lvZones()->setCurrentIndex(page->ZonesModel()->index(1));
     shots.save(window, QStringLiteral("61-zones-page-list"));
+
+    // The grid of user mode, some zones and devices in alarm, fault or walk test.
+    installation->SetWorkingMode(EWorkingMode::wmUSER_MODE);
+    auto status = [](std::initializer_list<E_RTSts_Type> flags) {
+        S_RTStsSet_Type set;
+        for (E_RTSts_Type flag : flags)
+            set.Include(flag);
+        return set;
+    };
+    TZRZone *zone = panel->Zone(1);
+    zone->RtStatus().SetStatus(status({E_RTSts_Type::rtsALARM}));
+    panel->Zone(3)->RtStatus().SetStatus(status({E_RTSts_Type::rtsFAULT}));
+    panel->Zone(7)->RtStatus().SetStatus(status({E_RTSts_Type::rtsWALK_TEST_EVENT, E_RTSts_Type::rtsPREALARM}));
+    for (int slot = 0; slot < 120; slot += 12)
+        if (TZRLoopDevice *device = panel->LogicLoop(0)->Device(slot))
+            device->RtStatus().SetStatus(status({slot % 24 ? E_RTSts_Type::rtsFAULT : E_RTSts_Type::rtsALARM}));
+    frame->SelectNode(frame->NodeByAbsoluteIndex(0));
+    frame->SelectNode(nodes.front());
+    shots.save(window, QStringLiteral("62-zones-page-grid-user-mode"));
     window.CloseInstallation(false);
 }

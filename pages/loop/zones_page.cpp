@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -532,6 +533,7 @@ TFrameZonePage::TFrameZonePage(TFrameInstallation *frame, QWidget *parent) : TFr
     FsgGridView->addAction(FmniEnableZone);
     connect(FmniEnableZone, &QAction::triggered, this, [this]() { mniEnableDisableZoneClick(1); });
     connect(FmniDisableZone, &QAction::triggered, this, [this]() { mniEnableDisableZoneClick(2); });
+    FsgGridView->installEventFilter(this);
     auto *gridLayout = new QVBoxLayout(FpnlGridView);
     gridLayout->setContentsMargins(0, 0, 0, 0);
     gridLayout->addWidget(FsgGridView);
@@ -674,6 +676,13 @@ void TFrameZonePage::BuildGrid()
     const int columns = qMin<int>(static_cast<int>(cells.size()), kGridColumns);
     FGridModel->SetCells(std::move(cells), columns);
     pnlGridViewResize();
+}
+
+bool TFrameZonePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FsgGridView && event->type() == QEvent::Resize && FGridShown)
+        pnlGridViewResize();
+    return TFramePage::eventFilter(watched, event);
 }
 
 void TFrameZonePage::pnlGridViewResize()

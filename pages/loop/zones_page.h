@@ -230,6 +230,9 @@ public:
     QAction *EnableZoneAction() const { return FmniEnableZone; }
     QAction *DisableZoneAction() const { return FmniDisableZone; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool PollerRunning() const;
     std::vector<int> SelectedZones() const;

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -95,6 +96,8 @@ protected:
         EXPECT_EQ(nodes.size(), 1);
         if (nodes.isEmpty())
             return nullptr;
+        // From the panel's own node, so the page is made afresh.
+        FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(0));
         FFrame->SelectNode(nodes.front());
         return qobject_cast<TFrameZonePage *>(FFrame->frameShown());
     }
@@ -375,6 +378,61 @@ TEST_F(ZonesPage, CsvPrintListsEveryZoneAndTheDetailsOfZonesInUse)
     const QString text = folder.filePath("zones.txt");
     EXPECT_FALSE(page->PrintToCsvFile(text));
     EXPECT_FALSE(QFile::exists(text));
+}
+
+} // namespace
+
+namespace {
+
+// In user mode the page shows the zones in use as a grid, eight a row; a cell chosen lists
+// what its zone gathers, and the zone commands wait for real time.
+TEST_F(ZonesPage, GridShowsTheZonesInUseEightARow)
+{
+    FCore->Installations().front()->SetWorkingMode(EWorkingMode::wmUSER_MODE);
+    struct Case
+    {
+        int zonesInUse;
+        int columns, rows;
+    };
+    for (const Case &c : {Case{3, 3, 1}, Case{9, 8, 2}}) {
+        SCOPED_TRACE(c.zonesInUse);
+        for (int z = 1; z <= c.zonesInUse; ++z)
+            ASSERT_NE(PlaceDetector(10 + z, static_cast<uint16_t>(z * 2)), nullptr);
+        FPanel->GetRawZone(3)->setName(QStringLiteral("Archive"));
+        TFrameZonePage *page = OpenZones();
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->GridShown());
+        EXPECT_TRUE(page->pnlGridView()->isVisible());
+        EXPECT_FALSE(page->lvZones()->isVisible());
+        EXPECT_EQ(page->GridModel()->columnCount(), c.columns);
+        EXPECT_EQ(page->GridModel()->rowCount(), c.rows);
+        // The second zone in use is zone 4.
+        const QModelIndex second = page->GridModel()->index(0, 1);
+        EXPECT_EQ(page->GridModel()->data(second, Qt::ToolTipRole).toString(), "4: Archive");
+
+        QTest::mouseClick(page->sgGridView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          page->sgGridView()->visualRect(second).center());
+        EXPECT_EQ(page->SelCount(), 1);
+        EXPECT_TRUE(page->IsSelected()[3]);
+        ASSERT_EQ(page->AssignedDevicesModel()->Entries().size(), 1u);
+        EXPECT_TRUE(page->AssignedDevicesModel()->Entries()[0].text.endsWith("Detector 12"));
+        EXPECT_TRUE(page->EnableZoneAction()->isEnabled());
+        // Without a running poller the command asks nothing and sends nothing.
+        page->EnableZoneAction()->trigger();
+        EXPECT_TRUE(FPrompt.Keypads().empty());
+        EXPECT_TRUE(FSim.Requests().empty());
+
+        // A click past the last zone in use selects nothing.
+        const QModelIndex empty = page->GridModel()->index(c.rows - 1, c.columns - 1);
+        if (!page->GridModel()->Cell(empty)) {
+            QTest::mouseClick(page->sgGridView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              page->sgGridView()->visualRect(empty).center());
+            EXPECT_EQ(page->SelCount(), 0);
+            EXPECT_FALSE(page->EnableZoneAction()->isEnabled());
+        }
+        for (int z = 1; z <= c.zonesInUse; ++z)
+            FPanel->LogicLoop(0)->RemoveDevice(10 + z - 1);
+    }
 }
 
 } // namespace
