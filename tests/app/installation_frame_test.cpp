@@ -101,7 +101,7 @@ TEST_F(InstallationFrameTest, TwoLoopPanelShowsTheTreeWithItsCounts)
     frame->SelectNode(frame->NodeByAbsoluteIndex(3));
     EXPECT_EQ(frame->pageShown(), EswPage_Type::ptZONE);
     ASSERT_NE(frame->frameShown(), nullptr);
-    EXPECT_EQ(frame->frameShown()->Title(), "ZONES");
+    EXPECT_EQ(frame->frameShown()->Title(), "PANEL ZONES");
     EXPECT_EQ(frame->frameShown()->linkedPanel(), master);
     EXPECT_EQ(frame->frameShown()->linkedInstallation(), &installation);
     EXPECT_EQ(frame->NodeByAbsoluteIndex(3)->data(0, TFrameInstallation::kStateImageRole).toInt(), 1);
