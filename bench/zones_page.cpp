@@ -36,8 +36,9 @@ QApplication &App()
     static char name[] = "bench_zones_page";
     static char *argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: the pictures the pages drew from outlive every static of the program.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
 }
 
 struct TFullPanel
@@ -80,8 +81,8 @@ struct TFullPanel
 
 TFullPanel &Full()
 {
-    static TFullPanel full;
-    return full;
+    static TFullPanel *full = new TFullPanel;
+    return *full;
 }
 
 void Report(benchmark::State &state, double seconds)
