@@ -570,7 +570,10 @@ void TFrameInstallation::SetNodeState(QTreeWidgetItem *node, int state)
     node->setData(0, kStateImageRole, state);
     // The state image sits left of the node's own image.
     const TguiShared &shared = TguiShared::Instance();
-    QPixmap icon(11 + 20, 20);
+    // Drawn at the screen's pixel ratio, so the pictures stay sharp on a fine screen.
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap icon(QSize(11 + 20, 20) * ratio);
+    icon.setDevicePixelRatio(ratio);
     icon.fill(Qt::transparent);
     QPainter painter(&icon);
     if (state >= 0)

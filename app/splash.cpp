@@ -29,6 +29,12 @@ void TfrmSplash::LoadBackgroundImage()
     FimgBackground->setPixmap(AppPicturePixmap(TAppPicture::Logo, QSize(kWidth, kHeight)));
 }
 
+void TfrmSplash::showEvent(QShowEvent *event)
+{
+    LoadBackgroundImage();
+    QWidget::showEvent(event);
+}
+
 bool TfrmSplash::HasPicture() const
 {
     return !FimgBackground->pixmap().isNull();

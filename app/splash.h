@@ -23,6 +23,10 @@ public:
     void ShowNow();
     bool HasPicture() const;
 
+protected:
+    // However it is shown (start-up or the screenshot tool), it shows its picture.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void LoadBackgroundImage();
 

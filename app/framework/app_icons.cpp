@@ -1,5 +1,6 @@
 #include "app/framework/app_icons.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -36,16 +37,23 @@ QSize AppPictureSize(TAppPicture picture)
     return renderer.isValid() ? renderer.defaultSize() : QSize();
 }
 
-QPixmap AppPicturePixmap(TAppPicture picture, const QSize &size)
+QPixmap RenderSvgPixmap(const QString &path, const QSize &size, qreal devicePixelRatio)
 {
-    QSvgRenderer renderer(AppPicturePath(picture));
+    QSvgRenderer renderer(path);
     if (!renderer.isValid() || size.isEmpty())
         return QPixmap();
-    QPixmap pixmap(size);
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : qApp->devicePixelRatio();
+    QPixmap pixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    renderer.render(&painter);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
+}
+
+QPixmap AppPicturePixmap(TAppPicture picture, const QSize &size, qreal devicePixelRatio)
+{
+    return RenderSvgPixmap(AppPicturePath(picture), size, devicePixelRatio);
 }
 
 } // namespace zrc

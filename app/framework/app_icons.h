@@ -25,8 +25,13 @@ enum class TAppPicture {
 
 QString AppPicturePath(TAppPicture picture);
 QIcon AppPictureIcon(TAppPicture picture);
-// The picture drawn at that size (SVG drawings scale without loss).
-QPixmap AppPicturePixmap(TAppPicture picture, const QSize &size);
+// The picture drawn at that size in device-independent pixels, sharp at the screen's pixel
+// ratio (devicePixelRatio 0: the application's, which is the highest of its screens). SVG
+// drawings scale without loss.
+QPixmap AppPicturePixmap(TAppPicture picture, const QSize &size, qreal devicePixelRatio = 0);
+// An SVG drawing rendered at that size and pixel ratio (0: the application's); null when the
+// file is no drawing.
+QPixmap RenderSvgPixmap(const QString &path, const QSize &size, qreal devicePixelRatio = 0);
 // The picture's natural size.
 QSize AppPictureSize(TAppPicture picture);
 

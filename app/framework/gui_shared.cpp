@@ -103,14 +103,7 @@ QString IconResourcePath(const char *name)
 
 QPixmap RenderSvg(const QString &path, QSize size)
 {
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid())
-        return QPixmap();
-    QPixmap picture(size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    renderer.render(&painter);
-    return picture;
+    return RenderSvgPixmap(path, size);
 }
 
 QPixmap CataloguePicture(const char *name, QSize size)

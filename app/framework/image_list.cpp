@@ -9,10 +9,15 @@ namespace zrc {
 
 int TImageList::Add(const QPixmap &picture)
 {
-    if (!picture.isNull() && picture.size() != FSize)
-        FImages.push_back(picture.scaled(FSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    else
+    // A picture drawn for a fine screen keeps its pixels: only its size on screen must match.
+    if (!picture.isNull() && picture.deviceIndependentSize().toSize() != FSize) {
+        QPixmap scaled = picture.scaled(FSize * picture.devicePixelRatio(), Qt::IgnoreAspectRatio,
+                                        Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(picture.devicePixelRatio());
+        FImages.push_back(scaled);
+    } else {
         FImages.push_back(picture);
+    }
     return Count() - 1;
 }
 

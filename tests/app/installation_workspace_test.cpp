@@ -13,6 +13,7 @@
 #include "family/zr_installation.h"
 #include "family/zr_logic_loop.h"
 #include "family/zr_panel.h"
+#include "family/zr_ip_communicator.h"
 #include "family/zr_pstn_communicator.h"
 
 #include <QAction>
@@ -288,6 +289,19 @@ TEST_F(InstallationWorkspace, PstnNodeOnlyWithThePresentAndEnabledCommunicator)
         QTest::mouseClick(frame->tvPanel()->viewport(), Qt::LeftButton, {},
                           frame->tvPanel()->visualItemRect(pstn).center());
         EXPECT_EQ(frame->tvPanel()->currentItem(), zones) << static_cast<int>(presence);
+        EXPECT_EQ(frame->tvPanel()->selectedItems(), QList<QTreeWidgetItem *>{zones}) << "the highlight stays";
+        EXPECT_EQ(frame->pageShown(), EswPage_Type::ptZONE);
+    }
+    // Without communicators the IP and Events nodes are refused alike.
+    master->CommunicatorPSTN()->Presence = Epresence_Type::prtNOT_PRESENT;
+    master->CommunicatorIP()->Presence = Epresence_Type::prtNOT_PRESENT;
+    for (int k : {6, 7}) {
+        QTreeWidgetItem *node = frame->NodeByAbsoluteIndex(n + k);
+        SCOPED_TRACE(node->text(0).toStdString());
+        QTest::mouseClick(frame->tvPanel()->viewport(), Qt::LeftButton, {},
+                          frame->tvPanel()->visualItemRect(node).center());
+        EXPECT_EQ(frame->tvPanel()->currentItem(), zones);
+        EXPECT_EQ(frame->tvPanel()->selectedItems(), QList<QTreeWidgetItem *>{zones});
         EXPECT_EQ(frame->pageShown(), EswPage_Type::ptZONE);
     }
     master->CommunicatorPSTN()->Presence = Epresence_Type::prtPRESENT_AND_ENABLED;

@@ -7,9 +7,14 @@
 
 #include "app_test_support.h"
 
+#include "family/application_core.h"
+#include "family/zr_configuration.h"
+
 #include "platform/scripted_user_prompt.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +23,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace halvec;
 using namespace zrc;
@@ -144,6 +151,51 @@ TEST(Startup, AMissingLanguageFolderEndsTheStartWithAMessage)
     EXPECT_EQ(prompt.Dialogs().front().Text, "Critical: Default Language Resource not found");
 }
 
+TEST(Startup, ATerminationSignalDuringALoadClosesTheWindowOnceTheLoadEnds)
+{
+    WriteIni("[Locale]\nCountry=380\n");
+    TScriptedUserPrompt prompt;
+    // The close question is answered No; the boxes of the save and the load need no answer.
+    prompt.SetFallbackDialogAnswer(mrNo);
+    TStartupOptions options = Options(prompt);
+    options.HandleTerminationSignals = true;
+    bool raised = false;
+    bool stillOpen = false;
+    bool closedBusy = true;
+    const QString file = TestRoot() + "/signal.zri";
+    options.OnMainWindowShown = [&](TfrmMain &window) {
+        const TZRPanelConfigurationElement &row = *ManagedConfigurations().Items().front();
+        ASSERT_TRUE(window.NewInstallation(row));
+        ASSERT_TRUE(window.SaveToXml(0, file));
+        ASSERT_TRUE(window.CloseInstallation(false));
+        auto *signal = new QTimer(&window);
+        QObject::connect(signal, &QTimer::timeout, &window, [&window, signal, &raised]() {
+            if (!window.Busy())
+                return;
+            signal->stop();
+            raised = true;
+            ::raise(SIGTERM);
+        });
+        signal->start(0);
+        QObject::connect(&window, &TfrmMain::Closed, &window, [&window, &closedBusy]() { closedBusy = window.Busy(); });
+        // Should the signal be lost, the test still ends.
+        QTimer::singleShot(5000, &window, [&window, &stillOpen]() {
+            stillOpen = true;
+            window.close();
+        });
+        window.SetDroppedFileName(file);
+        window.ActOpenInstallationFile();
+    };
+    EXPECT_EQ(RunConsole({}, options), secOK);
+    EXPECT_TRUE(raised) << "the signal came while the file loaded";
+    EXPECT_FALSE(stillOpen) << "the signal closed the window once the load had ended";
+    EXPECT_FALSE(closedBusy);
+    bool asked = false;
+    for (const TMessageDialogRequest &dialog : prompt.Dialogs())
+        asked = asked || dialog.Text.startsWith("Do you want to save the installation");
+    EXPECT_TRUE(asked) << "the close question as usual";
+}
+
 TEST(Splash, ShowsOurPictureAtOnceAndReturns)
 {
     TfrmSplash splash;
@@ -152,4 +204,20 @@ TEST(Splash, ShowsOurPictureAtOnceAndReturns)
     EXPECT_TRUE(splash.HasPicture());
     EXPECT_EQ(splash.size(), QSize(TfrmSplash::kWidth, TfrmSplash::kHeight));
     EXPECT_TRUE(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST(Splash, ShownAnyWayItShowsThePicture)
+{
+    // The screenshot tool shows it as any window is shown.
+    TfrmSplash splash;
+    splash.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(splash.HasPicture());
+    const QImage image = splash.grab().toImage();
+    int drawn = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                ++drawn;
+    EXPECT_GT(drawn, image.width() * image.height() / 16 / 10) << "a tenth of the splash is drawn at least";
 }

@@ -2,6 +2,8 @@
 // acts on the installation it started on, and files are never bound twice.
 
 #include "app/busy_input_filter.h"
+#include "app/framework/app_icons.h"
+#include "app/framework/gui_shared.h"
 #include "app/installation_file_io.h"
 #include "app/installation_frame.h"
 #include "app/main_window.h"
@@ -19,7 +21,9 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
+#include <QProcess>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -493,4 +497,72 @@ TEST_F(WindowSafety, EightPanelsWrapOntoRowsWithEveryTabInSight)
         EXPECT_EQ(bar->currentIndex(), i);
         EXPECT_EQ(frame->selPanel()->PanelNetType(), frame->tabToPanelNetTypeMap().at(static_cast<size_t>(i)));
     }
+}
+
+TEST_F(WindowSafety, TheChosenLanguageReachesInstallationsMadeOrOpenedAfterwards)
+{
+    // The test language gets panel texts of its own: a copy of the English ones.
+    const QString language = FProgram.path() + "/language/";
+    for (const QString &name : QDir(language + "ENGLISH").entryList({"*.lcd"}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(language + "ENGLISH/" + name,
+                                language + "DEUTSCH/" + QString(name).replace("ENGLISH_", "DEUTSCH_")));
+    const auto masterTexts = [this]() {
+        const TZRPanel *master = FCore->CurrentInstallation()->GetPanel(EpanelNet_Type::pntMASTER);
+        return master && master->DataMapper() ? master->DataMapper()->FileName() : QString();
+    };
+
+    ASSERT_TRUE(FWindow->SwitchLanguage(1));
+    ASSERT_NE(New("Alpha", Path("alpha.zri")), nullptr);
+    EXPECT_TRUE(masterTexts().contains("/DEUTSCH/DEUTSCH_ZR687")) << masterTexts().toStdString();
+    ASSERT_TRUE(FWindow->CloseInstallation(false));
+
+    ASSERT_TRUE(FWindow->SwitchLanguage(0));
+    FWindow->SetDroppedFileName(Path("alpha.zri"));
+    FWindow->ActOpenInstallationFile();
+    ASSERT_NE(FCore->CurrentInstallation(), nullptr) << Told();
+    EXPECT_TRUE(masterTexts().contains("/ENGLISH/ENGLISH_ZR687")) << masterTexts().toStdString();
+}
+
+// Run by the next test in a process of its own, whose screen has twice the pixel ratio.
+TEST_F(WindowSafety, DISABLED_PicturesAreDrawnAtTheScreensPixelRatio)
+{
+    ASSERT_EQ(qApp->devicePixelRatio(), 2.0);
+    const QPixmap logo = FWindow->LogoImage()->pixmap();
+    EXPECT_EQ(logo.devicePixelRatio(), 2.0);
+    EXPECT_EQ(logo.size(), AppPictureSize(TAppPicture::Logo) * 2);
+    EXPECT_EQ(logo.deviceIndependentSize().toSize(), AppPictureSize(TAppPicture::Logo));
+
+    const TguiShared &shared = TguiShared::Instance();
+    for (const TImageList *list : {&shared.img11x11, &shared.img20x20, &shared.img32x32, &shared.img48x48}) {
+        SCOPED_TRACE(list->Size().width());
+        const QPixmap picture = list->Pixmap(1);
+        EXPECT_EQ(picture.devicePixelRatio(), 2.0);
+        EXPECT_EQ(picture.size(), list->Size() * 2);
+    }
+
+    ASSERT_NE(New("Alpha"), nullptr);
+    TFrameInstallation *frame = FWindow->Frame(0);
+    frame->ApriPagina(EswPage_Type::ptLOGO);
+    EXPECT_EQ(frame->imgLogo()->pixmap().devicePixelRatio(), 2.0);
+    // The tree's node pictures (state mark and page image) too.
+    const QIcon icon = frame->NodeByAbsoluteIndex(0)->icon(0);
+    EXPECT_EQ(icon.pixmap(QSize(31, 20), 2.0).size(), QSize(62, 40));
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(62, 40)}) << "drawn at 62 x 40, not enlarged from 31 x 20";
+}
+
+TEST(HighDpi, PicturesAreSharpAtTwiceThePixelRatio)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", "2");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=WindowSafety.DISABLED_PicturesAreDrawnAtTheScreensPixelRatio",
+                 "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForFinished(90000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
