@@ -11,6 +11,8 @@
 #include "platform/program_error.h"
 #include "platform/xml_utils.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 namespace zrc {
@@ -31,6 +33,58 @@ QString WithoutFrameBytes(const QString &lastError)
     const qsizetype dump = lastError.indexOf(QStringLiteral("\r\n["));
     return dump < 0 ? lastError : lastError.left(dump);
 }
+
+// Takes the next whole stuffed frame off the front of pending; bytes before its start byte
+// are dropped, and so is a frame cut short by the start of another. False while no whole
+// frame is there (pending keeps the frame begun).
+bool TakeStuffedFrame(QByteArray &pending, QByteArray &frame)
+{
+    for (;;) {
+        const qsizetype start = pending.indexOf(halvec::kPalvoStartByte);
+        if (start < 0) {
+            pending.clear();
+            return false;
+        }
+        pending.remove(0, start);
+        const qsizetype end = pending.indexOf(halvec::kPalvoEndByte);
+        if (end < 0)
+            return false;
+        const qsizetype restart = pending.lastIndexOf(halvec::kPalvoStartByte, end);
+        if (restart > 0) {
+            pending.remove(0, restart);
+            continue;
+        }
+        frame = pending.left(end + 1);
+        pending.remove(0, end + 1);
+        return true;
+    }
+}
+
+// The command word of a panel's answer frame; 0 for anything else.
+uint16_t AnswerWord(const QByteArray &frame)
+{
+    PalvoMessage decoded(0, 0);
+    if (!decoded.setFromRaw(frame, true) ||
+        decoded.fieldPvCmd() != halvec::PalvoCmd(halvec::EpalvoProtocolCmd_Type::PANEL_TO_PC) ||
+        decoded.fieldPvData().size() < 2)
+        return 0;
+    return halvec::GetBE16(decoded.fieldPvData(), 0);
+}
+
+EmmErrorCode ReceiveCode(ERxResult result)
+{
+    switch (result) {
+    case ERxResult::NoError: return mmeNONE;
+    case ERxResult::TimedOut: return mmeTIMED_OUT;
+    case ERxResult::NoDataReceived: return mmeNO_DATA_RECEIVED;
+    case ERxResult::Error: break;
+    }
+    return mmeRX_ERROR;
+}
+
+const QString kAnswersOutOfStep = QStringLiteral(
+    "Answers of earlier requests may still be on their way and the panel did not answer the check that "
+    "brings them back in step: the request was not sent");
 
 } // namespace
 
@@ -67,6 +121,93 @@ SLinkOptions TZRMessageManager::CurrentLinkOptions(ETransactionKind kind) const
 {
     const std::optional<int> boardPort = FPanel ? FPanel->IpBoardPort() : std::nullopt;
     return ChooseLinkOptions(FCommChnl->ChannelType(), kind, FCommChnl->InitCanaleTcp, boardPort);
+}
+
+bool TZRMessageManager::SerialLink() const
+{
+    return FCommChnl != nullptr &&
+           (FCommChnl->ChannelType() == halvec::cctSERIAL || FCommChnl->ChannelType() == halvec::cctUSB);
+}
+
+void TZRMessageManager::NoteOwedAnswer(uint16_t word)
+{
+    if (std::find(FOwedAnswers.begin(), FOwedAnswers.end(), word) == FOwedAnswers.end())
+        FOwedAnswers.push_back(word);
+}
+
+bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
+{
+    const uint8_t address = FPanel ? FPanel->PanelAddress() : uint8_t('>');
+    const halvec::PcToZrMsgReadVer versionCheck(address);
+    const halvec::PcToZrMsgRtPanel panelCheck(address);
+    const halvec::PcToZrMsgRtZone zoneCheck(address, 0);
+    const ZirvanderMessage *check = nullptr;
+    for (const ZirvanderMessage *candidate : {static_cast<const ZirvanderMessage *>(&versionCheck),
+                                              static_cast<const ZirvanderMessage *>(&panelCheck),
+                                              static_cast<const ZirvanderMessage *>(&zoneCheck)}) {
+        if (std::find(FOwedAnswers.begin(), FOwedAnswers.end(), candidate->fieldZrCmd()) == FOwedAnswers.end()) {
+            check = candidate;
+            break;
+        }
+    }
+    const int window = FClock->ReceiveTimeout(FCommChnl->InitCanaleSeriale.MsgTo);
+    if (check == nullptr) {
+        // Every check is owed an answer itself (the panel has been silent through several of
+        // them): the line must stay quiet for a few time-outs, which no late answer outlasts.
+        for (int chunks = 0; chunks < kMaxStrayAnswers; ++chunks) {
+            const ERxResult result = FCommChnl->Receive(3 * window);
+            if (result == ERxResult::TimedOut) {
+                FOwedAnswers.clear();
+                return true;
+            }
+            if (result != ERxResult::NoError) {
+                errorCode = ReceiveCode(result);
+                AdditionalErrorInfo = kAnswersOutOfStep;
+                return false;
+            }
+            FCommChnl->GetRxBuffer();
+        }
+        errorCode = mmeRX_ERROR;
+        AdditionalErrorInfo = kAnswersOutOfStep;
+        return false;
+    }
+
+    const uint16_t word = check->fieldZrCmd();
+    NoteOwedAnswer(word);
+    if (!FCommChnl->Send(check->getRaw(true))) {
+        errorCode = mmeTX_ERROR;
+        AdditionalErrorInfo = kAnswersOutOfStep;
+        return false;
+    }
+    QByteArray pending;
+    int frames = 0;
+    while (frames < kMaxStrayAnswers) {
+        const ERxResult result = FCommChnl->Receive(window);
+        if (result != ERxResult::NoError) {
+            errorCode = ReceiveCode(result);
+            AdditionalErrorInfo = kAnswersOutOfStep;
+            return false;
+        }
+        pending += FCommChnl->GetRxBuffer();
+        QByteArray frame;
+        while (TakeStuffedFrame(pending, frame)) {
+            ++frames;
+            if (AnswerWord(frame) != word)
+                continue; // the late answer of an earlier request
+            // Anything after the check's own answer is an answer to nothing the program asked:
+            // the line cannot be trusted yet.
+            if (!pending.isEmpty()) {
+                errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
+                AdditionalErrorInfo = kAnswersOutOfStep;
+                return false;
+            }
+            FOwedAnswers.clear();
+            return true;
+        }
+    }
+    errorCode = mmeRX_ERROR;
+    AdditionalErrorInfo = kAnswersOutOfStep;
+    return false;
 }
 
 bool TZRMessageManager::SendAndReceive(const QByteArray &frame, const SLinkOptions &options, QByteArray &answer,
@@ -106,6 +247,16 @@ bool TZRMessageManager::TransactPanelMessage(const ZirvanderMessage &request, st
 {
     errorCode = mmeNONE;
     const SLinkOptions options = CurrentLinkOptions(ETransactionKind::PanelMessage);
+    const bool serial = SerialLink();
+    if (serial && !FOwedAnswers.empty() && !BringAnswersInStep(errorCode))
+        return false;
+    // Unless the answer taken is this request's (its own, or the panel's error reply), it may
+    // still come, after the next request has been sent.
+    bool answered = false;
+    const auto owed = qScopeGuard([&] {
+        if (serial && !answered)
+            NoteOwedAnswer(request.fieldZrCmd());
+    });
     QByteArray answer;
     if (!SendAndReceive(request.getRaw(options.stuffed), options, answer, errorCode))
         return false;
@@ -129,6 +280,12 @@ bool TZRMessageManager::TransactPanelMessage(const ZirvanderMessage &request, st
                                 + QStringLiteral(" Reply"),
                             errorCode);
     }
+    // The answer of another command is no answer to this request, whatever it carries.
+    if (reply->fieldZrCmd() != request.fieldZrCmd() && reply->fieldZrCmd() != kErrorReplyWord) {
+        return RefuseAnswer(QStringLiteral("Not a Zirvander ") + halvec::GetZirvanderCmdName(request.fieldZrCmd())
+                                + QStringLiteral(" Reply"),
+                            errorCode);
+    }
     if (reply->fieldZrCmd() == kErrorReplyWord) {
         const auto *errorReply = dynamic_cast<const halvec::ZrToPcMsgError *>(reply.get());
         FLastErrorCode = errorReply ? errorReply->getErrorCode()
@@ -136,8 +293,10 @@ bool TZRMessageManager::TransactPanelMessage(const ZirvanderMessage &request, st
                                           reply->fieldZrData().isEmpty() ? 0 : uint8_t(reply->fieldZrData().at(0)));
         errorCode = mmeERROR_MESSAGE_RECEIVED;
         AdditionalErrorInfo = PanelErrorText(FLastErrorCode, FLangMngr);
+        answered = true;
         return false;
     }
+    answered = true;
     return true;
 }
 
@@ -146,13 +305,21 @@ bool TZRMessageManager::TransactRawMessage(const PalvoMessage &request, std::uni
 {
     errorCode = mmeNONE;
     const SLinkOptions options = CurrentLinkOptions(ETransactionKind::RawMessage);
-    QByteArray answer;
-    if (!SendAndReceive(request.getRaw(options.stuffed), options, answer, errorCode))
+    const bool serial = SerialLink();
+    if (serial && !FOwedAnswers.empty() && !BringAnswersInStep(errorCode))
         return false;
+    QByteArray answer;
+    if (!SendAndReceive(request.getRaw(options.stuffed), options, answer, errorCode)) {
+        if (serial)
+            NoteOwedAnswer(0);
+        return false;
+    }
 
     auto decoded = std::make_unique<PalvoMessage>(0, 0);
     const bool ok = decoded->setFromRaw(answer, options.stuffed);
     reply = std::move(decoded);
+    if (!ok && serial)
+        NoteOwedAnswer(0);
     return ok || RefuseAnswer(reply->lastError(), errorCode);
 }
 

@@ -378,8 +378,25 @@ public:
     // Running count of log entries while a log is read.
     int cnt = 0;
 
+    // Serial and USB links: whether an answer of an earlier request may still be on its way
+    // (a request timed out, or its answer came garbled or not at all). The next exchange then
+    // first puts the answers back in step.
+    bool AnswersMayBeOwed() const { return !FOwedAnswers.empty(); }
+    // How many answers a check may discard while it waits for its own.
+    static constexpr int kMaxStrayAnswers = 32;
+
 private:
     SLinkOptions CurrentLinkOptions(ETransactionKind kind) const;
+    bool SerialLink() const;
+    // Notes that the answer of a request with this command word may still come (0 for a
+    // request whose answer carries no word).
+    void NoteOwedAnswer(uint16_t word);
+    // A page answer carries no address, so a late answer cannot be told from the answer of the
+    // next request of its kind. Before anything is sent after a failed exchange, a read-only
+    // request whose command word no owed answer carries is sent, and every answer is dropped
+    // until its own arrives: the panel answers in order, so nothing asked before it can come
+    // after it. False, with the request not sent, when that answer does not come.
+    bool BringAnswersInStep(EmmErrorCode &errorCode);
     bool SendAndReceive(const QByteArray &frame, const SLinkOptions &options, QByteArray &answer,
                         EmmErrorCode &errorCode);
     bool PrepareChannel(EmmErrorCode &errorCode);
@@ -505,6 +522,8 @@ private:
     int FPauseTimeBetweenAttempts_ms = kDefaultPauseTimeBetweenAttempts_ms;
     halvec::EZrErrorMessageCode_Type FLastErrorCode = halvec::EZrErrorMessageCode_Type::emcWRONG_FRAME_START;
     halvec::SLpcGuardPatterns FLpcGuards = halvec::kLpcGuardPatterns;
+    // The command words of the requests whose answers may still come on a serial link.
+    std::vector<uint16_t> FOwedAnswers;
 };
 
 } // namespace zrc

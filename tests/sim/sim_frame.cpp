@@ -9,10 +9,10 @@ using halvec::ByteAt;
 using halvec::ByteSum16Str;
 using halvec::GetBE16;
 
-QByteArray SimEncodeFrame(uint16_t command, const QByteArray &data, bool stuffed)
+QByteArray SimEncodeFrame(uint16_t command, const QByteArray &data, bool stuffed, int lengthSkew)
 {
     QByteArray body;
-    AppendBE16(body, static_cast<uint16_t>(data.size() + 4));
+    AppendBE16(body, static_cast<uint16_t>(data.size() + 4 + lengthSkew));
     AppendBE16(body, command);
     body.append(data);
     AppendBE16(body, ByteSum16Str(body));

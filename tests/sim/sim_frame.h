@@ -16,7 +16,8 @@ struct SSimFrame {
     bool checksumOk = true;
 };
 
-QByteArray SimEncodeFrame(uint16_t command, const QByteArray &data, bool stuffed);
+// lengthSkew is added to the length field (a frame whose length does not match what it holds).
+QByteArray SimEncodeFrame(uint16_t command, const QByteArray &data, bool stuffed, int lengthSkew = 0);
 
 // Splits a byte stream into frames as they complete; bytes before a start byte are dropped.
 class SimFrameReader {

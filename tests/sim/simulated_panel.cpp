@@ -348,6 +348,12 @@ void SimulatedPanel::SetStandingFault(const SSimFault &fault)
     FStandingFault = fault;
 }
 
+void SimulatedPanel::SetFaultChooser(SimFaultChooser chooser)
+{
+    std::lock_guard lock(FLock);
+    FFaultChooser = std::move(chooser);
+}
+
 void SimulatedPanel::WithImage(const std::function<void(SSimPanelImage &)> &fn)
 {
     std::lock_guard lock(FLock);
@@ -380,14 +386,17 @@ std::vector<SSimRequest> SimulatedPanel::Requests() const
     return FRequests;
 }
 
-SSimFault SimulatedPanel::TakeFault(uint16_t word)
+SSimFault SimulatedPanel::TakeFault(const SSimRequest &request)
 {
+    const auto unpushed = [&] { return FFaultChooser ? FFaultChooser(request) : FStandingFault; };
     for (auto it = FPushedFaults.begin(); it != FPushedFaults.end(); ++it) {
-        if (it->word != 0 && it->word != word)
+        if (it->word != 0 && it->word != request.word)
+            continue;
+        if (!it->payloadPrefix.isEmpty() && !request.payload.startsWith(it->payloadPrefix))
             continue;
         if (it->skip > 0) {
             --it->skip;
-            return FStandingFault;
+            return unpushed();
         }
         SSimFault fault = *it;
         FPushedFaults.erase(it);
@@ -395,7 +404,7 @@ SSimFault SimulatedPanel::TakeFault(uint16_t word)
             FPushedFaults.push_front({.kind = SimFault::SlowReply, .delayMs = fault.retryDelayMs});
         return fault;
     }
-    return FStandingFault;
+    return unpushed();
 }
 
 void SimulatedPanel::WriteAll(int fd, const QByteArray &bytes)
@@ -467,8 +476,12 @@ void SimulatedPanel::Answer(SConnection &connection, const SSimFrame &frame)
         if (frame.data.size() >= 2)
             request.word = static_cast<uint16_t>((uint8_t(frame.data[0]) << 8) | uint8_t(frame.data[1]));
         request.payload = frame.data.mid(2);
+        fault = TakeFault(request);
+        // A request lost on the way never reached the panel: it is neither counted nor
+        // carried out, and nothing answers it.
+        if (fault.kind == SimFault::LostRequest)
+            return;
         FRequests.push_back(request);
-        fault = TakeFault(request.word);
 
         uint16_t answerCommand = kPanelToPc;
         QByteArray data;
@@ -510,7 +523,7 @@ void SimulatedPanel::Answer(SConnection &connection, const SSimFrame &frame)
             answerCommand = frame.command;
             data = frame.data;
         }
-        answer = SimEncodeFrame(answerCommand, data, stuffed);
+        answer = SimEncodeFrame(answerCommand, data, stuffed, fault.kind == SimFault::WrongLength ? 1 : 0);
     }
     const long long lineBytes = SimEncodeFrame(frame.command, frame.data, stuffed).size() + answer.size();
     FWireBytes += lineBytes;

@@ -142,6 +142,8 @@ enum class SimFault {
                    // then answered on time, retryDelayMs after the panel reads it
     PageCheckOff,  // the answer's last payload byte off by one: a page fails its check byte
     PageCutShort,  // the answer without its last payload byte: a page of the wrong size
+    LostRequest,   // the request never reaches the panel: nothing is carried out, nothing answered
+    WrongLength,   // the answer's length field one more than the frame holds (its checksum right)
 };
 
 struct SSimFault {
@@ -153,9 +155,11 @@ struct SSimFault {
     int retryDelayMs = 100;
     QByteArray garbage = QByteArray::fromHex("0055AA");
     // A pushed fault waits for its request: 0 takes the next request, any other word the next
-    // request of that command word, after letting `skip` of them pass.
+    // request of that command word (and, when payloadPrefix is not empty, whose payload begins
+    // with it), after letting `skip` of them pass.
     uint16_t word = 0;
     int skip = 0;
+    QByteArray payloadPrefix = {};
 
     static SSimFault On(uint16_t word, SimFault kind, int skip = 0, uint8_t errorCode = kErrWrongCommand)
     {
@@ -196,6 +200,11 @@ public:
     void PushFault(const SSimFault &fault);
     // The fault of every request that finds no pushed one; SimFault::None clears it.
     void SetStandingFault(const SSimFault &fault);
+    // Chooses the fault of every request that finds no pushed one, in place of the standing
+    // fault (a soak draws them at random); an empty chooser puts the standing fault back. It
+    // runs on the panel's thread with the panel's lock held.
+    using SimFaultChooser = std::function<SSimFault(const SSimRequest &request)>;
+    void SetFaultChooser(SimFaultChooser chooser);
 
     // Runs fn on the image under the panel's lock.
     void WithImage(const std::function<void(SSimPanelImage &)> &fn);
@@ -224,7 +233,7 @@ private:
     void Answer(SConnection &connection, const SSimFrame &frame);
     void WriteAnswer(SConnection &connection, const SSimFault &fault, QByteArray frameBytes);
     void WriteAll(int fd, const QByteArray &bytes);
-    SSimFault TakeFault(uint16_t word);
+    SSimFault TakeFault(const SSimRequest &request);
 
     mutable std::recursive_mutex FLock;
     SSimPanelImage FImage;
@@ -232,6 +241,7 @@ private:
     std::map<uint16_t, SimRawHandler> FRawHandlers;
     std::deque<SSimFault> FPushedFaults;
     SSimFault FStandingFault;
+    SimFaultChooser FFaultChooser;
     std::vector<SSimRequest> FRequests;
     std::vector<std::unique_ptr<SConnection>> FConnections;
     struct SListener {

@@ -53,7 +53,10 @@ TEST(RealTimeCommands, ACommandIsNeverSentTwiceAfterALostOrGarbledAnswer)
     for (const sim::SimFault fault : faults) {
         TransferRig rig(TransferLink::Serial);
         rig.ShortTimeouts();
-        rig.sim.SetStandingFault({fault});
+        // Every command meets the fault; the reads that put the answers back in step after
+        // each one do not.
+        for (const uint16_t word : {sim::kKeyboardCommand, sim::kRtAction, sim::kRtAction, sim::kFactoryDefaults})
+            rig.sim.PushFault(sim::SSimFault::On(word, fault));
         EmmErrorCode code = mmeNONE;
         EXPECT_FALSE(rig.mm.SendKeypadCommand(5, kInstallerCode, code, false));
         EXPECT_FALSE(rig.mm.SendEnaDisabLoopDeviceCommand(false, kInstallerCode, 1, 3, 255, code, false));

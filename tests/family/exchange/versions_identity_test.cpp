@@ -142,9 +142,12 @@ TEST(VersionReads, AGarbledReplyIsAskedAgainAndSilenceGivesUpAfterTheAttempts)
 
     rig.ShortTimeouts();
     rig.sim.SetStandingFault({sim::SimFault::Silence});
+    const int before = rig.sim.RequestCount();
     EXPECT_FALSE(rig.mm.ReadVersioniTotale(code, false));
     EXPECT_EQ(code, mmeTIMED_OUT);
-    EXPECT_EQ(rig.sim.RequestCount(sim::kReadVersion), 2 + 3);
+    // One request an attempt: the later ones are the reads that would have put the answers
+    // back in step before the version was asked again.
+    EXPECT_EQ(rig.sim.RequestCount() - before, 3);
 }
 
 TEST(VersionReads, TheFirmwareListNamesEveryPresentBoardAndLeavesTheModelAlone)

@@ -1,0 +1,311 @@
+// A page answer carries no address: on a serial line, an answer that comes after its request's
+// time-out must never be taken for the answer of a later request. Read all and send all over a
+// pseudo-terminal against a panel whose answers come late, get lost or arrive twice must end
+// with every page right or with an error.
+
+#include "family/codecs/clock_test_page_codecs.h"
+#include "family/codecs/loop_device_page_codec.h"
+#include "family/codecs/panel_output_page_codec.h"
+#include "family/codecs/zone_page_codec.h"
+#include "family/exchange/panel_transfers.h"
+#include "family/exchange/zr_message_manager.h"
+
+#include "tests/family/codecs/panel_pages.h"
+#include "tests/family/exchange/transfer_rig.h"
+#include "tests/sim/sim_full_panel.h"
+#include "tests/sim/simulated_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <cstdlib>
+#include <map>
+#include <random>
+
+using namespace zrc;
+namespace sim = zrc::sim;
+
+namespace {
+
+constexpr uint8_t kZonePageKind = 2;
+
+QByteArray ZonePageAddress(int zone)
+{
+    QByteArray address;
+    address.append(char(kZonePageKind));
+    address.append(char(zone >> 8));
+    address.append(char(zone & 0xFF));
+    return address;
+}
+
+// Every answer about a zone after `after` leaves 20 ms after its request: no two answers
+// reach the program together, as on a line where the panel takes its time over each.
+void SlowZonesAfter(sim::SimulatedPanel &panel, uint16_t word, int after)
+{
+    panel.SetFaultChooser([word, after](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (request.word == word && request.payload.size() >= 3 && uint8_t(request.payload.at(0)) == kZonePageKind &&
+            (uint8_t(request.payload.at(1)) << 8 | uint8_t(request.payload.at(2))) > after) {
+            fault.kind = sim::SimFault::SlowReply;
+            fault.delayMs = 20;
+        }
+        return fault;
+    });
+}
+
+// The zones whose page on the simulated panel differs from what the model encodes.
+std::vector<int> ZonesOutOfStep(test::TransferRig &rig)
+{
+    std::vector<int> wrong;
+    for (int z = 1; z <= rig.panel.ZONES_NUM(); ++z) {
+        if (rig.Page(kZonePageKind, uint8_t(z >> 8), uint8_t(z)) != EncodeZonePage(rig.panel, z))
+            wrong.push_back(z);
+    }
+    return wrong;
+}
+
+} // namespace
+
+TEST(AnswerOrder, ALateZoneAnswerNeverLandsInALaterZoneOfReadAll)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    // Every zone page on the panel its own; the model's zones then renamed, so that a zone the
+    // read skipped or took from its neighbour shows.
+    rig.Image([&](sim::SSimPanelImage &image) {
+        for (int z = 1; z <= rig.panel.ZONES_NUM(); ++z)
+            image.pages[sim::SSimPanelImage::PageKey(kZonePageKind, uint8_t(z >> 8), uint8_t(z))] =
+                EncodeZonePage(rig.panel, z);
+    });
+    for (int z = 0; z < rig.panel.ZONES_NUM(); ++z)
+        rig.panel.Zone(z)->setName(QStringLiteral("Renamed"));
+    // Zone 5 is answered 2.2 s after it was asked (past the 1 s time-out and the quiet wait
+    // that follows it); the panel then takes 600 ms over the retry, and its later answers come
+    // slowly too, all within the time-out.
+    sim::SSimFault late = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::LateAnswer);
+    late.payloadPrefix = ZonePageAddress(5);
+    late.delayMs = 2200;
+    late.retryDelayMs = 600;
+    rig.sim.PushFault(late);
+    SlowZonesAfter(rig.sim, sim::kReadParameters, 5);
+    rig.TypeCode(QStringLiteral("58314"));
+
+    const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel);
+    ASSERT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
+    EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
+    EXPECT_FALSE(rig.channel.isOpen());
+}
+
+TEST(AnswerOrder, ADelayedWriteAnswerNeverAcknowledgesALaterWriteOfSendAll)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    // Zone 5's write is acknowledged 2.3 s late and its retry 300 ms late; zone 9's write never
+    // reaches the panel; the later writes are acknowledged slowly, within the time-out.
+    sim::SSimFault late = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::LateAnswer);
+    late.payloadPrefix = ZonePageAddress(5);
+    late.delayMs = 2300;
+    late.retryDelayMs = 300;
+    rig.sim.PushFault(late);
+    SlowZonesAfter(rig.sim, sim::kWriteBlockPage, 5);
+    sim::SSimFault lost = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::LostRequest);
+    lost.payloadPrefix = ZonePageAddress(9);
+    rig.sim.PushFault(lost);
+    rig.TypeCode(QStringLiteral("58314"));
+
+    const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel);
+
+    ASSERT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
+    EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
+    EXPECT_EQ(rig.WritingEnds(), 1);
+}
+
+namespace {
+
+// The page a panel output travels in, by its kind and terminal, as the panel numbers them.
+int OutputPage(const TZRPanelOut &output)
+{
+    const int t = output.OutputTerminal();
+    switch (output.PanelOutputType()) {
+    case halvec::EpanelOutput_Type::potNAC: return t - 1;
+    case halvec::EpanelOutput_Type::potOC: return t + 1;
+    case halvec::EpanelOutput_Type::potDRY_RELAY: return t + 3;
+    default: return 0;
+    }
+}
+
+// The pages read all and send all move, by their place on the panel, as the model encodes them.
+std::map<uint32_t, QByteArray> ModelPages(const TZRPanel &panel)
+{
+    using Key = sim::SSimPanelImage;
+    std::map<uint32_t, QByteArray> pages;
+    for (int l = 0; l < panel.LOGICAL_LOOPS_NUM(); ++l) {
+        for (int a = 1; a <= panel.LogicLoop(l)->MAX_DEVICES_NUM(); ++a) {
+            const TZRLoopDevice *device = LoopDeviceAt(panel, l, a);
+            pages[Key::PageKey(1, uint8_t(l + 1), uint8_t(a))] = EncodeLoopDevicePage(device);
+            if (device)
+                pages[Key::PageKey(7, uint8_t(l + 1), uint8_t(a))] = EncodeLoopDeviceLabelsBlock(device);
+        }
+    }
+    for (int z = 1; z <= panel.ZONES_NUM(); ++z)
+        pages[Key::PageKey(kZonePageKind, uint8_t(z >> 8), uint8_t(z))] = EncodeZonePage(panel, z);
+    for (int o = 1; o < panel.OUTPUTS_NUM(); ++o)
+        pages[Key::PageKey(3, uint8_t(OutputPage(*panel.Output(o))), 0)] = EncodePanelOutputPage(*panel.Output(o));
+    for (int i = 0; i < 2; ++i)
+        pages[Key::PageKey(17, uint8_t(i), 0)] = EncodeDaylightSavingPages(panel, i);
+    pages[Key::PageKey(20, 0, 0)] = EncodeDdmThresholdsPage(panel);
+    return pages;
+}
+
+// Gives every zone, device label and output of the panel names of its own for this round, so
+// that a page put in its neighbour's place, or left as it was, shows.
+void Rename(TZRPanel &panel, const QString &round)
+{
+    for (int z = 0; z < panel.ZONES_NUM(); ++z)
+        panel.Zone(z)->setName(QStringLiteral("%1 Z%2").arg(round).arg(z + 1));
+    for (int l = 0; l < panel.LOGICAL_LOOPS_NUM(); ++l) {
+        for (int a = 1; a <= panel.LogicLoop(l)->MAX_DEVICES_NUM(); ++a) {
+            if (TZRLoopDevice *device = LoopDeviceAt(panel, l, a))
+                device->setName(QStringLiteral("%1 D%2").arg(round).arg(a));
+        }
+    }
+}
+
+// The places where the panel holds neither what it should now nor what it held before.
+QStringList Misplaced(const std::map<uint32_t, QByteArray> &now, const std::map<uint32_t, QByteArray> &expected,
+                      const std::map<uint32_t, QByteArray> &before, bool beforeAllowed)
+{
+    QStringList wrong;
+    for (const auto &[key, page] : expected) {
+        const auto held = now.find(key);
+        const QByteArray got = held == now.end() ? QByteArray() : held->second;
+        if (got == page)
+            continue;
+        const auto old = before.find(key);
+        if (beforeAllowed && old != before.end() && got == old->second)
+            continue;
+        wrong << QStringLiteral("%1.%2.%3").arg(key >> 16).arg((key >> 8) & 0xFF).arg(key & 0xFF);
+    }
+    return wrong;
+}
+
+std::map<uint32_t, QByteArray> SimPages(test::TransferRig &rig, const std::map<uint32_t, QByteArray> &like)
+{
+    std::map<uint32_t, QByteArray> pages;
+    rig.Image([&](sim::SSimPanelImage &image) {
+        for (const auto &entry : like) {
+            const auto found = image.pages.find(entry.first);
+            pages[entry.first] = found == image.pages.end() ? QByteArray() : found->second;
+        }
+    });
+    return pages;
+}
+
+// One transit fault in about twenty requests, each of the kinds a serial line shows; every
+// delay measured against the time-out t.
+sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t)
+{
+    auto rng = std::make_shared<std::mt19937>(seed);
+    return [rng, t](const sim::SSimRequest &) {
+        std::mt19937 &r = *rng;
+        sim::SSimFault fault;
+        if (std::uniform_int_distribution<int>(0, 19)(r) != 0)
+            return fault;
+        const auto between = [&r](int low, int high) { return std::uniform_int_distribution<int>(low, high)(r); };
+        switch (between(0, 10)) {
+        case 0: fault.kind = sim::SimFault::Silence; break;     // carried out, never answered
+        case 1: fault.kind = sim::SimFault::LostRequest; break; // never carried out
+        case 2: fault.kind = sim::SimFault::BadChecksum; break;
+        case 3: fault.kind = sim::SimFault::WrongLength; break;
+        case 4: fault.kind = sim::SimFault::PageCutShort; break;
+        case 5:
+            fault.kind = sim::SimFault::SplitReply;
+            fault.pieces = between(2, 4);
+            fault.gapMs = between(1, t / 4);
+            break;
+        case 6: fault.kind = sim::SimFault::GarbageBefore; break;
+        case 7:
+            fault.kind = sim::SimFault::SlowReply; // within the time-out
+            fault.delayMs = between(t / 5, t * 7 / 10);
+            break;
+        case 8:
+            fault.kind = sim::SimFault::SlowReply; // past the time-out
+            fault.delayMs = between(t * 11 / 10, 2 * t);
+            break;
+        default:
+            fault.kind = sim::SimFault::LateAnswer; // past the time-out, and the retry slowed
+            fault.delayMs = between(t * 11 / 10, 3 * t);
+            fault.retryDelayMs = between(0, t * 7 / 10);
+            break;
+        }
+        return fault;
+    };
+}
+
+// The seeds of the soak: a few fixed ones, or those ZRC_SOAK_SEEDS names (a count N for the
+// seeds 1 to N, or a list separated by commas).
+std::vector<unsigned> SoakSeeds()
+{
+    const QString asked = qEnvironmentVariable("ZRC_SOAK_SEEDS").trimmed();
+    std::vector<unsigned> seeds;
+    if (asked.contains(QLatin1Char(','))) {
+        for (const QString &part : asked.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            seeds.push_back(part.trimmed().toUInt());
+    } else if (const unsigned count = asked.toUInt(); count > 0) {
+        for (unsigned seed = 1; seed <= count; ++seed)
+            seeds.push_back(seed);
+    } else {
+        seeds = {4, 5};
+    }
+    return seeds;
+}
+
+} // namespace
+
+TEST(AnswerOrder, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbehaves)
+{
+    // A time-out of 100 ms keeps the soak short; every delay of the faults is measured against it.
+    constexpr int kTimeout = 100;
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.clock.shortTimeoutMs = kTimeout;
+    test::FillLoops(rig.panel);
+    // The threshold-set names as a read gives them back (blank-filled), so that the page a
+    // read makes of them is the one sent.
+    ASSERT_TRUE(DecodeDdmThresholdsPage(rig.panel, EncodeDdmThresholdsPage(rig.panel)));
+    int completed = 0;
+    for (const unsigned seed : SoakSeeds()) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        // Send all of this round's programming over the misbehaving line: every page the panel
+        // holds afterwards is this round's, or, after an error, this round's or the last one's.
+        const std::map<uint32_t, QByteArray> before = SimPages(rig, ModelPages(rig.panel));
+        Rename(rig.panel, QStringLiteral("S%1").arg(seed));
+        const std::map<uint32_t, QByteArray> sent = ModelPages(rig.panel);
+        rig.sim.SetFaultChooser(TransitFaults(seed, kTimeout));
+        rig.TypeCode(QStringLiteral("58314"));
+        const SPanelTransferOutcome send = SendAllToPanel(rig.panel);
+        rig.sim.SetFaultChooser({});
+        EXPECT_FALSE(rig.channel.isOpen());
+        EXPECT_EQ(Misplaced(SimPages(rig, sent), sent, before, !send.ok).join(u' ').toStdString(), "")
+            << "send all " << (send.ok ? "succeeded" : "failed at ") << send.failure.step.toStdString();
+        completed += send.ok ? 1 : 0;
+        if (!send.ok) {
+            // The round's programming is put on the panel over a sound line, for the read.
+            rig.TypeCode(QStringLiteral("58314"));
+            ASSERT_TRUE(SendAllToPanel(rig.panel).ok);
+        }
+
+        // Read all into a model whose pages all differ from the panel's: afterwards every page
+        // is the panel's, or, after an error, the panel's or the model's own.
+        Rename(rig.panel, QStringLiteral("R%1").arg(seed));
+        const std::map<uint32_t, QByteArray> unread = ModelPages(rig.panel);
+        rig.sim.SetFaultChooser(TransitFaults(seed + 1000, kTimeout));
+        rig.TypeCode(QStringLiteral("58314"));
+        const SPanelTransferOutcome read = ReadAllFromPanel(rig.panel);
+        rig.sim.SetFaultChooser({});
+        EXPECT_FALSE(rig.channel.isOpen());
+        EXPECT_EQ(Misplaced(ModelPages(rig.panel), sent, unread, !read.ok).join(u' ').toStdString(), "")
+            << "read all " << (read.ok ? "succeeded" : "failed at ") << read.failure.step.toStdString();
+        completed += read.ok ? 1 : 0;
+
+    }
+    std::printf("soak: %d of %zu transfers completed\n", completed, 2 * SoakSeeds().size());
+}
