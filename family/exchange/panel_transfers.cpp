@@ -15,13 +15,6 @@ namespace {
 const QString kReadingAll = QStringLiteral("Reading All Configuration from Panel...");
 const QString kWritingAll = QStringLiteral("Writing All Configuration To Panel: ");
 
-// An identity the program never gave the panel model (a new installation's "0000", or none):
-// the panel's own identity is taken instead of refused.
-bool IdentityNeverSet(const QString &panelId)
-{
-    return panelId.isEmpty() || panelId == QLatin1String("XXXX") || panelId == QLatin1String("0000");
-}
-
 SPanelTransferOutcome::SFailure FailureOf(const TZRMessageManager &mm, EmmErrorCode code, const QString &step)
 {
     return {code, mm.LastAdditionalErrorInfo(), step};
@@ -268,7 +261,10 @@ SPanelTransferOutcome SendAllToPanel(TZRPanel &panel, const SPanelTransferOption
     if (options.checkPanel) {
         if (options.progress)
             options.progress(0, 1, QStringLiteral("Verifying Connected Panel..."), QString());
-        if (!mm.CheckPanelAndVersion(code))
+        // The check lets a panel whose identity differs pass while the model's identity was
+        // never set (read all then takes the panel's); a send would write the unset identity
+        // over the panel's own, so it stops here and the window offers to take the panel's.
+        if (!mm.CheckPanelAndVersion(code) || code == mmeWRONG_PANEL_ID)
             return closed(Failed(mm, code, QStringLiteral("Verifying Connected Panel")));
     }
     if (options.progress)
@@ -277,7 +273,7 @@ SPanelTransferOutcome SendAllToPanel(TZRPanel &panel, const SPanelTransferOption
     if (!mm.VerifyCentrale(code, activeLanguage, true, QString(), false)) {
         if (code == mmeWRONG_ACTIVE_LANGUAGE)
             panel.SetActiveLanguage(activeLanguage & 1);
-        else if (!(code == mmeWRONG_PANEL_ID && IdentityNeverSet(panel.PanelId())))
+        else
             return closed(Failed(mm, code, QStringLiteral("Reading Active Language")));
     }
     bool pstnInternalWritten = false;

@@ -74,7 +74,11 @@ std::vector<SPanelTransferStep> SendAllSteps(TZRPanel &panel, bool &pstnInternal
 SPanelTransferOutcome ReadAllFromPanel(TZRPanel &panel, const SPanelTransferOptions &options = {});
 // Sends the model's whole programming as one batch of block writes closed by one writing end,
 // after adopting the panel's active language. Neither the language names nor the clock are
-// sent. The channel is closed at the end, whatever happened.
+// sent. The channel is closed at the end, whatever happened. A failed panel check stops it
+// before anything is written, a differing active language excepted: a panel whose identity
+// differs from the model's (also one the model never set) ends it with mmeWRONG_PANEL_ID, the
+// panel's identity in the detail ("Read Panel ID is " + identity) and the step "Verifying
+// Connected Panel" (or "Reading Active Language" when the caller ran the check itself).
 SPanelTransferOutcome SendAllToPanel(TZRPanel &panel, const SPanelTransferOptions &options = {});
 
 } // namespace zrc

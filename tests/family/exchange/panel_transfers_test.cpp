@@ -279,3 +279,27 @@ TEST(PanelTransfers, SendAllAdoptsThePanelsLanguageAndClosesAFailedBatch)
         EXPECT_FALSE(rig.channel.isOpen());
     }
 }
+
+TEST(PanelTransfers, SendAllNeverWritesAnUnsetIdentityOverThePanels)
+{
+    // A new installation (identity "0000", never set) against a panel that has its own.
+    for (const bool checkPanel : {true, false}) {
+        SCOPED_TRACE(checkPanel ? "with the panel check" : "check run by the caller");
+        test::TransferRig rig(test::TransferLink::Serial);
+        rig.OptionsField(55, "1234");
+        rig.TypeCode(QStringLiteral("58314"));
+        SPanelTransferOptions options;
+        options.checkPanel = checkPanel;
+        const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel, options);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.failure.code, mmeWRONG_PANEL_ID);
+        EXPECT_EQ(outcome.failure.detail, QStringLiteral("Read Panel ID is 1234"));
+        EXPECT_EQ(outcome.failure.step, checkPanel ? QStringLiteral("Verifying Connected Panel")
+                                                   : QStringLiteral("Reading Active Language"));
+        EXPECT_EQ(rig.sim.RequestCount(sim::kWriteBlockPage), 0);
+        EXPECT_EQ(rig.sim.RequestCount(sim::kWriteSinglePage), 0);
+        EXPECT_EQ(rig.Page(4, 0, 0).mid(55, 4), QByteArray("1234"));
+        EXPECT_EQ(rig.panel.PanelId(), QStringLiteral("0000"));
+        EXPECT_FALSE(rig.channel.isOpen());
+    }
+}
