@@ -49,7 +49,7 @@ constexpr std::array kPanelRules = {
     SRepeatRule{EZrCmd::KEYBOARD_COMMAND_SIMULATE, false}, // silence, reset, evacuate: a second one is a second press
     SRepeatRule{EZrCmd::START_BRIDGE_PERIPHERAL_PHASE_2, false}, // a step of the upgrade sequence
     SRepeatRule{EZrCmd::START_BRIDGE_MODE, false}, // restarts the peripheral's bootloader session
-    SRepeatRule{EZrCmd::BRIDGE_MODE_DATA, false},  // the bootloader may take the block twice
+    SRepeatRule{EZrCmd::BRIDGE_MODE_DATA, true},   // the block lands at its number again; the stop checks the image
     SRepeatRule{EZrCmd::STOP_BRIDGE_MODE, false},  // ends the session and starts the image check
     SRepeatRule{EZrCmd::RT_ACTION, false},         // enable/disable: an event the panel logs and acts on
 };

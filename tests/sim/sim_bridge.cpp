@@ -241,6 +241,8 @@ SSimReply BridgeModeData(const SSimRequest &request, SSimPanelImage &image)
     const uint16_t block = p.size() >= 3 ? Be16(p, 1) : 0xFFFF;
     if (p.size() != 3 + 256 || At(p, 0) != bm.peripheral)
         bm.violation = QStringLiteral("malformed block %1").arg(block);
+    else if (block + 1 == bm.nextBlock && bm.received.endsWith(p.mid(3)))
+        ; // the last block again, its answer lost: it lands where it was
     else if (block != bm.nextBlock)
         bm.violation = QStringLiteral("block %1 where %2 was due").arg(block).arg(bm.nextBlock);
     else {

@@ -449,3 +449,28 @@ TEST(BridgeMode, RepliesAreChecked)
         EXPECT_EQ(rig.channel.InitCanaleSeriale.MsgTo, 1200);
     }
 }
+
+TEST(BridgeMode, ABlockWhoseAnswerIsLostOrGarbledIsSentAgainAndTheStartAndStopOnce)
+{
+    for (const bool serial : {true, false}) {
+        SCOPED_TRACE(serial ? "serial" : "tcp");
+        FwRig rig(serial);
+        rig.clock.shortTimeoutMs = 200;
+        // The second block is carried out but never answered; the third block's answer is garbled.
+        rig.panel.PushFault(sim::SSimFault::On(sim::kBridgeModeData, sim::SimFault::Silence, 1));
+        rig.panel.PushFault(sim::SSimFault::On(sim::kBridgeModeData, sim::SimFault::BadChecksum, 1));
+        const QByteArray image = sim::DummyFirmwareImage(1000, 6);
+        EmmErrorCode code;
+        ASSERT_TRUE(rig.mm.SendStartBridgeMode('>', EzrPeripheral_Type::ptMAIN_CTRLR, 0, image.size(), code, false));
+        for (uint16_t b = 0; b < 4; ++b)
+            ASSERT_TRUE(rig.mm.SendBridgeModeData('>', EzrPeripheral_Type::ptMAIN_CTRLR, b, image.mid(b * 256, 256), code,
+                                                  false))
+                << b << " " << rig.mm.AdditionalErrorInfo.toStdString();
+        ASSERT_TRUE(rig.mm.SendStopBridgeMode('>', EzrPeripheral_Type::ptMAIN_CTRLR, code, true))
+            << rig.mm.AdditionalErrorInfo.toStdString();
+        EXPECT_EQ(rig.BridgeMode().stored, image);
+        EXPECT_EQ(rig.panel.RequestCount(sim::kBridgeModeData), 6);
+        EXPECT_EQ(rig.panel.RequestCount(sim::kStartBridgeMode), 1);
+        EXPECT_EQ(rig.panel.RequestCount(sim::kStopBridgeMode), 1);
+    }
+}

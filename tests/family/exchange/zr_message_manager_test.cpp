@@ -461,7 +461,7 @@ TEST(ZRMessageManager, SilenceRepeatsEveryCommandWordAsItsRuleSays)
         {W::KEYBOARD_COMMAND_SIMULATE, "0432323232", false},
         {W::START_BRIDGE_PERIPHERAL_PHASE_2, "0006", false},
         {W::START_BRIDGE_MODE, "00060000000100", false},
-        {W::BRIDGE_MODE_DATA, "060000", false},
+        {W::BRIDGE_MODE_DATA, "060000", true},
         {W::STOP_BRIDGE_MODE, "0006", false},
         {W::RT_ACTION, "01", false},
         {W::ERROR_MSG, "00", false}, // never sent by the program: a word of no rule goes once
