@@ -5,6 +5,7 @@
 // every operation runs. The operations themselves build on these.
 
 #include "family/exchange/exchange_clock.h"
+#include "family/exchange/ip_board_sections.h"
 #include "family/exchange/link_options.h"
 #include "family/exchange/message_manager_panel.h"
 #include "family/exchange/mm_error_code.h"
@@ -193,7 +194,8 @@ public:
     // language folder: <folder>/<idLingua>/<idLingua>_<suffix><extension>. An id or suffix that
     // would lead out of its folder, a missing file and an empty one are
     // mmeLANGUAGE_FILE_NOT_FOUND. Images that are not a whole number of pages send their last
-    // page filled with 0xFF; an upload stops at the first piece that fails, in either mode.
+    // page filled with 0xFF, the display and repeater images with 0; an upload stops at the
+    // first piece that fails, in either mode.
     bool ReadPanelLanguagesNames(EmmErrorCode &errorCode, bool CloseOnTermination);
     // repeaters[n]: whether repeater n follows; more than the panel has is refused.
     bool SendUpdateLanguageDisplay(uint8_t languageSlot, bool panelFollows, const std::vector<bool> &repeaters,
@@ -295,6 +297,11 @@ public:
     bool VerificaProgrammabilitaSchedaIP(EmmErrorCode &errorCode);
     bool SendResetToIpBoard(EmmErrorCode &errorCode);
     bool SendFactoryResetToIpBoard(EmmErrorCode &errorCode);
+    // The commands the board's resets are written as; the program's own unless replaced. While
+    // they are not confirmed, the resets, the programming write and the firmware upload are
+    // refused with mmeWRONG_TCP_PARAMETERS before anything is sent.
+    const SIpBoardCommands &IpBoardCommands() const { return FIpBoardCommands; }
+    void SetIpBoardCommands(const SIpBoardCommands &commands) { FIpBoardCommands = commands; }
     bool SendFirmwareToIpBoard(EmmErrorCode &errorCode, const QByteArray &FirmwareData,
                                const halvec::TProgressEvent &OnProgress = {});
     // Waits ms for the board to come back after a reset, one second at a time, reporting each
@@ -418,6 +425,8 @@ private:
     bool SendIpBoardCommand(EmmErrorCode &errorCode, const QByteArray &command, const QString &failureText);
     // The channel must be TCP and the panel must have an IP communicator.
     bool IpBoardReachable(EmmErrorCode &errorCode);
+    // False, with the code and the reason, while the board's reset commands are not confirmed.
+    bool IpBoardCommandsConfirmed(EmmErrorCode &errorCode);
     bool EnsureIpBoardProgrammable(EmmErrorCode &errorCode);
     // One bootloader frame through the peripheral bridge, its answer checked.
     bool BootLoaderExchange(const QByteArray &frame, EmmErrorCode &errorCode, QByteArray &answer);
@@ -505,9 +514,9 @@ private:
     // detail when it cannot be had or is empty.
     bool LoadLanguageFile(const QString &idLingua, const QString &suffix, const QString &extension,
                           const QString &label, QByteArray &bytes, EmmErrorCode &errorCode);
-    // Sends the image in pages of pieceSize bytes (the last one filled with 0xFF), each page
+    // Sends the image in pages of pieceSize bytes (the last one filled with fill), each page
     // built by build and addressed by Param1 and param2Of(piece).
-    bool SendStringImage(EzrProgrammingPage_Type kind, uint8_t Param1, QByteArray image, int pieceSize,
+    bool SendStringImage(EzrProgrammingPage_Type kind, uint8_t Param1, QByteArray image, int pieceSize, char fill,
                          const std::function<QByteArray(const QByteArray &, int)> &build,
                          const std::function<uint8_t(int)> &param2Of, const QString &singleText,
                          const QString &blockText, EmmErrorCode &errorCode, bool CloseOnTermination,
@@ -522,6 +531,7 @@ private:
     int FPauseTimeBetweenAttempts_ms = kDefaultPauseTimeBetweenAttempts_ms;
     halvec::EZrErrorMessageCode_Type FLastErrorCode = halvec::EZrErrorMessageCode_Type::emcWRONG_FRAME_START;
     halvec::SLpcGuardPatterns FLpcGuards = halvec::kLpcGuardPatterns;
+    SIpBoardCommands FIpBoardCommands = kIpBoardCommands;
     // The command words of the requests whose answers may still come on a serial link.
     std::vector<uint16_t> FOwedAnswers;
 };

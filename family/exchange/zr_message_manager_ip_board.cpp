@@ -297,7 +297,7 @@ bool TZRMessageManager::ReadProgrammazioneSchedaIP(EmmErrorCode &errorCode, cons
 bool TZRMessageManager::WriteProgrammazioneSchedaIP(EmmErrorCode &errorCode, const halvec::TProgressEvent &OnProgress)
 {
     Report(OnProgress, 0, 33, QStringLiteral("Writing IP Board programming"), QString());
-    if (!IpBoardReachable(errorCode))
+    if (!IpBoardReachable(errorCode) || !IpBoardCommandsConfirmed(errorCode))
         return false;
     TZR640IP &ip = *FPanel->IpCommunicator();
     const SIpBoardSettings settings = IpBoardSettingsOf(ip);
@@ -358,10 +358,19 @@ bool TZRMessageManager::WriteProgrammazioneSchedaIP(EmmErrorCode &errorCode, con
     return ok;
 }
 
+bool TZRMessageManager::IpBoardCommandsConfirmed(EmmErrorCode &errorCode)
+{
+    if (FIpBoardCommands.confirmed)
+        return true;
+    errorCode = mmeWRONG_TCP_PARAMETERS;
+    AdditionalErrorInfo = QString::fromLatin1(kIpBoardCommandsUnconfirmedText);
+    return false;
+}
+
 bool TZRMessageManager::SendIpBoardCommand(EmmErrorCode &errorCode, const QByteArray &command,
                                            const QString &failureText)
 {
-    if (!IpBoardReachable(errorCode))
+    if (!IpBoardReachable(errorCode) || !IpBoardCommandsConfirmed(errorCode))
         return false;
     TBoardPortSession session(*FCommChnl, *FPanel->IpCommunicator(), true);
     if (!session.Open(errorCode, AdditionalErrorInfo))
@@ -377,13 +386,13 @@ bool TZRMessageManager::SendIpBoardCommand(EmmErrorCode &errorCode, const QByteA
 
 bool TZRMessageManager::SendResetToIpBoard(EmmErrorCode &errorCode)
 {
-    return SendIpBoardCommand(errorCode, IpBoardCommandBytes(kIpBoardResetCommand),
+    return SendIpBoardCommand(errorCode, IpBoardCommandBytes(FIpBoardCommands.reset),
                               QStringLiteral(" Sending Reset Command to Ip Board"));
 }
 
 bool TZRMessageManager::SendFactoryResetToIpBoard(EmmErrorCode &errorCode)
 {
-    return SendIpBoardCommand(errorCode, IpBoardCommandBytes(kIpBoardFactoryResetCommand),
+    return SendIpBoardCommand(errorCode, IpBoardCommandBytes(FIpBoardCommands.factoryReset),
                               QStringLiteral(" Sending Reset to Factory Defaults Command to the Ip Board"));
 }
 
@@ -407,7 +416,7 @@ bool TZRMessageManager::WaitForIpBoardRestart(int ms, const halvec::TProgressEve
 bool TZRMessageManager::SendFirmwareToIpBoard(EmmErrorCode &errorCode, const QByteArray &FirmwareData,
                                               const halvec::TProgressEvent &OnProgress)
 {
-    if (!IpBoardReachable(errorCode))
+    if (!IpBoardReachable(errorCode) || !IpBoardCommandsConfirmed(errorCode))
         return false;
     if (FirmwareData.isEmpty()) {
         errorCode = mmePARAMETER_OUT_OF_RANGE;

@@ -122,15 +122,16 @@ bool TZRMessageManager::LoadLanguageFile(const QString &idLingua, const QString 
 }
 
 bool TZRMessageManager::SendStringImage(EzrProgrammingPage_Type kind, uint8_t Param1, QByteArray image, int pieceSize,
+                                        char fill,
                                         const std::function<QByteArray(const QByteArray &, int)> &build,
                                         const std::function<uint8_t(int)> &param2Of, const QString &singleText,
                                         const QString &blockText, EmmErrorCode &errorCode, bool CloseOnTermination,
                                         bool AsSinglePage, bool SendEndWritingFlag)
 {
-    // A last partial piece goes out whole, filled as erased memory reads.
+    // A last partial piece goes out whole, filled as the image's kind wants.
     const qsizetype tail = image.size() % pieceSize;
     if (tail != 0 || image.isEmpty())
-        image.append(QByteArray(pieceSize - tail, char(0xFF)));
+        image.append(QByteArray(pieceSize - tail, fill));
     const int pieces = int(image.size() / pieceSize);
     bool ok = true;
     for (int i = 0; i < pieces && ok; ++i) {
@@ -267,7 +268,7 @@ bool TZRMessageManager::WriteStringheMainCtrl(uint8_t IndiceLingua, const QStrin
                               PanelLanguageFileSuffix + QStringLiteral(".lcd");
         return false;
     }
-    return SendStringImage(EzrProgrammingPage_Type::ppSTRINGS_MAIN_CTRLR, IndiceLingua, image, kPageSize,
+    return SendStringImage(EzrProgrammingPage_Type::ppSTRINGS_MAIN_CTRLR, IndiceLingua, image, kPageSize, char(0xFF),
                            BuildMainControllerStringsPage, [](int i) { return uint8_t(i / 256); },
                            QStringLiteral("Writing Main controller strings page "),
                            QStringLiteral("Writing main controller strings page "), errorCode, CloseOnTermination,
@@ -298,7 +299,7 @@ bool TZRMessageManager::WriteStringheZr652(uint8_t TipoFile, uint8_t IndiceLingu
         return false;
     const QString text = QStringLiteral("Writing zr652 strings page ");
     return SendStringImage(EzrProgrammingPage_Type::ppSTRINGS_ZR652, uint8_t(TipoFile * 16 + IndiceLingua), file,
-                           kBlockPageSize, BuildZr652StringsPage, [](int i) { return uint8_t(i / 256); }, text, text,
+                           kBlockPageSize, char(0xFF), BuildZr652StringsPage, [](int i) { return uint8_t(i / 256); }, text, text,
                            errorCode, CloseOnTermination, AsSinglePage, SendEndWritingFlag);
 }
 
@@ -334,8 +335,9 @@ bool TZRMessageManager::WriteStringheDisplayLCD(uint8_t IndiceLingua, const QStr
                               QString::number(kMaxDisplayStringsPages * kPageSize) + QStringLiteral(" bytes.");
         return false;
     }
+    // The display's and the repeaters' last page is filled with zeros.
     return SendStringImage(EzrProgrammingPage_Type::ppSTRINGS_UI_REP, IndiceLingua, image,
-                           kPageSize, BuildDisplayStringsPage, [](int i) { return uint8_t(i); },
+                           kPageSize, '\0', BuildDisplayStringsPage, [](int i) { return uint8_t(i); },
                            QStringLiteral("Writing Lcd Display / Repeater page "),
                            QStringLiteral("Writing Lcd Display / Repeater strings page "), errorCode,
                            CloseOnTermination, AsSinglePage, SendEndWritingFlag);

@@ -46,6 +46,8 @@ struct IpRig
     explicit IpRig(int code = 1234, const QByteArray &key = kClearKey)
     {
         mm.SetClock(&clock);
+        // The simulated board's commands, confirmed for the tests.
+        mm.SetIpBoardCommands({kIpBoardResetCommand, kIpBoardFactoryResetCommand, true});
         sim::InstallSimIpBoard(panel, code, key);
         sim::SSimTcpLink pass;
         pass.followsBoard = true;
@@ -615,4 +617,37 @@ TEST(IpBoardOperations, FirmwareUploadFailuresStopBeforeTheReset)
         EXPECT_EQ(code, mmePARAMETER_OUT_OF_RANGE) << "four sub-pages from 0xFFFE run past the last one";
         EXPECT_TRUE(rig.Board().firmwarePages.empty());
     }
+}
+
+TEST(IpBoardOperations, ResetsAreRefusedBeforeAnythingIsSentUntilTheBoardsCommandsAreConfirmed)
+{
+    IpRig rig;
+    rig.mm.SetIpBoardCommands(kIpBoardCommands);
+    TZRMessageManager &mm = rig.mm;
+    const struct
+    {
+        const char *name;
+        std::function<bool(EmmErrorCode &)> run;
+    } cases[] = {
+        {"reset", [&](EmmErrorCode &c) { return mm.SendResetToIpBoard(c); }},
+        {"factory reset", [&](EmmErrorCode &c) { return mm.SendFactoryResetToIpBoard(c); }},
+        {"programming", [&](EmmErrorCode &c) { return mm.WriteProgrammazioneSchedaIP(c); }},
+        {"firmware", [&](EmmErrorCode &c) { return mm.SendFirmwareToIpBoard(c, QByteArray(1000, 'x')); }},
+    };
+    const halvec::STcpClientInit before = rig.channel.InitCanaleTcp;
+    for (const auto &c : cases) {
+        EmmErrorCode code = mmeNONE;
+        EXPECT_FALSE(c.run(code)) << c.name;
+        EXPECT_EQ(code, mmeWRONG_TCP_PARAMETERS) << c.name;
+        EXPECT_EQ(mm.AdditionalErrorInfo, QString::fromLatin1(kIpBoardCommandsUnconfirmedText)) << c.name;
+    }
+    EXPECT_EQ(rig.panel.RequestCount(), 0);
+    EXPECT_EQ(rig.panel.TcpConnectionsAccepted(), 0);
+    EXPECT_EQ(rig.channel.InitCanaleTcp.Port, before.Port);
+    EXPECT_EQ(rig.channel.InitCanaleTcp.BoardCode, before.BoardCode);
+    EXPECT_EQ(rig.channel.InitCanaleTcp.EncryptionKey, before.EncryptionKey);
+    sim::SSimIpBoard board;
+    rig.panel.WithImage([&](sim::SSimPanelImage &image) { board = image.ipBoard; });
+    EXPECT_EQ(board.resets, 0);
+    EXPECT_EQ(board.factoryResets, 0);
 }

@@ -95,7 +95,8 @@ TEST(LanguageTransfers, ImagesThatAreNoWholeNumberOfPagesSendTheirTailFilledWith
             const int imageSize = c.pages * (c.kind == 9 ? 64 : 256);
             ASSERT_EQ(sent.size(), imageSize);
             QByteArray expected = c.kind == 9 ? TZRMessageManager::DisplayStringsImage(file) : file;
-            expected.append(QByteArray(imageSize - expected.size(), char(0xFF)));
+            // The display's last page is filled with zeros, the strings' with 0xFF.
+            expected.append(QByteArray(imageSize - expected.size(), c.kind == 9 ? '\0' : char(0xFF)));
             EXPECT_EQ(sent, expected);
         }
     }
