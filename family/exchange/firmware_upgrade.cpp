@@ -2,6 +2,7 @@
 
 #include "family/exchange/zr_message_manager.h"
 #include "family/files/firmware_package.h"
+#include "family/zr_panel.h"
 
 #include "platform/link/communication_channel.h"
 #include "platform/link/zirvander_requests.h"
@@ -23,8 +24,7 @@ constexpr int kZr652BridgeStopPause_ms = 5000;
 constexpr int kZr652BootLoaderPause_ms = 8000;
 constexpr uint8_t kUsbAuxiliaryTarget = '>';
 
-// Stands in for the panel check and the version read of the transfers until the engine
-// offers them: the panel must answer a version request.
+// The panel answers a version request: it is back after a restart.
 bool PanelAnswersVersionRequest(TZRMessageManager &mm, EmmErrorCode &errorCode)
 {
     const uint8_t address = mm.Panel() ? mm.Panel()->PanelAddress() : uint8_t('>');
@@ -34,6 +34,20 @@ bool PanelAnswersVersionRequest(TZRMessageManager &mm, EmmErrorCode &errorCode)
 bool IsZr65x(Epanel_Type model)
 {
     return model == Epanel_Type::ptZR652 || model == Epanel_Type::ptZR674 || model == Epanel_Type::ptZR687;
+}
+
+// A repeater whose firmware (as the model last read it) is of major version 0 or 4 cannot take
+// the package's repeater image.
+bool RepeaterCannotTakeImage(const TZRMessageManager &mm, uint8_t repeater)
+{
+    const auto *panel = mm.Panel() ? dynamic_cast<const TZRPanel *>(mm.Panel()->PanelAsOwner()) : nullptr;
+    if (panel == nullptr || repeater < 1 || repeater > panel->Num_Repeaters())
+        return false;
+    const TZRNetwork_485_Device *device = panel->Repeaters(repeater - 1);
+    if (device == nullptr || device->FirmwareCount() == 0)
+        return false;
+    const int major = device->GetFirmware(0)->Version().Major();
+    return major == 0 || major == 4;
 }
 
 } // namespace
@@ -100,8 +114,8 @@ bool UpgradeRestartsPanel(const std::vector<SFlashTableItem> &items, halvec::Eco
 
 TZRFirmwareUpgrade::TZRFirmwareUpgrade(TZRMessageManager &mm, Epanel_Type model) : FMm(mm), FModel(model)
 {
-    PanelCheck = [this](EmmErrorCode &errorCode) { return PanelAnswersVersionRequest(FMm, errorCode); };
-    VersionRead = PanelCheck;
+    PanelCheck = [this](EmmErrorCode &errorCode) { return FMm.CheckPanelAndVersion(errorCode); };
+    VersionRead = [this](EmmErrorCode &errorCode) { return PanelAnswersVersionRequest(FMm, errorCode); };
 }
 
 void TZRFirmwareUpgrade::Report(int step, int steps, const QString &first, const QString &second) const
@@ -139,6 +153,12 @@ bool TZRFirmwareUpgrade::Flash(const TFWPackage &package, const std::vector<SFla
         } catch (const halvec::EProgramError &e) {
             errorCode = mmePARAMETER_OUT_OF_RANGE;
             FMm.AdditionalErrorInfo = e.message();
+            return false;
+        }
+        if (item.FirmwareType == EMcuId_Type::mfREPEATER && RepeaterCannotTakeImage(FMm, item.PeripheralIdx)) {
+            errorCode = mmeWRONG_FIRMWARE_VERSION;
+            FMm.AdditionalErrorInfo =
+                QStringLiteral("Unable to update the selected repeater, incompatible firmware versions detected");
             return false;
         }
         const QByteArray image = package.GetFwData(item.IndexInFwPack);

@@ -72,15 +72,18 @@ public:
     // The engine's panel must be the one flashed; model selects the path and the pauses.
     TZRFirmwareUpgrade(TZRMessageManager &mm, halvec::Epanel_Type model);
 
-    // The panel check that runs before anything is flashed, and the version read that tells
-    // the panel has come back. Both default to a version request the panel must answer.
+    // The panel check that runs before anything is flashed (by default the engine's full check:
+    // versions, the installer code on the keypad, role and identity), and the version read that
+    // tells the panel has come back (by default a version request the panel must answer).
     TCheck PanelCheck;
     TCheck VersionRead;
     halvec::TProgressEvent OnProgress;
 
     // Refuses any link but serial and USB, checks the panel (a wrong firmware version or a
     // panel ID not yet configured do not stop the upgrade), then flashes the items in order.
-    // False at the first failure, with the engine's code and detail.
+    // A repeater whose firmware is of major version 0 or 4 cannot take the image: it ends the
+    // upgrade with mmeWRONG_FIRMWARE_VERSION before that repeater is touched. False at the
+    // first failure, with the engine's code and detail.
     bool Flash(const TFWPackage &package, const std::vector<SFlashTableItem> &items, EmmErrorCode &errorCode);
 
     // Waits for the panel to answer again after an upgrade that restarts it: true when it did

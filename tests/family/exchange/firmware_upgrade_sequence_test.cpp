@@ -7,6 +7,7 @@
 #include "platform/link/serial_port_names.h"
 #include "platform/program_error.h"
 #include "tests/family/exchange/board_rig.h"
+#include "tests/family/exchange/transfer_rig.h"
 #include "tests/sim/firmware_package_builder.h"
 #include "tests/sim/simulated_panel.h"
 
@@ -136,6 +137,11 @@ TEST(FirmwareUpgradeSequence, RepeaterThenMainControllerAreFlashedAndThePanelIsA
     UpgradeRig rig;
     rig.owner.model = Epanel_Type::ptZR674;
     TZRFirmwareUpgrade upgrade(rig.mm, Epanel_Type::ptZR674);
+    // The panel check is the transfers' (tested with them); this rig's owner is no panel model.
+    upgrade.PanelCheck = [](EmmErrorCode &code) {
+        code = mmeNONE;
+        return true;
+    };
     test::ProgressLog progress;
     upgrade.OnProgress = progress.Handler();
     std::vector<SFlashTableItem> items = {Item(EMcuId_Type::mfMAIN_CTRL, 0, 0), Item(EMcuId_Type::mfREPEATER, 1, 1)};
@@ -205,24 +211,46 @@ TEST(FirmwareUpgradeSequence, OnlySerialAndUsbLinksAndACheckedPanelAreFlashed)
             EXPECT_EQ(code, c.checkResult);
         }
     }
-    {
-        // Until the transfers provide the panel check, the panel must answer a version request.
-        UpgradeRig rig;
-        rig.clock.shortTimeoutMs = 100;
-        rig.panel.SetStandingFault({sim::SimFault::Silence});
-        TZRFirmwareUpgrade upgrade(rig.mm, Epanel_Type::ptZR674);
-        EmmErrorCode code;
-        EXPECT_FALSE(upgrade.Flash(rig.package, {Item(EMcuId_Type::mfMAIN_CTRL)}, code));
-        EXPECT_EQ(code, mmeTIMED_OUT);
-        EXPECT_EQ(rig.panel.RequestCount(sim::kStartBridgeMode), 0);
-        EXPECT_GE(rig.panel.RequestCount(sim::kReadVersion), 1);
-    }
+}
+
+TEST(FirmwareUpgradeSequence, TheDefaultCheckIsTheFullPanelCheckAndARepeaterThatCannotTakeTheImageIsRefused)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    sim::InstallSimBridges(rig.sim);
+    rig.mm.SetLpcGuardPatterns(kTestGuards);
+    TFWPackage package;
+    ASSERT_TRUE(package.LoadPackData(sim::FirmwarePackage({{0xB078, 0, {3, 1, 0, 0}, sim::DummyFirmwareImage(1000, 1)},
+                                                          {0xB078, 10, {4, 2, 0, 0}, sim::DummyFirmwareImage(3000, 2)}}),
+                                     halvec::TApplicationConfiguration::kDefaultFileKey));
+    TZRFirmwareUpgrade upgrade(rig.mm, Epanel_Type::ptZR652);
+    EmmErrorCode code = mmeNONE;
+    // The installer code is asked for and checked: a panel that answers versions is not enough.
+    rig.TypeCode(QStringLiteral("11111"));
+    EXPECT_FALSE(upgrade.Flash(package, {Item(EMcuId_Type::mfMAIN_CTRL, 0, 0)}, code));
+    EXPECT_EQ(code, mmeWRONG_INSTALLER_PASSWORD);
+    EXPECT_EQ(rig.sim.RequestCount(sim::kStartBridgeMode), 0);
+
+    // Repeater 1 runs a firmware of major version 4.
+    rig.Image([](sim::SSimPanelImage &image) { image.full.repeaterVersion[1] = 4; });
+    rig.panel.Repeaters(0)->GetFirmware(0)->SetVersion(halvec::TVersionNumber(QStringLiteral("4.1")));
+    rig.TypeCode(QStringLiteral("58314"));
+    EXPECT_FALSE(upgrade.Flash(package, {Item(EMcuId_Type::mfREPEATER, 1, 1)}, code));
+    EXPECT_EQ(code, mmeWRONG_FIRMWARE_VERSION);
+    EXPECT_EQ(rig.mm.AdditionalErrorInfo,
+              QStringLiteral("Unable to update the selected repeater, incompatible firmware versions detected"));
+    EXPECT_EQ(rig.sim.RequestCount(sim::kStopUpgradeFwPeripheral), 0);
+    EXPECT_EQ(rig.sim.RequestCount(sim::kStartBridgePeripheralPh2), 0);
+    EXPECT_EQ(rig.sim.RequestCount(sim::kActivateBridgePeripheral), 0);
 }
 
 TEST(FirmwareUpgradeSequence, FailedBridgeModeBlockTakesThePanelOutOfBridgeMode)
 {
     UpgradeRig rig;
     TZRFirmwareUpgrade upgrade(rig.mm, Epanel_Type::ptZR674);
+    upgrade.PanelCheck = [](EmmErrorCode &code) {
+        code = mmeNONE;
+        return true;
+    };
     rig.panel.WithImage([](sim::SSimPanelImage &image) { image.bridgeMode.blockEchoOffset = 1; });
     EmmErrorCode code;
     EXPECT_FALSE(upgrade.Flash(rig.package, {Item(EMcuId_Type::mfMAIN_CTRL)}, code));
