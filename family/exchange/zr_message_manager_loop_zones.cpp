@@ -675,10 +675,10 @@ bool TZRMessageManager::WriteOpzioniCentrale(EmmErrorCode &errorCode, bool Close
         return false;
     }
     // The codes the program does not know are sent back as the panel holds them, so the page
-    // the panel has now is read first.
+    // the panel has now is read first; a read is safe to ask again.
     QByteArray current;
-    bool ok = ReadOptionsPage(errorCode, false, {}, kOptionsNoRetry, QStringLiteral("Reading General Options Page"),
-                              current);
+    bool ok = ReadOptionsPage(errorCode, false, {mmeWRONG_PAGE_CHECKSUM, mmeTIMED_OUT}, {},
+                              QStringLiteral("Reading General Options Page"), current);
     QByteArray page;
     if (ok) {
         try {

@@ -277,3 +277,18 @@ TEST(LoopDeviceTransfers, AnEmptyAddressNeverClearsADeviceAnotherPhysicalLoopKee
     ASSERT_TRUE(rig.mm.WriteDispositivoLoop(0, 5, 1, code, true, true, false));
     EXPECT_EQ(rig.Page(1, 1, 5), EncodeLoopDevicePage(nullptr));
 }
+
+TEST(OptionsTransfers, ASendAsksAgainForThePanelsPageWhenItsReadTimesOut)
+{
+    TransferRig rig(TransferLink::Serial);
+    rig.clock.shortTimeoutMs = 250;
+    sim::SSimFault silent = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::Silence);
+    silent.payloadPrefix = QByteArray::fromHex("040000");
+    rig.sim.PushFault(silent);
+    EmmErrorCode code = mmeNONE;
+    ASSERT_TRUE(rig.mm.WriteOpzioniCentrale(code, true, false, true)) << qPrintable(rig.mm.AdditionalErrorInfo);
+    EXPECT_EQ(code, mmeNONE);
+    EXPECT_EQ(rig.Requests(sim::kWriteBlockPage).size(), 1u);
+    EXPECT_EQ(rig.WritingEnds(), 1);
+    EXPECT_FALSE(rig.channel.isOpen());
+}
