@@ -42,13 +42,16 @@ struct SBridgeSection
 {
     uint16_t number;
     uint8_t bytes; // 0: the board's own count
+    uint8_t takes; // the bytes the model takes from its start: the options byte, a count, a
+                   // target mask, a message, a Contact-ID or a SIA code, the address book
 };
 
 // In this order: the options before the play delay, which overrides them.
 constexpr SBridgeSection kBridgeSections[] = {
-    {300, 0}, {320, 0}, {321, 0}, {322, 0}, {323, 0}, {611, 0},  {612, 0},  {613, 0},
-    {621, 0}, {622, 0}, {623, 0}, {631, 0}, {632, 0}, {633, 0},  {641, 0},  {642, 0},
-    {643, 0}, {101, 220}, {112, 220}, {123, 200}, {141, 32}, {181, 160},
+    {300, 0, 1},     {320, 0, 1},     {321, 0, 1},     {322, 0, 1},   {323, 0, 1},    {611, 0, 4},
+    {612, 0, 4},     {613, 0, 4},     {621, 0, 3},     {622, 0, 3},   {623, 0, 3},    {631, 0, 3},
+    {632, 0, 3},     {633, 0, 3},     {641, 0, 2},     {642, 0, 2},   {643, 0, 2},    {101, 220, 220},
+    {112, 220, 220}, {123, 200, 200}, {141, 32, 32},   {181, 160, 160},
 };
 
 } // namespace
@@ -427,6 +430,18 @@ bool TZRMessageManager::ReadPSTNBridgedData(EmmErrorCode &errorCode, bool CloseO
                     read = false;
                     break;
                 }
+                // A longer section gives what the model takes from its start; a shorter one
+                // cannot give it, and fails the read rather than be dropped.
+                if (data.size() < section.takes) {
+                    errorCode = mmeWRONG_DATA_RECEIVED;
+                    AdditionalErrorInfo = QStringLiteral("Read Fail on Section ") + QString::number(section.number) +
+                                          QStringLiteral(": ") + QString::number(data.size()) +
+                                          QStringLiteral(" bytes where ") + QString::number(section.takes) +
+                                          QStringLiteral(" were expected");
+                    read = false;
+                    break;
+                }
+                data.truncate(section.takes);
                 sections.emplace_back(section.number, data);
             }
             if (read && !DecodePstnBoardSections(panel, sections)) {

@@ -407,3 +407,35 @@ TEST(CommunicatorTransfers, ARefusedWriteNamesItsPageAndStillEndsTheBatch)
         }
     }
 }
+
+TEST(CommunicatorTransfers, ABoardSectionOfAnotherLengthIsTakenFromItsStartOrFailsTheReadNamingIt)
+{
+    {
+        // The board reports its call attempts in two bytes: the first is the count.
+        TransferRig rig(TransferLink::Serial);
+        rig.panel.CommunicatorPSTN()->CallAttempts = 1;
+        rig.Image([](sim::SSimPanelImage &image) {
+            auto &section = image.full.pstnSections[320];
+            section.second = 2;
+            image.full.pstnMemory[section.first] = 7;
+        });
+        EmmErrorCode code = mmeNONE;
+        ASSERT_TRUE(rig.mm.ReadPSTNBridgedData(code, true)) << qPrintable(rig.mm.AdditionalErrorInfo);
+        EXPECT_EQ(int(rig.panel.CommunicatorPSTN()->CallAttempts), 7);
+    }
+    {
+        // A target mask of two bytes cannot give the four the model takes.
+        TransferRig rig(TransferLink::Serial);
+        StampBoard(rig.panel, 1);
+        const QByteArray before = EncodePstnBoardBlock(rig.panel);
+        rig.Image([](sim::SSimPanelImage &image) { image.full.pstnSections[611].second = 2; });
+        EmmErrorCode code = mmeNONE;
+        EXPECT_FALSE(rig.mm.ReadPSTNBridgedData(code, true));
+        EXPECT_EQ(code, mmeWRONG_DATA_RECEIVED);
+        EXPECT_TRUE(rig.mm.AdditionalErrorInfo.startsWith(QStringLiteral("Read Fail on Section 611")))
+            << qPrintable(rig.mm.AdditionalErrorInfo);
+        EXPECT_EQ(EncodePstnBoardBlock(rig.panel), before);
+        EXPECT_EQ(rig.Full().bridgeCloses, 1);
+        EXPECT_FALSE(rig.channel.isOpen());
+    }
+}
