@@ -7,6 +7,8 @@
 #include "platform/link/zirvander_requests.h"
 #include "platform/program_error.h"
 
+#include <algorithm>
+
 // The panel clock, the daylight-saving table, the DDM threshold sets and the screen-saver
 // message.
 
@@ -138,8 +140,26 @@ bool TZRMessageManager::WriteSetSoglieDDM(EmmErrorCode &errorCode, bool CloseOnT
     if (!NeedZrPanel(errorCode))
         return false;
     const QByteArray page = EncodeDdmThresholdsPage(*ZrPanel());
-    const bool ok = WritePageAttempts(EzrProgrammingPage_Type::ppDDM_THRESHOLDS_SETS, 0, 0, page, errorCode,
-                                      AsSinglePage, QStringLiteral("Writing DDM Thresholds page"));
+    const QString failText = QStringLiteral("Writing DDM Thresholds page");
+    bool ok = false;
+    if (AsSinglePage) {
+        // The single page is sent again after any failure, until the attempts are used up.
+        const auto kind = EzrProgrammingPage_Type::ppDDM_THRESHOLDS_SETS;
+        const halvec::PcToZrMsgWriteSinglePage request(static_cast<uint8_t>(kind), 0, 0, page, int(page.size()),
+                                                       CheckByteRule(kind) == ECheckByteRule::ZeroSum || CheckByteRule(kind) == ECheckByteRule::SetOnWrite);
+        const int attempts = std::max<int>(1, NumAttempts());
+        for (int attempt = 1; attempt <= attempts && !ok; ++attempt) {
+            if (attempt > 1)
+                Clock().Sleep(PauseTimeBetweenAttempts_ms());
+            std::unique_ptr<halvec::ZirvanderMessage> reply;
+            ok = ExchangePanelMessage(request, reply, errorCode, false);
+            if (!ok)
+                AdditionalErrorInfo += failText;
+        }
+    } else {
+        ok = WritePageAttempts(EzrProgrammingPage_Type::ppDDM_THRESHOLDS_SETS, 0, 0, page, errorCode, AsSinglePage,
+                               failText);
+    }
     return FinishWrite(ok, errorCode, CloseOnTermination, AsSinglePage, SendEndWriting,
                        QStringLiteral("Writing DDM Thresholds page "));
 }

@@ -84,3 +84,28 @@ TEST(ClockTransfer, AnImpossibleTimeIsRefusedAndTheCheckByteIsNotAsked)
     EXPECT_EQ(code, mmeWRONG_DATE_TIME);
     EXPECT_EQ(rig.sim.RequestCount(sim::kWriteSinglePage), 0);
 }
+
+TEST(DdmThresholdsTransfer, ASinglePageWriteIsSentAgainAfterAnyFailureABlockPageAsTheCodeSays)
+{
+    // A link the engine cannot use fails with a code outside every retry set.
+    for (const bool single : {true, false}) {
+        TransferRig rig(TransferLink::Serial);
+        rig.channel.SetChannelType(halvec::cctNONE);
+        EmmErrorCode code = mmeNONE;
+        EXPECT_FALSE(rig.mm.WriteSetSoglieDDM(code, false, single, false));
+        EXPECT_EQ(code, mmeCHANNEL_TO_USE_NOT_SET);
+        // One pause between two attempts.
+        EXPECT_EQ(rig.clock.sleeps.size(), single ? size_t(rig.mm.NumAttempts() - 1) : 0u) << single;
+        EXPECT_EQ(rig.sim.RequestCount(), 0);
+    }
+    {
+        // The panel's page check refused the first two sends, the third is taken.
+        TransferRig rig(TransferLink::Serial);
+        for (int i = 0; i < 2; ++i)
+            rig.sim.PushFault(sim::SSimFault::On(sim::kWriteSinglePage, sim::SimFault::ErrorReply, 0, 5));
+        EmmErrorCode code = mmeNONE;
+        ASSERT_TRUE(rig.mm.WriteSetSoglieDDM(code, true, true, false)) << qPrintable(rig.mm.AdditionalErrorInfo);
+        EXPECT_EQ(rig.Requests(sim::kWriteSinglePage).size(), 3u);
+        EXPECT_EQ(rig.Page(20, 0, 0).size(), 64);
+    }
+}
