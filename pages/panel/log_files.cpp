@@ -1,0 +1,199 @@
+#include "pages/panel/log_files.h"
+
+#include "app/app_text.h"
+#include "app/framework/csv_writer.h"
+
+#include "family/application_core.h"
+#include "family/zr_panel.h"
+
+#include "platform/program_error.h"
+#include "platform/version_number.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace zrc {
+
+namespace {
+
+[[noreturn]] void Fail(const QString &fileName, const QString &reason)
+{
+    throw halvec::EProgramError(QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + reason);
+}
+
+QByteArray ReadWhole(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(fileName, CaricaStringa("The file cannot be read") + QStringLiteral(" (") + file.errorString() +
+                           QLatin1Char(')'));
+    // A compressed document is never larger than what it holds.
+    if (file.size() > kMaxLogDocumentSize)
+        Fail(fileName, CaricaStringa("The file is too large for a saved log"));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        Fail(fileName, CaricaStringa("The file cannot be read") + QStringLiteral(" (") + file.errorString() +
+                           QLatin1Char(')'));
+    return bytes;
+}
+
+// The XML document of a ".xml" or ".xmc" file, inflated within the cap.
+QByteArray DocumentBytes(const QString &fileName, ELogFileKind kind)
+{
+    const QByteArray bytes = ReadWhole(fileName);
+    if (kind != ELogFileKind::Compressed)
+        return bytes;
+    try {
+        return InflateLogDocument(bytes);
+    } catch (const halvec::EProgramError &error) {
+        Fail(fileName, error.message());
+    }
+}
+
+QString MainVersionText(const TZRPanel &panel)
+{
+    const halvec::TMcuFirmware *main = panel.GetZRFirmware(halvec::EMcuId_Type::mfMAIN_CTRL);
+    if (!main)
+        return QString();
+    const halvec::TVersionNumber &v = main->Version();
+    return QStringLiteral("%1.%2.%3.%4").arg(v.Major()).arg(v.Minor()).arg(v.Revision()).arg(v.Build());
+}
+
+// Variants whose logs read alike; 0 for a value outside the table.
+int VariantGroup(int variant)
+{
+    static const int groups[] = {0, 1, 1, 2, 3, 3, 4, 4, 5, 6, 6, 7};
+    return variant >= 1 && variant <= 11 ? groups[variant] : 0;
+}
+
+void WriteFile(const QString &fileName, const QByteArray &bytes)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        Fail(fileName, CaricaStringa("The file cannot be created") + QStringLiteral(" (") + file.errorString() +
+                           QLatin1Char(')'));
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        Fail(fileName, CaricaStringa("The file cannot be written") + QStringLiteral(" (") + reason + QLatin1Char(')'));
+    }
+    if (!file.commit())
+        Fail(fileName, CaricaStringa("The file cannot be written") + QStringLiteral(" (") + file.errorString() +
+                           QLatin1Char(')'));
+}
+
+} // namespace
+
+bool CheckLogFile(const TZRPanel &panel, const QString &fileName, QString &message)
+{
+    message.clear();
+    if (!QFileInfo::exists(fileName)) {
+        message = CaricaStringa("File not found") + QLatin1Char('\n') + QDir::toNativeSeparators(fileName);
+        return false;
+    }
+    const ELogFileKind kind = LogFileKind(fileName);
+    if (kind != ELogFileKind::Legacy && kind != ELogFileKind::Plain && kind != ELogFileKind::Compressed) {
+        message = CaricaStringa("Unknown file extension.") + QLatin1Char('\n') + QLatin1Char('.') +
+                  QFileInfo(fileName).suffix().toUpper();
+        return false;
+    }
+    // The legacy form carries nothing to check.
+    if (kind == ELogFileKind::Legacy)
+        return true;
+    SLogFileHeader header;
+    try {
+        SLogFileHeader defaults;
+        defaults.PanelType = 5;
+        defaults.PanelVariant = 9;
+        defaults.PanelFwVer = MainVersionText(panel);
+        header = DecodeLogDocumentHeader(DocumentBytes(fileName, kind), defaults);
+    } catch (const halvec::EProgramError &error) {
+        message = error.message().startsWith(QDir::toNativeSeparators(fileName))
+                      ? error.message()
+                      : QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + error.message();
+        return false;
+    }
+    if (header.PanelType != static_cast<int>(panel.PanelType())) {
+        message = CaricaStringa("File contains log for different panel type") + QLatin1Char('\n') +
+                  halvec::PanelTypeToText(header.PanelType);
+        return false;
+    }
+    const int fileGroup = VariantGroup(header.PanelVariant);
+    if (fileGroup != 0 && fileGroup != VariantGroup(static_cast<int>(panel.PanelVariant()))) {
+        message = CaricaStringa("File contains log for different panel variant") + QLatin1Char('\n') +
+                  halvec::PanelVariantToText(header.PanelVariant);
+        return false;
+    }
+    halvec::TVersionNumber fileVersion;
+    if (!header.PanelFwVer.isEmpty() && fileVersion.FromString(header.PanelFwVer)) {
+        fileVersion.SetRevision(halvec::TVersionNumber::kWildcard);
+        fileVersion.SetBuild(halvec::TVersionNumber::kWildcard);
+        const halvec::TMcuFirmware *main = panel.GetZRFirmware(halvec::EMcuId_Type::mfMAIN_CTRL);
+        if (main && fileVersion.compareTo(main->Version()) > 0) {
+            message = CaricaStringa("File contains log of panel with higher fw version") + QLatin1Char('\n') +
+                      header.PanelFwVer;
+            return false;
+        }
+    }
+    return true;
+}
+
+TLogEntries LoadLogFile(const TZRPanel &panel, const QString &fileName)
+{
+    const ELogFileKind kind = LogFileKind(fileName);
+    switch (kind) {
+    case ELogFileKind::Plain:
+    case ELogFileKind::Compressed: {
+        const QByteArray document = DocumentBytes(fileName, kind);
+        try {
+            return DecodeLogDocument(document);
+        } catch (const halvec::EProgramError &error) {
+            Fail(fileName, error.message());
+        }
+    }
+    case ELogFileKind::Legacy: return DecodeLegacyLog(ReadWhole(fileName), LegacyLogRecordSize(panel.PanelType()));
+    default: break;
+    }
+    Fail(fileName, CaricaStringa("Unknown file extension."));
+}
+
+SLogFileHeader LogFileHeaderOf(const TZRPanel &panel)
+{
+    SLogFileHeader header;
+    if (const TZRCCore *core = TZRCCore::Instance()) {
+        header.SwVersion = core->AppData().config.Ver;
+        header.SwLocalization = core->AppData().config.Iso3166CountryCode;
+    }
+    header.InstallationId = QStringLiteral("INSTALL");
+    header.PanelId = panel.PanelId();
+    header.PanelNetType = static_cast<int32_t>(panel.PanelNetType());
+    header.PanelType = static_cast<int32_t>(panel.PanelType());
+    header.PanelVariant = static_cast<int32_t>(panel.PanelVariant());
+    header.PanelFwVer = MainVersionText(panel);
+    return header;
+}
+
+void SaveLogFile(const TZRPanel &panel, const QString &fileName, const QList<QStringList> &csvRows,
+                 const std::function<void()> &onChunk)
+{
+    switch (LogFileKind(fileName)) {
+    case ELogFileKind::Legacy: WriteFile(fileName, EncodeLegacyLog(panel.PanelLog())); return;
+    case ELogFileKind::Plain: WriteFile(fileName, EncodeLogDocument(LogFileHeaderOf(panel), panel.PanelLog())); return;
+    case ELogFileKind::Compressed:
+        WriteFile(fileName,
+                  CompressLogDocument(EncodeLogDocument(LogFileHeaderOf(panel), panel.PanelLog()), onChunk));
+        return;
+    case ELogFileKind::Csv: {
+        QString error;
+        if (!WriteCsvFile(fileName, csvRows, &error))
+            Fail(fileName, error);
+        return;
+    }
+    case ELogFileKind::Unknown: break;
+    }
+    Fail(fileName, CaricaStringa("Unknown file extension."));
+}
+
+} // namespace zrc

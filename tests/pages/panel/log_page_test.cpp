@@ -1,0 +1,343 @@
+#include "pages/panel/log_files.h"
+#include "pages/panel/log_page.h"
+
+#include "panel_page_fixture.h"
+
+#include "family/zr_log_entry.h"
+
+#include "platform/byte_utils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace halvec;
+using namespace zrc;
+using namespace zrc::test;
+
+namespace {
+
+// One 32-byte record as the panel logs it: the originating panel, the loop and address of the
+// device, the class, the date and time, the zone and the physical loop; the last byte is the
+// 8-bit sum of the others.
+QByteArray Record(uint8_t panel, int eventClass, uint8_t physicalLoop, uint8_t address, uint16_t zone, int serial)
+{
+    QByteArray r(32, '\0');
+    r[0] = char(panel);
+    r[1] = 0;
+    r[2] = char(address - 1);
+    r[3] = char((eventClass - 1) << 3);
+    r[4] = char(serial % 12);
+    r[5] = 6;
+    r[7] = char(serial % 60);
+    r[8] = char(serial / 60 % 60);
+    r[9] = char(serial / 3600 % 24);
+    r[10] = char(1 + serial % 28);
+    r[11] = char(1 + serial % 12);
+    r[12] = 25;
+    r[13] = char(zone >> 8);
+    r[14] = char(zone & 0xFF);
+    r[15] = char(physicalLoop - 1);
+    r[31] = char(ByteSum8(r.constData(), 31));
+    return r;
+}
+
+struct SLogFixtureEntry
+{
+    uint8_t panel;
+    int eventClass;
+    uint8_t loop;
+    uint8_t address;
+    uint16_t zone;
+};
+
+// A full log of varied origins: entry i (newest first, as the panel sends them).
+SLogFixtureEntry Origin(int i)
+{
+    return {uint8_t(i % 3 == 0 ? '1' : '>'), 1 + i % 10, uint8_t(1 + i % 2), uint8_t(1 + i % 5), uint16_t(1 + i % 7)};
+}
+
+std::vector<QByteArray> FullLog(int n)
+{
+    std::vector<QByteArray> log;
+    for (int i = 0; i < n; ++i) {
+        const SLogFixtureEntry e = Origin(i);
+        log.push_back(Record(e.panel, e.eventClass, e.loop, e.address, e.zone, i));
+    }
+    return log;
+}
+
+std::vector<QByteArray> RawOf(const TZRPanel &panel)
+{
+    std::vector<QByteArray> raw;
+    for (const auto &e : panel.PanelLog())
+        raw.push_back(e->RawData);
+    return raw;
+}
+
+class LogPage : public PanelPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        PanelPageFixture::SetUp();
+        ASSERT_TRUE(FFiles.isValid());
+        FPanel = NewPanel(Epanel_Variant::pvZR674H, "1.3.4", "ZR674H");
+        ASSERT_NE(FPanel, nullptr);
+        FPage = Open<TFrameLogPage>(EswPage_Type::ptLOG);
+        ASSERT_NE(FPage, nullptr);
+    }
+
+    // Reads the panel's log with the read button: the information box closed with OK, the
+    // installer code typed.
+    void ReadLog()
+    {
+        FPrompt.QueueDialogAnswer(mrOk);
+        TypeInstallerCode();
+        QTest::mouseClick(FPage->tbtnUploadLog(), Qt::LeftButton);
+    }
+
+    QString File(const QString &name) const { return FFiles.filePath(name); }
+
+    TZRPanel *FPanel = nullptr;
+    TFrameLogPage *FPage = nullptr;
+};
+
+} // namespace
+
+TEST_F(LogPage, AFullLogIsReadFilteredExportedToEachFormAndImportedBackEqual)
+{
+    const std::vector<QByteArray> log = FullLog(4000);
+    FSim.WithImage([&](sim::SSimPanelImage &image) { image.full.log = log; });
+    ReadLog();
+    ASSERT_FALSE(FWindow->Busy());
+    EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
+    // The panel's log holds its entries oldest first; the grid shows them all.
+    const std::vector<QByteArray> oldestFirst(log.rbegin(), log.rend());
+    ASSERT_EQ(RawOf(*FPanel), oldestFirst);
+    ASSERT_EQ(FPage->LogModel()->rowCount(), 4000);
+    EXPECT_EQ(FPage->sgPanelLog()->model()->index(0, 0).data().toString(), "1");
+    EXPECT_EQ(FPage->sgPanelLog()->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
+              LogClassColour(Origin(3999).eventClass));
+    EXPECT_FALSE(FPage->sgPanelLog()->model()->index(5, 1).data().toString().isEmpty()) << "the date is shown";
+
+    // Hiding "Restore" hides the warning restores too; client 1's events, loop 2, device 3.
+    QTest::mouseClick(FPage->tbtnFilter(), Qt::LeftButton);
+    ASSERT_TRUE(FPage->pnlFilterDefinition()->isVisible());
+    FPage->clbClassFilters()->item(0)->setCheckState(Qt::Unchecked);
+    QTest::mouseClick(FPage->chkShowPanel(), Qt::LeftButton);
+    FPage->cmbPanel()->setCurrentIndex(FPage->cmbPanel()->findData(int('1')));
+    QTest::mouseClick(FPage->chkShowLoop(), Qt::LeftButton);
+    FPage->cmbLoop()->setCurrentIndex(1);
+    QTest::mouseClick(FPage->btnFilterApply(), Qt::LeftButton);
+    EXPECT_FALSE(FPage->pnlFilterDefinition()->isVisible());
+    int expected = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const SLogFixtureEntry e = Origin(i);
+        expected += e.eventClass != 1 && e.eventClass != 10 && e.panel == '1' && e.loop == 2 ? 1 : 0;
+    }
+    ASSERT_GT(expected, 0);
+    EXPECT_EQ(FPage->LogModel()->rowCount(), expected);
+    for (const SLogRow &row : FPage->LogModel()->Rows()) {
+        const SLogFixtureEntry e = Origin(4000 - row.Number);
+        ASSERT_TRUE(e.panel == '1' && e.loop == 2 && e.eventClass != 1 && e.eventClass != 10) << row.Number;
+    }
+
+    // Every file form, written from the whole log and imported back, gives the same records.
+    for (const char *name : {"log.zrl", "log.xml", "log.xmc"}) {
+        SCOPED_TRACE(name);
+        const QString file = File(QString::fromLatin1(name));
+        AnswerFileDialog(file);
+        FPrompt.QueueDialogAnswer(mrOk);
+        QTest::mouseClick(FPage->tbtnExportLogToFile(), Qt::LeftButton);
+        ASSERT_TRUE(QFile::exists(file));
+        EXPECT_EQ(FPrompt.Dialogs().back().Text, "File Saved correctly\n" + QDir::toNativeSeparators(file));
+        FPanel->PanelLog().clear();
+        AnswerFileDialog(file);
+        FPrompt.QueueDialogAnswer(mrOk);
+        QTest::mouseClick(FPage->tbtnImportLogFromFile(), Qt::LeftButton);
+        EXPECT_EQ(FPrompt.Dialogs().back().Text, "File Loaded correctly\n" + QDir::toNativeSeparators(file));
+        EXPECT_EQ(RawOf(*FPanel), oldestFirst);
+        EXPECT_EQ(FPage->LogModel()->rowCount(), 4000) << "an import clears the filter";
+        EXPECT_EQ(FPanel->PanelLog().front()->Idx(), 4000);
+        EXPECT_EQ(FPanel->PanelLog().back()->Idx(), 1);
+    }
+
+    // The CSV print holds the header and the rows shown.
+    const QString csv = File("log.csv");
+    AnswerFileDialog(csv);
+    FPrompt.QueueDialogAnswer(mrOk);
+    QTest::mouseClick(FPage->tbtnPrintToFile(), Qt::LeftButton);
+    EXPECT_EQ(FPrompt.Dialogs().back().Text, "Successfully exported to file\n" + QDir::toNativeSeparators(csv));
+    QFile printed(csv);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = printed.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4000 + 2) << "header, rows and the end of the last line";
+    EXPECT_TRUE(lines[0].startsWith("N.,Date,Time,Class,Description,Panel,Loop,Device,Mode,Thr./Chan.,Zone"));
+    EXPECT_TRUE(lines[1].startsWith("1,"));
+}
+
+TEST_F(LogPage, AFileThatFailsACheckIsRefusedWithItsReasonAndChangesNothing)
+{
+    FPanel->PanelLog().push_back(std::make_unique<TLogEntry>(QString(), nullptr, 1, Record('>', 2, 1, 1, 1, 0)));
+    FPage->DataToForm();
+    // A log written by another model and variant, and by newer firmware.
+    auto document = [](int type, int variant, const char *fw) {
+        SLogFileHeader header;
+        header.PanelType = type;
+        header.PanelVariant = variant;
+        header.PanelFwVer = QString::fromLatin1(fw);
+        TLogEntries entries;
+        entries.push_back(std::make_unique<TLogEntry>(QString(), nullptr, 1, Record('>', 5, 1, 1, 1, 1)));
+        return EncodeLogDocument(header, entries);
+    };
+    QByteArray inflatesTooFar = CompressLogDocument(QByteArray(kMaxLogDocumentSize + 1, ' '));
+    struct SCase
+    {
+        const char *name;
+        QByteArray bytes;
+        QString reason;
+    };
+    const SCase cases[] = {
+        {"damaged.xmc", QByteArray("\x78\x9c not a zlib stream at all", 28),
+         "The file is damaged: it is not a valid compressed log"},
+        {"cut.xmc", CompressLogDocument(document(4, 7, "1.3.4.0")).left(20),
+         "The file is cut short: its compressed data ends too early"},
+        {"bomb.xmc", inflatesTooFar, "The file is too large once uncompressed"},
+        {"garbled.xml", "<ZRCL PanelType=\"4\"><Entry", "The log document cannot be read"},
+        {"other.xml", "<Installation/>", "The file is not a saved panel log"},
+        {"zr652.xml", document(3, 2, "1.14.15.0"), "File contains log for different panel type\nZR652"},
+        {"ul.xml", document(4, 8, "1.3.4.0"), "File contains log for different panel variant\n" + PanelVariantToText(8)},
+        {"newer.xml", document(4, 7, "1.5.0.0"), "File contains log of panel with higher fw version\n1.5.0.0"},
+        {"log.txt", "text", "Unknown file extension.\n.TXT"},
+    };
+    for (const SCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = File(QString::fromLatin1(c.name));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        const size_t before = FPrompt.Dialogs().size();
+        AnswerFileDialog(file);
+        FPrompt.QueueDialogAnswer(mrOk);
+        QTest::mouseClick(FPage->tbtnImportLogFromFile(), Qt::LeftButton);
+        ASSERT_EQ(FPrompt.Dialogs().size(), before + 1);
+        EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtWarning);
+        EXPECT_TRUE(FPrompt.Dialogs().back().Text.contains(c.reason)) << FPrompt.Dialogs().back().Text.toStdString();
+        ASSERT_EQ(FPanel->PanelLog().size(), 1u);
+        EXPECT_EQ(FPanel->PanelLog().front()->RawData, Record('>', 2, 1, 1, 1, 0));
+        EXPECT_FALSE(FWindow->Busy());
+    }
+    // A file that is not there any more names itself.
+    QString message;
+    EXPECT_FALSE(CheckLogFile(*FPanel, File("gone.xml"), message));
+    EXPECT_EQ(message, "File not found\n" + QDir::toNativeSeparators(File("gone.xml")));
+}
+
+TEST_F(LogPage, ClearingAsksFirstAndIsRefusedWhileATransferRuns)
+{
+    for (int i = 0; i < 3; ++i)
+        FPanel->PanelLog().push_back(std::make_unique<TLogEntry>(QString(), nullptr, 3 - i, Record('>', 2, 1, 1, 1, i)));
+    FPage->DataToForm();
+
+    // Busy with a read or another transfer: nothing is asked and nothing changes.
+    FCore->SetFlagBusy(true);
+    QTest::mouseClick(FPage->tbtnDeleteLog(), Qt::LeftButton);
+    FCore->SetFlagBusy(false);
+    EXPECT_TRUE(FPrompt.Dialogs().empty());
+    EXPECT_EQ(FPanel->PanelLog().size(), 3u);
+
+    FPrompt.QueueDialogAnswer(mrNo);
+    QTest::mouseClick(FPage->tbtnDeleteLog(), Qt::LeftButton);
+    ASSERT_EQ(FPrompt.Dialogs().size(), 1u);
+    EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtConfirmation);
+    EXPECT_EQ(FPrompt.Dialogs().back().DefaultButton, mbNo);
+    EXPECT_EQ(FPanel->PanelLog().size(), 3u);
+    EXPECT_EQ(FPage->LogModel()->rowCount(), 3);
+
+    FPrompt.QueueDialogAnswer(mrYes);
+    QTest::mouseClick(FPage->tbtnDeleteLog(), Qt::LeftButton);
+    EXPECT_TRUE(FPanel->PanelLog().empty());
+    EXPECT_EQ(FPage->LogModel()->rowCount(), 0);
+    EXPECT_FALSE(FWindow->Busy());
+
+    // An empty log is neither exported nor printed: no dialog opens.
+    QTest::mouseClick(FPage->tbtnExportLogToFile(), Qt::LeftButton);
+    QTest::mouseClick(FPage->tbtnPrintToFile(), Qt::LeftButton);
+    EXPECT_EQ(FPrompt.Dialogs().size(), 2u);
+}
+
+TEST_F(LogPage, APanelThatRefusesTheReadEndsItWithTheEnginesErrorAndKeepsTheWindowFree)
+{
+    for (int i = 0; i < 3; ++i)
+        FSim.PushFault(sim::SSimFault::On(sim::kReadLog, sim::SimFault::ErrorReply));
+    ReadLog();
+    ASSERT_FALSE(FPrompt.Dialogs().empty());
+    EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtError);
+    EXPECT_FALSE(FWindow->Busy());
+    EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
+    EXPECT_FALSE(FPanel->ConsoleChannelInUse()->isOpen());
+}
+
+TEST_F(LogPage, TheRawRecordViewShowsTheBytesOfTheRow)
+{
+    const QByteArray record = Record('>', 4, 1, 2, 3, 7);
+    FPanel->PanelLog().push_back(std::make_unique<TLogEntry>(QString(), nullptr, 1, record));
+    FPage->DataToForm();
+    EXPECT_EQ(FPage->RawRecordText(0), "[1] - " + QString::fromLatin1(record.toHex(' ').toUpper()));
+    EXPECT_EQ(FPage->RawRecordText(1), "");
+}
+
+TEST(LogFilters, ClassAndOriginFiltersOnEachLayout)
+{
+    const TLogEntry warningRestore(QString(), nullptr, 1, Record('>', 10, 2, 4, 300, 0));
+    TLogEntry damaged(QString(), nullptr, 2, Record('>', 2, 1, 1, 1, 0));
+    damaged.RawData[31] = char(damaged.RawData[31] + 1);
+    // The ZR640's 16-byte record keeps its loop in byte 1.
+    QByteArray zr640(16, '\0');
+    zr640[0] = '>';
+    zr640[1] = 3;
+    zr640[2] = 9;
+    zr640[3] = char(4 << 3);
+    zr640[15] = char(ByteSum8(zr640.constData(), 15));
+    const TLogEntry short640(QString(), nullptr, 3, zr640);
+
+    struct SCase
+    {
+        const char *name;
+        const TLogEntry *entry;
+        Epanel_Type type;
+        uint16_t classes;
+        SLogFilter origin;
+        bool shown;
+    };
+    const uint16_t hideRestore = (1u << 1) | (1u << 10);
+    const SCase cases[] = {
+        {"no filter", &warningRestore, Epanel_Type::ptZR674, 0, {}, true},
+        {"restore hides the warning restore", &warningRestore, Epanel_Type::ptZR674, hideRestore, {}, false},
+        {"alarm hidden, restore shown", &warningRestore, Epanel_Type::ptZR674, 1u << 2, {}, true},
+        {"loop 2 by physical loop", &warningRestore, Epanel_Type::ptZR674, 0, {0, 0, 2, 0, 0}, true},
+        {"loop 1 by physical loop", &warningRestore, Epanel_Type::ptZR674, 0, {0, 0, 1, 0, 0}, false},
+        {"zone above 255 compared whole", &warningRestore, Epanel_Type::ptZR674, 0, {0, 0, 0, 0, 44}, false},
+        {"device 4 on the master", &warningRestore, Epanel_Type::ptZR674, 0, {0, '>', 0, 4, 0}, true},
+        {"client 1 only", &warningRestore, Epanel_Type::ptZR674, 0, {0, '1', 0, 0, 0}, false},
+        {"a damaged record has no origin", &damaged, Epanel_Type::ptZR674, 0, {0, '>', 0, 0, 0}, false},
+        {"a damaged record passes a class filter", &damaged, Epanel_Type::ptZR674, 1u << 2, {}, true},
+        {"the ZR640 loop byte", &short640, Epanel_Type::ptZR640, 0, {0, 0, 3, 10, 0}, true},
+        {"the ZR640 loop byte, other loop", &short640, Epanel_Type::ptZR640, 0, {0, 0, 1, 0, 0}, false},
+    };
+    for (const SCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        SLogFilter filter = c.origin;
+        filter.ClassFilter = c.classes;
+        EXPECT_EQ(ClassFilterPasses(*c.entry, filter.ClassFilter) && SourceFilterPasses(*c.entry, c.type, filter),
+                  c.shown);
+    }
+}
