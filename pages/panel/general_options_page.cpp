@@ -1,10 +1,1158 @@
+#include "pages/panel/general_options_page.h"
+
+#include "app/app_text.h"
+#include "app/framework/exception_report.h"
+#include "app/framework/gui_shared.h"
+#include "app/framework/transfer_worker.h"
+#include "app/installation_frame.h"
+#include "app/installation_services.h"
 #include "pages/page_factory.h"
+#include "pages/panel/delays_thresholds_tab.h"
+#include "pages/panel/users_tab.h"
+
+#include "family/application_core.h"
+#include "family/exchange/zr_message_manager.h"
+#include "family/zr_communicator.h"
+#include "family/zr_ip_communicator.h"
+#include "family/zr_out_channel.h"
+#include "family/zr_panel_parts.h"
+#include "family/zr_power_supply.h"
+#include "family/zr_pstn_communicator.h"
+
+#include "platform/language_mngr.h"
+#include "platform/link/communication_channel.h"
+#include "platform/link/polling_thread.h"
+#include "platform/model/alarm_delay.h"
+#include "platform/model/logic_loop.h"
+#include "platform/model/phisical_loop.h"
+#include "platform/program_error.h"
+#include "platform/user_prompt.h"
+#include "platform/version_number.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zrc {
 
-TFramePageSimple *NewGeneralOptionsPage(TFrameInstallation *)
+using namespace halvec;
+
+namespace {
+
+bool MainAtLeast(const TZRPanel &panel, const QString &version)
 {
-    return nullptr;
+    const TMcuFirmware *main = panel.GetZRFirmware(EMcuId_Type::mfMAIN_CTRL);
+    return main && main->Version().compareTo(TVersionNumber(version)) >= 0;
+}
+
+bool MainAbove(const TZRPanel &panel, const QString &version)
+{
+    const TMcuFirmware *main = panel.GetZRFirmware(EMcuId_Type::mfMAIN_CTRL);
+    return main && main->Version().compareTo(TVersionNumber(version)) > 0;
+}
+
+Qt::CheckState StateOf(Epresence_Type presence)
+{
+    switch (presence) {
+    case Epresence_Type::prtPRESENT_NOT_ENABLED: return Qt::PartiallyChecked;
+    case Epresence_Type::prtPRESENT_AND_ENABLED: return Qt::Checked;
+    default: return Qt::Unchecked;
+    }
+}
+
+Epresence_Type PresenceOf(Qt::CheckState state)
+{
+    switch (state) {
+    case Qt::PartiallyChecked: return Epresence_Type::prtPRESENT_NOT_ENABLED;
+    case Qt::Checked: return Epresence_Type::prtPRESENT_AND_ENABLED;
+    default: return Epresence_Type::prtNOT_PRESENT;
+    }
+}
+
+QCheckBox *NewCheck(QWidget *parent, const char *name, bool tristate = false)
+{
+    auto *box = new QCheckBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setTristate(tristate);
+    return box;
+}
+
+QGroupBox *NewGroup(QWidget *parent, const char *name)
+{
+    auto *group = new QGroupBox(parent);
+    group->setObjectName(QString::fromLatin1(name));
+    return group;
+}
+
+QListWidget *NewCheckList(QWidget *parent, const char *name)
+{
+    auto *list = new QListWidget(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setMaximumHeight(150);
+    return list;
+}
+
+void FillCheckList(QListWidget *list, const QString &prefix, int count)
+{
+    list->clear();
+    for (int n = 1; n <= count; ++n) {
+        auto *item = new QListWidgetItem(prefix + QLatin1Char(' ') + QString::number(n), list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsUserTristate);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+QString TimeText(int minutes)
+{
+    return QLocale().toString(QTime(minutes / 60, minutes % 60), QLocale::ShortFormat);
+}
+
+QString BatteryText(int type)
+{
+    switch (type) {
+    case 0: return CaricaStringa("None");
+    case 7: return QStringLiteral("7 Ah");
+    case 12: return QStringLiteral("12 Ah");
+    case 17: return QStringLiteral("17 Ah");
+    case 25: return QStringLiteral("25 Ah");
+    case 38: return QStringLiteral("38 Ah");
+    default: return CaricaStringa("Unknown");
+    }
+}
+
+std::unique_ptr<TZRPsu> NewPsu(EpanelPsu_Type type)
+{
+    const QString name = PanelPsuTypeToText(type);
+    switch (type) {
+    case EpanelPsu_Type::pstQMV35T24: return std::make_unique<TQMV35T24>(name);
+    case EpanelPsu_Type::pstQMV60T24: return std::make_unique<TQMV60T24>(name);
+    case EpanelPsu_Type::pstQMV140T24: return std::make_unique<TQMV140T24>(name);
+    default: return nullptr;
+    }
+}
+
+TPhisicalLoop *PhysicalLoop(const TZRPanel &panel, int n)
+{
+    int relative = 0;
+    TLogicLoop *loop = panel.GetRawLogicLoop(n, relative);
+    return loop ? loop->GetRawPhisicalLoop(relative) : nullptr;
+}
+
+bool IsUl(Epanel_Variant v)
+{
+    return v == Epanel_Variant::pvZR652UL || v == Epanel_Variant::pvZR674UL || v == Epanel_Variant::pvZR687UL;
+}
+
+} // namespace
+
+bool NewZr652Firmware(const TZRPanel &panel, const QString &v)
+{
+    const Epanel_Variant variant = panel.PanelVariant();
+    return (variant == Epanel_Variant::pvZR652L || variant == Epanel_Variant::pvZR652H) && MainAtLeast(panel, v);
+}
+
+bool NewZr674687Firmware(const TZRPanel &panel, const QString &w)
+{
+    const Epanel_Variant variant = panel.PanelVariant();
+    return (variant == Epanel_Variant::pvZR674L || variant == Epanel_Variant::pvZR674H ||
+            variant == Epanel_Variant::pvZR687L || variant == Epanel_Variant::pvZR687H) &&
+           MainAtLeast(panel, w);
+}
+
+QStringList En54DelayViolation(const TZRPanel &panel, int panelZonesMaxPrealarm_s)
+{
+    const TZRPanelOptions *options = panel.Options();
+    if (!options)
+        return {};
+    int largest = 0;
+    int largestIdx = -1;
+    for (int i = 0; i < TDelaysThresholdsTab::kAlarmDelays; ++i)
+        if (const TAlarmDelay *delay = panel.GetDelay(i))
+            if (largestIdx < 0 || delay->DelayValue > largest) {
+                largest = delay->DelayValue;
+                largestIdx = i;
+            }
+    const TAlarmDelay *largestDelay = largestIdx >= 0 ? panel.GetDelay(largestIdx) : nullptr;
+    const int prealarm = std::max<int>(options->PrealarmDelay, panelZonesMaxPrealarm_s);
+    const int total = largest + prealarm + options->InvestigationDelay;
+    if (total <= kEn54MaxTotalDelay_s)
+        return {};
+    const QString s = QStringLiteral(" s");
+    QStringList lines;
+    lines << CaricaStringa("Programmable Alarm Delays") + QStringLiteral(": ") +
+                 (largestDelay ? QString::number(largestIdx + 1) + QStringLiteral(" (") +
+                                     largestDelay->name() + QStringLiteral(") ")
+                               : QString()) +
+                 QString::number(largest) + s;
+    lines << CaricaStringa("Investigation Time") + QStringLiteral(": ") + QString::number(options->InvestigationDelay) + s;
+    lines << CaricaStringa("Delay to Alarm duration") + QStringLiteral(": ") + QString::number(options->PrealarmDelay) + s;
+    lines << CaricaStringa("Largest zone Delay to Alarm in the connected panel") + QStringLiteral(": ") +
+                 QString::number(panelZonesMaxPrealarm_s) + s;
+    lines << CaricaStringa("Total") + QStringLiteral(": ") + QString::number(total) + s;
+    return lines;
+}
+
+TFrameOpzioniGeneraliPage::TFrameOpzioniGeneraliPage(QWidget *parent) : TFramePageSimple(parent)
+{
+    setObjectName(QStringLiteral("FrameOpzioniGeneraliPage"));
+    TguiShared &shared = TguiShared::Instance();
+    pbxPageKind()->setPixmap(shared.img20x20.Pixmap(4));
+    auto *column = new QVBoxLayout(Body());
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *toolbar = new QToolBar(Body());
+    toolbar->setObjectName(QStringLiteral("tbMain"));
+    toolbar->setIconSize(QSize(32, 32));
+    FtbtnL1Upload = new QToolButton(toolbar);
+    FtbtnL1Upload->setObjectName(QStringLiteral("tbtnL1Upload"));
+    FtbtnL1Upload->setIcon(shared.img32x32.Icon(11));
+    FtbtnL1Upload->setAutoRaise(true);
+    toolbar->addWidget(FtbtnL1Upload);
+    FtbtnL2Download = new QToolButton(toolbar);
+    FtbtnL2Download->setObjectName(QStringLiteral("tbtnL2Download"));
+    FtbtnL2Download->setIcon(shared.img32x32.Icon(10));
+    FtbtnL2Download->setAutoRaise(true);
+    toolbar->addWidget(FtbtnL2Download);
+    connect(FtbtnL1Upload, &QToolButton::clicked, this, &TFrameOpzioniGeneraliPage::tbtnL1UploadClick);
+    connect(FtbtnL2Download, &QToolButton::clicked, this, &TFrameOpzioniGeneraliPage::tbtnL2DownloadClick);
+    column->addWidget(toolbar);
+
+    FpcTabPages = new QTabWidget(Body());
+    FpcTabPages->setObjectName(QStringLiteral("pcTabPages"));
+    FSheets[tabGeneral] = BuildGeneralTab();
+    FUsersTab = new TUsersTab(FpcTabPages);
+    FSheets[tabUsers] = FUsersTab;
+    FSheets[tabCommunicators] = BuildCommunicatorsTab();
+    FSheets[tabNetwork] = BuildNetworkTab();
+    FDelaysTab = new TDelaysThresholdsTab(FpcTabPages);
+    FSheets[tabDelaysThresholds] = FDelaysTab;
+    FSheets[tabOutputsGeneral] = BuildOutputsTab();
+    for (QWidget *sheet : FSheets) {
+        auto *scroll = new QScrollArea(FpcTabPages);
+        scroll->setObjectName(sheet->objectName() + QStringLiteral("Scroll"));
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(sheet);
+        FpcTabPages->addTab(scroll, QString());
+    }
+    connect(FpcTabPages, &QTabWidget::currentChanged, this, &TFrameOpzioniGeneraliPage::pcTabPagesChange);
+    column->addWidget(FpcTabPages, 1);
+}
+
+QWidget *TFrameOpzioniGeneraliPage::BuildGeneralTab()
+{
+    auto *sheet = new QWidget();
+    sheet->setObjectName(QStringLiteral("_General"));
+    auto *columns = new QHBoxLayout(sheet);
+    FgbGeneral = NewGroup(sheet, "gbGeneral");
+    FgbGeneral->setFlat(true);
+    auto *general = new QHBoxLayout(FgbGeneral);
+    general->setContentsMargins(0, 0, 0, 0);
+    auto *left = new QVBoxLayout();
+    auto *right = new QVBoxLayout();
+    general->addLayout(left, 1);
+    general->addLayout(right, 1);
+    columns->addWidget(FgbGeneral);
+
+    FgbDisablings = NewGroup(sheet, "gbDisablings");
+    auto *disablings = new QVBoxLayout(FgbDisablings);
+    FchkDisableNacFire = NewCheck(FgbDisablings, "chkDisableNacFire");
+    FchkDisableConvZone = NewCheck(FgbDisablings, "chkDisableConvZone");
+    FchkDisableScreenSaver = NewCheck(FgbDisablings, "chkDisableScreenSaver");
+    disablings->addWidget(FchkDisableNacFire);
+    disablings->addWidget(FchkDisableConvZone);
+    disablings->addWidget(FchkDisableScreenSaver);
+    left->addWidget(FgbDisablings);
+
+    FgbActiveLanguage = NewGroup(sheet, "gbActiveLanguage");
+    auto *language = new QVBoxLayout(FgbActiveLanguage);
+    FlblActiveLanguage = new QLabel(FgbActiveLanguage);
+    FlblActiveLanguage->setObjectName(QStringLiteral("lblActiveLanguage"));
+    language->addWidget(FlblActiveLanguage);
+    left->addWidget(FgbActiveLanguage);
+
+    FgbPowerSupply = NewGroup(sheet, "gbPowerSupply");
+    auto *power = new QGridLayout(FgbPowerSupply);
+    FlblPsuType = new QLabel(FgbPowerSupply);
+    FcmbPowerSupply = new QComboBox(FgbPowerSupply);
+    FcmbPowerSupply->setObjectName(QStringLiteral("cmbPowerSupply"));
+    FlblBatteryType = new QLabel(FgbPowerSupply);
+    FcmbBatteryType = new QComboBox(FgbPowerSupply);
+    FcmbBatteryType->setObjectName(QStringLiteral("cmbBatteryType"));
+    power->addWidget(FlblPsuType, 0, 0);
+    power->addWidget(FcmbPowerSupply, 0, 1);
+    power->addWidget(FlblBatteryType, 1, 0);
+    power->addWidget(FcmbBatteryType, 1, 1);
+    left->addWidget(FgbPowerSupply);
+
+    FgbLoopWiring = NewGroup(sheet, "gbLoopWiring");
+    auto *wiring = new QGridLayout(FgbLoopWiring);
+    for (int n = 0; n < 6; ++n) {
+        FlblWiresLoop[size_t(n)] = new QLabel(FgbLoopWiring);
+        FcmbWiresLoop[size_t(n)] = new QComboBox(FgbLoopWiring);
+        FcmbWiresLoop[size_t(n)]->setObjectName(QStringLiteral("cmbWiresLoop%1").arg(n + 1));
+        wiring->addWidget(FlblWiresLoop[size_t(n)], n, 0);
+        wiring->addWidget(FcmbWiresLoop[size_t(n)], n, 1);
+    }
+    left->addWidget(FgbLoopWiring);
+    left->addStretch(1);
+
+    FgbDayNight = NewGroup(sheet, "gbDayNight");
+    auto *dayNight = new QGridLayout(FgbDayNight);
+    FlblActiveMode = new QLabel(FgbDayNight);
+    dayNight->addWidget(FlblActiveMode, 0, 0);
+    auto *modes = new QButtonGroup(this);
+    const char *modeNames[3] = {"rbDay", "rbNight", "rbAuto"};
+    for (int i = 0; i < 3; ++i) {
+        FrgbMode[size_t(i)] = new QRadioButton(FgbDayNight);
+        FrgbMode[size_t(i)]->setObjectName(QString::fromLatin1(modeNames[i]));
+        modes->addButton(FrgbMode[size_t(i)], i);
+        dayNight->addWidget(FrgbMode[size_t(i)], 0, i + 1);
+        connect(FrgbMode[size_t(i)], &QRadioButton::clicked, this, &TFrameOpzioniGeneraliPage::ModeClick);
+    }
+    FlblAutoChange = new QLabel(FgbDayNight);
+    dayNight->addWidget(FlblAutoChange, 1, 0, 1, 4);
+    FchkNight2Day = NewCheck(FgbDayNight, "chkNight2Day");
+    FchkDay2Night = NewCheck(FgbDayNight, "chkDay2Night");
+    FlblNightToDay = new QLabel(FgbDayNight);
+    FlblDayToNight = new QLabel(FgbDayNight);
+    FtbSunriseTime = new QSlider(Qt::Horizontal, FgbDayNight);
+    FtbSunriseTime->setObjectName(QStringLiteral("tbSunriseTime"));
+    FtbSunsetTime = new QSlider(Qt::Horizontal, FgbDayNight);
+    FtbSunsetTime->setObjectName(QStringLiteral("tbSunsetTime"));
+    FlblNightToDayTime = new QLabel(FgbDayNight);
+    FlblNightToDayTime->setObjectName(QStringLiteral("lblNightToDayTime"));
+    FlblDayToNightTime = new QLabel(FgbDayNight);
+    FlblDayToNightTime->setObjectName(QStringLiteral("lblDayToNightTime"));
+    for (QSlider *bar : {FtbSunriseTime, FtbSunsetTime}) {
+        bar->setRange(0, 1439);
+        bar->setPageStep(60);
+        connect(bar, &QSlider::valueChanged, this, &TFrameOpzioniGeneraliPage::UpdateDayNight);
+    }
+    dayNight->addWidget(FchkNight2Day, 2, 0);
+    dayNight->addWidget(FlblNightToDay, 2, 1);
+    dayNight->addWidget(FtbSunriseTime, 2, 2);
+    dayNight->addWidget(FlblNightToDayTime, 2, 3);
+    dayNight->addWidget(FchkDay2Night, 3, 0);
+    dayNight->addWidget(FlblDayToNight, 3, 1);
+    dayNight->addWidget(FtbSunsetTime, 3, 2);
+    dayNight->addWidget(FlblDayToNightTime, 3, 3);
+    right->addWidget(FgbDayNight);
+
+    FgbResoundAlarm = NewGroup(sheet, "gbResoundAlarm");
+    auto *resound = new QHBoxLayout(FgbResoundAlarm);
+    FlblReactivationMode = new QLabel(FgbResoundAlarm);
+    FcmbOutputReactivationType = new QComboBox(FgbResoundAlarm);
+    FcmbOutputReactivationType->setObjectName(QStringLiteral("cmbOutputReactivationType"));
+    resound->addWidget(FlblReactivationMode);
+    resound->addWidget(FcmbOutputReactivationType, 1);
+    right->addWidget(FgbResoundAlarm);
+
+    FgbRetransmitFaults = NewGroup(sheet, "gbRetransmitFaults");
+    auto *reminders = new QGridLayout(FgbRetransmitFaults);
+    for (int n = 0; n < 3; ++n) {
+        FchkReminder[size_t(n)] = NewCheck(FgbRetransmitFaults, "");
+        FchkReminder[size_t(n)]->setObjectName(QStringLiteral("chkReminder%1").arg(n + 1));
+        FdtpReminder[size_t(n)] = new QTimeEdit(FgbRetransmitFaults);
+        FdtpReminder[size_t(n)]->setObjectName(QStringLiteral("dtpReminder%1").arg(n + 1));
+        FdtpReminder[size_t(n)]->setDisplayFormat(QStringLiteral("HH:mm"));
+        connect(FchkReminder[size_t(n)], &QCheckBox::toggled, this, &TFrameOpzioniGeneraliPage::chkReminderClick);
+        reminders->addWidget(FchkReminder[size_t(n)], n, 0);
+        reminders->addWidget(FdtpReminder[size_t(n)], n, 1);
+    }
+    FlblReminderStatus = new QLabel(FgbRetransmitFaults);
+    reminders->addWidget(FlblReminderStatus, 3, 0, 1, 2);
+    right->addWidget(FgbRetransmitFaults);
+    right->addStretch(1);
+    return sheet;
+}
+
+QWidget *TFrameOpzioniGeneraliPage::BuildCommunicatorsTab()
+{
+    auto *sheet = new QWidget();
+    sheet->setObjectName(QStringLiteral("_Communicators"));
+    auto *column = new QVBoxLayout(sheet);
+    FgbCommunicators = NewGroup(sheet, "gbCommunicators");
+    auto *both = new QHBoxLayout(FgbCommunicators);
+    auto buildOne = [&](QGroupBox *&group, const char *name, QCheckBox *&enable, QCheckBox *&alarms,
+                        QCheckBox *&faults, const char *enableName, const char *alarmsName, const char *faultsName,
+                        int tag) {
+        group = NewGroup(FgbCommunicators, name);
+        auto *inside = new QVBoxLayout(group);
+        enable = NewCheck(group, enableName, true);
+        alarms = NewCheck(group, alarmsName);
+        faults = NewCheck(group, faultsName);
+        inside->addWidget(enable);
+        inside->addWidget(alarms);
+        inside->addWidget(faults);
+        connect(enable, &QCheckBox::clicked, this, [this, tag]() { chkCommunicatorEnableClick(tag); });
+        both->addWidget(group);
+    };
+    buildOne(FgbPSTN, "gbPSTN", FchkPSTNEnable, FchkPSTNAlarms, FchkPSTNFaults, "chkPSTNEnable", "chkPSTNAlarms",
+             "chkPSTNFaults", 0);
+    buildOne(FgbIP, "gbIP", FchkIPEnable, FchkIPAlarms, FchkIPFaults, "chkIPEnable", "chkIPAlarms", "chkIPFaults", 1);
+    column->addWidget(FgbCommunicators);
+    FgbGSM = NewGroup(sheet, "gbGSM");
+    auto *gsm = new QVBoxLayout(FgbGSM);
+    FchkGSMEnable = NewCheck(FgbGSM, "chkGSMEnable", true);
+    connect(FchkGSMEnable, &QCheckBox::clicked, this, [this]() { chkCommunicatorEnableClick(2); });
+    FlblVLUNote = new QLabel(FgbGSM);
+    FlblVLUNote->setObjectName(QStringLiteral("lblVLUNote"));
+    FlblVLUNote->setWordWrap(true);
+    gsm->addWidget(FchkGSMEnable);
+    gsm->addWidget(FlblVLUNote);
+    column->addWidget(FgbGSM);
+    column->addStretch(1);
+    return sheet;
+}
+
+QWidget *TFrameOpzioniGeneraliPage::BuildNetworkTab()
+{
+    auto *sheet = new QWidget();
+    sheet->setObjectName(QStringLiteral("_Network"));
+    auto *column = new QVBoxLayout(sheet);
+    FgbNetwork = NewGroup(sheet, "gbNetwork");
+    auto *network = new QGridLayout(FgbNetwork);
+    FchkNetworkEnable = NewCheck(FgbNetwork, "chkNetworkEnable");
+    connect(FchkNetworkEnable, &QCheckBox::toggled, this, &TFrameOpzioniGeneraliPage::chkNetworkEnableClick);
+    network->addWidget(FchkNetworkEnable, 0, 0, 1, 3);
+    FlblNetworkRepeaters = new QLabel(FgbNetwork);
+    FlblNetworkMFI = new QLabel(FgbNetwork);
+    FlblNetworkSlaves = new QLabel(FgbNetwork);
+    FclbRepeaters = NewCheckList(FgbNetwork, "clbRepeaters");
+    FclbMfis = NewCheckList(FgbNetwork, "clbMfis");
+    FclbSlaves = NewCheckList(FgbNetwork, "clbSlaves");
+    network->addWidget(FlblNetworkRepeaters, 1, 0);
+    network->addWidget(FlblNetworkMFI, 1, 1);
+    network->addWidget(FlblNetworkSlaves, 1, 2);
+    network->addWidget(FclbRepeaters, 2, 0);
+    network->addWidget(FclbMfis, 2, 1);
+    network->addWidget(FclbSlaves, 2, 2);
+    FgbNetworkOptions = NewGroup(FgbNetwork, "gbNetworkOptions");
+    auto *options = new QVBoxLayout(FgbNetworkOptions);
+    FchkNetworkCommands = NewCheck(FgbNetworkOptions, "chkNetworkCommands");
+    FchkNetworkSilenceBuzzer = NewCheck(FgbNetworkOptions, "chkNetworkSilenceBuzzer");
+    options->addWidget(FchkNetworkCommands);
+    options->addWidget(FchkNetworkSilenceBuzzer);
+    network->addWidget(FgbNetworkOptions, 3, 0, 1, 3);
+    column->addWidget(FgbNetwork);
+    column->addStretch(1);
+    return sheet;
+}
+
+QWidget *TFrameOpzioniGeneraliPage::BuildOutputsTab()
+{
+    auto *sheet = new QWidget();
+    sheet->setObjectName(QStringLiteral("tsOutputsGeneral"));
+    auto *column = new QVBoxLayout(sheet);
+    FgbPulse = NewGroup(sheet, "gbPulse");
+    auto *pulse = new QHBoxLayout(FgbPulse);
+    const char *pulseNames[3] = {"chkPulseDetectorsAlarms", "chkPulsePreAlarms", "chkPulseWarnings"};
+    for (int i = 0; i < 3; ++i) {
+        FchkPulse[size_t(i)] = NewCheck(FgbPulse, pulseNames[i]);
+        pulse->addWidget(FchkPulse[size_t(i)]);
+    }
+    column->addWidget(FgbPulse);
+    auto sounderGroup = [&](QGroupBox *&group, const char *name, QWidget *&rows, const char *rowsName, int titles) {
+        group = NewGroup(sheet, name);
+        auto *inside = new QVBoxLayout(group);
+        auto *header = new QHBoxLayout();
+        for (int t = 0; t < 3; ++t) {
+            FlblSounderColumns[size_t(titles + t)] = new QLabel(group);
+            header->addWidget(FlblSounderColumns[size_t(titles + t)], t == 0 ? 2 : 1);
+        }
+        inside->addLayout(header);
+        // The rows of the sounder-event editors (alarm, delay to alarm, warning) go here.
+        rows = new QWidget(group);
+        rows->setObjectName(QString::fromLatin1(rowsName));
+        auto *rowsLayout = new QVBoxLayout(rows);
+        rowsLayout->setContentsMargins(0, 0, 0, 0);
+        rowsLayout->setSpacing(0);
+        inside->addWidget(rows);
+        column->addWidget(group);
+    };
+    sounderGroup(FgbCantaraSounders, "gbCantaraSounders", FpnlLeft, "pnlLeft", 0);
+    sounderGroup(FgbAvBaseSounders, "gbAvBaseSounders", FpnlLeftAvBase, "pnlLeftAvBase", 3);
+    FgrpNotesSounders = NewGroup(sheet, "grpNotesSounders");
+    auto *notes = new QVBoxLayout(FgrpNotesSounders);
+    FlblNote1 = new QLabel(FgrpNotesSounders);
+    FlblNote2 = new QLabel(FgrpNotesSounders);
+    FlblNote1->setWordWrap(true);
+    FlblNote2->setWordWrap(true);
+    notes->addWidget(FlblNote1);
+    notes->addWidget(FlblNote2);
+    column->addWidget(FgrpNotesSounders);
+    column->addStretch(1);
+    return sheet;
+}
+
+TFrameInstallation *TFrameOpzioniGeneraliPage::Frame() const
+{
+    return qobject_cast<TFrameInstallation *>(ParentFrame());
+}
+
+bool TFrameOpzioniGeneraliPage::RealTime() const
+{
+    const TZRPanel *panel = linkedPanel();
+    return panel && panel->RtPollerThread() && panel->RtPollerThread()->ThreadStatus() == tsRUNNING;
+}
+
+bool TFrameOpzioniGeneraliPage::TabVisible(TTab tab) const
+{
+    return FpcTabPages->isTabVisible(int(tab));
+}
+
+void TFrameOpzioniGeneraliPage::LinkPanel(TZRPanel *PnlTolink)
+{
+    TFramePageSimple::LinkPanel(PnlTolink);
+    FUsersTab->LinkPanel(PnlTolink);
+    FDelaysTab->LinkPanel(PnlTolink);
+    FOutputsTabShown =
+        PnlTolink && (NewZr652Firmware(*PnlTolink, QStringLiteral("1.12.x")) ||
+                      NewZr674687Firmware(*PnlTolink, QStringLiteral("1.0.x")));
+    FpcTabPages->setTabVisible(tabOutputsGeneral, FOutputsTabShown);
+}
+
+void TFrameOpzioniGeneraliPage::ComputeVisibility()
+{
+    const TZRPanel *panel = linkedPanel();
+    if (!panel)
+        return;
+    FLoading = true;
+    FpcTabPages->setCurrentIndex(tabGeneral);
+    FShownTab = tabGeneral;
+    FLoading = false;
+    const Epanel_Type type = panel->PanelType();
+    const Epanel_Variant variant = panel->PanelVariant();
+    const bool master = panel->PanelNetType() == EpanelNet_Type::pntMASTER;
+    const bool zr652 = type == Epanel_Type::ptZR652;
+    const bool zr640 = type == Epanel_Type::ptZR640;
+    for (int n = 2; n <= 6; ++n) {
+        const bool shown = panel->TOTAL_PHISICAL_LOOPS_NUM() >= n;
+        FcmbWiresLoop[size_t(n - 1)]->setVisible(shown);
+        FlblWiresLoop[size_t(n - 1)]->setVisible(shown);
+    }
+    const bool repeaters = panel->Num_Repeaters() > 0 && master;
+    FclbRepeaters->setVisible(repeaters);
+    FlblNetworkRepeaters->setVisible(repeaters);
+    const bool slaves = !zr652 && master;
+    FclbSlaves->setVisible(slaves);
+    FlblNetworkSlaves->setVisible(slaves);
+    FchkNetworkCommands->setVisible(!zr652);
+    const bool mfis = panel->Num_Mfis() > 0 && master;
+    FclbMfis->setVisible(mfis);
+    FlblNetworkMFI->setVisible(mfis);
+    FchkDisableConvZone->setVisible(zr640);
+    FgbResoundAlarm->setVisible(!zr640);
+    const bool batteries = type == Epanel_Type::ptZR652 || type == Epanel_Type::ptZR674 || type == Epanel_Type::ptZR687;
+    FcmbBatteryType->setVisible(batteries);
+    FlblBatteryType->setVisible(batteries);
+    const bool newFw = NewZr652Firmware(*panel, QStringLiteral("1.12.0.0")) ||
+                       NewZr674687Firmware(*panel, QStringLiteral("1.0.0.0"));
+    FchkDisableScreenSaver->setVisible(newFw);
+    const bool timedWarning = NewZr652Firmware(*panel, QStringLiteral("1.12.x")) ||
+                              NewZr674687Firmware(*panel, QStringLiteral("1.0.x"));
+    FgbRetransmitFaults->setVisible(IsUl(variant));
+    const TMcuFirmware *main = panel->GetZRFirmware(EMcuId_Type::mfMAIN_CTRL);
+    const bool ddm = !(zr640 && main && main->Version().Major() < 3);
+    FgrpNotesSounders->setVisible(NewZr652Firmware(*panel, QStringLiteral("1.14.0.0")) ||
+                                  NewZr674687Firmware(*panel, QStringLiteral("1.0.0.0")));
+    bool gateway = true;
+    if (variant == Epanel_Variant::pvZR652L || variant == Epanel_Variant::pvZR652H)
+        gateway = MainAbove(*panel, QStringLiteral("1.14.5.0"));
+    else if (variant >= Epanel_Variant::pvZR674L && variant <= Epanel_Variant::pvZR687UL)
+        gateway = MainAbove(*panel, QStringLiteral("1.3.0.0"));
+    FgbGSM->setVisible(gateway);
+    if (!gateway)
+        FchkGSMEnable->setCheckState(Qt::Unchecked);
+    // Never shown: the automatic day/night switches themselves.
+    FchkDay2Night->setVisible(false);
+    FchkNight2Day->setVisible(false);
+    FDelaysTab->ComputeVisibility(newFw, timedWarning, ddm, batteries);
+    FpcTabPages->setTabVisible(tabOutputsGeneral, FOutputsTabShown);
+}
+
+void TFrameOpzioniGeneraliPage::CaricaLingua()
+{
+    SetTitle(CaricaStringa("General options").toUpper());
+    FpcTabPages->setTabText(tabGeneral, CaricaStringa("General"));
+    FpcTabPages->setTabText(tabUsers, CaricaStringa("Users"));
+    FpcTabPages->setTabText(tabCommunicators, CaricaStringa("Communicators"));
+    FpcTabPages->setTabText(tabNetwork, CaricaStringa("Network"));
+    FpcTabPages->setTabText(tabDelaysThresholds, CaricaStringa("Delays and Thresholds"));
+    FpcTabPages->setTabText(tabOutputsGeneral, CaricaStringa("General Outputs Settings"));
+    const QString disable = CaricaStringa("Disable") + QLatin1Char(' ');
+    const TZRPanel *panel = linkedPanel();
+    const TZRPanelOut *nac = panel ? panel->Output(0) : nullptr;
+    FchkDisableNacFire->setText(disable + (nac ? nac->TerminalLabel() : QString()));
+    FchkDisableConvZone->setText(disable + CaricaStringa("Conventional Zone"));
+    FchkDisableScreenSaver->setText(disable + CaricaStringa("Screen Saver"));
+    FgbDisablings->setTitle(CaricaStringa("Disablings"));
+    FgbActiveLanguage->setTitle(CaricaStringa("Active Language"));
+    FgbPowerSupply->setTitle(CaricaStringa("Power Supply"));
+    FlblPsuType->setText(CaricaStringa("Type"));
+    FlblBatteryType->setText(CaricaStringa("Battery Type"));
+    FgbLoopWiring->setTitle(CaricaStringa("Loop Wiring"));
+    for (int n = 0; n < 6; ++n)
+        FlblWiresLoop[size_t(n)]->setText(CaricaStringa("Loop") + QLatin1Char(' ') + QString::number(n + 1));
+    FgbDayNight->setTitle(CaricaStringa("Day/Night Mode"));
+    FlblActiveMode->setText(CaricaStringa("Active Mode"));
+    FrgbMode[0]->setText(CaricaStringa("Day"));
+    FrgbMode[1]->setText(CaricaStringa("Night"));
+    FrgbMode[2]->setText(CaricaStringa("Auto"));
+    FlblAutoChange->setText(CaricaStringa("Day/Night automatic change"));
+    FlblNightToDay->setText(CaricaStringa("From Night to Day"));
+    FlblDayToNight->setText(CaricaStringa("From Day to Night"));
+    FchkNight2Day->setText(CaricaStringa("From Night to Day"));
+    FchkDay2Night->setText(CaricaStringa("From Day to Night"));
+    FgbResoundAlarm->setTitle(CaricaStringa("Re-activation on new alarm"));
+    FlblReactivationMode->setText(CaricaStringa("Reactivation Mode"));
+    FgbRetransmitFaults->setTitle(CaricaStringa("Resound and Retransmit fault events"));
+    for (int n = 0; n < 3; ++n)
+        FchkReminder[size_t(n)]->setText(CaricaStringa("Reminder") + QLatin1Char(' ') + QString::number(n + 1));
+    FgbCommunicators->setTitle(CaricaStringa("Communicators"));
+    FgbPSTN->setTitle(CaricaStringa("PSTN"));
+    FgbIP->setTitle(CaricaStringa("IP"));
+    FchkPSTNEnable->setText(CaricaStringa("Enabled"));
+    FchkIPEnable->setText(CaricaStringa("Enabled"));
+    for (QCheckBox *box : {FchkPSTNAlarms, FchkIPAlarms})
+        box->setText(CaricaStringa("Enable Alarms"));
+    for (QCheckBox *box : {FchkPSTNFaults, FchkIPFaults})
+        box->setText(CaricaStringa("Enable Faults"));
+    FgbGSM->setTitle(CaricaStringa("Velmaro Uplink"));
+    FchkGSMEnable->setText(CaricaStringa("Enable"));
+    FlblVLUNote->setText(CaricaStringa("Notes") + QStringLiteral(": ") +
+                         CaricaStringa("Perform panel power cycle after enabling VLU"));
+    FgbNetwork->setTitle(CaricaStringa("Network"));
+    FchkNetworkEnable->setText(CaricaStringa("Enable Network"));
+    FlblNetworkRepeaters->setText(CaricaStringa("Repeaters"));
+    FlblNetworkMFI->setText(CaricaStringa("MFIs"));
+    FlblNetworkSlaves->setText(CaricaStringa("Client"));
+    FgbNetworkOptions->setTitle(CaricaStringa("Options"));
+    FchkNetworkCommands->setText(CaricaStringa("Allow Network Commands"));
+    FchkNetworkSilenceBuzzer->setText(CaricaStringa("Allow Buzzer Silence"));
+    if (panel) {
+        FillCheckList(FclbRepeaters, CaricaStringa("Repeater"), panel->Num_Repeaters());
+        FillCheckList(FclbMfis, CaricaStringa("MFI"), panel->Num_Mfis());
+        FillCheckList(FclbSlaves, CaricaStringa("Client"), panel->Num_Slaves());
+    }
+    if (FOutputsTabShown) {
+        FgbPulse->setTitle(CaricaStringa("Pulse On"));
+        FchkPulse[0]->setText(CaricaStringa("Detector Alarm"));
+        FchkPulse[1]->setText(CaricaStringa("Delay to Alarm"));
+        FchkPulse[2]->setText(CaricaStringa("Warning"));
+        FgbCantaraSounders->setTitle(CaricaStringa("Panel Wide Settings for Wall Sounders / Beacons"));
+        FgbAvBaseSounders->setTitle(CaricaStringa("Panel Wide Settings for Base Sounders / Beacons"));
+        const char *titles[3] = {EnglishText("Tone"), EnglishText("Volume"), EnglishText("Beacon")};
+        for (int t = 0; t < 6; ++t)
+            FlblSounderColumns[size_t(t)]->setText(CaricaStringa(QString::fromLatin1(titles[t % 3])));
+        FgrpNotesSounders->setTitle(CaricaStringa("Notes"));
+        FlblNote1->setText(QStringLiteral("(1) - ") +
+                           CaricaStringa(
+                               "Closest available sound volume will be used if the device does not support the volume level shown."));
+        FlblNote2->setText(QStringLiteral("(2) - ") +
+                           CaricaStringa("Beacon device will behave as ON if HI beacon intensity is not available."));
+    }
+    FUsersTab->CaricaLingua();
+    FDelaysTab->CaricaLingua();
+    UpdateButtons();
+}
+
+void TFrameOpzioniGeneraliPage::DataToForm()
+{
+    TZRPanel *panel = linkedPanel();
+    if (!panel)
+        return;
+    TZRPanelOptions *options = panel->Options();
+    if (!options)
+        return;
+    FLoading = true;
+    const uint8_t active = panel->ActiveLanguage();
+    if (active == 255)
+        FlblActiveLanguage->setText(CaricaStringa("Not Yet Chosen"));
+    else if (active < panel->Languages().size())
+        FlblActiveLanguage->setText(panel->Languages().at(active));
+    else
+        throw EProgramError(QStringLiteral("Active Language index is out of range! [%1]").arg(active));
+
+    for (int n = 1; n <= 6; ++n) {
+        QComboBox *combo = FcmbWiresLoop[size_t(n - 1)];
+        combo->clear();
+        if (n > 1 && combo->isHidden())
+            continue;
+        const TPhisicalLoop *loop = PhysicalLoop(*panel, n);
+        if (!loop)
+            continue;
+        if (loop->CanBeDisabled)
+            combo->addItem(CaricaStringa("Disabled"), int(EPhisicalLoopWiringMode_Type::lwNONE));
+        combo->addItem(QStringLiteral("4 ") + CaricaStringa("Wires"), int(EPhisicalLoopWiringMode_Type::lwmFOUR_WIRES));
+        combo->addItem(QStringLiteral("2 ") + CaricaStringa("Wires"), int(EPhisicalLoopWiringMode_Type::lwmTWO_WIRES));
+        combo->setCurrentIndex(combo->findData(int(loop->WiringMode)));
+    }
+
+    const int mode = int(options->PanelWorkingMode) - 1;
+    for (int i = 0; i < 3; ++i)
+        FrgbMode[size_t(i)]->setChecked(i == mode);
+    FchkNight2Day->setChecked(options->SwNightToDayEnable);
+    FchkDay2Night->setChecked(options->SwDayToNightEnable);
+    FtbSunriseTime->setValue(options->TimeNightToDay.hour() * 60 + options->TimeNightToDay.minute());
+    FtbSunsetTime->setValue(options->TimeDayToNight.hour() * 60 + options->TimeDayToNight.minute());
+    ModeClick();
+
+    if (const TZRPanelOut *nac = panel->Output(0))
+        FchkDisableNacFire->setChecked(!nac->Enabled());
+    if (!FchkDisableConvZone->isHidden())
+        FchkDisableConvZone->setChecked(options->ConvZoneDisabled);
+    if (!FchkDisableScreenSaver->isHidden())
+        FchkDisableScreenSaver->setChecked(options->ScreenSaverDisabled);
+
+    FcmbPowerSupply->clear();
+    for (int t = 0; t < 8; ++t)
+        if (panel->InstallablePsus().Contains(static_cast<EpanelPsu_Type>(t)))
+            FcmbPowerSupply->addItem(PanelPsuTypeToText(t), t);
+    const bool productionTest = TZRCCore::Instance() && TZRCCore::Instance()->AppData().IsProductionTestMode();
+    FcmbPowerSupply->setCurrentIndex(
+        productionTest ? -1 : FcmbPowerSupply->findData(static_cast<int>(panel->PowerSupplyType())));
+    FcmbBatteryType->clear();
+    if (!FcmbBatteryType->isHidden()) {
+        for (int t = 0; t < 40; ++t)
+            if (panel->InstallableBatteries().test(size_t(t)))
+                FcmbBatteryType->addItem(BatteryText(t), t);
+        FcmbBatteryType->setCurrentIndex(FcmbBatteryType->findData(int(panel->InstalledBatteryType())));
+    }
+
+    FcmbOutputReactivationType->clear();
+    FcmbOutputReactivationType->addItem(CaricaStringa("No Reactivation"));
+    FcmbOutputReactivationType->addItem(CaricaStringa("Alarm on other zone"));
+    if (IsUl(panel->PanelVariant()))
+        FcmbOutputReactivationType->addItem(CaricaStringa("Any further alarm"));
+    const int reactivation = int(options->ReActivationOnNewAlarm);
+    FcmbOutputReactivationType->setCurrentIndex(reactivation < FcmbOutputReactivationType->count() ? reactivation : -1);
+
+    if (!FgbRetransmitFaults->isHidden()) {
+        const auto &times = options->ResoundAndRetransmitTimes();
+        for (size_t n = 0; n < 3 && n < times.size(); ++n) {
+            FchkReminder[n]->setChecked(times[n]->Enabled);
+            FdtpReminder[n]->setTime(QTime(times[n]->Hours % 24, times[n]->Minutes % 60));
+        }
+    }
+    chkReminderClick();
+
+    FUsersTab->DataToForm();
+
+    const TZR640Pstn *pstn = panel->CommunicatorPSTN();
+    const TZR640IP *ip = panel->CommunicatorIP();
+    FchkPSTNEnable->setCheckState(pstn ? StateOf(pstn->Presence) : Qt::Unchecked);
+    FchkPSTNAlarms->setChecked(pstn && pstn->AlarmEventsEnabled);
+    FchkPSTNFaults->setChecked(pstn && pstn->FaultEventsEnabled);
+    FchkIPEnable->setCheckState(ip ? StateOf(ip->Presence) : Qt::Unchecked);
+    FchkIPAlarms->setChecked(ip && ip->AlarmEventsEnabled);
+    FchkIPFaults->setChecked(ip && ip->FaultEventsEnabled);
+    FgbPSTN->setEnabled(pstn != nullptr);
+    FgbIP->setEnabled(ip != nullptr);
+    const Epresence_Type gateway = panel->GatewayPresent();
+    if (gateway == Epresence_Type::prtPRESENT_NOT_ENABLED)
+        FchkGSMEnable->setCheckState(FgbGSM->isHidden() ? Qt::Unchecked : Qt::PartiallyChecked);
+    else
+        FchkGSMEnable->setCheckState(gateway == Epresence_Type::prtPRESENT_AND_ENABLED ? Qt::Checked : Qt::Unchecked);
+    for (int tag = 0; tag < 3; ++tag)
+        chkCommunicatorEnableClick(tag + 10);
+
+    FchkNetworkEnable->setChecked(options->NetworkEnabled);
+    FchkNetworkCommands->setChecked(options->NetworkCommands);
+    FchkNetworkSilenceBuzzer->setChecked(options->NetworkBuzzSilence);
+    auto loadList = [](QListWidget *list, auto member, int count) {
+        if (list->isHidden())
+            return;
+        for (int i = 0; i < count && i < list->count(); ++i) {
+            const TZRNetwork_485_Device *device = member(i);
+            list->item(i)->setCheckState(device ? StateOf(device->Presence) : Qt::Unchecked);
+        }
+    };
+    loadList(FclbRepeaters, [panel](int i) { return panel->Repeaters(i); }, panel->Num_Repeaters());
+    loadList(FclbMfis, [panel](int i) { return panel->Mfis(i); }, panel->Num_Mfis());
+    loadList(FclbSlaves, [panel](int i) { return panel->Slaves(i); }, panel->Num_Slaves());
+    chkNetworkEnableClick();
+
+    FDelaysTab->DataToForm();
+
+    if (RealTime()) {
+        FgbGeneral->setEnabled(false);
+        for (QWidget *sheet : FSheets)
+            sheet->setEnabled(false);
+    }
+    if (FOutputsTabShown) {
+        FchkPulse[0]->setChecked(options->PulseOnDetectorAlarm);
+        FchkPulse[1]->setChecked(options->PulseOnPrealarm);
+        FchkPulse[2]->setChecked(options->PulseOnWarning);
+    }
+    UpdateButtons();
+    FLoading = false;
+}
+
+void TFrameOpzioniGeneraliPage::FormToData()
+{
+    TZRPanel *panel = linkedPanel();
+    if (!panel || RealTime())
+        return;
+    TZRPanelOptions *options = panel->Options();
+    if (!options)
+        return;
+    for (int n = 1; n <= 6; ++n) {
+        QComboBox *combo = FcmbWiresLoop[size_t(n - 1)];
+        if ((n > 1 && combo->isHidden()) || combo->currentIndex() < 0)
+            continue;
+        if (TPhisicalLoop *loop = PhysicalLoop(*panel, n))
+            loop->WiringMode = static_cast<EPhisicalLoopWiringMode_Type>(combo->currentData().toInt());
+    }
+    for (int i = 0; i < 3; ++i)
+        if (FrgbMode[size_t(i)]->isChecked())
+            options->PanelWorkingMode = static_cast<EpanelWorkingMode_Type>(i + 1);
+    options->SwNightToDayEnable = FchkNight2Day->isChecked();
+    options->SwDayToNightEnable = FchkDay2Night->isChecked();
+    options->TimeNightToDay = QTime(FtbSunriseTime->value() / 60, FtbSunriseTime->value() % 60);
+    options->TimeDayToNight = QTime(FtbSunsetTime->value() / 60, FtbSunsetTime->value() % 60);
+    if (TZRPanelOut *nac = panel->Output(0))
+        nac->SetEnabled(!FchkDisableNacFire->isChecked());
+    if (!FchkDisableConvZone->isHidden())
+        options->ConvZoneDisabled = FchkDisableConvZone->isChecked();
+    if (!FchkDisableScreenSaver->isHidden())
+        options->ScreenSaverDisabled = FchkDisableScreenSaver->isChecked();
+    if (FcmbPowerSupply->currentIndex() >= 0) {
+        const auto chosen = static_cast<EpanelPsu_Type>(FcmbPowerSupply->currentData().toInt());
+        if (chosen != panel->PowerSupplyType())
+            if (std::unique_ptr<TZRPsu> psu = NewPsu(chosen))
+                panel->SetPowerSupply(std::move(psu));
+    }
+    if (!FcmbBatteryType->isHidden() && FcmbBatteryType->currentIndex() >= 0)
+        panel->SetInstalledBatteryType(static_cast<uint8_t>(FcmbBatteryType->currentData().toInt()));
+    if (!FgbResoundAlarm->isHidden() && FcmbOutputReactivationType->currentIndex() >= 0)
+        options->ReActivationOnNewAlarm =
+            static_cast<EResoundModeOnNewAlarm>(FcmbOutputReactivationType->currentIndex());
+    if (!FgbRetransmitFaults->isHidden()) {
+        auto &times = options->ResoundAndRetransmitTimes();
+        for (size_t n = 0; n < 3 && n < times.size(); ++n) {
+            times[n]->Enabled = FchkReminder[n]->isChecked();
+            times[n]->Hours = static_cast<uint8_t>(FdtpReminder[n]->time().hour());
+            times[n]->Minutes = static_cast<uint8_t>(FdtpReminder[n]->time().minute());
+        }
+    }
+    FUsersTab->FormToData();
+    if (TZR640Pstn *pstn = panel->CommunicatorPSTN()) {
+        pstn->Presence = PresenceOf(FchkPSTNEnable->checkState());
+        pstn->AlarmEventsEnabled = FchkPSTNAlarms->isChecked();
+        pstn->FaultEventsEnabled = FchkPSTNFaults->isChecked();
+    }
+    if (TZR640IP *ip = panel->CommunicatorIP()) {
+        ip->Presence = PresenceOf(FchkIPEnable->checkState());
+        ip->AlarmEventsEnabled = FchkIPAlarms->isChecked();
+        ip->FaultEventsEnabled = FchkIPFaults->isChecked();
+    }
+    if (!FgbGSM->isHidden())
+        panel->SetGatewayPresent(PresenceOf(FchkGSMEnable->checkState()));
+    options->NetworkEnabled = FchkNetworkEnable->isChecked();
+    options->NetworkCommands = FchkNetworkCommands->isChecked();
+    options->NetworkBuzzSilence = FchkNetworkSilenceBuzzer->isChecked();
+    auto storeList = [](QListWidget *list, auto member, int count) {
+        if (list->isHidden() || !list->isEnabled())
+            return;
+        for (int i = 0; i < count && i < list->count(); ++i)
+            if (TZRNetwork_485_Device *device = member(i))
+                device->Presence = PresenceOf(list->item(i)->checkState());
+    };
+    storeList(FclbRepeaters, [panel](int i) { return panel->Repeaters(i); }, panel->Num_Repeaters());
+    storeList(FclbMfis, [panel](int i) { return panel->Mfis(i); }, panel->Num_Mfis());
+    storeList(FclbSlaves, [panel](int i) { return panel->Slaves(i); }, panel->Num_Slaves());
+    FDelaysTab->FormToData();
+    if (FOutputsTabShown) {
+        options->PulseOnDetectorAlarm = FchkPulse[0]->isChecked();
+        options->PulseOnPrealarm = FchkPulse[1]->isChecked();
+        options->PulseOnWarning = FchkPulse[2]->isChecked();
+    }
+}
+
+void TFrameOpzioniGeneraliPage::pcTabPagesChange()
+{
+    if (FLoading)
+        return;
+    try {
+        FormToData();
+        DataToForm();
+    } catch (const std::exception &error) {
+        ShowExceptionReport(error, QStringLiteral("TFrameOpzioniGeneraliPage.pcTabPagesChange"), true);
+    }
+}
+
+void TFrameOpzioniGeneraliPage::UpdateButtons()
+{
+    const bool realTime = RealTime();
+    FtbtnL1Upload->setEnabled(!realTime);
+    FtbtnL2Download->setEnabled(!realTime);
+    const QString inRealTime = CaricaStringa("Operation not possible during Real Time");
+    FtbtnL1Upload->setToolTip(realTime ? BalloonHintText(CaricaStringa("Read Page"), inRealTime,
+                                                         img16::kHintNotInRealTime)
+                                       : BalloonHintText(CaricaStringa("Read Page"),
+                                                         CaricaStringa("Read General Options Data from Panel"),
+                                                         img16::kHintInfo));
+    FtbtnL2Download->setToolTip(realTime ? BalloonHintText(CaricaStringa("Send Page"), inRealTime,
+                                                           img16::kHintNotInRealTime)
+                                         : BalloonHintText(CaricaStringa("Send Page"),
+                                                           CaricaStringa("Send General Options Data to Panel"),
+                                                           img16::kHintInfo));
+}
+
+void TFrameOpzioniGeneraliPage::ModeClick()
+{
+    const bool automatic = FrgbMode[2]->isChecked();
+    FchkNight2Day->setEnabled(automatic);
+    FchkDay2Night->setEnabled(automatic);
+    UpdateDayNight();
+}
+
+void TFrameOpzioniGeneraliPage::UpdateDayNight()
+{
+    const bool sunrise = FchkNight2Day->isEnabled() && FchkNight2Day->isChecked();
+    const bool sunset = FchkDay2Night->isEnabled() && FchkDay2Night->isChecked();
+    FtbSunriseTime->setVisible(sunrise);
+    FlblNightToDayTime->setVisible(sunrise);
+    FlblNightToDay->setVisible(sunrise);
+    FtbSunsetTime->setVisible(sunset);
+    FlblDayToNightTime->setVisible(sunset);
+    FlblDayToNight->setVisible(sunset);
+    FlblAutoChange->setVisible(sunrise || sunset);
+    FlblNightToDayTime->setText(TimeText(FtbSunriseTime->value()));
+    FlblDayToNightTime->setText(TimeText(FtbSunsetTime->value()));
+}
+
+void TFrameOpzioniGeneraliPage::chkReminderClick()
+{
+    bool any = false;
+    for (size_t n = 0; n < 3; ++n) {
+        FdtpReminder[n]->setVisible(FchkReminder[n]->isChecked());
+        any = any || FchkReminder[n]->isChecked();
+    }
+    FlblReminderStatus->setText(any ? CaricaStringa("Status") : CaricaStringa("Disabled") + QStringLiteral("  ") +
+                                                                    CaricaStringa("Status"));
+}
+
+// tag 0 PSTN, 1 IP, 2 gateway as the user clicks them; tag + 10 the same state applied while
+// the page loads (no question and the alarm and fault boxes keep their values).
+void TFrameOpzioniGeneraliPage::chkCommunicatorEnableClick(int tag)
+{
+    const bool loading = tag >= 10;
+    tag %= 10;
+    const TZRPanel *panel = linkedPanel();
+    FchkPSTNAlarms->setEnabled(FchkPSTNEnable->checkState() == Qt::Checked);
+    FchkPSTNFaults->setEnabled(FchkPSTNEnable->checkState() == Qt::Checked);
+    FchkIPAlarms->setEnabled(FchkIPEnable->checkState() == Qt::Checked);
+    FchkIPFaults->setEnabled(FchkIPEnable->checkState() == Qt::Checked);
+    auto communicator = [&](QCheckBox *enable, QCheckBox *alarms, QCheckBox *faults, QCheckBox *other) {
+        const bool checked = enable->checkState() == Qt::Checked;
+        if (!loading) {
+            alarms->setChecked(checked);
+            faults->setChecked(checked);
+        }
+        if (enable->checkState() == Qt::Unchecked) {
+            const bool free = other->checkState() == Qt::Unchecked;
+            FchkGSMEnable->setEnabled(free);
+            FlblVLUNote->setEnabled(free);
+        } else {
+            FchkGSMEnable->setEnabled(false);
+            FlblVLUNote->setEnabled(false);
+            FchkGSMEnable->setCheckState(Qt::Unchecked);
+        }
+    };
+    switch (tag) {
+    case 0:
+        communicator(FchkPSTNEnable, FchkPSTNAlarms, FchkPSTNFaults, FchkIPEnable);
+        if (!loading && panel && panel->PanelType() == Epanel_Type::ptZR640 &&
+            FchkPSTNEnable->checkState() == Qt::Checked)
+            TranslatedMessageDlg(mtInformation, CaricaStringa("Information"),
+                                 CaricaStringa(
+                                     "Make sure the PSTN interface is connected to the mainboard before performing a global send."),
+                                 mbOK, mbOK, AppLanguage());
+        break;
+    case 1: communicator(FchkIPEnable, FchkIPAlarms, FchkIPFaults, FchkPSTNEnable); break;
+    case 2: {
+        const bool taken = FchkGSMEnable->checkState() != Qt::Unchecked && !FgbGSM->isHidden();
+        if (taken) {
+            FchkPSTNEnable->setCheckState(Qt::Unchecked);
+            FchkIPEnable->setCheckState(Qt::Unchecked);
+        }
+        FchkPSTNEnable->setEnabled(!taken && linkedPanel() && linkedPanel()->CommunicatorPSTN());
+        FchkIPEnable->setEnabled(!taken && linkedPanel() && linkedPanel()->CommunicatorIP());
+        const bool pstnOn = FchkPSTNEnable->checkState() == Qt::Checked;
+        const bool ipOn = FchkIPEnable->checkState() == Qt::Checked;
+        FchkPSTNAlarms->setEnabled(pstnOn);
+        FchkPSTNFaults->setEnabled(pstnOn);
+        FchkIPAlarms->setEnabled(ipOn);
+        FchkIPFaults->setEnabled(ipOn);
+        break;
+    }
+    default: break;
+    }
+}
+
+void TFrameOpzioniGeneraliPage::chkNetworkEnableClick()
+{
+    const bool on = FchkNetworkEnable->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{FclbRepeaters, FclbMfis, FclbSlaves, FchkNetworkCommands,
+                                                       FchkNetworkSilenceBuzzer})
+        w->setEnabled(on);
+}
+
+void TFrameOpzioniGeneraliPage::tbtnL1UploadClick()
+{
+    if (WorkspaceBusy())
+        return;
+    TZRPanel *panel = linkedPanel();
+    TFrameInstallation *frame = Frame();
+    if (!panel || !frame)
+        return;
+    TBusyGuard busy;
+    TZRMessageManager *mm = panel->MessageMngr();
+    try {
+        FormToData();
+        frame->ResetPb(5);
+        frame->ShowPb();
+        frame->IncrementPb(1, CaricaStringa("Verifying Connected Panel") + QStringLiteral("..."));
+        EmmErrorCode code = mmeNONE;
+        bool ok = false;
+        RunTransferOnWorker([&]() { ok = mm->CheckPanelAndVersion(code); });
+        if (!ok) {
+            mm->ShowErrorMessageDialog(code, panel, code == mmeCommunication_Aborted ? mtInformation : mtError);
+        } else {
+            struct SRead
+            {
+                const char *detail;
+                std::function<bool(EmmErrorCode &)> run;
+            };
+            const SRead reads[] = {
+                {EnglishText("General options"), [mm](EmmErrorCode &c) { return mm->ReadOpzioniCentrale(c, true, false); }},
+                {EnglishText("DDM thresholds sets"), [mm](EmmErrorCode &c) { return mm->ReadSetSoglieDDM(c, true); }},
+                {EnglishText("Panel Languages"), [mm](EmmErrorCode &c) { return mm->ReadPanelLanguagesNames(c, true); }},
+            };
+            bool first = true;
+            for (const SRead &read : reads) {
+                frame->IncrementPb(1, first ? CaricaStringa("Reading From Panel") : QString(),
+                                   CaricaStringa(QString::fromLatin1(read.detail)));
+                first = false;
+                RunTransferOnWorker([&]() { ok = read.run(code); });
+                if (!ok) {
+                    mm->ShowErrorMessageDialog(code, panel, mtError);
+                    break;
+                }
+            }
+        }
+        frame->IncrementPb(1, QString(), CaricaStringa("Reading Data"));
+        DataToForm();
+    } catch (const std::exception &error) {
+        ShowExceptionReport(error, QStringLiteral("TFrameOpzioniGeneraliPage.tbtnL1UploadClick"), true);
+        try {
+            DataToForm();
+        } catch (const std::exception &) {
+        }
+    }
+    frame->HidePb();
+}
+
+void TFrameOpzioniGeneraliPage::tbtnL2DownloadClick()
+{
+    if (WorkspaceBusy())
+        return;
+    TZRPanel *panel = linkedPanel();
+    TFrameInstallation *frame = Frame();
+    if (!panel || !frame)
+        return;
+    TBusyGuard busy;
+    TZRMessageManager *mm = panel->MessageMngr();
+    try {
+        frame->ResetPb(3);
+        frame->ShowPb();
+        frame->IncrementPb(0, CaricaStringa("Verifying Connected Panel") + QStringLiteral("..."));
+        EmmErrorCode code = mmeNONE;
+        bool ok = false;
+        uint8_t activeLanguage = 0;
+        RunTransferOnWorker([&]() {
+            ok = mm->CheckPanelAndVersion(code);
+            if (ok) {
+                ok = mm->VerifyCentrale(code, activeLanguage, true, QString(), false);
+                if (!ok && code == mmeWRONG_ACTIVE_LANGUAGE)
+                    ok = true;
+            }
+        });
+        if (!ok) {
+            mm->ShowErrorMessageDialog(code, panel, code == mmeCommunication_Aborted ? mtInformation : mtError);
+            frame->HidePb();
+            return;
+        }
+        if (code == mmeWRONG_ACTIVE_LANGUAGE)
+            panel->SetActiveLanguage(activeLanguage & 1);
+        frame->IncrementPb(1, CaricaStringa("Storing Data"));
+        FormToData();
+        frame->IncrementPb(1, CaricaStringa("Writing To Panel"), CaricaStringa("General options"));
+        int zonesPrealarm = 0;
+        RunTransferOnWorker([&]() { ok = mm->ReadMaxZonePrealarmDelay(code, zonesPrealarm, true); });
+        if (!ok) {
+            mm->ShowErrorMessageDialog(code, panel, mtError);
+            frame->HidePb();
+            return;
+        }
+        const QStringList over = En54DelayViolation(*panel, zonesPrealarm);
+        if (!over.isEmpty()) {
+            const QString nl = QStringLiteral("\r\n");
+            TranslatedMessageDlg(
+                mtWarning, CaricaStringa("Warning") + QStringLiteral(" (EN54)"),
+                CaricaStringa("Zones Delays to Alarm are not aligned with the connected panel") + QStringLiteral(".") +
+                    nl + CaricaStringa("Impossible to perform the requested operation") + QStringLiteral(".") + nl +
+                    nl + over.join(nl) + nl + nl + CaricaStringa("To solve the problem do one of the following:") +
+                    nl + QStringLiteral("1. ") + CaricaStringa("Send all zones to connected panel") + nl +
+                    QStringLiteral("2. ") +
+                    CaricaStringa(
+                        "Reduce panels delays in order to have a maximum total delay (investigation + max.delay to alarm + max.alarm) of 600s"),
+                mbOK, mbOK, nullptr);
+            frame->HidePb();
+            return;
+        }
+        RunTransferOnWorker([&]() {
+            ok = mm->WriteOpzioniCentrale(code, false, false, false);
+            if (ok)
+                ok = mm->WriteSetSoglieDDM(code, false, false, false);
+            EmmErrorCode endCode = mmeNONE;
+            // The batch is closed whatever happened, so that the panel never keeps half of it open.
+            const bool ended = mm->SendEndWriting(endCode);
+            if (ok && !ended) {
+                ok = false;
+                code = endCode;
+            }
+            mm->CommChannel()->Close();
+        });
+        if (!ok)
+            mm->ShowErrorMessageDialog(code, panel, mtError);
+    } catch (const std::exception &error) {
+        ShowExceptionReport(error, QStringLiteral("TFrameOpzioniGeneraliPage.tbtnL2DownloadClick"), true);
+    }
+    frame->HidePb();
+}
+
+TFramePageSimple *NewGeneralOptionsPage(TFrameInstallation *frame)
+{
+    return new TFrameOpzioniGeneraliPage(frame);
 }
 
 } // namespace zrc

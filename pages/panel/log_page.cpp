@@ -314,6 +314,7 @@ TFrameLogPage::TFrameLogPage(QWidget *parent) : TFramePageSimple(parent)
         item->setBackground(LogClassColour(i + 1));
         item->setForeground(QColor(Qt::black));
     }
+    FclbClassFilters->setMaximumHeight(kClassItems * (FclbClassFilters->fontMetrics().height() + 4) + 8);
     types->addWidget(FclbClassFilters);
     filter->addWidget(FgbFilterEventsOfType);
     FgbFilterEventSource = new QGroupBox(FpnlFilterDefinition);
@@ -509,6 +510,16 @@ void TFrameLogPage::AdjustColumnWidths()
     int others = 0;
     for (int c = 0; c < TLogTableModel::kColumns; ++c)
         others += widths[c];
+    // Short columns never cut their own texts (dates and times are as long as the locale writes
+    // them); the description takes what is left.
+    for (int c : {0, 1, 2, 3, 5, 6, 8}) {
+        const int needed = qMax(static_cast<QAbstractItemView *>(FsgPanelLog)->sizeHintForColumn(c),
+                                FsgPanelLog->horizontalHeader()->sectionSizeHint(c));
+        if (needed > widths[c]) {
+            others += needed - widths[c];
+            widths[c] = needed;
+        }
+    }
     widths[4] = qMax(130, FsgPanelLog->viewport()->width() - others);
     for (int c = 0; c < TLogTableModel::kColumns; ++c)
         FsgPanelLog->setColumnWidth(c, widths[c]);

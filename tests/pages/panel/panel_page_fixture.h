@@ -56,7 +56,8 @@ protected:
     }
 
     // File > New with the model, variant and firmware chosen in the dialog; the simulated
-    // panel of that model answers on a pseudo-terminal the master's channel uses.
+    // panel of that model (none without a name) answers on a pseudo-terminal the master's
+    // channel uses.
     TZRPanel *NewPanel(halvec::Epanel_Variant variant, const char *version, const char *simModel)
     {
         WhenModal([variant, version](QWidget *modal) {
@@ -73,8 +74,8 @@ protected:
             return nullptr;
         FFrame = FWindow->Frame(FWindow->Installations()->currentIndex());
         TZRPanel *panel = FCore->Installations().back()->GetPanel(halvec::EpanelNet_Type::pntMASTER);
-        if (!panel)
-            return nullptr;
+        if (!panel || !simModel)
+            return panel;
         sim::InstallSimFullPanel(FSim, *sim::FindSimModel(QString::fromLatin1(simModel)));
         const QString path = FSim.OpenPseudoTerminal();
         EXPECT_FALSE(path.isEmpty());

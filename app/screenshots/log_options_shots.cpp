@@ -1,0 +1,104 @@
+// The event log page (with its filter panel) and the six tabs of the general options page, on
+// a ZR687 master whose log holds a few hundred events.
+
+#include "app/screenshots/screenshot_registry.h"
+
+#include "app/installation_frame.h"
+#include "app/main_window.h"
+#include "pages/panel/general_options_page.h"
+#include "pages/panel/log_page.h"
+
+#include "family/application_core.h"
+#include "family/zr_configuration.h"
+#include "family/zr_installation.h"
+#include "family/zr_panel.h"
+
+#include "platform/byte_utils.h"
+
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace zrc;
+using namespace halvec;
+
+namespace {
+
+void FillLog(TZRPanel &panel)
+{
+    for (int i = 0; i < 300; ++i) {
+        QByteArray r(32, '\0');
+        const bool panelLevel = i % 5 == 4;
+        const int code = panelLevel ? 300 + i % 40 : i % 12;
+        r[0] = char(i % 7 == 0 ? '2' : '>');
+        r[1] = char(panelLevel ? 254 : 0);
+        r[2] = char(i % 20);
+        r[3] = char(((i % 10) << 3) | (code >> 8));
+        r[4] = char(code & 0xFF);
+        r[5] = char(i % 6);
+        r[6] = char(i % 4);
+        r[7] = char(i % 60);
+        r[8] = char((i * 7) % 60);
+        r[9] = char(8 + i % 12);
+        r[10] = char(1 + i % 28);
+        r[11] = 11;
+        r[12] = 26;
+        r[14] = char(1 + i % 12);
+        r[15] = char(i % 2);
+        r[31] = char(ByteSum8(r.constData(), 31));
+        panel.PanelLog().push_back(std::make_unique<TLogEntry>(QString(), nullptr, 300 - i, r));
+    }
+}
+
+void Open(TFrameInstallation &frame, EswPage_Type kind)
+{
+    for (QTreeWidgetItemIterator it(frame.tvPanel()); *it; ++it)
+        if (frame.PageOfNode((*it)->data(0, TFrameInstallation::kAbsoluteIndexRole).toInt()).first == kind) {
+            frame.SelectNode(*it);
+            return;
+        }
+}
+
+} // namespace
+
+ZRC_SCREENSHOTS(log_options)
+{
+    const TZRPanelConfigurationElement *zr687 = nullptr;
+    for (const auto &item : ManagedConfigurations().Items())
+        if (item->PanelVariant() == Epanel_Variant::pvZR687H)
+            zr687 = item.get();
+    if (!zr687)
+        return;
+    TfrmMain window(*shots.core);
+    window.resize(1280, 800);
+    if (!window.NewInstallation(*zr687))
+        return;
+    TZRInstallation *installation = shots.core->CurrentInstallation();
+    installation->CustomerData().setName(QStringLiteral("Hotel Miramare"));
+    window.Installations()->setTabText(0, QStringLiteral("Hotel Miramare"));
+    TFrameInstallation *frame = window.Frame(0);
+    TZRPanel *panel = installation->GetPanel(EpanelNet_Type::pntMASTER);
+    FillLog(*panel);
+
+    Open(*frame, EswPage_Type::ptLOG);
+    shots.save(window, QStringLiteral("60-log-page"));
+    if (auto *log = qobject_cast<TFrameLogPage *>(frame->frameShown())) {
+        window.show();
+        log->tbtnFilterClick();
+        shots.saveShown(window, QStringLiteral("61-log-page-filter"));
+        log->btnFilterClick(2);
+        window.hide();
+    }
+
+    Open(*frame, EswPage_Type::ptOPTIONS);
+    if (auto *options = qobject_cast<TFrameOpzioniGeneraliPage *>(frame->frameShown())) {
+        const char *names[] = {"62-general-options-general",       "63-general-options-users",
+                               "64-general-options-communicators", "65-general-options-network",
+                               "66-general-options-delays-thresholds", "67-general-options-outputs"};
+        for (int tab = 0; tab < 6; ++tab) {
+            options->pcTabPages()->setCurrentIndex(tab);
+            shots.save(window, QString::fromLatin1(names[tab]));
+        }
+    }
+    window.CloseInstallation(false);
+}
