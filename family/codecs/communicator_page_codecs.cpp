@@ -191,9 +191,10 @@ void ApplyRecord(const SRecord &r, TZR640Pstn &pstn)
     } else if (a == kFlagsAt && length == 2) {
         const uint8_t flags = Get(r.data, 0);
         pstn.CheckTonePresence = !Bit(flags, 0);
-        // Bit 3 clear and no delay (read next) mean the message plays on selection.
-        pstn.PlayAfter = Bit(flags, 3) ? E_MessagePlayTrigger_Type::mptVOICE_ON_LINE
-                                       : E_MessagePlayTrigger_Type::mptSELECTION;
+        // Only a set bit 3 names the trigger here; a clear one says nothing of it, and a
+        // delay read next may still name it.
+        if (Bit(flags, 3))
+            pstn.PlayAfter = E_MessagePlayTrigger_Type::mptVOICE_ON_LINE;
         pstn.BypassAnsweringMachine = Bit(flags, 5);
         pstn.CallAllVoiceMessages = Bit(flags, 6);
         pstn.CallAllTelemonitorings = Bit(flags, 7);

@@ -170,19 +170,27 @@ TEST(PstnBoardBlockCodec, WhatIsWrittenReadsBack)
 
 TEST(PstnBoardBlockCodec, PlayModeAndDelay)
 {
+    using M = E_MessagePlayTrigger_Type;
     struct Case
     {
-        E_MessagePlayTrigger_Type mode;
+        M mode;
         uint8_t delay;
         uint8_t sentDelay;
-        E_MessagePlayTrigger_Type readMode;
+        // The board's mode read into a model that held another: bit 3 or a delay name it; a
+        // block with neither leaves the model's own.
+        M modelBefore;
+        M readMode;
     };
     const Case cases[] = {
-        {E_MessagePlayTrigger_Type::mptSELECTION, 5, 0, E_MessagePlayTrigger_Type::mptSELECTION},
-        {E_MessagePlayTrigger_Type::mptDELAY, 7, 7, E_MessagePlayTrigger_Type::mptDELAY},
-        {E_MessagePlayTrigger_Type::mptVOICE_ON_LINE, 7, 0, E_MessagePlayTrigger_Type::mptVOICE_ON_LINE},
+        {M::mptSELECTION, 5, 0, M::mptDELAY, M::mptDELAY},
+        {M::mptSELECTION, 5, 0, M::mptVOICE_ON_LINE, M::mptVOICE_ON_LINE},
+        {M::mptSELECTION, 0, 0, M::mptSELECTION, M::mptSELECTION},
+        {M::mptDELAY, 7, 7, M::mptSELECTION, M::mptDELAY},
+        {M::mptVOICE_ON_LINE, 7, 0, M::mptDELAY, M::mptVOICE_ON_LINE},
+        {M::mptVOICE_ON_LINE, 0, 0, M::mptSELECTION, M::mptVOICE_ON_LINE},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.mode) * 100 + int(c.modelBefore));
         TTestZRPanel panel;
         Pstn(panel).PlayAfter = c.mode;
         Pstn(panel).PlayDelay = c.delay;
@@ -191,9 +199,8 @@ TEST(PstnBoardBlockCodec, PlayModeAndDelay)
         const int at = block.indexOf(Bytes({0x01, 0x41, 1}));
         ASSERT_GT(at, 0);
         EXPECT_EQ(uint8_t(block[at + 3]), c.sentDelay);
-        // A model in another mode takes the board's.
         TTestZRPanel target;
-        Pstn(target).PlayAfter = E_MessagePlayTrigger_Type::mptDELAY;
+        Pstn(target).PlayAfter = c.modelBefore;
         Pstn(target).PlayDelay = 9;
         ASSERT_TRUE(DecodePstnBoardBlock(target, block));
         EXPECT_EQ(Pstn(target).PlayAfter, c.readMode);
