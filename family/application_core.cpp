@@ -83,6 +83,7 @@ TZRCCore::TZRCCore(halvec::TApplicationConfiguration &AnAppData)
     // The model's factory defaults read these settings wherever they are built.
     SetConfiguredCountryCode(config.Iso3166CountryCode);
     SetDefaultIpBoardCode(config.DefaultIpBoardCode);
+    SetProductionTestMode(FAppData->IsProductionTestMode());
     SetConfiguredLanguage(config.Language);
     SetPanelLanguageFolder(config.exeFolderPath + QStringLiteral("language/"));
 

@@ -3,6 +3,7 @@
 #include "family/codecs/page_fields.h"
 #include "family/codecs/sounder_tone_map.h"
 #include "family/codecs/programming_pages.h"
+#include "family/family_settings.h"
 #include "family/zr_ip_communicator.h"
 #include "family/zr_pstn_communicator.h"
 
@@ -446,8 +447,9 @@ bool ReadPanelId(TZRPanel &panel, const QByteArray &block)
 
 } // namespace
 
-QByteArray EncodePanelOptionsBlock(const TZRPanel &panel, const QByteArray *panelBlock, bool productionTest)
+QByteArray EncodePanelOptionsBlock(const TZRPanel &panel, const QByteArray *panelBlock)
 {
+    const bool productionTest = ProductionTestMode();
     const TCodeSource codes(panelBlock, kBlockPageSize);
     const TZRPanelOptions &o = *panel.Options();
     QByteArray page = NewPage(kBlockPageSize);

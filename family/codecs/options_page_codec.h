@@ -16,8 +16,10 @@ namespace zrc {
 // send leaves the panel's code as it is. Without a current block (nullptr) such a code is
 // written as the model holds it, which only an image for a panel still at its factory
 // settings wants. A current block of the wrong size or with a wrong check byte is refused
-// with EProgramError. In the production-test mode the power supply and battery bytes are 255.
-QByteArray EncodePanelOptionsBlock(const TZRPanel &panel, const QByteArray *panelBlock, bool productionTest = false);
+// with EProgramError. In the production-test software mode (ProductionTestMode of the family
+// settings, which the core sets from the configuration) the power supply and battery bytes
+// are 255.
+QByteArray EncodePanelOptionsBlock(const TZRPanel &panel, const QByteArray *panelBlock);
 // False, with the panel untouched, for a block of another size or a wrong check byte.
 bool DecodePanelOptionsBlock(TZRPanel &panel, const QByteArray &block);
 // Only the panel identifier out of a block.

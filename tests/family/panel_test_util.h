@@ -31,6 +31,7 @@ public:
           FOldLanguage(ConfiguredLanguage()),
           FOldCountry(ConfiguredCountryCode()),
           FOldBoardCode(DefaultIpBoardCode()),
+          FOldProductionTest(ProductionTestMode()),
           FPromptGuard(&Prompt)
     {
         SetPanelLanguageFolder(QStringLiteral(ZRC_SOURCE_DIR "/resources/language/"));
@@ -46,6 +47,7 @@ public:
         SetConfiguredLanguage(FOldLanguage);
         SetConfiguredCountryCode(FOldCountry);
         SetDefaultIpBoardCode(FOldBoardCode);
+        SetProductionTestMode(FOldProductionTest);
     }
     TPanelEnvironment(const TPanelEnvironment &) = delete;
     TPanelEnvironment &operator=(const TPanelEnvironment &) = delete;
@@ -62,6 +64,7 @@ private:
     QString FOldLanguage;
     int32_t FOldCountry;
     int32_t FOldBoardCode;
+    bool FOldProductionTest;
     halvec::TUserPromptGuard FPromptGuard;
 };
 

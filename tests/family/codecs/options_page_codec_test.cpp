@@ -2,6 +2,7 @@
 #include "tests/family/zr_test_panel.h"
 
 #include "family/codecs/options_page_codec.h"
+#include "family/family_settings.h"
 
 #include "platform/model/alarm_delay.h"
 #include "platform/model/phisical_loop.h"
@@ -220,7 +221,9 @@ TEST(OptionsBlockCodec, ProductionTestModeAndDelays)
 {
     TTestZRPanel panel;
     panel.GetDelay(0)->DelayValue = 125;
-    const QByteArray block = EncodePanelOptionsBlock(panel, nullptr, true);
+    SetProductionTestMode(true);
+    const QByteArray block = EncodePanelOptionsBlock(panel, nullptr);
+    SetProductionTestMode(false);
     EXPECT_EQ(uint8_t(block[185]), 255);
     EXPECT_EQ(uint8_t(block[187]), 255);
     EXPECT_EQ(uint8_t(block[70]), 12);
