@@ -13,7 +13,8 @@
 
 namespace zrc {
 
-// One line of the bill of materials. The price-list items belong to the core's price list.
+// One line of the bill of materials, with a copy of each price-list item it shows, so that
+// reloading the core's price list leaves the line whole.
 class TQuotFormElement : public halvec::TNamed
 {
 public:
@@ -24,7 +25,7 @@ public:
     int32_t Swelid = 0;
     int32_t Quantity = 0;
     QString Notes;
-    std::vector<const halvec::TProductsListElement *> ProductsListElements;
+    std::vector<halvec::SListinoElement> ProductsListElements;
 };
 
 class TZRQuotationFormData : public halvec::TNamedOwned

@@ -161,7 +161,7 @@ public:
         line.Quantity = quantity;
         for (const auto &item : FPriceList)
             if (item && item->data.swelid == id)
-                line.ProductsListElements.push_back(item.get());
+                line.ProductsListElements.push_back(item->data);
         FLines.push_back(std::move(line));
     }
 

@@ -20,13 +20,14 @@ namespace zrc {
 
 class TZRPanel;
 
-// One line of the bill of materials. The price-list items belong to the price list.
+// One line of the bill of materials, with a copy of each price-list item it shows: the price
+// list may be reloaded while the line is still shown or printed.
 struct SQuotationLine
 {
     QString Name;
     int32_t Swelid = 0;
     int32_t Quantity = 0;
-    std::vector<const halvec::TProductsListElement *> ProductsListElements;
+    std::vector<halvec::SListinoElement> ProductsListElements;
 };
 
 // The product id of a panel model, 0 for a model without one.
