@@ -7,6 +7,9 @@
 
 #include <QFile>
 
+#include <map>
+#include <utility>
+
 namespace zrc {
 
 namespace {
@@ -33,6 +36,7 @@ bool TFWPackage::Fail(const QString &reason)
     ErrorInfo = kLoadFailed + kCrLf + reason;
     FEntries.clear();
     FData.clear();
+    FCheckedImages = 0;
     return false;
 }
 
@@ -59,6 +63,7 @@ bool TFWPackage::LoadPackData(const QByteArray &fileBytes, const QByteArray &AES
     ErrorInfo.clear();
     FEntries.clear();
     FData.clear();
+    FCheckedImages = 0;
 
     if (!halvec::TApplicationConfiguration::IsFileKeyText(AESKey))
         return Fail(QStringLiteral("The file key is not 32 hexadecimal characters"));
@@ -73,6 +78,8 @@ bool TFWPackage::LoadPackData(const QByteArray &fileBytes, const QByteArray &AES
     const QByteArray data = plain.mid(kHeaderSize);
 
     std::vector<SFirmwarePackageEntry> entries;
+    // Entries may share an image; each image's CRC is worked out once, however many name it.
+    std::map<std::pair<uint32_t, uint32_t>, uint32_t> imageCrcs;
     for (int i = 0; i < kMaxEntries; ++i) {
         const int at = i * kEntrySize;
         if (halvec::GetBE32(header, at) == 0)
@@ -92,7 +99,14 @@ bool TFWPackage::LoadPackData(const QByteArray &fileBytes, const QByteArray &AES
             return Fail(QStringLiteral("The image Idx:%1 lies beyond the end of the file: the file is cut short "
                                        "or the key does not open it")
                             .arg(i));
-        const uint32_t crc = halvec::Crc32OfString(data.mid(qsizetype(e.Offset), qsizetype(e.Length)));
+        const auto image = imageCrcs.find({e.Offset, e.Length});
+        const uint32_t crc =
+            image != imageCrcs.end()
+                ? image->second
+                : imageCrcs
+                      .emplace(std::pair{e.Offset, e.Length},
+                               halvec::Crc32OfString(data.mid(qsizetype(e.Offset), qsizetype(e.Length))))
+                      .first->second;
         if (crc != e.Crc32) {
             ErrorInfo = QStringLiteral("CRC32 checksum in the header doesn't match the eof one for fw:") + kCrLf +
                         QStringLiteral("Idx:") + QString::number(i) + kCrLf + QStringLiteral("Product:0x") +
@@ -103,6 +117,7 @@ bool TFWPackage::LoadPackData(const QByteArray &fileBytes, const QByteArray &AES
     }
     FEntries = std::move(entries);
     FData = data;
+    FCheckedImages = static_cast<int>(imageCrcs.size());
     return true;
 }
 

@@ -57,6 +57,9 @@ public:
     // product code is compared as the file holds it (0xB078 for a ZR652): the panel model
     // keeps its own with the bytes swapped, so pass SwapWord of the panel's ProductCode.
     int FindFirmware(uint16_t productCode, uint8_t fwIdentifier) const;
+    // How many distinct images (offset and length) the last load checked: entries that name
+    // one image share one check.
+    int CheckedImages() const { return FCheckedImages; }
 
     QString FileName;
     QString ErrorInfo;
@@ -66,6 +69,7 @@ private:
 
     std::vector<SFirmwarePackageEntry> FEntries;
     QByteArray FData;
+    int FCheckedImages = 0;
 };
 
 } // namespace zrc

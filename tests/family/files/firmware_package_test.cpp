@@ -165,3 +165,29 @@ TEST(FirmwarePackage, HeadersOfNoiseAreRefusedWithoutReadingPastTheFile)
         }
     }
 }
+
+// Entries that name one image share one check of its CRC, however many there are; an entry
+// among them whose CRC differs is still refused by its own index.
+TEST(FirmwarePackage, EntriesNamingOneImageCheckItOnce)
+{
+    QByteArray plain = sim::PlainFirmwarePackage(ThreeImages());
+    // Every entry a copy of entry 0 (the first image), with the two other images still behind it.
+    for (int entry = 1; entry < TFWPackage::kMaxEntries; ++entry)
+        plain.replace(entry * TFWPackage::kEntrySize, TFWPackage::kEntrySize, plain.left(TFWPackage::kEntrySize));
+    TFWPackage package;
+    ASSERT_TRUE(package.LoadPackData(halvec::AesEncryptString(plain, QString::fromLatin1(kKey)), kKey))
+        << package.ErrorInfo.toStdString();
+    EXPECT_EQ(package.CountAvailableFws(), TFWPackage::kMaxEntries);
+    EXPECT_EQ(package.CheckedImages(), 1);
+    EXPECT_EQ(package.GetFwData(127), sim::DummyFirmwareImage(5000, 1));
+
+    ASSERT_TRUE(package.LoadPackData(sim::FirmwarePackage(ThreeImages()), kKey));
+    EXPECT_EQ(package.CheckedImages(), 3);
+
+    // Entry 100 names the same image with another CRC.
+    plain[100 * TFWPackage::kEntrySize + 7] = char(plain[100 * TFWPackage::kEntrySize + 7] ^ 0x01);
+    EXPECT_FALSE(package.LoadPackData(halvec::AesEncryptString(plain, QString::fromLatin1(kKey)), kKey));
+    EXPECT_EQ(FirstLine(package.ErrorInfo), QStringLiteral("CRC32 checksum in the header doesn't match the eof one for fw:"));
+    EXPECT_TRUE(package.ErrorInfo.contains(QStringLiteral("Idx:100")));
+    EXPECT_EQ(package.CheckedImages(), 0);
+}
