@@ -19,9 +19,7 @@ void ReadSoundAttrs(pugi::xml_node node, TSound &sound)
 {
     if (!node)
         return;
-    uint8_t tone = static_cast<uint8_t>(sound.Tone);
-    if (halvec::XmlReadByteAttr(node, "tone", tone))
-        sound.Tone = static_cast<halvec::ECantaraTone_Type>(tone);
+    halvec::XmlReadEnumAttr(node, "tone", sound.Tone, halvec::ECantaraTone_Type::stAUSTRALIAN_SOUND);
     halvec::XmlReadByteAttr(node, "vol", sound.Volume);
     halvec::XmlReadBoolAttr(node, "blink", sound.Blink);
     halvec::XmlReadBoolAttr(node, "qikBlink", sound.BlinkAtHighFreq);

@@ -147,13 +147,16 @@ std::unique_ptr<TZRInstallation> TZRStuffFactory::CreateInstallationFromXml(pugi
     const int last = std::min({num, static_cast<int>(children.size()), TZRInstallation::kMaxPanels});
     for (int position = 1; position < last; ++position) {
         const pugi::xml_node child = children[static_cast<size_t>(position)];
-        uint8_t type = 0, netType = 0, variant = 0;
-        if (!halvec::XmlReadByteAttr(child, "type", type) || !halvec::XmlReadByteAttr(child, "netType", netType) ||
-            !halvec::XmlReadByteAttr(child, "variant", variant))
+        uint8_t type = 0;
+        halvec::EpanelNet_Type netType = halvec::EpanelNet_Type::pntMASTER;
+        Epanel_Variant variant = Epanel_Variant::pvNONE;
+        if (!halvec::XmlReadByteAttr(child, "type", type) ||
+            !halvec::XmlReadEnumAttr(child, "netType", netType, halvec::EpanelNet_Type::pntSLAVE_7) ||
+            !halvec::XmlReadEnumAttr(child, "variant", variant, Epanel_Variant::pvZR687UL))
             continue;
         ReadMainFirmwareVersion(child, version);
-        TZRPanelConfigurationElement configuration(static_cast<Epanel_Variant>(variant), version);
-        configuration.SetPanelNetworkRole(static_cast<halvec::EpanelNet_Type>(netType));
+        TZRPanelConfigurationElement configuration(variant, version);
+        configuration.SetPanelNetworkRole(netType);
         if (installation->AddPanel(QString(), configuration))
             read.push_back(child);
     }

@@ -52,9 +52,7 @@ void TZR640PstnAddBkEntry::FromXmlNode(pugi::xml_node source)
     if (!source)
         return;
     TZRAddBkEntry::FromXmlNode(source);
-    uint8_t protocol = static_cast<uint8_t>(tmProtocol);
-    if (halvec::XmlReadByteAttr(source, "tmProtocol", protocol))
-        tmProtocol = static_cast<halvec::E_TelemonitoringProtocol_Type>(protocol);
+    halvec::XmlReadEnumAttr(source, "tmProtocol", tmProtocol, halvec::E_TelemonitoringProtocol_Type::tmpSIA);
     halvec::XmlReadBoolAttr(source, "onlyAlm", alarmsOnly);
     halvec::XmlReadBoolAttr(source, "onlyFlt", faultsOnly);
 }

@@ -200,15 +200,12 @@ void TZRInputChannel::FromXmlNode(pugi::xml_node source)
     if (!source)
         return;
     halvec::TInputChannel::FromXmlNode(source);
-    uint8_t b = 0;
     for (EDayNight p : {EDayNight::Day, EDayNight::Night}) {
         const bool day = p == EDayNight::Day;
-        b = static_cast<uint8_t>(FAlgorithm[Index(p)]);
-        if (halvec::XmlReadByteAttr(source, day ? "dAlgo" : "nAlgo", b))
-            FAlgorithm[Index(p)] = static_cast<EInputAlgorithm_Type>(b);
-        b = static_cast<uint8_t>(FSensitivity[Index(p)]);
-        if (halvec::XmlReadByteAttr(source, day ? "dSens" : "nSens", b))
-            FSensitivity[Index(p)] = static_cast<EInputSensitivity_Type>(b);
+        halvec::XmlReadEnumAttr(source, day ? "dAlgo" : "nAlgo", FAlgorithm[Index(p)],
+                                EInputAlgorithm_Type::atHIGH_IMMUNITY);
+        halvec::XmlReadEnumAttr(source, day ? "dSens" : "nSens", FSensitivity[Index(p)],
+                                EInputSensitivity_Type::isKALDOVEN);
     }
     halvec::XmlReadByteAttr(source, "conn", FConnection);
     halvec::XmlReadIntAttr(source, "rEol", FEolR);

@@ -164,9 +164,7 @@ void TZRInstallation::FromXmlNode(pugi::xml_node source)
     ReadPanelSet(source.child("availableSlavePanels"));
     if (const pugi::xml_node rt = source.child("rtData"))
         FrtData->FromXmlNode(rt);
-    int32_t wm = 0;
-    if (halvec::XmlReadIntAttr(source, "wm", wm))
-        FWorkingMode = static_cast<halvec::EWorkingMode>(wm);
+    halvec::XmlReadEnumAttr(source, "wm", FWorkingMode, halvec::EWorkingMode::wmUSER_MODE);
     if (const pugi::xml_node quotation = source.child("quotationFormData"))
         FQuotationFormData->FromXmlNode(quotation);
 }

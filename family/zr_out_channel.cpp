@@ -137,9 +137,7 @@ void TZRPanelOut::FromXmlNode(pugi::xml_node source)
     if (!source)
         return;
     TZROutChannel::FromXmlNode(source);
-    uint8_t type = static_cast<uint8_t>(FPanelOutputType);
-    if (halvec::XmlReadByteAttr(source, "panelOutType", type))
-        FPanelOutputType = static_cast<EpanelOutput_Type>(type);
+    halvec::XmlReadEnumAttr(source, "panelOutType", FPanelOutputType, EpanelOutput_Type::potDRY_RELAY);
     halvec::XmlReadByteAttr(source, "pin", FOutputTerminal);
     halvec::XmlReadBoolAttr(source, "backupPSTNLine", BackupPSTNLine);
 }

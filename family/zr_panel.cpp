@@ -723,9 +723,8 @@ void TZRPanel::FromXmlNode(pugi::xml_node source)
         }
     }
 
-    int32_t gateway = 0;
-    if (halvec::XmlReadIntAttr(XmlChild(source, "GatewayPresence"), "Enabled", gateway))
-        FEnableGateway = static_cast<halvec::Epresence_Type>(gateway);
+    halvec::XmlReadEnumAttr(XmlChild(source, "GatewayPresence"), "Enabled", FEnableGateway,
+                            halvec::Epresence_Type::prtPRESENT_AND_ENABLED);
     halvec::XmlReadByteAttr(source, "powerSupplyBatteryType", FinstalledBatteryType);
 }
 

@@ -26,13 +26,6 @@ void ReadTimeOfDay(pugi::xml_node element, QTime &time)
         time = halvec::XmlReadDateTime(element).time();
 }
 
-template <typename E>
-void ReadEnumAttr(pugi::xml_node node, const char *name, E &value)
-{
-    uint8_t raw = static_cast<uint8_t>(value);
-    if (halvec::XmlReadByteAttr(node, name, raw))
-        value = static_cast<E>(raw);
-}
 
 void WriteSounds(pugi::xml_node dest, const char *name, const TSound &alarm, const TSound &prealarm,
                  const TSound &warning)
@@ -81,7 +74,7 @@ void TZRNetwork_485_Device::FromXmlNode(pugi::xml_node source)
         return;
     TElectronicDevice::FromXmlNode(source);
     halvec::XmlReadByteAttr(source, "netAddr", FAddress);
-    ReadEnumAttr(source, "present", Presence);
+    halvec::XmlReadEnumAttr(source, "present", Presence, halvec::Epresence_Type::prtPRESENT_AND_ENABLED);
 }
 
 void TZRNetwork_485_Device::ToXmlNode(pugi::xml_node dest) const
@@ -139,7 +132,7 @@ void TZRPanelUser::FromXmlNode(pugi::xml_node source)
     }
     if (hasAlways)
         FAlwaysPresent = always;
-    ReadEnumAttr(source, "present", FPresence);
+    halvec::XmlReadEnumAttr(source, "present", FPresence, halvec::Epresence_Type::prtPRESENT_AND_ENABLED);
 }
 
 void TZRPanelUser::ToXmlNode(pugi::xml_node dest) const
@@ -221,7 +214,7 @@ void TZRPanelOptions::FromXmlNode(pugi::xml_node source)
     XmlReadIntAttr(source, "palmDly", PrealarmDelay);
     XmlReadIntAttr(source, "slncDly", SilencingDelay);
     XmlReadIntAttr(source, "rstDly", ResetDelay);
-    ReadEnumAttr(source, "pnlWrkMode", PanelWorkingMode);
+    halvec::XmlReadEnumAttr(source, "pnlWrkMode", PanelWorkingMode, halvec::EpanelWorkingMode_Type::pwmAUTO);
     XmlReadBoolAttr(source, "enblD2N", SwDayToNightEnable);
     XmlReadBoolAttr(source, "enblN2D", SwNightToDayEnable);
     XmlReadBoolAttr(source, "dsblConvZn", ConvZoneDisabled);
@@ -229,7 +222,8 @@ void TZRPanelOptions::FromXmlNode(pugi::xml_node source)
     XmlReadBoolAttr(source, "netCmds", NetworkCommands);
     XmlReadBoolAttr(source, "netBzzSlnc", NetworkBuzzSilence);
     XmlReadBoolAttr(source, "lckInstPwd", LockInstallerPwd);
-    ReadEnumAttr(source, "reactivateOnNewAlm", ReActivationOnNewAlarm);
+    halvec::XmlReadEnumAttr(source, "reactivateOnNewAlm", ReActivationOnNewAlarm,
+                            halvec::EResoundModeOnNewAlarm::rmANY_ALARM);
     XmlReadBoolAttr(source, "screenSaverDisabled", ScreenSaverDisabled);
     XmlReadBoolAttr(source, "silencingDelayDisabled", SilencingDelayDisabled);
     XmlReadIntAttr(source, "monostableOutputsDuration", MonostableOutputsDuration);

@@ -180,9 +180,7 @@ void TZR640Pstn::FromXmlNode(pugi::xml_node source)
         return;
     TZRCommunicator::FromXmlNode(source);
     halvec::XmlReadBoolAttr(source, "chkTonePres", CheckTonePresence);
-    uint8_t b = static_cast<uint8_t>(PlayAfter);
-    if (halvec::XmlReadByteAttr(source, "plyAft", b))
-        PlayAfter = static_cast<halvec::E_MessagePlayTrigger_Type>(b);
+    halvec::XmlReadEnumAttr(source, "plyAft", PlayAfter, halvec::E_MessagePlayTrigger_Type::mptDELAY);
     halvec::XmlReadByteAttr(source, "plyDly", PlayDelay);
     halvec::XmlReadByteAttr(source, "numRings", NumberOfRings);
     halvec::XmlReadByteAttr(source, "cllAttmpts", CallAttempts);

@@ -41,9 +41,7 @@ void TScreenSaverMsg::FromXmlNode(pugi::xml_node source)
         SScreenSaverMsgLine &line = Lines[i];
         halvec::XmlReadAnsiStringAttr(lines[i], "main", line.MainLine);
         halvec::XmlReadAnsiStringAttr(lines[i], "xtra", line.ExtraLine);
-        uint8_t fx = static_cast<uint8_t>(line.Effects);
-        if (halvec::XmlReadByteAttr(lines[i], "fx", fx))
-            line.Effects = static_cast<halvec::ELineFX_Type>(fx);
+        halvec::XmlReadEnumAttr(lines[i], "fx", line.Effects, halvec::ELineFX_Type::lfxBLINK);
     }
 }
 

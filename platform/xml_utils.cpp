@@ -121,6 +121,19 @@ bool XmlReadInt64Attr(pugi::xml_node node, const char *name, int64_t &value)
     return true;
 }
 
+bool XmlReadEnumNumberAttr(pugi::xml_node node, const char *name, int64_t last, int64_t &value)
+{
+    int64_t raw = 0;
+    if (!XmlReadInt64Attr(node, name, raw))
+        return false;
+    if (raw < 0 || raw > last) {
+        XmlNoteRefusedAttr(node, name, QStringLiteral("not one of the values it may take; the value stays as it was"));
+        return false;
+    }
+    value = raw;
+    return true;
+}
+
 bool XmlReadStringAttr(pugi::xml_node node, const char *name, QString &value)
 {
     return readText(node, name, value);

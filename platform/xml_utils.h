@@ -77,6 +77,20 @@ bool XmlReadDoubleAttr(pugi::xml_node node, const char *name, double &value);
 // A current kept in milliamperes, stored as integer microamperes.
 bool XmlReadCurrentAttr(pugi::xml_node node, const char *name, double &milliAmperes);
 
+// An enumerated attribute whose members are 0 to last: a number outside them is refused with
+// a note naming the attribute (false, value unchanged), as is a number too large for any
+// member; text that is no number at all raises EXmlConversionError as the other readers do.
+bool XmlReadEnumNumberAttr(pugi::xml_node node, const char *name, int64_t last, int64_t &value);
+template <typename E>
+bool XmlReadEnumAttr(pugi::xml_node node, const char *name, E &value, E last)
+{
+    int64_t raw = 0;
+    if (!XmlReadEnumNumberAttr(node, name, static_cast<int64_t>(last), raw))
+        return false;
+    value = static_cast<E>(raw);
+    return true;
+}
+
 void XmlWriteAttr(pugi::xml_node node, const char *name, const QString &value);
 void XmlWriteAttr(pugi::xml_node node, const char *name, const char *value);
 void XmlWriteAttr(pugi::xml_node node, const char *name, int64_t value);

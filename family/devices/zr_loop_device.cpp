@@ -276,9 +276,7 @@ void TZRLoopDevice::FromXmlNode(pugi::xml_node source)
     halvec::XmlReadBoolAttr(source, "extPwrSet", FExtPower);
     halvec::XmlReadBoolAttr(source, "isOppoIf", FIsOppoIf);
     halvec::XmlReadBoolAttr(source, "setAsOppoIf", FOppoIF);
-    uint8_t subtype = static_cast<uint8_t>(FSubtype);
-    if (halvec::XmlReadByteAttr(source, "subType", subtype))
-        FSubtype = static_cast<ELoopDeviceSub_Type>(subtype);
+    halvec::XmlReadEnumAttr(source, "subType", FSubtype, ELoopDeviceSub_Type::dst351AVW);
     halvec::XmlReadByteAttr(source, "numWarnVer", FNumVerificheAvviso);
     halvec::XmlReadByteAttr(source, "numAlmVer", FNumVerificheAllarme);
 

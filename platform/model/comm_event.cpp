@@ -50,13 +50,9 @@ void TComm_Event::FromXmlNode(pugi::xml_node source)
     if (!source)
         return;
     TNamedOwned::FromXmlNode(source);
-    uint8_t b = static_cast<uint8_t>(FevtOwner);
-    if (XmlReadByteAttr(source, "type", b))
-        FevtOwner = static_cast<EEventOwner_Type>(b);
+    XmlReadEnumAttr(source, "type", FevtOwner, EEventOwner_Type::evoNETWORK);
     XmlReadByteAttr(source, "subtype", FRawEvtSubType);
-    b = static_cast<uint8_t>(FCommType);
-    if (XmlReadByteAttr(source, "commtype", b))
-        FCommType = static_cast<EPanelCommunicator_Type>(b);
+    XmlReadEnumAttr(source, "commtype", FCommType, EPanelCommunicator_Type::pcIP);
     XmlReadByteAttr(source, "voxId", Id_Vocale);
     QString sia;
     if (XmlReadStringAttr(source, "siaCode", sia))

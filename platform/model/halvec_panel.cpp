@@ -444,8 +444,9 @@ void THalvecPanel::FromXmlNode(pugi::xml_node source)
         throw EProgramError(QStringLiteral("Wrong Net type for panel!"));
     if (XmlReadIntAttr(source, "type", value) && value != FPanelType)
         throw EProgramError(QStringLiteral("Wrong Panel Type!"));
-    uint8_t brand = 0;
-    FPanelBrand = XmlReadByteAttr(source, "brand", brand) ? static_cast<EBrand_Type>(brand) : EBrand_Type::pbZIRVANDER;
+    EBrand_Type brand = EBrand_Type::pbZIRVANDER;
+    XmlReadEnumAttr(source, "brand", brand, EBrand_Type::pbKRANTEL);
+    FPanelBrand = brand;
     XmlReadByteAttr(source, "activeLanguage", FActiveLanguage);
     QString panelId;
     if (XmlReadStringAttr(source, "panelID", panelId))

@@ -15,9 +15,7 @@ void TMcuFirmware::FromXmlNode(pugi::xml_node source)
     QString text;
     if (XmlReadStringAttr(source, "version", text))
         FVersion.FromString(text, QLatin1Char('.'));
-    uint8_t id = static_cast<uint8_t>(Fmcu_id);
-    if (XmlReadByteAttr(source, "mcuId", id))
-        Fmcu_id = static_cast<EMcuId_Type>(id);
+    XmlReadEnumAttr(source, "mcuId", Fmcu_id, EMcuId_Type::mfIP);
 }
 
 void TMcuFirmware::ToXmlNode(pugi::xml_node dest) const

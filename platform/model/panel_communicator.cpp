@@ -57,12 +57,8 @@ void TPanelCommunicator::FromXmlNode(pugi::xml_node source)
     if (!source)
         return;
     TElectronicDevice::FromXmlNode(source);
-    uint8_t b = static_cast<uint8_t>(Fcommunicator_type);
-    if (XmlReadByteAttr(source, "type", b))
-        Fcommunicator_type = static_cast<EPanelCommunicator_Type>(b);
-    b = static_cast<uint8_t>(Presence);
-    if (XmlReadByteAttr(source, "presence", b))
-        Presence = static_cast<Epresence_Type>(b);
+    XmlReadEnumAttr(source, "type", Fcommunicator_type, EPanelCommunicator_Type::pcIP);
+    XmlReadEnumAttr(source, "presence", Presence, Epresence_Type::prtPRESENT_AND_ENABLED);
     XmlReadBoolAttr(source, "almEvts", AlarmEventsEnabled);
     XmlReadBoolAttr(source, "fltEvts", FaultEventsEnabled);
     if (const pugi::xml_node sup = source.child("supervision")) {

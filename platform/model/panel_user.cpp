@@ -15,9 +15,7 @@ void TPanelUser::FromXmlNode(pugi::xml_node source)
     if (!source)
         return;
     TNamedIndexed::FromXmlNode(source);
-    uint8_t type = static_cast<uint8_t>(FPrivileges);
-    if (XmlReadByteAttr(source, "type", type))
-        FPrivileges = static_cast<EPanelUser_Type>(type);
+    XmlReadEnumAttr(source, "type", FPrivileges, EPanelUser_Type::puINSTALLER);
     // Files of older versions may carry the code; it is still taken but never written back.
     XmlReadStringAttr(source, "password", Password);
 }

@@ -50,9 +50,7 @@ void TPhisicalLoop::FromXmlNode(pugi::xml_node source)
         return;
     TNamedIndexed::FromXmlNode(source);
     XmlReadBoolAttr(source, "canBeDisabled", CanBeDisabled);
-    uint8_t mode = static_cast<uint8_t>(WiringMode);
-    if (XmlReadByteAttr(source, "wiringMode", mode))
-        WiringMode = static_cast<EPhisicalLoopWiringMode_Type>(mode);
+    XmlReadEnumAttr(source, "wiringMode", WiringMode, EPhisicalLoopWiringMode_Type::lwmTWO_WIRES);
     XmlReadByteAttr(source, "remoteLedsNum", RemoteLedsNumber);
     XmlReadIntAttr(source, "remoteLedCurrent", RemoteLedCurrent_mA);
     XmlReadWordAttr(source, "wirelength", WireLength_m);

@@ -31,9 +31,7 @@ void TZone::FromXmlNode(pugi::xml_node source)
     XmlReadBoolAttr(source, "dricmp", DriftCompensation);
     XmlReadBoolAttr(source, "dblknk", DoubleKnock);
     XmlReadBoolAttr(source, "smkdly", SmokeDelay);
-    uint8_t mode = static_cast<uint8_t>(WalkTestMode);
-    if (XmlReadByteAttr(source, "wtmode", mode))
-        WalkTestMode = static_cast<E_ZoneWalkTestMode_Type>(mode);
+    XmlReadEnumAttr(source, "wtmode", WalkTestMode, E_ZoneWalkTestMode_Type::zwtmALL_EXCEPT_CALL_POINTS);
     XmlReadBoolAttr(source, "soundersOn", SoundersOn);
 }
 

@@ -20,12 +20,14 @@ TEST(Sound, AttributesReadBackEqual)
     EXPECT_EQ(back, s);
 }
 
-TEST(Sound, MissingAttributesKeepTheirValuesAndAnyToneByteIsKept)
+TEST(Sound, MissingAttributesKeepTheirValuesAndAToneOfNoToneIsRefused)
 {
     TSound s{halvec::ECantaraTone_Type::st2TONE, 3, true, false, 1};
     pugi::xml_document doc;
+    halvec::XmlTakeRefusedAttrNotes();
     ReadSoundAttrs(Parse(doc, R"(<snd tone="200" qikBlink="true"/>)"), s);
-    EXPECT_EQ(static_cast<int>(s.Tone), 200);
+    EXPECT_EQ(s.Tone, halvec::ECantaraTone_Type::st2TONE);
+    EXPECT_EQ(halvec::XmlTakeRefusedAttrNotes().size(), 1);
     EXPECT_EQ(s.Volume, 3);
     EXPECT_TRUE(s.Blink);
     EXPECT_TRUE(s.BlinkAtHighFreq);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <thread>
 #include <vector>
@@ -193,6 +194,89 @@ TEST(ZRInstallation, RtStopStopsThePollersInRealTimeAndFailsWhenAnyDoesNotStop)
     EXPECT_FALSE(second->rtStop());
     EXPECT_EQ(second->PanelByIdx(1)->RtPollerThread()->ThreadStatus(), halvec::tsDEAD);
     stuck.Release();
+}
+
+} // namespace
+} // namespace zrc::test
+
+namespace zrc::test {
+namespace {
+
+// Enumerated values are checked where a file enters them: a number that is none of the
+// enumeration's members is refused with a note naming the attribute, and the value the model
+// had stays, as for the other refused values; the rest of the file still loads.
+TEST(ZRInstallation, EnumeratedValuesOutsideTheirEnumerationAreRefusedWithANote)
+{
+    TPanelEnvironment environment;
+    std::unique_ptr<TZRInstallation> original = NewInstallation(Epanel_Variant::pvZR687H, "1.3.4");
+    ASSERT_NE(original->AddPanel(QString(), Config(Epanel_Variant::pvZR687H, "1.3.4", EpanelNet_Type::pntSLAVE_2)),
+              nullptr);
+    original->PanelByIdx(0)->Options()->TimedWarningDuration = 7;
+    const std::string xml = InstallationXml(*original);
+
+    struct Case
+    {
+        const char *xpath; // the element whose attribute is changed
+        const char *attribute;
+        const char *value;
+        std::function<bool(const TZRInstallation &)> keptItsValue;
+    };
+    const auto master = [](const TZRInstallation &i) { return i.PanelByIdx(0); };
+    const Case cases[] = {
+        {"/installation", "wm", "5",
+         [](const TZRInstallation &i) { return i.WorkingMode() == halvec::EWorkingMode::wmINSTALLER_MODE; }},
+        {"//panel[1]//*[@reactivateOnNewAlm]", "reactivateOnNewAlm", "9",
+         [&](const TZRInstallation &i) {
+             return master(i)->Options()->ReActivationOnNewAlarm ==
+                    halvec::EResoundModeOnNewAlarm::rmALARM_ON_OTHER_ZONE;
+         }},
+        {"//panel[1]//*[@pnlWrkMode]", "pnlWrkMode", "4",
+         [&](const TZRInstallation &i) {
+             return master(i)->Options()->PanelWorkingMode == halvec::EpanelWorkingMode_Type::pwmDAY;
+         }},
+        {"//panel[1]//GatewayPresence", "Enabled", "7",
+         [&](const TZRInstallation &i) {
+             return master(i)->GatewayPresent() == original->PanelByIdx(0)->GatewayPresent();
+         }},
+        {"(//panel[1]//*[@alwPres='false'])[1]", "present", "200",
+         [&](const TZRInstallation &i) {
+             for (int n = 0; n < 8; ++n)
+                 for (const auto &[now, before] : {std::pair{master(i)->User(n), original->PanelByIdx(0)->User(n)},
+                                                   std::pair{master(i)->Installer(n), original->PanelByIdx(0)->Installer(n)}})
+                     if (now && before && now->presence() != before->presence())
+                         return false;
+             return true;
+         }},
+        {"(//panel[1]//*[@netAddr])[1]", "present", "4",
+         [&](const TZRInstallation &i) {
+             return master(i)->Repeaters(0)->Presence == original->PanelByIdx(0)->Repeaters(0)->Presence;
+         }},
+        {"(//panel[1]//*[@almEvts])[1]", "presence", "-1",
+         [&](const TZRInstallation &i) {
+             return master(i)->Communicator(0)->Presence == original->PanelByIdx(0)->Communicator(0)->Presence;
+         }},
+        // A client of no network role the installation knows is left out.
+        {"//panels/panel[2]", "netType", "9", [](const TZRInstallation &i) { return i.PanelsCount() == 1; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.attribute) + "=" + c.value);
+        pugi::xml_document doc;
+        Parse(doc, xml);
+        const pugi::xml_node element = doc.select_node(c.xpath).node();
+        ASSERT_TRUE(element) << c.xpath;
+        ASSERT_TRUE(element.attribute(c.attribute)) << c.xpath;
+        element.attribute(c.attribute).set_value(c.value);
+        halvec::XmlTakeRefusedAttrNotes();
+        std::unique_ptr<TZRInstallation> loaded = TZRStuffFactory::CreateInstallationFromXml(doc.first_child());
+        const QStringList notes = halvec::XmlTakeRefusedAttrNotes();
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_TRUE(c.keptItsValue(*loaded));
+        ASSERT_EQ(notes.size(), 1) << notes.join('\n').toStdString();
+        EXPECT_TRUE(notes[0].contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(c.attribute))))
+            << notes[0].toStdString();
+        EXPECT_FALSE(notes[0].contains(QString::fromLatin1(c.value))) << "a note never repeats the value";
+        EXPECT_EQ(loaded->PanelByIdx(0)->Options()->TimedWarningDuration, 7) << "the rest of the file loads";
+    }
 }
 
 } // namespace

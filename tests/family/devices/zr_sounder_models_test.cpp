@@ -273,13 +273,16 @@ TEST(ZRSounderModelsXml, ElementsAndTheirReading)
     EXPECT_EQ(node.child("sndAlm").attribute("vol").as_int(), 1);
 
     auto target = MakeSounder(ELoopDevice_Type::dtVOTA5xx);
+    const halvec::ECantaraTone_Type faultTone = target->SndFault.Tone;
+    halvec::XmlTakeRefusedAttrNotes();
     pugi::xml_document in;
     target->FromXmlNode(Parse(in, "<device numVolumes=\"5\"><volTableDb><vol value=\"70\"/><vol value=\"75\"/>"
                                   "<vol value=\"80\"/></volTableDb><sndFlt tone=\"200\"/></device>"));
     EXPECT_TRUE(target->availableTones().IsEmpty());
     EXPECT_EQ(target->NumVolumes(), 5);
     EXPECT_EQ(target->VolumesTable_dB(), (std::vector<uint8_t>{70, 75}));
-    EXPECT_EQ(static_cast<int>(target->SndFault.Tone), 200);
+    EXPECT_EQ(target->SndFault.Tone, faultTone) << "a tone of no tone is refused";
+    EXPECT_EQ(halvec::XmlTakeRefusedAttrNotes().size(), 1);
     EXPECT_EQ(target->SndAlarm.Volume, 1);
 
     auto shorter = MakeSounder(ELoopDevice_Type::dtVOTI9k);

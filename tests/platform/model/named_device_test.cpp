@@ -70,10 +70,13 @@ TEST(McuFirmware, XmlFormAndEmptyVersion)
     EXPECT_EQ(XmlOf(fw), R"(<o name="main" dt="TMcuFirmware" idx="1" version="1.2.x" mcuId="1"/>)");
 
     TMcuFirmware other("", nullptr, 0, "9");
+    XmlTakeRefusedAttrNotes();
     pugi::xml_document doc;
     other.FromXmlNode(Parse(doc, R"(<o version="2.0.31" mcuId="300"/>)"));
     EXPECT_EQ(other.Version().AsString('.'), "2.0.31.0");
-    EXPECT_EQ(other.Mcu_Id(), static_cast<EMcuId_Type>(44)); // low 8 bits of 300
+    // 300 is no controller: refused with a note, the id stays.
+    EXPECT_EQ(other.Mcu_Id(), EMcuId_Type::mfNONE);
+    EXPECT_EQ(XmlTakeRefusedAttrNotes().size(), 1);
 
     EXPECT_THROW(TMcuFirmware("bad", nullptr, 0, ""), EProgramError);
 }
