@@ -275,13 +275,23 @@ QByteArray EncodeLoopDevicePage(const TZRLoopDevice *device)
     return Sealed(page);
 }
 
+TLoopDevicePageFault LoopDevicePageFault(const TZRLoopDevice &device, const QByteArray &page)
+{
+    if (!SizeAndCheckOk(page, kBlockPageSize))
+        return TLoopDevicePageFault::SizeOrCheckByte;
+    if (Get(page, kTypeCodeAt) != device.RawTypeCode())
+        return TLoopDevicePageFault::OtherModel;
+    const auto *det = dynamic_cast<const TZRDetectorDevice *>(&device);
+    if (det && !DetectorSensitivitiesKnown(page, *det, kBlockDetectorLayout))
+        return TLoopDevicePageFault::UnknownSensitivity;
+    return TLoopDevicePageFault::None;
+}
+
 bool DecodeLoopDevicePage(TZRLoopDevice &device, const QByteArray &page)
 {
-    if (!SizeAndCheckOk(page, kBlockPageSize) || Get(page, kTypeCodeAt) != device.RawTypeCode())
+    if (LoopDevicePageFault(device, page) != TLoopDevicePageFault::None)
         return false;
     auto *det = dynamic_cast<TZRDetectorDevice *>(&device);
-    if (det && !DetectorSensitivitiesKnown(page, *det, kBlockDetectorLayout))
-        return false;
     const int type = TypeOf(device);
 
     ReadLedBaseByte(device, Get(page, kLedBaseAt));

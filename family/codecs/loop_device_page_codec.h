@@ -18,6 +18,10 @@ QByteArray EncodeLoopDevicePage(const TZRLoopDevice *device);
 // False, with the device untouched, for a page of another size, a wrong check byte, a page
 // of another device model, or a detector threshold that names no sensitivity.
 bool DecodeLoopDevicePage(TZRLoopDevice &device, const QByteArray &page);
+// Why DecodeLoopDevicePage refuses a page, for a caller that names the cause; None for a page
+// it takes.
+enum class TLoopDevicePageFault { None, SizeOrCheckByte, OtherModel, UnknownSensitivity };
+TLoopDevicePageFault LoopDevicePageFault(const TZRLoopDevice &device, const QByteArray &page);
 
 QByteArray EncodeLoopDeviceShortPage(const TZRLoopDevice *device);
 bool DecodeLoopDeviceShortPage(TZRLoopDevice &device, const QByteArray &page);

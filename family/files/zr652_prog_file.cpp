@@ -15,8 +15,11 @@
 #include "platform/byte_utils.h"
 #include "platform/program_error.h"
 
+#include <QStringList>
+
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace zrc {
@@ -137,6 +140,7 @@ QByteArray SectionContent(const TZRPanel &panel, const SImageSection &section)
 struct SSectionRule
 {
     int size = 0;
+    QString name;
     QString sizeMessage;
 };
 
@@ -150,8 +154,9 @@ std::map<uint32_t, SSectionRule> SectionRules(const TZRPanel &panel)
     std::map<uint32_t, SSectionRule> rules;
     for (const SImageSection &s : ImageSections(panel.PanelType(), panel.OUTPUTS_NUM(), panel.ZONES_NUM())) {
         const auto name = names.find(s.type);
-        rules[s.type] = {int(s.size), QString::fromLatin1(name == names.end() ? s.name : name->second) +
-                                          QStringLiteral(" page size differs from expected")};
+        rules[s.type] = {int(s.size), QString::fromLatin1(s.name),
+                         QString::fromLatin1(name == names.end() ? s.name : name->second) +
+                             QStringLiteral(" page size differs from expected")};
     }
     return rules;
 }
@@ -192,6 +197,19 @@ ELoopDevice_Type ImportedType(ELoopDevice_Type type, Epanel_Variant variant)
     }
 }
 
+// Why the loop-device page was refused, as the import names it after the address.
+QString LoopDeviceRefusal(const TZRLoopDevice &device, const QByteArray &page)
+{
+    switch (LoopDevicePageFault(device, page)) {
+    case TLoopDevicePageFault::UnknownSensitivity:
+        return QStringLiteral(" has a detector sensitivity this program does not know");
+    case TLoopDevicePageFault::OtherModel:
+        return QStringLiteral(" holds a page of another device model");
+    default:
+        return QStringLiteral(" has a bad checksum");
+    }
+}
+
 } // namespace
 
 TZR652ProgFile::TZR652ProgFile()
@@ -199,18 +217,49 @@ TZR652ProgFile::TZR652ProgFile()
     DataSize = kZr674DataSize;
 }
 
-bool TZR652ProgFile::BuildFromPanel(const TZRPanel *ThePanel)
+std::vector<TZRPanelUser *> AccountsWithUnknownAccessCodes(const TZRPanel &panel)
 {
-    return BuildFromPanel(ThePanel, QDateTime::currentDateTime());
+    std::vector<TZRPanelUser *> accounts;
+    const auto consider = [&accounts](TZRPanelUser *account) {
+        if (!account || account->AccessCodeKnown())
+            return;
+        const halvec::Epresence_Type p = account->presence();
+        if (account->AlwaysPresent() || p == halvec::Epresence_Type::prtPRESENT_NOT_ENABLED ||
+            p == halvec::Epresence_Type::prtPRESENT_AND_ENABLED)
+            accounts.push_back(account);
+    };
+    for (int i = 0; i < 2; ++i)
+        consider(panel.Installer(i));
+    for (int i = 0; i < 8; ++i)
+        consider(panel.User(i));
+    return accounts;
 }
 
-bool TZR652ProgFile::BuildFromPanel(const TZRPanel *ThePanel, const QDateTime &created)
+bool TZR652ProgFile::BuildFromPanel(const TZRPanel *ThePanel, TUnknownAccessCodes unknownCodes)
+{
+    return BuildFromPanel(ThePanel, QDateTime::currentDateTime(), unknownCodes);
+}
+
+bool TZR652ProgFile::BuildFromPanel(const TZRPanel *ThePanel, const QDateTime &created,
+                                    TUnknownAccessCodes unknownCodes)
 {
     if (!ThePanel) {
         ErrorInfo = QStringLiteral("Panel passed as parameter is null");
         return false;
     }
     const TZRPanel &panel = *ThePanel;
+    if (unknownCodes == TUnknownAccessCodes::Refuse && HasImage(panel.PanelType())) {
+        const std::vector<TZRPanelUser *> unknown = AccountsWithUnknownAccessCodes(panel);
+        if (!unknown.empty()) {
+            QStringList names;
+            for (const TZRPanelUser *account : unknown)
+                names << account->name();
+            ErrorInfo = QStringLiteral("The access codes of these accounts are not known to the program: ") +
+                        names.join(QStringLiteral(", ")) +
+                        QStringLiteral(". Type their codes, or choose to put the factory codes in the image.");
+            return false;
+        }
+    }
 
     SFatProgFile id;
     id.PanelType = panel.ProductCode();
@@ -278,6 +327,15 @@ bool TZR652ProgFile::ImportToPanel(TZRPanel *ThePanel, bool overridePanelId)
     // Every section is checked against the file and the model before the panel changes.
     const std::map<uint32_t, SSectionRule> rules = SectionRules(panel);
     const int used = CountAvailableEntries();
+    // A section named twice would be read twice over what the first one left; no builder
+    // writes such a file.
+    std::set<uint32_t> named;
+    for (int i = 0; i < used; ++i) {
+        const auto rule = rules.find(GetEntry(i).Type);
+        if (rule != rules.end() && !named.insert(rule->first).second)
+            return Fail(QStringLiteral("The file names the section ") + rule->second.name +
+                        QStringLiteral(" more than once. Not imported"));
+    }
     std::vector<QByteArray> sections(static_cast<size_t>(used));
     for (int i = 0; i < used; ++i) {
         const auto rule = rules.find(GetEntry(i).Type);
@@ -340,8 +398,8 @@ bool TZR652ProgFile::ImportToPanel(TZRPanel *ThePanel, bool overridePanelId)
             SwapImageWords(page, T(P::ppLOOP_DEVICE));
             if (!DecodeLoopDevicePage(*device, page)) {
                 notes[static_cast<size_t>(i)] += kCrLf + QStringLiteral("LOOP_DEVICE at address ") +
-                                                 QString::number(address) +
-                                                 QStringLiteral(" has a bad checksum. Not imported");
+                                                 QString::number(address) + LoopDeviceRefusal(*device, page) +
+                                                 QStringLiteral(". Not imported");
                 continue;
             }
             placed[{loopIdx, address}] = device.get();

@@ -1,6 +1,10 @@
 #include "tests/family/panel_test_util.h"
 
 #include "family/application_core.h"
+#include "family/codecs/options_page_codec.h"
+#include "family/codecs/programming_pages.h"
+#include "family/family_settings.h"
+#include "family/files/zr652_prog_file.h"
 #include "family/exchange/mm_error_code.h"
 #include "family/exchange/poll_verdict.h"
 #include "family/exchange/zr_message_manager.h"
@@ -201,6 +205,42 @@ TEST_F(ApplicationCore, PriceListMarkets)
     }
 }
 
+// A bill of materials outlives the price list it was built with: reloading or emptying the list
+// leaves every line showing what it showed.
+TEST_F(ApplicationCore, QuotationLinesKeepTheirItemsWhenThePriceListIsReloaded)
+{
+    const auto priceList = [](const char *code, const char *description) {
+        return QStringLiteral("<pl defined_mkts=\"1000,\"><p code=\"%1\" description=\"%2\"><swelid>4</swelid>"
+                              "<mkts>1000</mkts></p></pl>")
+            .arg(QString::fromLatin1(code), QString::fromLatin1(description))
+            .toUtf8();
+    };
+    Write(DataFile("pl.zrpl"), priceList("ZC-P652H", "ZR652 panel, first list"));
+    TZRCCore &core = StartCore();
+    std::unique_ptr<TZRInstallation> installation =
+        TZRStuffFactory::CreateInstallation(nullptr, 0, Config(Epanel_Variant::pvZR652H, "1.14.15"));
+    TZRQuotationFormData &form = installation->QuotationFormData();
+    form.CreateQuotationList();
+    ASSERT_FALSE(form.ListForQuotation().empty());
+    const TQuotFormElement &panelLine = *form.ListForQuotation().front();
+    ASSERT_EQ(panelLine.ProductsListElements.size(), 1u);
+
+    for (const bool reload : {true, false}) {
+        SCOPED_TRACE(reload ? "reloaded" : "emptied");
+        core.FlushPriceList();
+        if (reload) {
+            Write(DataFile("pl.zrpl"), priceList("ZC-OTHER", "another panel, second list"));
+            core.LoadPriceList();
+            ASSERT_EQ(core.PriceList().size(), 1u);
+        }
+        EXPECT_EQ(panelLine.ProductsListElements[0].Code, QStringLiteral("ZC-P652H"));
+        EXPECT_EQ(panelLine.ProductsListElements[0].Description, QStringLiteral("ZR652 panel, first list"));
+    }
+    // Building the list again takes the items of the list now loaded.
+    form.CreateQuotationList();
+    EXPECT_TRUE(form.ListForQuotation().front()->ProductsListElements.empty());
+}
+
 TEST_F(ApplicationCore, AnUnreadableDataFileNamesItselfAndChangesNothing)
 {
     Write(DataFile("dbw.zrcw"), WireDbText({{"A", 18.1}}).toUtf8());
@@ -299,6 +339,37 @@ TEST_F(ApplicationCore, TheConfiguredBoardCodeReachesNewPanels)
     EXPECT_EQ(panel.ConsoleChannelInUse()->InitCanaleTcp.BoardCode, 4321);
 }
 
+// The production-test software mode of the configuration reaches what is sent to a panel and
+// what goes on a thumb drive, as the country and the board code reach new panels.
+TEST_F(ApplicationCore, TheProductionTestModeReachesTheOptionsBlock)
+{
+    for (const bool production : {false, true}) {
+        SCOPED_TRACE(production ? "production test" : "normal");
+        WriteIni(production ? "[SwMode]\nMode=1\n" : "[SwMode]\nMode=0\n");
+        StartCore();
+        std::unique_ptr<TZRInstallation> installation =
+            TZRStuffFactory::CreateInstallation(nullptr, 0, Config(Epanel_Variant::pvZR687H, "1.3.4"));
+        TZRPanel &panel = *installation->PanelByIdx(0);
+        for (int i = 0; i < 2; ++i)
+            if (panel.Installer(i))
+                panel.Installer(i)->SetAccessCode(QStringLiteral("12345"));
+        for (int i = 0; i < 8; ++i)
+            if (panel.User(i))
+                panel.User(i)->SetAccessCode(QStringLiteral("23456"));
+        const QByteArray block = EncodePanelOptionsBlock(panel, nullptr);
+        EXPECT_EQ(uint8_t(block[185]) == 255, production);
+        EXPECT_EQ(uint8_t(block[187]) == 255, production);
+        TZR652ProgFile image;
+        ASSERT_TRUE(image.BuildFromPanel(&panel)) << image.ErrorInfo.toStdString();
+        const auto options = FindImageSection(panel.PanelType(), uint16_t(EzrProgrammingPage_Type::ppPANEL_OPTIONS),
+                                              panel.OUTPUTS_NUM(), panel.ZONES_NUM());
+        ASSERT_TRUE(options.has_value());
+        EXPECT_EQ(uint8_t(image.Data[qsizetype(options->offset) + 185]) == 255, production);
+        FCore = nullptr;
+        TZRCCore::Release();
+    }
+}
+
 TEST_F(ApplicationCore, EveryPanelsEngineSpeaksTheUsersLanguage)
 {
     // A second language whose only text is the translation of one error text.
@@ -368,8 +439,8 @@ TEST_F(ApplicationCore, QuotationOfANewInstallationWithTheShippedPriceList)
     std::vector<SLine> lines;
     for (const auto &line : form.ListForQuotation()) {
         QStringList codes;
-        for (const halvec::TProductsListElement *item : line->ProductsListElements)
-            codes << item->data.Code;
+        for (const halvec::SListinoElement &item : line->ProductsListElements)
+            codes << item.Code;
         lines.push_back({line->name(), line->Swelid, line->Quantity, codes});
     }
     const std::vector<SLine> expected = {

@@ -48,8 +48,8 @@ std::vector<SLineView> View(const std::vector<SQuotationLine> &lines)
     std::vector<SLineView> view;
     for (const SQuotationLine &l : lines) {
         SLineView v{l.Swelid, l.Quantity, {}};
-        for (const auto *p : l.ProductsListElements)
-            v.codes.push_back(p->data.Code);
+        for (const halvec::SListinoElement &p : l.ProductsListElements)
+            v.codes.push_back(p.Code);
         view.push_back(v);
     }
     return view;

@@ -123,7 +123,8 @@ void Program(TZRPanel &panel, const SModel &m)
 QByteArray PlainFile(const TZRPanel &panel)
 {
     TZR652ProgFile file;
-    EXPECT_TRUE(file.BuildFromPanel(&panel, kCreated)) << file.ErrorInfo.toStdString();
+    EXPECT_TRUE(file.BuildFromPanel(&panel, kCreated, TUnknownAccessCodes::UseFactoryCodes))
+        << file.ErrorInfo.toStdString();
     return file.SaveData({});
 }
 
@@ -141,7 +142,8 @@ TEST_P(FactoryPanelPackage, HasTheModelsSizeAndSections)
     Program(panel, m);
 
     TZR652ProgFile file;
-    ASSERT_TRUE(file.BuildFromPanel(&panel, kCreated)) << file.ErrorInfo.toStdString();
+    ASSERT_TRUE(file.BuildFromPanel(&panel, kCreated, TUnknownAccessCodes::UseFactoryCodes))
+        << file.ErrorInfo.toStdString();
     const QByteArray plain = file.SaveData({});
     ASSERT_EQ(plain.size(), m.fileSize);
     EXPECT_EQ(file.SaveData(kKey).size(), m.fileSize) << "the cipher adds no padding";
@@ -196,7 +198,7 @@ TEST_P(FactoryPanelPackage, LoadsBackAndImportsIntoAnEqualPanel)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("P2718A00.bin"));
     TZR652ProgFile out;
-    ASSERT_TRUE(out.BuildFromPanel(&source, kCreated));
+    ASSERT_TRUE(out.BuildFromPanel(&source, kCreated, TUnknownAccessCodes::UseFactoryCodes));
     ASSERT_TRUE(out.SaveFile(path, kKey)) << out.ErrorInfo.toStdString();
 
     std::unique_ptr<TZRInstallation> targetInstallation = NewInstallation(m);

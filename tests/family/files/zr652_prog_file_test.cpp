@@ -4,6 +4,7 @@
 
 #include "family/devices/zr_loop_device_factory.h"
 #include "family/codecs/loop_device_page_codec.h"
+#include "family/codecs/page_fields.h"
 #include "family/codecs/zone_page_codec.h"
 #include "family/codecs/programming_pages.h"
 
@@ -71,7 +72,7 @@ std::unique_ptr<TTestZRPanel> TargetPanel(const QString &firmware = QStringLiter
 QByteArray PlainFile(const TZRPanel &panel)
 {
     TZR652ProgFile file;
-    EXPECT_TRUE(file.BuildFromPanel(&panel, kCreated));
+    EXPECT_TRUE(file.BuildFromPanel(&panel, kCreated, TUnknownAccessCodes::UseFactoryCodes));
     return file.SaveData({});
 }
 
@@ -110,7 +111,7 @@ TEST(ProgrammingPackage, ZR652ImageHasItsSectionsWhereThePanelExpectsThem)
 {
     const auto panel = SourcePanel();
     TZR652ProgFile file;
-    ASSERT_TRUE(file.BuildFromPanel(panel.get(), kCreated));
+    ASSERT_TRUE(file.BuildFromPanel(panel.get(), kCreated, TUnknownAccessCodes::UseFactoryCodes));
     const QByteArray plain = file.SaveData({});
     ASSERT_EQ(plain.size(), 4096 + 81920);
     EXPECT_EQ(file.SaveData(kKey).size(), 86016);
@@ -159,7 +160,7 @@ TEST(ProgrammingPackage, PackageLoadsBackAndImportsIntoAnEqualPanel)
     // the panel would hold them.
     ASSERT_TRUE(Import(*source, PlainFile(*source)).ok);
     TZR652ProgFile out;
-    ASSERT_TRUE(out.BuildFromPanel(source.get(), kCreated));
+    ASSERT_TRUE(out.BuildFromPanel(source.get(), kCreated, TUnknownAccessCodes::UseFactoryCodes));
     ASSERT_TRUE(out.SaveFile(path, kKey)) << out.ErrorInfo.toStdString();
 
     auto target = TargetPanel();
@@ -292,6 +293,66 @@ TEST(ProgrammingPackage, PagesWithAWrongCheckByteAreLeftOutAndListed)
     EXPECT_EQ(panel->Options()->TimedWarningDuration, timedWarning) << "the options stayed as they were";
     EXPECT_NE(panel->Zone(4)->name().trimmed(), source->Zone(4)->name());
     EXPECT_EQ(panel->Zone(5)->name().trimmed(), source->Zone(5)->name());
+}
+
+// A device page with a right check byte but a detector threshold that names no sensitivity is
+// left out for that reason, not for a checksum it does not have.
+TEST(ProgrammingPackage, ADevicePageRefusedForItsSensitivityNamesTheCause)
+{
+    QByteArray plain = PlainFile(*SourcePanel());
+    // Device 0 is a smoke detector; its warning threshold by day sits at 38.
+    QByteArray page = plain.mid(4096, 256);
+    page[38] = 1;
+    plain.replace(4096, 256, pagefields::Sealed(page));
+    halvec::PutBE32(plain, 16, TZRProgFile::ComputeCrc(plain.left(4096), plain.mid(4096)));
+    auto panel = TargetPanel();
+    const SImport r = Import(*panel, plain);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.error,
+              QStringLiteral("\r\nLOOP_DEVICE at address 0 has a detector sensitivity this program does not know. "
+                             "Not imported"));
+    EXPECT_FALSE(panel->LogicLoop(0)->Device(0));
+    EXPECT_TRUE(panel->LogicLoop(0)->Device(9));
+}
+
+// A file that names one section more than once is refused before anything is read: the
+// second copy would only be read over the first, once for every time it is named.
+TEST(ProgrammingPackage, ASectionNamedTwiceRefusesTheFile)
+{
+    const QByteArray plain = PlainFile(*SourcePanel());
+    struct Case
+    {
+        const char *what;
+        int entry;
+        uint32_t type;
+        const char *section;
+    };
+    // Entry 18 (the panel name) names another section instead; entry 19 is free.
+    const Case cases[] = {
+        {"the devices twice", 18, uint32_t(EzrProgrammingPage_Type::ppLOOP_DEVICE), "SPI_LOOP_DEVICES"},
+        {"the options twice", 18, uint32_t(EzrProgrammingPage_Type::ppPANEL_OPTIONS), "SPI_PANEL_OPTIONS"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray file = WithEntry(plain, c.entry, 0, c.type);
+        auto panel = TargetPanel();
+        Place(*panel, 3, ELoopDevice_Type::dt533H, 0, "Stays");
+        const std::string before = PanelXml(*panel);
+        const SImport r = Import(*panel, file);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, QStringLiteral("The file names the section ") + QString::fromLatin1(c.section) +
+                               QStringLiteral(" more than once. Not imported"));
+        EXPECT_EQ(PanelXml(*panel), before);
+    }
+    // Every one of the 254 entries naming the devices, as a crafted file would.
+    QByteArray crafted = plain;
+    for (int entry = 0; entry < TZRProgFile::kMaxEntries; ++entry)
+        for (int field = 0; field < 4; ++field)
+            halvec::PutBE32(crafted, 32 + 16 * entry + 4 * field,
+                            field == 0 ? uint32_t(EzrProgrammingPage_Type::ppLOOP_DEVICE) : field == 2 ? 32768u : 0u);
+    halvec::PutBE32(crafted, 16, TZRProgFile::ComputeCrc(crafted.left(4096), crafted.mid(4096)));
+    auto panel = TargetPanel();
+    EXPECT_FALSE(Import(*panel, crafted).ok);
 }
 
 TEST(ProgrammingPackage, WildcardVersionPartsAreWrittenAsZero)
