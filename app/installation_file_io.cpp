@@ -28,39 +28,27 @@ QString SizeText(qint64 bytes)
     return QString::number(bytes) + QStringLiteral(" bytes");
 }
 
-QByteArray Inflate(const QByteArray &compressed, qint64 maxSize, const QString &fileName)
+[[noreturn]] void FailTooCostly(const QString &fileName, qint64 memoryBudget)
 {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        Fail(fileName, CaricaStringa("The file cannot be uncompressed"));
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));
-    stream.avail_in = static_cast<uInt>(compressed.size());
+    Fail(fileName, CaricaStringa("The file holds too many elements to open within the memory limit of") +
+                       QLatin1Char(' ') + SizeText(memoryBudget));
+}
+
+QByteArray Inflate(const QByteArray &compressed, qint64 maxSize, qint64 memoryBudget, const QString &fileName)
+{
     QByteArray out;
-    char buffer[64 * 1024];
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        stream.next_out = reinterpret_cast<Bytef *>(buffer);
-        stream.avail_out = sizeof(buffer);
-        status = inflate(&stream, Z_NO_FLUSH);
-        const qint64 produced = qint64(sizeof(buffer)) - stream.avail_out;
-        if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_MEM_ERROR || status == Z_STREAM_ERROR) {
-            inflateEnd(&stream);
-            Fail(fileName, CaricaStringa("The file is damaged: it is not a valid compressed installation file"));
-        }
-        if (out.size() + produced > maxSize) {
-            inflateEnd(&stream);
-            Fail(fileName, CaricaStringa("The file is too large once uncompressed; the limit is") +
-                               QLatin1Char(' ') + SizeText(maxSize));
-        }
-        out.append(buffer, produced);
-        // All input given and room left, yet the stream has not ended: the file stops early.
-        if (status != Z_STREAM_END && stream.avail_in == 0 && stream.avail_out != 0) {
-            inflateEnd(&stream);
-            Fail(fileName, CaricaStringa("The file is cut short: its compressed data ends too early"));
-        }
+    switch (halvec::InflateDocument(compressed, maxSize, memoryBudget, out)) {
+    case halvec::TInflateOutcome::Done: return out;
+    case halvec::TInflateOutcome::Damaged:
+        Fail(fileName, CaricaStringa("The file is damaged: it is not a valid compressed installation file"));
+    case halvec::TInflateOutcome::CutShort:
+        Fail(fileName, CaricaStringa("The file is cut short: its compressed data ends too early"));
+    case halvec::TInflateOutcome::TooLarge:
+        Fail(fileName, CaricaStringa("The file is too large once uncompressed; the limit is") + QLatin1Char(' ') +
+                           SizeText(maxSize));
+    case halvec::TInflateOutcome::TooCostly: FailTooCostly(fileName, memoryBudget);
     }
-    inflateEnd(&stream);
-    return out;
+    Fail(fileName, CaricaStringa("The file cannot be uncompressed"));
 }
 
 } // namespace
@@ -74,7 +62,7 @@ TInstallationFileKind InstallationFileKind(const QString &fileName)
     return TInstallationFileKind::Unknown;
 }
 
-QByteArray ReadInstallationDocument(const QString &fileName, qint64 maxSize)
+QByteArray ReadInstallationDocument(const QString &fileName, qint64 maxSize, qint64 memoryBudget)
 {
     const TInstallationFileKind kind = InstallationFileKind(fileName);
     if (kind == TInstallationFileKind::Unknown)
@@ -90,9 +78,11 @@ QByteArray ReadInstallationDocument(const QString &fileName, qint64 maxSize)
     if (file.error() != QFileDevice::NoError)
         Fail(fileName, CaricaStringa("The file cannot be read") + QStringLiteral(" (") + file.errorString() +
                            QLatin1Char(')'));
-    if (kind == TInstallationFileKind::Plain)
-        return bytes;
-    return Inflate(bytes, maxSize, fileName);
+    if (kind == TInstallationFileKind::Compressed)
+        return Inflate(bytes, maxSize, memoryBudget, fileName);
+    if (halvec::XmlParseMemoryBound(bytes) > memoryBudget)
+        FailTooCostly(fileName, memoryBudget);
+    return bytes;
 }
 
 void ParseInstallationDocument(const QByteArray &bytes, pugi::xml_document &document, const QString &fileName)

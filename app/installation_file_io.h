@@ -5,6 +5,7 @@
 // temporary file. Every failure throws EProgramError whose text names the file and the
 // reason, so the caller can show it and change nothing that is open.
 
+#include "platform/document_budget.h"
 #include "platform/program_error.h"
 
 #include <QByteArray>
@@ -24,16 +25,19 @@ inline constexpr char kInstallationRootElement[] = "ZRCI";
 inline constexpr char kSwVersionAttribute[] = "SwVersion";
 inline constexpr char kSwLocalizationAttribute[] = "SwLocalization";
 // A document larger than this is refused rather than read: a small crafted file must not
-// inflate until memory runs out. Installations of eight full panels stay far below it.
-inline constexpr qint64 kMaxInstallationDocumentSize = qint64(256) * 1024 * 1024;
+// inflate until memory runs out. Installations of eight full panels stay far below it. So is
+// a document whose parsing would take more than the memory budget of documents.
+inline constexpr qint64 kMaxInstallationDocumentSize = halvec::kMaxDocumentSize;
 inline constexpr int kSaveChunkSize = 4096;
 
 // By the extension, in any letter case.
 TInstallationFileKind InstallationFileKind(const QString &fileName);
 
-// The document's bytes: a compressed file inflated (stopping at maxSize), a plain file as it
-// stands.
-QByteArray ReadInstallationDocument(const QString &fileName, qint64 maxSize = kMaxInstallationDocumentSize);
+// The document's bytes: a compressed file inflated (stopping at maxSize, or as soon as parsing
+// what came out would take more than memoryBudget), a plain file as it stands (refused when
+// parsing it would take more than memoryBudget).
+QByteArray ReadInstallationDocument(const QString &fileName, qint64 maxSize = kMaxInstallationDocumentSize,
+                                    qint64 memoryBudget = halvec::kDocumentMemoryBudget);
 // Parses the bytes; the root element must be the installation's.
 void ParseInstallationDocument(const QByteArray &bytes, pugi::xml_document &document, const QString &fileName);
 
