@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <zlib.h>
 
 using namespace zrc;
@@ -143,4 +145,41 @@ TEST_F(InstallationFileIo, AFailedWriteLeavesTheOldFile)
     QFile f(Path("keep.zri"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "new");
+}
+
+// A crafted file of a few hundred kilobytes that inflates to 250 MB of tiny elements (a tree some
+// 24 times larger once parsed) is refused while it is being inflated, within the memory budget
+// of documents; the same document as plain text is refused before it is parsed. A real
+// document of the same length but few, long elements still reads.
+TEST_F(InstallationFileIo, AFileThatWouldParseBeyondTheMemoryBudgetIsRefusedBeforeMemoryRunsOut)
+{
+    const QString crafted = QStringLiteral(ZRC_TEST_DATA_DIR "/fuzz/installation_file/tiny-elements-250mb.zri");
+    QString error;
+    try {
+        ReadInstallationDocument(crafted);
+    } catch (const halvec::EProgramError &e) {
+        error = e.message();
+    }
+    EXPECT_TRUE(error.contains(QStringLiteral("too many elements to open within the memory limit of 768 MB")))
+        << error.toStdString();
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(qint64(usage.ru_maxrss) * 1024, halvec::kDocumentMemoryBudget);
+
+    // Eight million tiny elements as plain text: 32 MB of text, more than 768 MB once parsed.
+    QByteArray tiny = "<ZRCI>";
+    tiny += QByteArray("<a/>").repeated(8 * 1024 * 1024);
+    tiny += "</ZRCI>";
+    Write("tiny.xml", tiny);
+    EXPECT_TRUE(ReadError("tiny.xml").contains(QStringLiteral("too many elements"))) << ReadError("tiny.xml").toStdString();
+    EXPECT_TRUE(ReadError("tiny.xml", kMaxInstallationDocumentSize).contains(QStringLiteral("768 MB")));
+
+    // As many bytes in long names: well within the budget.
+    QByteArray few = "<ZRCI>";
+    few += (QByteArray("<customer notes=\"") + QByteArray(8000, 'x') + "\"/>").repeated(1024);
+    few += "</ZRCI>";
+    Write("few.zri", CompressInstallationDocument(few));
+    Write("few.xml", few);
+    EXPECT_EQ(ReadError("few.zri"), QString());
+    EXPECT_EQ(ReadError("few.xml"), QString());
 }
