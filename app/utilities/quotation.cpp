@@ -525,8 +525,8 @@ void TFrameQuotationManagerZR652::BuildQuotationItems()
             continue;
         }
         for (int p = 0; p < static_cast<int>(line.ProductsListElements.size()); ++p) {
-            const TProductsListElement *product = line.ProductsListElements[static_cast<size_t>(p)];
-            auto *row = new QTreeWidgetItem(group, {product->data.Code, product->data.Description,
+            const halvec::SListinoElement &product = line.ProductsListElements[static_cast<size_t>(p)];
+            auto *row = new QTreeWidgetItem(group, {product.Code, product.Description,
                                                     QString::number(line.Quantity), line.Notes, QString::number(p)});
             row->setData(ccCode, kLineRole, i);
         }
@@ -600,9 +600,9 @@ void TFrameQuotationManagerZR652::ContentSelected()
                     p = std::min(static_cast<size_t>(row->text(ccInfo).toInt()), line.ProductsListElements.size() - 1);
                     Fmultiple = true;
                 }
-                const TProductsListElement *product = line.ProductsListElements[p];
-                f->lblEntryCode()->setText(product->data.Code);
-                f->mmoDescription()->setPlainText(product->data.Description);
+                const halvec::SListinoElement &product = line.ProductsListElements[p];
+                f->lblEntryCode()->setText(product.Code);
+                f->mmoDescription()->setPlainText(product.Description);
                 f->eEntryQuantity()->setText(QString::number(line.Quantity));
                 f->mmoEntryNotes()->setPlainText(line.Notes);
             }
@@ -631,7 +631,7 @@ void TFrameQuotationManagerZR652::AddToQuotation()
     if (!ok)
         line->Quantity = 0;
     line->Notes = f->mmoEntryNotes()->toPlainText();
-    line->ProductsListElements.push_back(product);
+    line->ProductsListElements.push_back(product->data);
     FormToData();
     data->ListForQuotation().push_back(std::move(line));
     f->lvListino()->clearSelection();
@@ -759,9 +759,9 @@ QString TFrameQuotationManagerZR652::RecordField(int record, const QString &fiel
     const auto &products = line.ProductsListElements;
     if (field == QLatin1String("ItmCode"))
         return products.empty() ? QStringLiteral("-- ") + CaricaStringa("Not Present") + QStringLiteral(" --")
-                                : products.front()->data.Code;
+                                : products.front().Code;
     if (field == QLatin1String("ItmDesc"))
-        return products.empty() ? line.name() : products.front()->data.Description;
+        return products.empty() ? line.name() : products.front().Description;
     if (field == QLatin1String("ItmQty"))
         return QString::number(line.Quantity) + QLatin1Char(' ');
     if (field == QLatin1String("ItmNotes")) {

@@ -678,7 +678,7 @@ void TFrameThumbDriveManagerZR652::ExportProgramming(const QString &root, const 
     bool built = false;
     {
         TPanelIdLoan loan(panel, id);
-        built = file.BuildFromPanel(panel);
+        built = file.BuildFromPanel(panel, TUnknownAccessCodes::UseFactoryCodes);
     }
     const QString failed = CaricaStringa("Programming File Creation Failed");
     if (!built) {

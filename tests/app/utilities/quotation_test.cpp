@@ -93,7 +93,7 @@ TEST_F(Quotation, GeneratedFormPrintsToPdfWithItsPageCountAndToCsvLineByLine)
         auto line = std::make_unique<TQuotFormElement>();
         line->setName(product->data.Description);
         line->Quantity = i + 1;
-        line->ProductsListElements.push_back(product);
+        line->ProductsListElements.push_back(product->data);
         Data().ListForQuotation().push_back(std::move(line));
     }
     tab->pcQuotation()->setCurrentIndex(2);
@@ -142,8 +142,8 @@ TEST_F(Quotation, AMultipleMappingIsResolvedByRemovingChoicesAndExtrasComeFromTh
     ASSERT_FALSE(lines.empty());
     ASSERT_GE(FCore->PriceList().size(), 3u);
     // The first line maps to three products, as a price list with one id on three products gives.
-    lines.front()->ProductsListElements = {FCore->PriceList()[0].get(), FCore->PriceList()[1].get(),
-                                           FCore->PriceList()[2].get()};
+    lines.front()->ProductsListElements = {FCore->PriceList()[0]->data, FCore->PriceList()[1]->data,
+                                           FCore->PriceList()[2]->data};
     auto missing = std::make_unique<TQuotFormElement>();
     missing->setName("Custom gadget");
     missing->Swelid = 4242;
@@ -181,7 +181,7 @@ TEST_F(Quotation, AMultipleMappingIsResolvedByRemovingChoicesAndExtrasComeFromTh
     }
     EXPECT_EQ(GroupTitles(list).size(), 3);
     EXPECT_EQ(lines.front()->ProductsListElements.size(), 1u);
-    EXPECT_EQ(lines.front()->ProductsListElements.front(), FCore->PriceList()[2].get());
+    EXPECT_EQ(lines.front()->ProductsListElements.front().Code, FCore->PriceList()[2]->data.Code);
     EXPECT_TRUE(tab->lblTitle()->text().isEmpty());
 
     // An extra product: picked from the price list with its quantity and notes.

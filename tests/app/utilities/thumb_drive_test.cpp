@@ -344,7 +344,7 @@ TEST_F(ThumbDrive, AProgrammingFileExportedAndImportedIntoANewInstallationGivesT
         // Labels come back from a panel padded to their field: give the source its labels as
         // a panel holds them, so that the two images can be compared byte for byte.
         TZR652ProgFile own;
-        ASSERT_TRUE(own.BuildFromPanel(source));
+        ASSERT_TRUE(own.BuildFromPanel(source, TUnknownAccessCodes::UseFactoryCodes));
         TZR652ProgFile back;
         ASSERT_TRUE(back.LoadData(own.SaveData({}), {}));
         ASSERT_TRUE(back.ImportToPanel(source, false)) << back.ErrorInfo.toStdString();
@@ -379,8 +379,8 @@ TEST_F(ThumbDrive, AProgrammingFileExportedAndImportedIntoANewInstallationGivesT
     TZR652ProgFile a;
     TZR652ProgFile b;
     copy->SetPanelId("1234");
-    ASSERT_TRUE(a.BuildFromPanel(source, when));
-    ASSERT_TRUE(b.BuildFromPanel(copy, when));
+    ASSERT_TRUE(a.BuildFromPanel(source, when, TUnknownAccessCodes::UseFactoryCodes));
+    ASSERT_TRUE(b.BuildFromPanel(copy, when, TUnknownAccessCodes::UseFactoryCodes));
     EXPECT_TRUE(a.Data == b.Data);
     EXPECT_EQ(a.SaveData({}), b.SaveData({}));
 }
