@@ -116,11 +116,11 @@ TEST_F(InstallationFrameTest, OpeningAPageShowsThatItIsNotAvailableYetAndMovesTh
     TWorkspaceTestInstallation installation;
     installation.Add(Epanel_Type::ptZR674, Epanel_Variant::pvZR674H, EpanelNet_Type::pntMASTER);
     auto frame = Open(installation);
-    frame->SelectNode(frame->NodeByAbsoluteIndex(1 + 9));
-    ASSERT_EQ(frame->pageShown(), EswPage_Type::ptLOG);
+    frame->SelectNode(frame->NodeByAbsoluteIndex(1 + 2));
+    ASSERT_EQ(frame->pageShown(), EswPage_Type::ptOUTPUTS);
     auto *page = qobject_cast<TFramePageNotAvailable *>(frame->frameShown());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->Title(), "PANEL LOG");
+    EXPECT_EQ(page->Title(), "PANEL OUTPUTS");
     EXPECT_EQ(page->Message()->text(), "This page is not available yet.");
     EXPECT_TRUE(page->isVisible());
 
