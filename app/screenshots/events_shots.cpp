@@ -98,7 +98,7 @@ ZRC_SCREENSHOTS(events)
         return frame->frameShown();
     };
     if (qobject_cast<TFrameEventsPage *>(open("Events")))
-        shots.save(window, QStringLiteral("70-events-page"));
+        shots.save(window, QStringLiteral("events-page"));
 
     const char *names[] = {"Reception", "Kitchen", "Lobby"};
     for (int z = 0; z < 3; ++z) {
@@ -121,14 +121,14 @@ ZRC_SCREENSHOTS(events)
     window.resize(1280, 1000);
     zones->lvZones()->setCurrentIndex(zones->ZonesModel()->index(0));
     zones->lvZonesClick();
-    shots.save(window, QStringLiteral("71-zone-editor-one-zone"));
+    shots.save(window, QStringLiteral("events-zone-editor-one-zone"));
     if (TFrameZona *editor = zones->ZoneEditor()) {
-        shots.saveShown(*editor->PstnEvent(), QStringLiteral("73-pstn-event-frame"));
-        shots.saveShown(*editor->IpEvent(), QStringLiteral("74-ip-event-frame"));
+        shots.saveShown(*editor->PstnEvent(), QStringLiteral("events-pstn-event-frame"));
+        shots.saveShown(*editor->IpEvent(), QStringLiteral("events-ip-event-frame"));
     }
     zones->lvZones()->selectionModel()->select(zones->ZonesModel()->index(1), QItemSelectionModel::Select);
     zones->lvZones()->selectionModel()->select(zones->ZonesModel()->index(2), QItemSelectionModel::Select);
     zones->lvZonesClick();
-    shots.save(window, QStringLiteral("72-zone-editor-multiple-selection"));
+    shots.save(window, QStringLiteral("events-zone-editor-multiple-selection"));
     window.CloseInstallation(false);
 }

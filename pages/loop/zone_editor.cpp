@@ -340,10 +340,9 @@ void TFrameZonaManagerZR652::ComputeVisibility()
         gui->chkSoundersOn()->setVisible(panel && SoundersOnAvailable(*panel));
     gui->PstnEvent()->ComputeVisibility();
     gui->IpEvent()->ComputeVisibility();
-    // The container holds the visible groups and the title; the page's scroll area does the rest.
-    gui->pnlSelObjBody()->adjustSize();
-    gui->pnlContainer()->setFixedHeight(gui->pnlSelObjName()->height() +
-                                        gui->pnlSelObjBody()->sizeHint().height());
+    // The container holds the title and the visible groups; the page's scroll area does the rest.
+    gui->pnlContainer()->setMinimumHeight(0);
+    gui->pnlContainer()->setMaximumHeight(QWIDGETSIZE_MAX);
 }
 
 void TFrameZonaManagerZR652::ComputeEnablings()

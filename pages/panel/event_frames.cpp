@@ -191,14 +191,14 @@ void PaintMarks(const SEventTriggerBoxes &t, const halvec::TPanelCommunicator *c
     show(t.pbxWrnFault, t.chkFault, comm && comm->FaultEventsEnabled);
 }
 
+// No title bar; the container is as high as the groups its layout holds.
 void FitContainer(TFrameSelectedObject *frame)
 {
     frame->pnlSelObjName()->setFixedHeight(0);
     frame->pnlSelObjName()->hide();
-    frame->pnlSelObjBody()->adjustSize();
-    const int body = frame->pnlSelObjBody()->sizeHint().height();
-    frame->pnlContainer()->setFixedHeight(body);
-    frame->setFixedHeight(body);
+    frame->pnlContainer()->setMinimumHeight(0);
+    frame->pnlContainer()->setMaximumHeight(QWIDGETSIZE_MAX);
+    frame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
 template <typename Event>
@@ -276,7 +276,7 @@ TFramePstnEvent::TFramePstnEvent(QWidget *parent) : TFrameSelectedObject(parent)
         group->setObjectName(QString::fromLatin1(name));
         auto *grid = new QGridLayout(group);
         grid->setContentsMargins(4, 2, 4, 2);
-        grid->setVerticalSpacing(0);
+        grid->setVerticalSpacing(2);
         // Columns of four, numbered down each column.
         for (int i = 0; i < columns * 4; ++i) {
             QCheckBox *box = NewBox(group, QStringLiteral("chk%1").arg(first + i));

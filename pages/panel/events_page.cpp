@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -693,6 +694,13 @@ void TFrameEventsPage::BuildEventsGrid()
                 : number + QStringLiteral("-") + QStringLiteral("UNKNOWN PANEL EVENT TYPE");
         FModel->SetCell(r, 0, title);
     }
+    // A translated title longer than the column widens it, so no kind of event is cut short.
+    int titleWidth = kTitleColumnWidth;
+    const QFontMetrics metrics(FsgPanelEvents->font());
+    for (int r = 0; r < rows; ++r)
+        titleWidth = qMax(titleWidth, metrics.horizontalAdvance(FModel->Cell(r, 0)) + 12);
+    FsgPanelEvents->setColumnWidth(0, titleWidth);
+    FsgHeader->setColumnWidth(0, titleWidth);
     FShownCodes.assign(size_t(qMax(0, rows)), {});
 }
 
