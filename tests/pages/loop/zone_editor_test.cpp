@@ -410,3 +410,40 @@ TEST_F(ZoneEditor, CommunicatorGroupsFollowTheBoardsPresence)
         EXPECT_EQ(editor->gbCommunicators()->isVisible(), c.groupShown);
     }
 }
+
+// The walk test sounds the sounders for three seconds only where the panel's firmware can.
+TEST_F(ZoneEditor, TheSoundersBoxFollowsTheFirmware)
+{
+    struct Case
+    {
+        Epanel_Variant variant;
+        const char *firmware;
+        bool shown;
+    };
+    const Case cases[] = {
+        {Epanel_Variant::pvZR652L, "1.10", false},
+        {Epanel_Variant::pvZR652L, "1.12", true},
+        {Epanel_Variant::pvZR652H, "1.14.15", true},
+        {Epanel_Variant::pvZR674H, "1.1", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.firmware));
+        const TZRPanelConfigurationElement *row = nullptr;
+        for (const auto &item : ManagedConfigurations().Items())
+            if (item->PanelVariant() == c.variant &&
+                item->FirmwareVersion().compareTo(TVersionNumber(QString::fromLatin1(c.firmware))) == 0)
+                row = item.get();
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(FWindow->NewInstallation(*row));
+        FFrame = FWindow->Frame(FWindow->Installations()->currentIndex());
+        ASSERT_NE(FFrame, nullptr);
+        FPanel = FCore->CurrentInstallation()->GetPanel(EpanelNet_Type::pntMASTER);
+        ASSERT_NE(FPanel, nullptr);
+        TFrameZonePage *page = OpenZones();
+        ASSERT_NE(page, nullptr);
+        ClickZones(*page, {0});
+        ASSERT_NE(page->ZoneEditor(), nullptr);
+        EXPECT_EQ(page->ZoneEditor()->chkSoundersOn()->isVisible(), c.shown);
+        EXPECT_TRUE(page->ZoneEditor()->chkWalkTest()->isVisible());
+    }
+}
