@@ -17,6 +17,7 @@
 #include "platform/link/serial_port_names.h"
 
 #include "tests/sim/sim_full_panel.h"
+#include "tests/sim/sim_ip_board.h"
 #include "tests/sim/simulated_panel.h"
 
 #include <QComboBox>
@@ -400,4 +401,63 @@ TEST_F(EventsPage, ResetCodesAsksFirst)
     FPrompt.QueueDialogAnswer(mrYes);
     QTest::mouseClick(page->tbtnResetCidSiaMsgToFactory(), Qt::LeftButton);
     EXPECT_EQ(page->Model()->Cell(alarmRow, page->CidColumn()), original);
+}
+
+// The same over the IP board's TCP link: the events pass through to the panel in one batch and
+// come back.
+TEST_F(EventsPage, EventsTravelOverTheTcpLinkToo)
+{
+    sim::InstallSimIpBoard(FSim, 1234, QByteArray(32, '0'));
+    sim::SSimTcpLink pass;
+    pass.followsBoard = true;
+    const uint16_t passPort = FSim.ListenTcp(pass);
+    sim::SSimTcpLink board;
+    board.stuffed = true;
+    board.boardHeader = true;
+    board.followsBoard = true;
+    const uint16_t boardPort = FSim.ListenTcp(board);
+    ASSERT_NE(passPort, 0);
+    ASSERT_NE(boardPort, 0);
+    TCommunicationChannel &channel = *FPanel->ConsoleChannelInUse();
+    channel.SetChannelType(cctTCP);
+    channel.InitCanaleTcp.Host = QStringLiteral("127.0.0.1");
+    channel.InitCanaleTcp.Port = passPort;
+    channel.InitCanaleTcp.BoardPort = boardPort;
+    channel.InitCanaleTcp.BoardCode = 1234;
+    channel.InitCanaleTcp.EncryptionKey = QByteArray(32, '0');
+    channel.InitCanaleTcp.ConnectionTimeoutMs = 2000;
+    TZR640IP &ip = *FPanel->CommunicatorIP();
+    ip.PassThroughPort = passPort;
+    ip.IpBoardPort = boardPort;
+    ip.IpBoardCode = 1234;
+
+    TFrameEventsPage *page = OpenEvents();
+    ASSERT_NE(page, nullptr);
+    const int warningRow = page->RowOfKind(EPanelEvent_Type::pePANEL_WARNING);
+    const int ip1 = page->DestinationColumn(EPanelCommunicator_Type::pcIP, 0);
+    ClickCell(*page, warningRow, ip1);
+    ClickCell(*page, warningRow, page->CidColumn());
+    auto *cid = page->sgPanelEvents()->findChild<QLineEdit *>(QStringLiteral("eCid"));
+    ASSERT_NE(cid, nullptr);
+    cid->selectAll();
+    QTest::keyClicks(cid, QStringLiteral("2b7"));
+    ClickCell(*page, warningRow, 0);
+    FPrompt.QueueKeypadAnswer({mrOk, kInstallerCode, -1});
+    QTest::mouseClick(page->tbtnDownloadEvents(), Qt::LeftButton);
+    ASSERT_TRUE(FPrompt.Dialogs().empty()) << FPrompt.Dialogs().back().Text.toStdString();
+    const std::vector<uint16_t> words = Words();
+    EXPECT_EQ(std::count(words.begin(), words.end(), sim::kWritingEnd), 1);
+    const std::vector<SEventState> sent = AllEvents();
+    for (int i = 0; i < FPanel->NUM_EVENTS(); ++i) {
+        TZRComm_Event *e = FPanel->Events(i);
+        std::fill(e->Targets_Mask.begin(), e->Targets_Mask.end(), false);
+        if (e->CommType() == EPanelCommunicator_Type::pcPSTN)
+            e->CidCode = 0;
+    }
+    FPrompt.QueueKeypadAnswer({mrOk, kInstallerCode, -1});
+    QTest::mouseClick(page->tbtnUploadEvents(), Qt::LeftButton);
+    ASSERT_TRUE(FPrompt.Dialogs().empty()) << FPrompt.Dialogs().back().Text.toStdString();
+    EXPECT_TRUE(AllEvents() == sent);
+    EXPECT_EQ(page->Model()->Cell(warningRow, ip1), "x");
+    EXPECT_EQ(page->Model()->Cell(warningRow, page->CidColumn()), "2B7");
 }
