@@ -449,7 +449,7 @@ void TFramePstnEventManagerZR652::DataToForm()
                 box->setText(QString::number(n) +
                              (entry->Behaviour() == halvec::EAddBkEntryBehaviour_Type::pbNONE ? QStringLiteral("!")
                                                                                              : QString()));
-                box->setToolTip(entry->name() + QStringLiteral("|") + entry->number);
+                box->setToolTip(BalloonHintText(entry->name(), entry->number));
             }
         }
         QComboBox *combo = gui->cmbMessage();

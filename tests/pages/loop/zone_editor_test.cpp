@@ -4,6 +4,7 @@
 
 #include "app/app_test_support.h"
 
+#include "app/framework/gui_shared.h"
 #include "app/framework/new_panel_dialog.h"
 #include "app/framework/spin_edit.h"
 #include "app/installation_frame.h"
@@ -175,7 +176,7 @@ TEST_F(ZoneEditor, AnEditedZoneSurvivesSendReadSaveAndReopen)
     TFramePstnEvent *pstn = editor->PstnEvent();
     ASSERT_NE(pstn->TheManager(), nullptr);
     EXPECT_EQ(pstn->NumberBox(1)->text(), "1");
-    EXPECT_EQ(pstn->NumberBox(1)->toolTip(), "Owner|0123456");
+    EXPECT_EQ(pstn->NumberBox(1)->toolTip(), BalloonHintText("Owner", "0123456"));
     EXPECT_EQ(pstn->NumberBox(3)->text(), "3!");
     EXPECT_EQ(pstn->NumberBox(2)->text(), "x");
     for (int n = 1; n <= TFramePstnEvent::kNumbers; ++n)
