@@ -461,3 +461,33 @@ TEST_F(EventsPage, EventsTravelOverTheTcpLinkToo)
     EXPECT_EQ(page->Model()->Cell(warningRow, ip1), "x");
     EXPECT_EQ(page->Model()->Cell(warningRow, page->CidColumn()), "2B7");
 }
+
+// A board that is not on has no destination columns and none of its own transfers: without
+// the PSTN board nothing goes through the panel's bridge; without the IP board its options hide.
+TEST_F(EventsPage, ABoardThatIsNotOnHasNoColumnsAndNoTransfersOfItsOwn)
+{
+    FPanel->CommunicatorPSTN()->Presence = Epresence_Type::prtPRESENT_NOT_ENABLED;
+    TFrameEventsPage *page = OpenEvents();
+    ASSERT_NE(page, nullptr);
+    for (int e = 0; e < TZR640Pstn::kAddressBookEntries; ++e)
+        EXPECT_TRUE(page->sgPanelEvents()->isColumnHidden(page->DestinationColumn(EPanelCommunicator_Type::pcPSTN, e)))
+            << e;
+    EXPECT_TRUE(page->sgHeader()->isColumnHidden(1)) << "the PSTN header has no width";
+    EXPECT_TRUE(page->gbIpCommOptions()->isVisible());
+
+    FPrompt.QueueKeypadAnswer({mrOk, kInstallerCode, -1});
+    QTest::mouseClick(page->tbtnDownloadEvents(), Qt::LeftButton);
+    ASSERT_TRUE(FPrompt.Dialogs().empty()) << FPrompt.Dialogs().back().Text.toStdString();
+    FPrompt.QueueKeypadAnswer({mrOk, kInstallerCode, -1});
+    QTest::mouseClick(page->tbtnUploadEvents(), Qt::LeftButton);
+    ASSERT_TRUE(FPrompt.Dialogs().empty()) << FPrompt.Dialogs().back().Text.toStdString();
+    const std::vector<uint16_t> words = Words();
+    for (const uint16_t word : {sim::kPeripheralProgramming, sim::kStartBridgeRead, sim::kPacketBridgeRead})
+        EXPECT_EQ(std::count(words.begin(), words.end(), word), 0) << std::hex << word;
+    EXPECT_EQ(std::count(words.begin(), words.end(), sim::kWritingEnd), 1);
+
+    // Without the IP board present, its options are hidden.
+    FPanel->CommunicatorIP()->Presence = Epresence_Type::prtNOT_PRESENT;
+    page->ComputeVisibility();
+    EXPECT_FALSE(page->gbIpCommOptions()->isVisible());
+}
