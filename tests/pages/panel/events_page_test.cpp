@@ -241,6 +241,19 @@ TEST_F(EventsPage, TheTableShowsARowPerKindAndAColumnPerUsableDestination)
         EXPECT_EQ(page->Model()->Cell(c.row, c.column) != before, c.toggles);
     }
 
+    // The message of a row whose first event is the board's own is not the page's to change.
+    const int boardRow = page->RowOfKind(EPanelEvent_Type::peAUTO_LOGIC_FAULT);
+    ASSERT_GE(boardRow, 0);
+    ASSERT_FALSE(page->RowMap()[size_t(boardRow + 1)].events.empty());
+    EXPECT_NE(page->RowMap()[size_t(boardRow + 1)].events.front()->evtOwner(), EEventOwner_Type::evoPANEL);
+    ClickCell(*page, boardRow, page->MessageColumn());
+    EXPECT_EQ(page->sgPanelEvents()->findChild<QComboBox *>(QStringLiteral("cmbMessage")), nullptr);
+    ClickCell(*page, alarmRow, page->MessageColumn());
+    auto *message = page->sgPanelEvents()->findChild<QComboBox *>(QStringLiteral("cmbMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->currentText(), page->Model()->Cell(alarmRow, page->MessageColumn()));
+    ClickCell(*page, alarmRow, 0);
+
     // A title click toggles every row the destination accepts, and no other.
     const QString faultBefore = page->Model()->Cell(faultRow, pstn9);
     const QString alarmBefore = page->Model()->Cell(alarmRow, pstn9);
