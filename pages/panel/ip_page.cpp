@@ -241,7 +241,9 @@ void TFrameIpPage::BuildControls()
     FeEncriptionKey = NewEdit(FgbGeneral, "eEncriptionKey", kKeyLength);
     // The key is a secret: shown as it is only while it is being typed.
     FeEncriptionKey->setEchoMode(QLineEdit::PasswordEchoOnEdit);
-    FeEncriptionKey->setMinimumWidth(FeEncriptionKey->fontMetrics().horizontalAdvance(QString(kKeyLength + 2, QLatin1Char('D'))));
+    // Wide enough for the 32 characters, or their 32 masks.
+    FeEncriptionKey->setMinimumWidth(
+        FeEncriptionKey->fontMetrics().horizontalAdvance(QString(kKeyLength + 4, QChar(0x25CF))));
     generalForm->addRow(FlblMacAddress, FlblMacAddressValue);
     generalForm->addRow(FlblVerFirmware, FlblVerFirmwareValue);
     generalForm->addRow(FlblVerBoot, FlblVerBootValue);

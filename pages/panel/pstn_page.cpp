@@ -261,6 +261,8 @@ void TFramePSTNPage::BuildControls()
     FlvAddressBook = NewList(FgbAddressBook, "lvAddressBook");
     FlvAddressBook->setColumnCount(3);
     FlvAddressBook->setItemDelegate(new TAddressBookDelegate(FlvAddressBook));
+    // The numbers sit under their group headers without an indent, so the Id column fits.
+    FlvAddressBook->setIndentation(0);
     FlvAddressBook->viewport()->installEventFilter(this);
     FlvAddressBook->installEventFilter(this);
     FsbRightScrollArea = new QScrollArea(FgbAddressBook);

@@ -48,6 +48,7 @@ namespace {
 constexpr int kLabelLength = 20;
 constexpr int kMeterRange = 150;
 constexpr int kRecordTick_ms = 50;
+constexpr int kDecoderSilence_ms = 10000;
 
 QToolButton *AudioButton(QWidget *parent, const char *name, int image20)
 {
@@ -109,7 +110,18 @@ SPcmSound DecodeWithPlatform(const QString &fileName, qint64 maxSeconds, QString
     QAudioDecoder decoder;
     QEventLoop loop;
     bool failed = false;
+    // A decoder that goes silent is given up after a while.
+    QTimer silence;
+    silence.setSingleShot(true);
+    silence.setInterval(kDecoderSilence_ms);
+    QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
+        failed = true;
+        error = QStringLiteral("the audio decoder stopped answering");
+        decoder.stop();
+        loop.quit();
+    });
     QObject::connect(&decoder, &QAudioDecoder::bufferReady, &loop, [&] {
+        silence.start();
         const QAudioBuffer buffer = decoder.read();
         if (!buffer.isValid())
             return;
@@ -146,6 +158,7 @@ SPcmSound DecodeWithPlatform(const QString &fileName, qint64 maxSeconds, QString
         error = decoder.errorString();
         return {};
     }
+    silence.start();
     loop.exec();
     if (failed || sound.IsEmpty()) {
         if (error.isEmpty())
