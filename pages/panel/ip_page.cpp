@@ -932,8 +932,9 @@ void TFrameIpPage::btnFwUpgradeClick()
                 QStringLiteral("Failed Loading Firmware File") + crlf + fileName + crlf + package.ErrorInfo);
         return;
     }
-    const halvec::TMcuFirmware *board = panel->GetZRFirmware(halvec::EMcuId_Type::mfIP);
-    if (!board) {
+    // The IP board's firmware record is kept by its communicator.
+    const bool boardRecord = IpComm()->FirmwareVersion() || panel->GetZRFirmware(halvec::EMcuId_Type::mfIP);
+    if (!boardRecord) {
         message(halvec::mtInformation, QStringLiteral("Information"), QStringLiteral("Firmware not needed by this panel"));
         return;
     }

@@ -10,7 +10,12 @@
 #include "family/zr_ip_communicator.h"
 
 #include "tests/family/exchange/board_rig.h"
+#include "tests/sim/firmware_package_builder.h"
 #include "tests/sim/sim_ip_board.h"
+
+#include "platform/byte_utils.h"
+
+#include <QTemporaryDir>
 
 #include <QGroupBox>
 #include <QRadioButton>
@@ -304,4 +309,50 @@ TEST_F(IpPage, ABoardResetAsksFirstNamingTheBoard)
     EXPECT_EQ(BoardResets(), 1);
     EXPECT_FALSE(WorkspaceBusy());
     EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
+}
+
+TEST_F(IpPage, TheBoardsFirmwareIsSentOnlyFromAPackageThatHoldsItsImage)
+{
+    LinkOverTcp();
+    ASSERT_NE(OpenPage(), nullptr);
+    FPage->pcTabPages()->setCurrentIndex(TFrameIpPage::tabAdvanced);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const uint16_t product = SwapWord(FPanel->ProductCode());
+    const uint8_t board = FPanel->GetZRFwIdentifier(EMcuId_Type::mfIP);
+    const QByteArray image = sim::DummyFirmwareImage(600, 7);
+    struct Case
+    {
+        const char *what;
+        std::vector<sim::SPackageImage> images;
+        const char *last;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"another board's image only", {{product, uint8_t(board + 1), {1, 2, 3, 4}, image}},
+         "Ip Board Firmware not present in fw pack file", false},
+        {"the board's image", {{product, board, {1, 2, 3, 4}, image}}, "IP Board Firmware Sent Correctly ", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.filePath(QString::fromLatin1(c.what).replace(' ', '_') + ".bin");
+        ASSERT_TRUE(sim::WriteFirmwarePackage(path, c.images));
+        FSim.WithImage([](sim::SSimPanelImage &simImage) { simImage.ipBoard.firmwarePages.clear(); });
+        const size_t dialogs = FPrompt.Dialogs().size();
+        FPrompt.QueueDialogAnswer(mrYes); // the warning
+        FPrompt.QueueDialogAnswer(mrYes); // the versions, before flashing
+        AnswerFileDialog(path);
+        QTest::mouseClick(FPage->btnFwUpgrade(), Qt::LeftButton);
+        const QStringList texts = DialogTexts(dialogs);
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_TRUE(texts.front().startsWith("The firmware update operation might also reset the board"));
+        EXPECT_TRUE(texts.back().startsWith(QString::fromLatin1(c.last))) << texts.back().toStdString();
+        if (c.sent) {
+            EXPECT_TRUE(texts.at(texts.size() - 2).startsWith("Firmware on File: 1.2.3.4"));
+        }
+        size_t pages = 0;
+        FSim.WithImage([&](sim::SSimPanelImage &simImage) { pages = simImage.ipBoard.firmwarePages.size(); });
+        EXPECT_EQ(pages > 0, c.sent);
+        EXPECT_FALSE(WorkspaceBusy());
+    }
 }
