@@ -356,3 +356,22 @@ TEST_F(IpPage, TheBoardsFirmwareIsSentOnlyFromAPackageThatHoldsItsImage)
         EXPECT_FALSE(WorkspaceBusy());
     }
 }
+
+TEST_F(IpPage, ABoardNotPresentKeepsItsReceiversOffAndSaysWhereToEnableIt)
+{
+    // Over TCP the page opens whatever the communicator's presence.
+    FPanel->ConsoleChannelInUse()->SetChannelType(cctTCP);
+    FPanel->CommunicatorIP()->Presence = Epresence_Type::prtNOT_PRESENT;
+    ASSERT_NE(OpenPage(), nullptr);
+    FPage->pcTabPages()->setCurrentIndex(TFrameIpPage::tabAddressBook);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_FALSE(FPage->gbReceiver(r)->isEnabled()) << r;
+    EXPECT_FALSE(FPage->eAccountCode()->isEnabled());
+    EXPECT_FALSE(FPage->chkSupervision()->isEnabled());
+    EXPECT_TRUE(FPage->gbAddressBook()->isEnabled());
+    EXPECT_TRUE(FPage->gbAddressBook()->toolTip().contains("Enable the IP communicator from general options page"));
+    // What the disabled controls show is not written back.
+    FPage->eRecIpAddress(0)->setIpAddress(QStringLiteral("10.9.9.9"));
+    FPage->FormToData();
+    EXPECT_NE(FPanel->CommunicatorIP()->Receiver(0)->number, "10.9.9.9");
+}
