@@ -28,16 +28,16 @@ namespace {
 
 // A 16-bit stereo WAV at 44.1 kHz: one second of a 100 Hz hum, then one second of a 1 kHz
 // tone, each at 60 % of full scale.
-QByteArray TestToneWav()
+QByteArray TestToneWav(int rate = 44100, int channels = 2, int seconds = 2)
 {
-    constexpr int rate = 44100;
     QByteArray data;
-    for (int i = 0; i < 2 * rate; ++i) {
+    for (int i = 0; i < seconds * rate; ++i) {
         const double hz = i < rate ? 100.0 : 1000.0;
         const auto v = static_cast<int16_t>(std::lround(0.6 * 32767 * std::sin(2 * std::numbers::pi * hz * i / rate)));
         char sample[2];
         qToLittleEndian(v, sample);
-        data.append(sample, 2).append(sample, 2);
+        for (int c = 0; c < channels; ++c)
+            data.append(sample, 2);
     }
     const auto le32 = [](uint32_t v) {
         char b[4];
@@ -49,8 +49,9 @@ QByteArray TestToneWav()
         qToLittleEndian(v, b);
         return QByteArray(b, 2);
     };
-    QByteArray wav = "RIFF" + le32(uint32_t(36 + data.size())) + "WAVEfmt " + le32(16) + le16(1) + le16(2) +
-                     le32(rate) + le32(rate * 4) + le16(4) + le16(16) + "data" + le32(uint32_t(data.size()));
+    QByteArray wav = "RIFF" + le32(uint32_t(36 + data.size())) + "WAVEfmt " + le32(16) + le16(1) +
+                     le16(uint16_t(channels)) + le32(uint32_t(rate)) + le32(uint32_t(rate * 2 * channels)) +
+                     le16(uint16_t(2 * channels)) + le16(16) + "data" + le32(uint32_t(data.size()));
     return wav + data;
 }
 
@@ -77,7 +78,8 @@ protected:
         ASSERT_TRUE(FFolder.isValid());
     }
 
-    TFramePSTNmessageEntry *SelectMessage(int message)
+    // Clicks the message's item (with Ctrl held to add it to the selection).
+    TFramePSTNmessageEntry *SelectMessage(int message, bool add = false)
     {
         QTreeWidget *list = FPage->lvMessages();
         QTreeWidgetItem *item = list->topLevelItem(message);
@@ -85,7 +87,8 @@ protected:
         if (!item)
             return nullptr;
         list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, add ? Qt::ControlModifier : Qt::KeyboardModifiers(),
+                          list->visualItemRect(item).center());
         return FPage->TheFrameMexEntry();
     }
 
@@ -211,4 +214,21 @@ TEST_F(VoiceMessages, WithoutAnAudioInputARecordingLeavesTheMessageAsItWas)
     FPrompt.QueueDialogAnswer(mrOk);
     QTest::mouseClick(editor->btnStop(), Qt::LeftButton);
     EXPECT_FALSE(editor->Recording());
+}
+
+TEST_F(VoiceMessages, SeveralMessagesGetOneSoundCutToTheShortestOfThem)
+{
+    TZR640Pstn &pstn = *FPanel->CommunicatorPSTN();
+    ASSERT_GT(pstn.VoiceMessage(0)->maxDuration_ms, pstn.VoiceMessage(9)->maxDuration_ms);
+    SelectMessage(0);
+    TFramePSTNmessageEntry *editor = SelectMessage(9, true);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->linkedMexEntryCount(), 2);
+    EXPECT_EQ(editor->MaxRecordDuration(), pstn.VoiceMessage(9)->maxDuration_ms);
+    // Eight seconds of 8 kHz mono: longer than the shorter message may hold.
+    WhenFileDialog(WriteFile(QStringLiteral("long.wav"), TestToneWav(8000, 1, 8)));
+    QTest::mouseClick(editor->btnImport(), Qt::LeftButton);
+    const QByteArray samples = TZR652AudioFile::SamplesOfWav(pstn.VoiceMessage(9)->wavData, 1000000);
+    EXPECT_EQ(samples.size(), pstn.VoiceMessage(9)->maxDuration_ms * 8);
+    EXPECT_EQ(pstn.VoiceMessage(0)->wavData, pstn.VoiceMessage(9)->wavData);
 }
