@@ -505,6 +505,8 @@ bool TFramePSTNmessageEntry::ImportFile(const QString &fileName)
     }
     FormToData();
     DataToForm();
+    // The installer hears the message as the board will play it.
+    btnPlayClick();
     return true;
 }
 
