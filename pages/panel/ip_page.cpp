@@ -127,8 +127,6 @@ int DecimalOf(const QLineEdit *edit)
     return ok ? value : 0;
 }
 
-enum class EKeyRule { Decimal, Hex };
-
 } // namespace
 
 TFramePageSimple *NewIpPage(TFrameInstallation *frame)
