@@ -69,8 +69,8 @@ QTreeWidget *MakeList(QWidget *parent, const char *name, bool checkable)
     list->setSelectionMode(checkable ? QAbstractItemView::SingleSelection : QAbstractItemView::NoSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setColumnWidth(0, 120);
-    list->setColumnWidth(1, 100);
-    list->setColumnWidth(2, 100);
+    list->setColumnWidth(1, 130);
+    list->setColumnWidth(2, 130);
     return list;
 }
 
@@ -128,8 +128,8 @@ TFirmwareUpgradeTab::TFirmwareUpgradeTab(TFramePanelDetails *page, QWidget *pare
     upgradeRow->addWidget(FbtnUpgradeFirmware, 0, Qt::AlignTop);
     auto *column = new QVBoxLayout(FgbFwUpgrade);
     column->addLayout(fileRow);
-    column->addWidget(FlvFwToUpgrade, 1);
-    column->addLayout(upgradeRow, 1);
+    column->addWidget(FlvFwToUpgrade, 2);
+    column->addLayout(upgradeRow, 3);
     auto *sheet = new QVBoxLayout(this);
     sheet->addWidget(FgbFwUpgrade);
 
@@ -170,18 +170,24 @@ void TFirmwareUpgradeTab::UpdateUpgradeButton()
     FbtnUpgradeFirmware->setEnabled(!FbtnUpgradeFirmware->isHidden() && ticked && !FRealTime);
 }
 
-int TFirmwareUpgradeTab::EntryFor(const TFWPackage &package, EMcuId_Type kind) const
+int TFirmwareUpgradeTab::EntryFor(const std::vector<SFirmwarePackageEntry> &entries, EMcuId_Type kind) const
 {
     const TZRPanel *panel = FPage->linkedPanel();
     if (!panel)
         return -1;
-    return package.FindFirmware(SwapWord(panel->ProductCode()), panel->GetZRFwIdentifier(kind));
+    // The package holds the product code with its bytes the other way round.
+    const uint16_t productCode = SwapWord(panel->ProductCode());
+    const uint8_t id = panel->GetZRFwIdentifier(kind);
+    for (size_t e = 0; e < entries.size(); ++e)
+        if (entries[e].ProductCode == productCode && entries[e].FwIdentifier == id)
+            return int(e);
+    return -1;
 }
 
-QString TFirmwareUpgradeTab::VersionOnFile(const TFWPackage &package, EMcuId_Type kind) const
+QString TFirmwareUpgradeTab::VersionOnFile(const std::vector<SFirmwarePackageEntry> &entries, EMcuId_Type kind) const
 {
-    const int entry = EntryFor(package, kind);
-    return entry < 0 ? CaricaStringa("Not present") : EntryVersion(package.Entries()[size_t(entry)]);
+    const int entry = EntryFor(entries, kind);
+    return entry < 0 ? CaricaStringa("Not present") : EntryVersion(entries[size_t(entry)]);
 }
 
 QString TFirmwareUpgradeTab::DetectedText(const TMcuFirmware &record) const
@@ -189,7 +195,19 @@ QString TFirmwareUpgradeTab::DetectedText(const TMcuFirmware &record) const
     return FMarker + FourParts(record.Version()) + FMarker;
 }
 
-void TFirmwareUpgradeTab::FillLists(const TFWPackage &package)
+void TFirmwareUpgradeTab::ShowVersionsAndPackage(std::vector<std::unique_ptr<TMcuFirmware>> records,
+                                                 const std::vector<SFirmwarePackageEntry> &entries,
+                                                 const QString &fileName)
+{
+    FtmpFirmwaresList = std::move(records);
+    FMarker.clear();
+    FbtnUpgradeFirmware->setVisible(true);
+    FPackageFile = fileName;
+    FeFirmwarePackageFile->setText(fileName);
+    FillLists(entries);
+}
+
+void TFirmwareUpgradeTab::FillLists(const std::vector<SFirmwarePackageEntry> &entries)
 {
     const TZRPanel *panel = FPage->linkedPanel();
     FFilling = true;
@@ -205,12 +223,12 @@ void TFirmwareUpgradeTab::FillLists(const TFWPackage &package)
         auto *row = new QTreeWidgetItem(FlvFwToUpgrade);
         row->setText(0, McuIdToText(kind));
         row->setText(1, DetectedText(**found));
-        row->setText(2, VersionOnFile(package, EMcuId_Type(kind)));
+        row->setText(2, VersionOnFile(entries, EMcuId_Type(kind)));
     }
     for (size_t i = 0; i < FtmpFirmwaresList.size(); ++i) {
         const TMcuFirmware &record = *FtmpFirmwaresList[i];
         const EMcuId_Type kind = record.Mcu_Id();
-        if (EntryFor(package, kind) < 0)
+        if (EntryFor(entries, kind) < 0)
             continue;
         QString caption;
         switch (kind) {
@@ -236,7 +254,7 @@ void TFirmwareUpgradeTab::FillLists(const TFWPackage &package)
         row->setCheckState(0, Qt::Unchecked);
         row->setText(0, caption);
         row->setText(1, DetectedText(record));
-        row->setText(2, VersionOnFile(package, kind));
+        row->setText(2, VersionOnFile(entries, kind));
         row->setData(0, kKindRole, int(kind));
         row->setData(0, kIndexRole, record.Idx());
     }
@@ -278,7 +296,7 @@ void TFirmwareUpgradeTab::btnBrowseFwFileClick()
         Dialog(mtInformation, CaricaStringa("Information"), CaricaStringa("Firmware File Loaded Correctly"));
         FPackageFile = file;
         FeFirmwarePackageFile->setText(file);
-        FillLists(package);
+        FillLists(package.Entries());
     } catch (const std::exception &error) {
         ShowExceptionReport(error, QStringLiteral("TFramePanelDetails.btnBrowseFwFileClick"), true);
     }

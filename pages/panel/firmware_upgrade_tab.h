@@ -6,6 +6,7 @@
 // installation frame's link worker with its progress bar.
 
 #include "family/exchange/firmware_upgrade.h"
+#include "family/files/firmware_package.h"
 
 #include "platform/model/mcu_firmware.h"
 
@@ -25,7 +26,6 @@ class QTreeWidgetItem;
 namespace zrc {
 
 class TFramePanelDetails;
-class TFWPackage;
 
 class TFirmwareUpgradeTab : public QWidget
 {
@@ -45,6 +45,11 @@ public:
     void btnBrowseFwFileClick();
     void btnUpgradeFirmwareClick();
 
+    // The lists as a version read and a package leave them (the page's own browse, and the
+    // screenshots, which have no panel to read).
+    void ShowVersionsAndPackage(std::vector<std::unique_ptr<halvec::TMcuFirmware>> records,
+                                const std::vector<SFirmwarePackageEntry> &entries, const QString &fileName);
+
     // The flash list of the ticked rows in the order they are flashed (exposed for the tests).
     std::vector<SFlashTableItem> TickedFlashList(const TFWPackage &package) const;
 
@@ -56,12 +61,12 @@ public:
     QToolButton *btnUpgradeFirmware() const { return FbtnUpgradeFirmware; }
 
 private:
-    void FillLists(const TFWPackage &package);
+    void FillLists(const std::vector<SFirmwarePackageEntry> &entries);
     void lvFirmwareUpgradeListItemChecked(QTreeWidgetItem *item);
     void UpdateUpgradeButton();
     // The package's entry for a controller kind of this panel; -1 when none.
-    int EntryFor(const TFWPackage &package, halvec::EMcuId_Type kind) const;
-    QString VersionOnFile(const TFWPackage &package, halvec::EMcuId_Type kind) const;
+    int EntryFor(const std::vector<SFirmwarePackageEntry> &entries, halvec::EMcuId_Type kind) const;
+    QString VersionOnFile(const std::vector<SFirmwarePackageEntry> &entries, halvec::EMcuId_Type kind) const;
     QString DetectedText(const halvec::TMcuFirmware &record) const;
 
     TFramePanelDetails *FPage;

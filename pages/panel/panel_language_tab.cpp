@@ -81,8 +81,9 @@ TPanelLanguageTab::TPanelLanguageTab(TFramePanelDetails *page, QWidget *parent) 
     FeLanguage2 = new QLineEdit(FgbLoadedLanguages);
     FeLanguage2->setObjectName(QStringLiteral("eLanguage2"));
     FeLanguage2->setReadOnly(true);
-    FbtnLang1Change = MakeButton(FgbLoadedLanguages, "btnLang1Change", 50);
-    FbtnLang2Change = MakeButton(FgbLoadedLanguages, "btnLang2Change", 50);
+    // The pencil of the shared list: the slot's language is replaced.
+    FbtnLang1Change = MakeButton(FgbLoadedLanguages, "btnLang1Change", 53);
+    FbtnLang2Change = MakeButton(FgbLoadedLanguages, "btnLang2Change", 53);
     FimgArrow1 = MakeArrow(FgbLoadedLanguages, "imgArrow1");
     FimgArrow2 = MakeArrow(FgbLoadedLanguages, "imgArrow2");
     FimgArrow3 = MakeArrow(FgbLoadedLanguages, "imgArrow3");
