@@ -107,6 +107,7 @@ TScreenSaverTab::TScreenSaverTab(TFramePanelDetails *page, QWidget *parent) : QW
         lines->addWidget(edit, i, 1);
         lines->addWidget(combo, i, 2);
         connect(edit, &QLineEdit::textChanged, this, [this, i]() { LineChanged(i); });
+        connect(combo, &QComboBox::activated, this, [this, i]() { FEffectChosen[size_t(i)] = true; });
     }
     lines->setColumnStretch(3, 1);
     FpbxLcdDisplay = new TLcdPreview(FgbScreenSaverMessage);
@@ -184,6 +185,7 @@ void TScreenSaverTab::DataToForm()
             text.chop(1);
         FeLinea[size_t(i)]->setText(text);
         FillEffects(FcmbLinea[size_t(i)], line ? int(line->Effects) : 0);
+        FEffectChosen[size_t(i)] = false;
     }
     UpdatePreview();
 }
@@ -194,13 +196,16 @@ void TScreenSaverTab::FormToData()
         return;
     TScreenSaverMsg &message = *FPage->linkedPanel()->ScreenSaverMsg();
     const LcdCharset &lcd = TheLcdCharset();
+    // Only what the user changed goes back: a read may have changed the model meanwhile.
     for (int i = 0; i < kLines && size_t(i) < message.Lines.size(); ++i) {
         SScreenSaverMsgLine &line = message.Lines[size_t(i)];
-        QByteArray bytes = lcd.ConvertUnicodeToCodePage(FeLinea[size_t(i)]->text()).left(kLineLength);
-        bytes.append(QByteArray(kLineLength - bytes.size(), ' '));
-        line.MainLine = bytes;
+        if (FeLinea[size_t(i)]->isModified()) {
+            QByteArray bytes = lcd.ConvertUnicodeToCodePage(FeLinea[size_t(i)]->text()).left(kLineLength);
+            bytes.append(QByteArray(kLineLength - bytes.size(), ' '));
+            line.MainLine = bytes;
+        }
         const QVariant effect = FcmbLinea[size_t(i)]->currentData();
-        if (effect.isValid())
+        if (FEffectChosen[size_t(i)] && effect.isValid())
             line.Effects = static_cast<ELineFX_Type>(effect.toInt());
     }
 }
@@ -211,9 +216,11 @@ void TScreenSaverTab::LineChanged(int i)
     const QString shown = ValidateLCDString(edit->text());
     if (shown != edit->text()) {
         const int cursor = edit->cursorPosition();
+        const bool modified = edit->isModified();
         const QSignalBlocker blocker(edit);
         edit->setText(shown);
         edit->setCursorPosition(cursor);
+        edit->setModified(modified);
     }
     UpdatePreview();
 }

@@ -83,6 +83,8 @@ private:
     QGroupBox *FgbScreenSaverMessage;
     std::array<QLineEdit *, kLines> FeLinea{};
     std::array<QComboBox *, kLines> FcmbLinea{};
+    // The effects the user chose since the sheet last showed the model.
+    std::array<bool, kLines> FEffectChosen{};
     TLcdPreview *FpbxLcdDisplay;
     QToolButton *FbtnDownloadWelcomeMsg;
     QToolButton *FbtnUploadWelcomeMsg;

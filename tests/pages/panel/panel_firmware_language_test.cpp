@@ -476,7 +476,7 @@ TEST_F(PanelFirmwareJourney, TheScreenSaverIsEditedPreviewedSentAndReadBack)
     TScreenSaverTab *tab = FPage->ScreenSaverTab();
     // The preview of an empty message: 160 cells of unlit dots.
     for (int i = 0; i < TScreenSaverTab::kLines; ++i)
-        tab->eLinea(i)->clear();
+        tab->eLinea(i)->setText(QString());
     const auto litDots = [&](int cell) {
         const QImage shot = tab->pbxLcdDisplay()->grab().toImage();
         int lit = 0;
@@ -497,13 +497,18 @@ TEST_F(PanelFirmwareJourney, TheScreenSaverIsEditedPreviewedSentAndReadBack)
 
     tab->eLinea(1)->setFocus();
     QTest::keyClicks(tab->eLinea(1), QStringLiteral("Hello"));
-    tab->cmbLinea(1)->setCurrentIndex(tab->cmbLinea(1)->findData(int(ELineFX_Type::lfxBLINK)));
+    ASSERT_TRUE(ChooseItem(tab->cmbLinea(1), QStringLiteral("Blink")));
     EXPECT_EQ(tab->pbxLcdDisplay()->Text().mid(40, 40), QStringLiteral("Hello").leftJustified(40));
     EXPECT_GT(litDots(41), 0) << "the H is lit";
     EXPECT_EQ(litDots(46), 0);
 
+    // A line the user left alone keeps what the model holds, even when the model changed
+    // after the sheet showed it.
+    const QByteArray kept = QByteArray("From the panel").leftJustified(40, ' ');
+    FPanel->ScreenSaverMsg()->Lines[0].MainLine = kept;
     TypeInstallerCode();
     QTest::mouseClick(tab->btnUploadWelcomeMsg(), Qt::LeftButton);
+    EXPECT_EQ(FPanel->ScreenSaverMsg()->Lines[0].MainLine, kept);
     const SScreenSaverMsgLine &line = FPanel->ScreenSaverMsg()->Lines[1];
     EXPECT_EQ(line.MainLine, QByteArray("Hello").leftJustified(40, ' '));
     EXPECT_EQ(line.Effects, ELineFX_Type::lfxBLINK);
