@@ -39,6 +39,44 @@ namespace {
 
 const SLpcGuardPatterns kSimGuards{sim::kSimEraseGuard, sim::kSimBootGuard, sim::kSimStartGuard, true};
 
+// A language folder of the test's own in place of the program's while it lives: the English
+// texts of the ZR687 as a second language, DEUTSCH, with its other images.
+class TLanguageFolder
+{
+public:
+    explicit TLanguageFolder(const TZRPanel &panel) : FOld(PanelLanguageFolder())
+    {
+        SetPanelLanguageFolder(FDir.path() + QLatin1Char('/'));
+        const QString suffix = TZrDataDefaultMapper::GetPanelLanguageFilesSuffix(
+            panel.PanelVariant(), panel.GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version());
+        QFile english(FOld + QStringLiteral("ENGLISH/ENGLISH_ZR687-1_3_4_0.lcd"));
+        if (suffix.isEmpty() || !english.open(QIODevice::ReadOnly))
+            return;
+        QByteArray texts = english.readAll();
+        // The name fills the first 16 characters of the panel's text image.
+        texts.replace("00001=English|", "00001=DEUTSCH         |");
+        QDir(FDir.path()).mkpath(QStringLiteral("DEUTSCH"));
+        FStem = FDir.path() + QStringLiteral("/DEUTSCH/DEUTSCH_") + suffix;
+        ok = Put(".lcd", texts) && Put(".bin", QByteArray(600, 'b')) && Put(".hlp", QByteArray(300, 'h')) &&
+             Put(".rpt", QByteArray(400, 'r'));
+    }
+    ~TLanguageFolder() { SetPanelLanguageFolder(FOld); }
+    bool Remove(const char *extension) { return QFile::remove(FStem + QString::fromLatin1(extension)); }
+
+    bool ok = false;
+
+private:
+    bool Put(const char *extension, const QByteArray &bytes)
+    {
+        QFile file(FStem + QString::fromLatin1(extension));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    QTemporaryDir FDir;
+    QString FOld;
+    QString FStem;
+};
+
 class PanelFirmwareJourney : public MainWindowRig
 {
 protected:
@@ -382,33 +420,8 @@ TEST_F(PanelFirmwareJourney, FactoryDefaultsNameThePanelAndSendNothingOnNo)
 TEST_F(PanelFirmwareJourney, ALanguageIsSentToASlotAndMadeActive)
 {
     Connect();
-    // A language folder of the test's own: the English texts as a second language.
-    QTemporaryDir folder;
-    const QString old = PanelLanguageFolder();
-    SetPanelLanguageFolder(folder.path() + QLatin1Char('/'));
-    struct Restore
-    {
-        QString folder;
-        ~Restore() { SetPanelLanguageFolder(folder); }
-    } restore{old};
-    const QString suffix = TZrDataDefaultMapper::GetPanelLanguageFilesSuffix(
-        FPanel->PanelVariant(), FPanel->GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version());
-    ASSERT_FALSE(suffix.isEmpty());
-    QFile english(old + QStringLiteral("ENGLISH/ENGLISH_ZR687-1_3_4_0.lcd"));
-    ASSERT_TRUE(english.open(QIODevice::ReadOnly)) << english.fileName().toStdString();
-    QByteArray texts = english.readAll();
-    // The name fills the first 16 characters of the panel's text image.
-    texts.replace("00001=English|", "00001=DEUTSCH         |");
-    QDir(folder.path()).mkpath(QStringLiteral("DEUTSCH"));
-    const auto put = [&](const char *extension, const QByteArray &bytes) {
-        QFile file(folder.path() + QStringLiteral("/DEUTSCH/DEUTSCH_") + suffix + QString::fromLatin1(extension));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    };
-    put(".lcd", texts);
-    put(".bin", QByteArray(600, 'b'));
-    put(".hlp", QByteArray(300, 'h'));
-    put(".rpt", QByteArray(400, 'r'));
+    TLanguageFolder folder(*FPanel);
+    ASSERT_TRUE(folder.ok);
 
     FPage->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabPanelLanguage);
     TPanelLanguageTab *tab = FPage->PanelLanguageTab();
@@ -522,6 +535,37 @@ TEST_F(PanelFirmwareJourney, TheScreenSaverIsEditedPreviewedSentAndReadBack)
     QTest::mouseClick(tab->btnDownloadWelcomeMsg(), Qt::LeftButton);
     EXPECT_EQ(tab->eLinea(1)->text(), "Hello");
     EXPECT_EQ(tab->cmbLinea(1)->currentData().toInt(), int(ELineFX_Type::lfxBLINK));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PanelFirmwareJourney, AFailedMainControllerLanguageWriteSendsNothingMoreButRereadsTheNames)
+{
+    Connect();
+    TLanguageFolder folder(*FPanel);
+    ASSERT_TRUE(folder.ok);
+    FPage->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabPanelLanguage);
+    TPanelLanguageTab *tab = FPage->PanelLanguageTab();
+    QTest::mouseClick(tab->btnLang1Change(), Qt::LeftButton);
+    ASSERT_TRUE(ChooseItem(tab->cmbNewLanguage(), QStringLiteral("DEUTSCH")));
+    // The main controller's texts went missing after the language was chosen.
+    ASSERT_TRUE(folder.Remove(".lcd"));
+    const size_t before = FPrompt.Dialogs().size();
+    const int writes = FSim->RequestCount(sim::kWriteBlockPage) + FSim->RequestCount(sim::kWriteSinglePage);
+    const int ends = FSim->RequestCount(sim::kWritingEnd);
+    const int reads = FSim->RequestCount(sim::kReadParameters);
+    TypeInstallerCode();
+    QTest::mouseClick(tab->btnSendLanguageToPanel(), Qt::LeftButton);
+    ASSERT_EQ(FPrompt.Dialogs().size(), before + 1);
+    EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtError);
+    EXPECT_EQ(FSim->RequestCount(sim::kWriteBlockPage) + FSim->RequestCount(sim::kWriteSinglePage), writes);
+    EXPECT_EQ(FSim->RequestCount(sim::kWritingEnd), ends);
+    EXPECT_GE(FSim->RequestCount(sim::kReadParameters), reads + 2) << "the check and the names were read";
+    EXPECT_EQ(tab->eLanguage1()->text(), "ITALIANO");
+    EXPECT_FALSE(WorkspaceBusy());
+    EXPECT_FALSE(FFrame->pbInstallation()->isVisible());
 }
 
 } // namespace
