@@ -382,8 +382,10 @@ void TFirmwareUpgradeTab::btnUpgradeFirmwareClick()
         frame->IncrementPb(1, CaricaStringa("Verifying Connected Panel") + QStringLiteral("..."));
         bool checked = false;
         EmmErrorCode checkCode = mmeNONE;
-        frame->RunOnLinkWorker([&]() { checked = mm->CheckPanelAndVersion(checkCode); });
-        if (!checked && checkCode != mmeWRONG_FIRMWARE_VERSION && checkCode != mmeWRONG_PANEL_ID) {
+        frame->RunOnLinkWorker([&]() { checked = mm->CheckPanelForFirmwareUpgrade(checkCode); });
+        // A panel of another firmware is the usual case here; its code and identity were still
+        // checked. Another panel's identity is the installer's to confirm below.
+        if (!checked && checkCode != mmeWRONG_PANEL_ID) {
             mm->ShowErrorMessageDialog(checkCode, panel, checkCode == mmeCommunication_Aborted ? mtInformation : mtError);
             frame->HidePb();
             return;

@@ -276,12 +276,26 @@ TEST_F(PanelFirmwareJourney, WhatIsRefusedBeforeAnythingIsFlashed)
         std::function<void(PanelFirmwareJourney &)> setUp;
         std::vector<int> answers;
         QString lastText;
+        QString code = QStringLiteral("58314");
+        std::function<void(PanelFirmwareJourney &)> restore = [](PanelFirmwareJourney &) {};
     };
     const Case cases[] = {
         {"another panel on the link, not confirmed",
          [](PanelFirmwareJourney &t) { t.FPanel->InitPanelId(EBrand_Type::pbZIRVANDER, "1234"); }, {mrNo},
          QString()},
         {"an unmanaged main controller image, not confirmed", [](PanelFirmwareJourney &) {}, {mrNo}, QString()},
+        {"a panel of another firmware, with a wrong installer code",
+         [](PanelFirmwareJourney &t) {
+             t.Sim().WithImage([](sim::SSimPanelImage &image) {
+                 sim::SetSimPanelVersion(image, uint8_t(image.version.at(0)), {1, 2, 0});
+             });
+         },
+         {}, QString(), QStringLiteral("11111"),
+         [](PanelFirmwareJourney &t) {
+             t.Sim().WithImage([](sim::SSimPanelImage &image) {
+                 sim::SetSimPanelVersion(image, uint8_t(image.version.at(0)), {1, 3, 4});
+             });
+         }},
         {"a repeater that cannot take the image",
          [](PanelFirmwareJourney &t) {
              t.Sim().WithImage([](sim::SSimPanelImage &image) { image.full.repeaterVersion[1] = 4; });
@@ -299,7 +313,8 @@ TEST_F(PanelFirmwareJourney, WhatIsRefusedBeforeAnythingIsFlashed)
         c.setUp(*this);
         const size_t before = FPrompt.Dialogs().size();
         const int requests = FSim->RequestCount();
-        TypeInstallerCode();
+        const size_t keypads = FPrompt.Keypads().size();
+        TypeInstallerCode(c.code);
         for (int answer : c.answers)
             FPrompt.QueueDialogAnswer(answer);
         QTest::mouseClick(tab->btnUpgradeFirmware(), Qt::LeftButton);
@@ -319,6 +334,11 @@ TEST_F(PanelFirmwareJourney, WhatIsRefusedBeforeAnythingIsFlashed)
             EXPECT_TRUE(texts[0].contains(QLatin1String("1234"))) << texts[0].toStdString();
             FPanel->InitPanelId(EBrand_Type::pbZIRVANDER, "0000");
         }
+        if (c.code != QLatin1String("58314")) {
+            EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtError);
+            EXPECT_EQ(FPrompt.Keypads().size(), keypads + 1) << "the code was asked of a panel of another firmware";
+        }
+        c.restore(*this);
         if (unmanaged) {
             EXPECT_TRUE(texts[0].startsWith(
                 QLatin1String("The version on file of Main Controller Firmware could be NOT MANAGED by this software.")));
