@@ -6,7 +6,12 @@
 
 #include "pages/loop/output_channel_editor.h"
 
+#include "family/output_channel_rules.h"
+
+#include <QMetaObject>
 #include <QStringList>
+
+#include <vector>
 
 namespace zrc {
 
@@ -30,9 +35,41 @@ public:
     // The zone texts of the four zone combos: "None", then the panel's zones.
     const QStringList &ZoneList() const { return FZoneList; }
 
+    // What a trigger point's row shows for its values: the device text, the hint, whether the
+    // warning picture replaces the device's and whether the point is valid.
+    struct STriggerPointCheck
+    {
+        QString deviceText;
+        QString hint;
+        bool warning = false;
+        bool valid = false;
+    };
+    STriggerPointCheck CheckTriggerPoint(int point) const;
+
 private:
+    std::vector<TZROutChannel *> ProgrammableChannels() const;
+    SOutputGatePanel GatePanel() const;
+    bool LoopColumnShown() const;
+    int MaxAddressOfLoop(int loopNumber) const;
+    // The panel output in slot 0 (whose enabling the fire NAC outputs share).
+    bool FirstOutputEnabled() const;
+    bool NetherlandsRule() const;
+
+    void ClearZonesAndTriggerPoints();
+    void ClearMatrix();
+    void UpdateTriggerPoint(int point);
+    void TriggerPointChanged(int point, bool addressChanged);
+
+    void MatrixClicked();
+    void ActiveOnDisablementClicked();
+    void BackupPstnClicked();
+    void SetAsNacFireClicked();
+    void EnabledClicked();
+    void NameEdited();
+
     QStringList FZoneList;
-    bool FAttached = false;
+    std::vector<QMetaObject::Connection> FConnections;
+    bool FLoading = false;
 };
 
 } // namespace zrc

@@ -32,6 +32,7 @@ TFrameSounderEvent::TFrameSounderEvent(QWidget *parent, TTonePlayer *player)
     InitBehaviour(false, kRowHeight, false);
     setMinimumWidth(kMinWidth);
     setFixedHeight(kRowHeight);
+    pnlContainer()->setFixedHeight(kRowHeight);
     pnlSelObjName()->hide();
 
     QWidget *body = pnlSelObjBody();

@@ -5,6 +5,10 @@
 
 #include "pages/loop/sounder_event_editor.h"
 
+#include <QMetaObject>
+
+#include <vector>
+
 namespace zrc {
 
 class TFrameSounderEventManagerZR652 : public TGuiManager<TFrameSounderEvent>
@@ -21,8 +25,21 @@ public:
     void DataToForm() override;
     void FormToData() override;
 
+    // The decibels of a volume position; throws EProgramError "Volume_dBValue: Wrong Index"
+    // for a position outside the offered steps.
+    int VolumeDb(int position) const;
+    // What the play button does.
+    void PlayClicked();
+
 private:
-    bool FAttached = false;
+    std::vector<TSoundEvent *> Events() const;
+    void FillChoices();
+    void SetVolumeDefinite(bool definite);
+    void PaintVolume();
+    void VolumeEntered();
+
+    std::vector<QMetaObject::Connection> FConnections;
+    QObject *FEnterFilter = nullptr;
 };
 
 } // namespace zrc
