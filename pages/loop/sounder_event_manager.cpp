@@ -3,6 +3,7 @@
 #include "app/app_text.h"
 #include "app/framework/gui_shared.h"
 #include "app/framework/multi_selection.h"
+#include "pages/loop/editor_form.h"
 #include "pages/loop/tone_player.h"
 
 #include "platform/language_mngr.h"
@@ -188,8 +189,9 @@ void TFrameSounderEventManagerZR652::DataToForm()
     FillChoices();
     SetVolumeDefinite(true);
     if (!events.empty()) {
-        ShowCommonCombo(c.cbbSounderTone, events,
-                        [](const TSoundEvent &e) { return static_cast<int>(e.TheSound->Tone); });
+        editor_form::ShowCombo(gui, c.cbbSounderTone, CollectValues(events, [](const TSoundEvent &e) {
+                                   return QVariant(static_cast<int>(e.TheSound->Tone));
+                               }));
         const std::vector<int> volumes = CollectValues(events, [](const TSoundEvent &e) { return int(e.TheSound->Volume); });
         // A stored step the shared steps do not offer is not shown as another one: the volume
         // then shows no value and is left as it is unless the user sets it.
@@ -200,11 +202,13 @@ void TFrameSounderEventManagerZR652::DataToForm()
         } else {
             SetVolumeDefinite(false);
         }
-        if (ControlShown(c.pnlBeacon)) {
-            ShowCommonCombo(c.cbbBeaconIntensity, events,
-                            [](const TSoundEvent &e) { return static_cast<int>(e.TheSound->BlinkIntensity); });
-            ShowCommonCombo(c.cbbBlinkMode, events,
-                            [](const TSoundEvent &e) { return e.TheSound->BlinkAtHighFreq ? 1 : 0; });
+        if (editor_form::Shown(c.pnlBeacon, gui)) {
+            editor_form::ShowCombo(gui, c.cbbBeaconIntensity, CollectValues(events, [](const TSoundEvent &e) {
+                                       return QVariant(static_cast<int>(e.TheSound->BlinkIntensity));
+                                   }));
+            editor_form::ShowCombo(gui, c.cbbBlinkMode, CollectValues(events, [](const TSoundEvent &e) {
+                                       return QVariant(e.TheSound->BlinkAtHighFreq ? 1 : 0);
+                                   }));
         }
     }
     PaintVolume();
@@ -226,16 +230,16 @@ void TFrameSounderEventManagerZR652::FormToData()
     TFrameSounderEvent *gui = TheGui();
     const auto &c = gui->Controls();
     const std::vector<TSoundEvent *> events = Events();
-    if (const std::optional<QVariant> tone = ComboValue(c.cbbSounderTone))
+    if (const std::optional<QVariant> tone = editor_form::Combo(gui, c.cbbSounderTone))
         for (TSoundEvent *e : events)
             e->TheSound->Tone = static_cast<ECantaraTone_Type>(tone->toInt());
-    if (ControlShown(c.trckbrSounderVolume) && gui->FVolumeDefinite && !gui->FVolumeSteps.empty())
+    if (editor_form::Shown(c.trckbrSounderVolume, gui) && gui->FVolumeDefinite && !gui->FVolumeSteps.empty())
         for (TSoundEvent *e : events)
             e->TheSound->Volume = static_cast<uint8_t>(c.trckbrSounderVolume->value());
-    if (const std::optional<QVariant> blink = ComboValue(c.cbbBlinkMode))
+    if (const std::optional<QVariant> blink = editor_form::Combo(gui, c.cbbBlinkMode))
         for (TSoundEvent *e : events)
             e->TheSound->BlinkAtHighFreq = blink->toInt() == 1;
-    if (const std::optional<QVariant> intensity = ComboValue(c.cbbBeaconIntensity))
+    if (const std::optional<QVariant> intensity = editor_form::Combo(gui, c.cbbBeaconIntensity))
         for (TSoundEvent *e : events) {
             e->TheSound->BlinkIntensity = static_cast<uint8_t>(intensity->toInt());
             e->TheSound->Blink = e->TheSound->BlinkIntensity != 0;
