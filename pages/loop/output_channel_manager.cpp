@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -349,6 +350,22 @@ void TFrameCanaleUscitaManagerZR652::ComputeVisibility()
             anyInRow = anyInRow || shown;
         }
         c.lblMatrixRow[r]->setVisible(anyInRow);
+    }
+    // The flags that show close up, two a row.
+    if (auto *grid = qobject_cast<QGridLayout *>(c.GridPanel2->layout())) {
+        const std::initializer_list<QCheckBox *> flags{c.chkSetAsNacFire, c.chkActiveOnDisablement, c.chkSilenceable,
+                                                       c.chkBackupPstn,   c.chkMonostable,          c.chkClassChange,
+                                                       c.chkUsePanelSettings};
+        for (QCheckBox *box : flags)
+            grid->removeWidget(box);
+        int n = 0;
+        for (QCheckBox *box : flags)
+            if (!box->isHidden()) {
+                grid->addWidget(box, n / 2, n % 2);
+                ++n;
+            } else {
+                grid->addWidget(box, 10, 0);
+            }
     }
     gui->pnlContainer()->setFixedHeight(gui->NeededHeight());
 }

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
@@ -28,7 +30,6 @@ using halvec::EGeneralEvent_Type;
 namespace {
 
 constexpr int kImg20PlayTone = 46;
-constexpr int kImg32FirstVolume = 25;
 
 const char *const kHiddenHandle = "QSlider::handle:horizontal { background: transparent; border: none; }";
 
@@ -51,6 +52,26 @@ protected:
 private:
     std::function<void()> FOnEnter;
 };
+
+// A speaker with one bar per 10 dB above 50 dB, up to five.
+QPixmap VolumePicture(int dB)
+{
+    QPixmap picture(25, 25);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x40, 0x40, 0x40));
+    const QPointF speaker[] = {{1, 9}, {5, 9}, {10, 4}, {10, 21}, {5, 16}, {1, 16}};
+    painter.drawPolygon(speaker, 6);
+    const int level = std::clamp((dB - 50) / 10, 1, 5);
+    for (int bar = 0; bar < 5; ++bar) {
+        const int height = 4 + bar * 4;
+        painter.setBrush(bar < level ? QColor(0x2e, 0x7d, 0x32) : QColor(0xc8, 0xc8, 0xc8));
+        painter.drawRect(QRectF(12 + bar * 2.6, 23 - height, 2, height));
+    }
+    return picture;
+}
 
 } // namespace
 
@@ -264,8 +285,7 @@ void TFrameSounderEventManagerZR652::PaintVolume()
         return;
     }
     const int dB = VolumeDb(c.trckbrSounderVolume->value());
-    const QPixmap picture = TguiShared::Instance().img32x32.Pixmap(dB / 10 + kImg32FirstVolume);
-    c.pbxVolume->setPixmap(picture.scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    c.pbxVolume->setPixmap(VolumePicture(dB));
     c.pbxVolume->setToolTip(QString::number(dB) + QStringLiteral(" dB"));
 }
 
