@@ -16,6 +16,7 @@
 #include "family/zr_panel.h"
 
 #include "platform/link/communication_channel.h"
+#include "platform/link/polling_thread.h"
 #include "platform/link/serial_port_names.h"
 
 #include "tests/sim/sim_full_panel.h"
@@ -405,4 +406,66 @@ TEST_F(PanelOutputsPage, AFireNacOutputFollowsTheFirstOutput)
     EXPECT_EQ(RowOfSlot(*page, kSc2)->text(TFrameUscite::colEnabled), "No");
     EXPECT_EQ(RowOfSlot(*page, kSc2)->foreground(TFrameUscite::colName).color(), QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(RowOfSlot(*page, kOc1)->foreground(TFrameUscite::colName).color(), QColor(Qt::black));
+}
+
+// Read Selection reads only the selected outputs, in slot order.
+TEST_F(PanelOutputsPage, ReadSelectionReadsOnlyTheSelectedOutputs)
+{
+    TFrameUscite *page = OpenOutputs();
+    ASSERT_NE(page, nullptr);
+    // The relay question comes at each change of a selection that holds the relay.
+    FPrompt.QueueDialogAnswer(mrYes);
+    FPrompt.QueueDialogAnswer(mrYes);
+    ClickSlots(*page, {kFire, kOc1});
+    ASSERT_EQ(page->SelCount(), 2);
+    ASSERT_EQ(FPrompt.Dialogs().size(), 2u);
+    ASSERT_TRUE(page->UploadSelection()->isEnabled());
+    FPanel->Output(kOc1)->setName(QStringLiteral("Changed"));
+    FPanel->Output(kOc2)->setName(QStringLiteral("Kept"));
+    FPrompt.QueueKeypadAnswer({mrOk, kInstallerCode, -1});
+    page->UploadSelection()->trigger();
+    EXPECT_EQ(FPrompt.Dialogs().size(), 2u) << Told();
+    std::vector<int> read;
+    for (const sim::SSimRequest &r : FSim.Requests())
+        if (r.word == sim::kReadParameters && r.payload.size() >= 3 && r.payload[0] == 3)
+            read.push_back(uint8_t(r.payload[1]));
+    EXPECT_EQ(read, (std::vector<int>{kOc1, kFire}));
+    EXPECT_NE(FPanel->Output(kOc1)->name(), "Changed") << "the panel's name came back";
+    EXPECT_EQ(FPanel->Output(kOc2)->name(), "Kept");
+    EXPECT_EQ(page->SelCount(), 0);
+    EXPECT_FALSE(FWindow->Busy());
+    EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
+}
+
+// While the panel is polled in real time the transfers, copy and paste are refused and the
+// editor of a panel output shows but takes no change.
+TEST_F(PanelOutputsPage, RealTimeLocksThePage)
+{
+    TPollingThread &poller = *FPanel->RtPollerThread();
+    FPanel->InstallRtPollRoutine();
+    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsIDLING; }, 20000));
+    ASSERT_TRUE(poller.SetPollPeriod_ms(400));
+    (void)poller.SetCommand(tcRUN);
+    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsRUNNING; }, 20000));
+
+    TFrameUscite *page = OpenOutputs();
+    ASSERT_NE(page, nullptr);
+    ClickSlots(*page, {kOc1});
+    EXPECT_EQ(page->SelCount(), 1);
+    for (TFramePage::TAction action : {TFramePage::tbtn3Copy, TFramePage::tbtn4Paste, TFramePage::tbtn5Upload,
+                                       TFramePage::tbtn6Download})
+        EXPECT_FALSE(page->ActionButton(action)->isEnabled()) << action;
+    EXPECT_TRUE(page->ActionButton(TFramePage::tbtn5Upload)->toolTip().contains("Operation not possible during Real Time"));
+    EXPECT_TRUE(page->ActionButton(TFramePage::tbtn7Selection)->isEnabled());
+    TFrameCanaleUscita *editor = page->OutputEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->pnlSelObjBody()->isEnabled());
+    // A change that reaches the controls anyway is not saved.
+    const bool monostable = FPanel->Output(kOc1)->Monostable;
+    editor->Controls().chkMonostable->setChecked(!monostable);
+    ClickSlots(*page, {kOc2});
+    EXPECT_EQ(FPanel->Output(kOc1)->Monostable, monostable);
+
+    (void)poller.SetCommand(tcPAUSE);
+    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() != tsRUNNING; }, 20000));
 }
