@@ -350,6 +350,15 @@ TEST_F(PanelOutputsPage, RelayQuestionEmptySendAndPasteKeepTheTerminal)
               "Select Item(s) to send to the panel or select Send All from the dropdown menu");
     EXPECT_TRUE(FSim.Requests().empty());
     EXPECT_FALSE(FWindow->Busy());
+    // Send All whose relay question is refused has nothing left to send: the link stays shut.
+    FPrompt.QueueDialogAnswer(mrNo);
+    page->DownloadAll()->trigger();
+    ASSERT_EQ(FPrompt.Dialogs().size(), 3u);
+    EXPECT_EQ(FPrompt.Dialogs()[2].Caption, "Confirmation");
+    EXPECT_TRUE(FSim.Requests().empty());
+    EXPECT_TRUE(FPrompt.Keypads().empty());
+    EXPECT_FALSE(FWindow->Busy());
+    EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
 
     // Copy SC2, set as fire NAC, and paste it onto the FIRE relay.
     TZRPanelOut *sc2 = FPanel->Output(kSc2);
