@@ -1,4 +1,5 @@
 #include "pages/loop/loop_page.h"
+#include "pages/loop/device_window.h"
 
 #include "pages/loop/add_device_dialog.h"
 #include "pages/loop/loop_loading_frame.h"
@@ -491,8 +492,7 @@ void TFrameLoopPage::UpdateToolbar()
                              : Hint(CaricaStringa("Send Element(s)"), CaricaStringa("Sends selected elements to Panel")));
     FDownloadSelection1->setEnabled(FselCount > 0 && !running);
     ActionButton(tbtn7Selection)->setEnabled(!FGridShown);
-    // The device window is not there yet: details stay off until it is.
-    ActionButton(tbtn8Details)->setEnabled(false);
+    ActionButton(tbtn8Details)->setEnabled(FselCount == 1);
     ActionButton(tbtn9Print)->setEnabled(true);
     const TguiShared &shared = TguiShared::Instance();
     FtbtnListGrid->setIcon(shared.img20x20.Icon(FGridShown ? 72 : 71));
@@ -827,7 +827,12 @@ void TFrameLoopPage::tbtn4PasteClick()
 
 void TFrameLoopPage::OpenDeviceDetails()
 {
-    // The device window opens here for the one selected device once it exists.
+    if (FselCount != 1 || !Flloop)
+        return;
+    const std::vector<int> chosen = SelectedSlots();
+    if (chosen.empty())
+        return;
+    OpenDeviceDetailsModal(Installation(), Flloop->Device(chosen.front()));
 }
 
 void TFrameLoopPage::OpenDeviceGraph()
@@ -844,9 +849,9 @@ void TFrameLoopPage::DisableEnableDevice(bool)
 
 void TFrameLoopPage::pumRtGridPopup()
 {
-    // The device window, the chart and the real-time commands are not built yet: their
-    // entries stay off, as they are while no poller runs.
-    FDeviceDetails1->setEnabled(false);
+    // The chart and the real-time commands are not built yet: their entries stay off, as they
+    // are while no poller runs.
+    FDeviceDetails1->setEnabled(FselCount == 1);
     FDeviceGraph1->setEnabled(false);
     FDisableDevice1->setEnabled(false);
     FEnableDevice1->setEnabled(false);
