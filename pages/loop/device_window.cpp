@@ -2,6 +2,7 @@
 
 #include "app/app_text.h"
 #include "app/framework/gui_shared.h"
+#include "app/graph_window_registry.h"
 #include "app/installation_frame.h"
 
 #include "family/application_core.h"
@@ -39,6 +40,7 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTimer>
@@ -47,7 +49,6 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include <atomic>
 #include <mutex>
 
 namespace zrc {
@@ -57,9 +58,6 @@ using halvec::EInputChannel_Type;
 using halvec::ELoopDevice_Type;
 
 namespace {
-
-// Windows exist on the main thread only; the counter is atomic all the same.
-std::atomic<int> gWindowCount{0};
 
 constexpr int kFeatureIconStep = 50;
 constexpr int kFeatureIconX = 10;
@@ -98,15 +96,29 @@ int DataSheetGroup(ELoopDevice_Type type)
     }
 }
 
+// The locale's time format with seconds, without the time zone (a duration has none).
+QString LocaleTimeFormat()
+{
+    QString format = QLocale().timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    return format.trimmed();
+}
+
 QString TimeText(const QDateTime &time)
 {
-    return QLocale().toString(time.time(), QLocale().timeFormat(QLocale::LongFormat));
+    return QLocale().toString(time.time(), LocaleTimeFormat());
 }
 
 QString DurationText(qint64 ms)
 {
-    const QTime duration = QTime(0, 0).addMSecs(ms < 0 ? 0 : ms);
-    return QLocale().toString(duration, QLocale().timeFormat(QLocale::LongFormat));
+    return QLocale().toString(QTime(0, 0).addMSecs(ms < 0 ? 0 : ms), LocaleTimeFormat());
+}
+
+// Measurement lines of neighbouring intervals are drawn at different heights so their labels
+// do not run into each other.
+double MeasureHeight(size_t index)
+{
+    return 240.0 - 22.0 * double(index % 8);
 }
 
 QColor GreyText()
@@ -151,7 +163,7 @@ QString LoopDeviceDataSheetName(ELoopDevice_Type type, halvec::Epanel_Type panel
 
 int TFrmScope::WindowCount()
 {
-    return gWindowCount.load();
+    return TGraphWindowRegistry::Program().Count();
 }
 
 TFrmScope::TFrmScope(QWidget *owner)
@@ -159,9 +171,9 @@ TFrmScope::TFrmScope(QWidget *owner)
                          Qt::WindowMinMaxButtonsHint),
       FOpenDocument(DefaultUrlOpener())
 {
-    if (gWindowCount.load() >= kMaxWindows)
+    // Counted before anything is built, so a refused window leaves nothing behind.
+    if (!TGraphWindowRegistry::Program().Register(this))
         throw halvec::EProgramError(QStringLiteral("Max Number of RT Graphs reached"));
-    ++gWindowCount;
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(kWidth, kHeight);
     BuildControls();
@@ -172,7 +184,7 @@ TFrmScope::TFrmScope(QWidget *owner)
 
 TFrmScope::~TFrmScope()
 {
-    --gWindowCount;
+    TGraphWindowRegistry::Program().Unregister(this);
 }
 
 void TFrmScope::BuildControls()
@@ -222,6 +234,7 @@ void TFrmScope::BuildControls()
     FmDevDetails->setReadOnly(true);
     FmDevDetails->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FmDevDetails->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FmDevDetails->setTabStopDistance(4 * FmDevDetails->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 2);
     right->addWidget(FmDevDetails, 1);
     auto *bar = new QToolBar(FtsDetails);
     bar->setIconSize(QSize(32, 32));
@@ -270,6 +283,7 @@ void TFrmScope::BuildChart()
         auto *axis = new QCategoryAxis(FChart);
         axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         axis->setRange(0, 255);
+        axis->setTruncateLabels(false);
         axis->setVisible(false);
         FChart->addAxis(axis, side);
         return axis;
@@ -536,6 +550,7 @@ void TFrmScope::DrawIntervals(const std::vector<SStatusInterval> &intervals)
     for (auto &label : FIntervalLabels)
         delete label.first;
     FIntervalLabels.clear();
+    FIntervalLabelHeights.clear();
     FIntervals = intervals;
 
     auto colorOf = [](E_RTSts_Type kind) {
@@ -588,23 +603,27 @@ void TFrmScope::DrawIntervals(const std::vector<SStatusInterval> &intervals)
         area->setBrush(QBrush(color, Qt::DiagCrossPattern));
         area->setPen(QPen(color, 1));
         addSeries(area, true);
+        const double y = MeasureHeight(FIntervalLabels.size());
         auto *measure = new QLineSeries;
-        measure->append(x0, 128);
-        measure->append(x1, 128);
+        measure->append(x0, y);
+        measure->append(x1, y);
         measure->setPen(QPen(Qt::black, 1));
         addSeries(measure, false);
         auto *label = new QGraphicsSimpleTextItem(DurationText(interval.begin.msecsTo(interval.end)), FChart);
         label->setZValue(20);
         FIntervalLabels.push_back({label, {x0, x1}});
+        FIntervalLabelHeights.push_back(y);
     }
     PlaceIntervalLabels();
 }
 
 void TFrmScope::PlaceIntervalLabels()
 {
-    for (auto &[label, span] : FIntervalLabels) {
-        const QPointF left = FChart->mapToPosition(QPointF(span.first, 128), FChannels[0]);
-        const QPointF right = FChart->mapToPosition(QPointF(span.second, 128), FChannels[0]);
+    for (size_t i = 0; i < FIntervalLabels.size(); ++i) {
+        auto &[label, span] = FIntervalLabels[i];
+        const double y = FIntervalLabelHeights[i];
+        const QPointF left = FChart->mapToPosition(QPointF(span.first, y), FChannels[0]);
+        const QPointF right = FChart->mapToPosition(QPointF(span.second, y), FChannels[0]);
         const QRectF box = label->boundingRect();
         label->setPos((left.x() + right.x() - box.width()) / 2, left.y() - box.height() - 2);
     }
@@ -806,12 +825,14 @@ bool OpenDeviceDetailsModal(TFrameInstallation *frame, TZRLoopDevice *device)
         ShowMaxGraphsInformation();
         return false;
     }
-    TFrmScope window(frame ? frame->window() : nullptr);
-    window.ParentInstallationFrame = frame;
-    window.LinkLangMngr(AppLanguage());
-    window.LinkObject(device);
-    window.activePageIdx = 0;
-    window.exec();
+    // On the heap: switching real time off frees every counted window, this one included.
+    QPointer<TFrmScope> window = new TFrmScope(frame ? frame->window() : nullptr);
+    window->ParentInstallationFrame = frame;
+    window->LinkLangMngr(AppLanguage());
+    window->LinkObject(device);
+    window->activePageIdx = 0;
+    window->exec();
+    delete window.data();
     return true;
 }
 

@@ -6,6 +6,7 @@
 // the panel's poller fills. At most kMaxWindows of these windows exist in the whole program.
 
 #include "app/framework/about_dialog.h"
+#include "app/graph_window_registry.h"
 #include "pages/loop/device_chart.h"
 
 #include "platform/panel_enums.h"
@@ -46,7 +47,7 @@ class TFrmScope : public QDialog
     Q_OBJECT
 
 public:
-    static constexpr int kMaxWindows = 4;
+    static constexpr int kMaxWindows = TGraphWindowRegistry::kMaxWindows;
     static constexpr int kWidth = 958;
     static constexpr int kHeight = 553;
     static constexpr int kUpdateInterval_ms = 5000;
@@ -54,7 +55,7 @@ public:
 
     // How many windows exist now, and whether one more may be made.
     static int WindowCount();
-    static bool CanCreate() { return WindowCount() < kMaxWindows; }
+    static bool CanCreate() { return TGraphWindowRegistry::Program().CanOpen(); }
 
     // Raises "Max Number of RT Graphs reached" when kMaxWindows windows exist already; callers
     // check CanCreate first and tell the user instead.
@@ -176,6 +177,7 @@ private:
     std::array<QCategoryAxis *, 3> FAxisExtra{};
     std::vector<QAbstractSeries *> FIntervalSeries;
     std::vector<std::pair<QGraphicsSimpleTextItem *, std::pair<double, double>>> FIntervalLabels;
+    std::vector<double> FIntervalLabelHeights;
     QTimer *FtmpRTUpdate;
 };
 
