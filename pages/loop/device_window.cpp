@@ -797,6 +797,9 @@ void TFrmScope::closeEvent(QCloseEvent *event)
         emit Closing(this);
     }
     QDialog::closeEvent(event);
+    // A window freed on closing no longer counts, though its deletion waits for the event loop.
+    if (event->isAccepted() && testAttribute(Qt::WA_DeleteOnClose))
+        TGraphWindowRegistry::Program().Unregister(this);
 }
 
 bool TFrmScope::eventFilter(QObject *watched, QEvent *event)
@@ -815,6 +818,54 @@ void ShowMaxGraphsInformation()
                                      QStringLiteral("\r\n") + CaricaStringa("Close a graph to open another one") +
                                      QLatin1Char('.'),
                                  halvec::mbOK, halvec::mbOK, AppLanguage());
+}
+
+bool OpenRtGraph(TFrameInstallation *frame, halvec::EpanelNet_Type panelRole, uint8_t lloop, uint8_t addr)
+{
+    if (!frame)
+        return false;
+    TGraphWindowRegistry &graphs = frame->RealTimeGraphs();
+    QWidget *open = graphs.Find([&](QWidget *window) {
+        auto *scope = qobject_cast<TFrmScope *>(window);
+        return scope && scope->LinkedPanel() && scope->LinkedPanel()->PanelNetType() == panelRole &&
+               scope->LogicLoopIdx() == lloop && scope->SlotIdx() == addr;
+    });
+    if (auto *scope = qobject_cast<TFrmScope *>(open)) {
+        scope->activePageIdx = 1;
+        scope->pcDetails()->setTabVisible(1, true);
+        scope->pcDetails()->setCurrentIndex(1);
+        scope->show();
+        scope->raise();
+        scope->activateWindow();
+        return false;
+    }
+    auto *installation = dynamic_cast<halvec::TInstallation *>(frame->linkedInstallation());
+    TZRPanel *panel = installation ? dynamic_cast<TZRPanel *>(installation->GetRawPanel(panelRole)) : nullptr;
+    // The program-wide count is asked here too: the user is told instead of meeting an error.
+    if (!graphs.CanOpen() || !TFrmScope::CanCreate()) {
+        ShowMaxGraphsInformation();
+        return false;
+    }
+    if (!panel)
+        return false;
+    TZRLoopDevice *device = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(panel->ModelMutex());
+        TZRLogicLoop *loop = panel->LogicLoop(lloop);
+        device = loop ? loop->Device(addr) : nullptr;
+    }
+    if (!device)
+        return false;
+    auto *scope = new TFrmScope(nullptr);
+    scope->setAttribute(Qt::WA_DeleteOnClose, true);
+    scope->ParentInstallationFrame = frame;
+    scope->LinkLangMngr(AppLanguage());
+    scope->LinkObject(device);
+    graphs.Register(scope);
+    QObject::connect(scope, &TFrmScope::Closing, frame, [frame](TFrmScope *window) { frame->CloseRtGraph(window); });
+    scope->activePageIdx = 1;
+    scope->show();
+    return true;
 }
 
 bool OpenDeviceDetailsModal(TFrameInstallation *frame, TZRLoopDevice *device)

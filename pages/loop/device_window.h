@@ -9,6 +9,7 @@
 #include "app/graph_window_registry.h"
 #include "pages/loop/device_chart.h"
 
+#include "platform/model/model_types.h"
 #include "platform/panel_enums.h"
 
 #include <QDialog>
@@ -188,6 +189,12 @@ QString LoopDeviceDataSheetName(halvec::ELoopDevice_Type type, halvec::Epanel_Ty
 // The window of the device, modally on its Details tab. When kMaxWindows windows are open
 // already, the user is told so and nothing opens. False when nothing was shown.
 bool OpenDeviceDetailsModal(TFrameInstallation *frame, TZRLoopDevice *device);
+
+// The graph window of the device at slot addr of logic loop lloop (from 0) of the panel with
+// that role. A window already showing it comes forward on its graph tab (false); otherwise a
+// new one opens (true) unless the frame or the program has kMaxWindows open, which the user is
+// told. False too when there is no such device.
+bool OpenRtGraph(TFrameInstallation *frame, halvec::EpanelNet_Type panel, uint8_t lloop, uint8_t addr);
 
 // The information shown when no further window may open.
 void ShowMaxGraphsInformation();

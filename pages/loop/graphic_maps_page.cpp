@@ -374,10 +374,13 @@ void TFrameGraphicMaps::BuildControls()
     FDeviceDetails1 = FpumGraphicMap->addAction(shared.img16x16.Icon(14), QString(), this,
                                                 &TFrameGraphicMaps::OpenSelectedDeviceDetails);
     FpumGraphicMap->setDefaultAction(FDeviceDetails1);
-    FDeviceGraph1 = FpumGraphicMap->addAction(shared.img16x16.Icon(13), QString());
-    FDisableDevice1 = FpumGraphicMap->addAction(shared.img16x16.Icon(6), QString());
+    FDeviceGraph1 = FpumGraphicMap->addAction(shared.img16x16.Icon(13), QString(), this,
+                                              &TFrameGraphicMaps::OpenSelectedDeviceGraph);
+    FDisableDevice1 = FpumGraphicMap->addAction(shared.img16x16.Icon(6), QString(), this,
+                                                [this] { EnableDisableSelected(false); });
     FDisableDevice1->setData(2);
-    FEnableDevice1 = FpumGraphicMap->addAction(shared.img16x16.Icon(11), QString());
+    FEnableDevice1 = FpumGraphicMap->addAction(shared.img16x16.Icon(11), QString(), this,
+                                               [this] { EnableDisableSelected(true); });
     FEnableDevice1->setData(1);
 }
 
@@ -1502,8 +1505,73 @@ void TFrameGraphicMaps::pumGraphicMapPopup()
     if (!linked.device)
         return;
     FDeviceDetails1->setEnabled(true);
-    // The chart and the real-time commands open through the installation frame's real-time
-    // services; until those are wired here their entries stay off.
+    const halvec::TPollingThread *poller = panel->RtPollerThread();
+    const bool running = poller && poller->ThreadStatus() == halvec::tsRUNNING;
+    FDeviceGraph1->setEnabled(running);
+    if (!running || linked.device->SetAsNacFire())
+        return;
+    const uint8_t chan = FSelectedItem->ObjData.ChanIdx;
+    if (chan == 0) {
+        FEnableDevice1->setEnabled(true);
+        FDisableDevice1->setEnabled(true);
+    } else if (chan >= 1 && chan <= 4) {
+        const TZRInputChannel *input = linked.device->GetInputChannel(chan - 1);
+        const bool programmable = input && input->IsProgrammable();
+        FEnableDevice1->setEnabled(programmable);
+        FDisableDevice1->setEnabled(programmable);
+    } else if (chan >= 5 && chan <= 8) {
+        const TZROutChannel *output = linked.device->GetOutputChannel(chan - 5);
+        FEnableDevice1->setEnabled(output && output->IsProgrammable());
+        FDisableDevice1->setEnabled(true);
+    }
+}
+
+void TFrameGraphicMaps::OpenSelectedDeviceGraph()
+{
+    TZRInstallation *installation = Installation();
+    if (!installation || !FSelectedItem || FSelectedItem->ObjData.PanelId > 7)
+        return;
+    TZRPanel *panel = installation->GetPanel(static_cast<EpanelNet_Type>(FSelectedItem->ObjData.PanelId));
+    if (!panel)
+        return;
+    int loopIdx = -1;
+    {
+        const std::lock_guard<std::mutex> lock(panel->ModelMutex());
+        const SMapPointDevice linked = ResolveMapPoint(*FSelectedItem, *installation);
+        if (!linked.device)
+            return;
+        loopIdx = linked.logicLoopIdx;
+    }
+    OpenRtGraph(FInstallation, panel->PanelNetType(), uint8_t(loopIdx), FSelectedItem->ObjData.DevIdx);
+}
+
+void TFrameGraphicMaps::EnableDisableSelected(bool enable)
+{
+    TZRCCore *core = TZRCCore::Instance();
+    TZRInstallation *installation = Installation();
+    if (!core || core->FlagBusy() || !FInstallation || !installation || !FSelectedItem ||
+        FSelectedItem->ObjData.PanelId > 7)
+        return;
+    TZRPanel *panel = installation->GetPanel(static_cast<EpanelNet_Type>(FSelectedItem->ObjData.PanelId));
+    if (!panel)
+        return;
+    int loopIdx = -1;
+    {
+        const std::lock_guard<std::mutex> lock(panel->ModelMutex());
+        const SMapPointDevice linked = ResolveMapPoint(*FSelectedItem, *installation);
+        if (!linked.device)
+            return;
+        loopIdx = linked.logicLoopIdx;
+    }
+    const uint8_t chan = FSelectedItem->ObjData.ChanIdx;
+    // The frame's service holds the busy flag around the command itself.
+    try {
+        FInstallation->EnableDisableLoopElement(enable, uint8_t(loopIdx), uint8_t(FSelectedItem->ObjData.DevIdx + 1),
+                                                chan == 0 ? uint8_t(255) : chan);
+    } catch (const std::exception &error) {
+        ShowExceptionReport(error, QStringLiteral("TFrameGraphicMaps.EnableDisableDevice"), false);
+    }
+    FpbxMappa->update();
 }
 
 void TFrameGraphicMaps::OpenSelectedDeviceDetails()

@@ -167,6 +167,8 @@ private:
     void FillLoopAndAddressCombos();
     void SizeChanged(bool fromX);
     void OpenSelectedDeviceDetails();
+    void OpenSelectedDeviceGraph();
+    void EnableDisableSelected(bool enable);
     QPixmap DevicePicture(const TZRLoopDevice &device) const;
 
     QPointer<TFrameInstallation> FInstallation;
