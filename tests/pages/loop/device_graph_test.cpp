@@ -5,6 +5,7 @@
 
 #include "app/graph_window_registry.h"
 #include "pages/loop/device_window.h"
+#include "pages/loop/graphic_maps_page.h"
 #include "pages/loop/loop_page.h"
 #include "pages/loop/loop_views.h"
 
@@ -13,6 +14,7 @@
 #include "family/zr_logic_loop.h"
 
 #include "platform/link/polling_thread.h"
+#include "platform/model/real_time_installation.h"
 
 #include <QAction>
 #include <QLineSeries>
@@ -158,6 +160,47 @@ TEST_F(DeviceGraphs, FourGraphsOpenAFifthIsRefusedWithTheInformationAndRealTimeO
     QTest::mouseClick(FFrame->tbtnRealTime(), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&]() { return TGraphWindowRegistry::Program().Count() == 0; }));
     EXPECT_EQ(FFrame->RealTimeGraphs().Count(), 0);
+}
+
+TEST_F(DeviceGraphs, AMapPointsMenuOffersTheDevicesWindowsWhileRealTimeRuns)
+{
+    // A point for the detector at address 3 and one for a missing address.
+    THalvecGraphicMapNode &root = *dynamic_cast<TZRInstallation *>(FFrame->linkedInstallation())->RtData().graphicMapRoot;
+    for (uint8_t devIdx : {uint8_t(2), uint8_t(90)}) {
+        auto point = std::make_unique<THalvecGraphicMapNode>(&root);
+        point->ObjType = E_Gmap_Object_Type::gmotPOINT;
+        point->ObjData.PanelId = 0;
+        point->ObjData.PLoopIdx = 1;
+        point->ObjData.DevIdx = devIdx;
+        point->position = QPoint(100 + devIdx, 100);
+        point->ImgSize = QPoint(48, 48);
+        root.ChildNodes.push_back(std::move(point));
+    }
+    SwitchOn();
+    TFrameGraphicMaps *maps = nullptr;
+    for (int i = 0; i < 200 && !maps; ++i)
+        if (FFrame->NodeByAbsoluteIndex(i) && FFrame->PageOfNode(i).first == EswPage_Type::ptGRAPHIC_MAPS) {
+            FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(i));
+            maps = qobject_cast<TFrameGraphicMaps *>(FFrame->frameShown());
+        }
+    ASSERT_NE(maps, nullptr);
+    maps->BlinkTick();
+    EXPECT_TRUE(maps->RtActive());
+
+    maps->MapMousePress(QPoint(102, 100), Qt::RightButton);
+    ASSERT_EQ(maps->SelectedItem(), root.ChildNodes[0].get());
+    maps->pumGraphicMapPopup();
+    for (QAction *action : {maps->DeviceDetails1(), maps->DeviceGraph1(), maps->EnableDevice1(), maps->DisableDevice1()})
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+    maps->DeviceGraph1()->trigger();
+    ASSERT_NE(GraphOf(3), nullptr);
+    EXPECT_EQ(GraphOf(3)->pcDetails()->currentIndex(), 1);
+
+    maps->MapMousePress(QPoint(190, 100), Qt::RightButton);
+    ASSERT_EQ(maps->SelectedItem(), root.ChildNodes[1].get());
+    maps->pumGraphicMapPopup();
+    for (QAction *action : {maps->DeviceDetails1(), maps->DeviceGraph1(), maps->EnableDevice1(), maps->DisableDevice1()})
+        EXPECT_FALSE(action->isEnabled()) << "no device there: " << action->text().toStdString();
 }
 
 } // namespace

@@ -229,6 +229,11 @@ TEST_F(DeviceWindowJourney, ChartDrawsTheHistoriesOnTheAxesOfTheirKindsWithTheSt
     EXPECT_TRUE(window.ExtraAxis(EChartAxis::Temperature)->categoriesLabels().contains(QStringLiteral("36.2 °C")));
     EXPECT_TRUE(window.ChannelSeries(0)->attachedAxes().contains(window.ExtraAxis(EChartAxis::Smoke)));
 
+    // The main axis reads in the unit of the channel under the pointer.
+    window.SetOverChannel(EInputChannel_Type::ictHEAT);
+    EXPECT_EQ(window.lastOverChannelType(), EInputChannel_Type::ictHEAT);
+    EXPECT_TRUE(window.MainAxis()->categoriesLabels().contains(QStringLiteral("36.2 °C")));
+
     const QList<QPointF> points = window.ChannelSeries(0)->points();
     ASSERT_EQ(points.size(), 5);
     for (const QPointF &point : points)
@@ -249,6 +254,21 @@ TEST_F(DeviceWindowJourney, ChartDrawsTheHistoriesOnTheAxesOfTheirKindsWithTheSt
     window.UpdateTick();
     EXPECT_EQ(window.ChannelSeries(0)->count(), TChartChannelFeed::kMaxPoints);
     EXPECT_EQ(window.ChannelSeries(0)->points().back().y(), double((TChartChannelFeed::kMaxPoints - 1) % 200));
+}
+
+TEST_F(DeviceWindowJourney, AContactInputKeepsTheMainAxisInPercentWhateverThePointer)
+{
+    TZRLoopDevice *module = AddDevice(9, ELoopDevice_Type::dtNUK520);
+    ASSERT_NE(module, nullptr);
+    ASSERT_NE(module->GetInputChannel(0), nullptr);
+    TFrmScope window;
+    window.LinkObject(module);
+    EXPECT_TRUE(window.MainAxis()->isVisible());
+    EXPECT_TRUE(window.ChannelSeries(0)->attachedAxes().contains(window.MainAxis()));
+    EXPECT_TRUE(window.MainAxis()->categoriesLabels().contains(QStringLiteral("78.1 %")));
+    window.SetOverChannel(EInputChannel_Type::ictSMOKE);
+    EXPECT_TRUE(window.MainAxis()->categoriesLabels().contains(QStringLiteral("78.1 %")));
+    EXPECT_FALSE(window.MainAxis()->categoriesLabels().contains(QStringLiteral("2.30 %/m")));
 }
 
 TEST_F(DeviceWindowJourney, DataSheetOpensWhenPresentAndOtherwiseSaysNotAvailable)

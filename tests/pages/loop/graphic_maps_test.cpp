@@ -452,4 +452,95 @@ TEST_F(GraphicMapsJourney, InRealTimePointsAndMapsBlinkWithTheStateOfTheirDevice
     EXPECT_TRUE(FPage->tbDesignActions()->isVisible());
 }
 
+TEST_F(GraphicMapsJourney, TheStateOfAMapObjectFollowsWhatItStandsFor)
+{
+    // Address 5 a detector, 6 an input/output module (added in SetUp), 7 a sounder, 8 a call point.
+    auto *loopPage = [&]() {
+        FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(1));
+        return qobject_cast<TFrameLoopPage *>(FFrame->frameShown());
+    }();
+    ASSERT_NE(loopPage, nullptr);
+    ASSERT_TRUE(loopPage->AddNewDevice(7, ELoopDevice_Type::dtVOTA5xx, ELoopDeviceSub_Type::dstNONE));
+    ASSERT_TRUE(loopPage->AddNewDevice(8, ELoopDevice_Type::dtCP558, ELoopDeviceSub_Type::dstNONE));
+    TZRLogicLoop &loop = *FPanel->LogicLoop(0);
+    using K = E_RTSts_Type;
+    loop.Device(4)->RtStatus().SetStatus(S_RTStsSet_Type{K::rtsALARM});
+    loop.Device(5)->RtStatus().SetStatus(S_RTStsSet_Type{K::rtsFAULT});
+    loop.Device(6)->RtStatus().SetStatus(S_RTStsSet_Type{K::rtsALARM});
+    loop.Device(7)->RtStatus().SetStatus(S_RTStsSet_Type{K::rtsALARM});
+    TZRLoopDevice &module = *loop.Device(5);
+    ASSERT_NE(module.GetInputChannel(0), nullptr);
+    module.GetInputChannel(0)->RtStatus().SetActive(true);
+    if (module.GetInputChannel(1))
+        module.GetInputChannel(1)->SetEnabled(false);
+
+    THalvecGraphicMapNode map;
+    map.ObjType = E_Gmap_Object_Type::gmotNODE;
+    auto point = [&](uint8_t panel, uint8_t loopNo, uint8_t devIdx, uint8_t chan) {
+        auto node = std::make_unique<THalvecGraphicMapNode>(&map);
+        node->ObjType = E_Gmap_Object_Type::gmotPOINT;
+        node->ObjData.PanelId = panel;
+        node->ObjData.PLoopIdx = loopNo;
+        node->ObjData.DevIdx = devIdx;
+        node->ObjData.ChanIdx = chan;
+        map.ChildNodes.push_back(std::move(node));
+        return GetObjectStatus(*map.ChildNodes.back(), *FInstallation);
+    };
+    struct Case
+    {
+        const char *what;
+        S_RTStsSet_Type state;
+        S_RTStsSet_Type expected;
+    };
+    const Case cases[] = {
+        {"detector", point(0, 1, 4, 0), S_RTStsSet_Type{K::rtsALARM}},
+        {"module's first input", point(0, 1, 5, 1), S_RTStsSet_Type{K::rtsFAULT, K::rtsINPUT_ACTIVE}},
+        {"sounder: its alarm is an active output", point(0, 1, 6, 0), S_RTStsSet_Type{K::rtsOUTPUT_ACTIVE}},
+        {"call point: its alarm is an active input", point(0, 1, 7, 0), S_RTStsSet_Type{K::rtsINPUT_ACTIVE}},
+        {"empty address", point(0, 1, 40, 0), S_RTStsSet_Type{}},
+        {"address beyond the loop", point(0, 1, 250, 0), S_RTStsSet_Type{}},
+        {"loop beyond the panel", point(0, 99, 4, 0), S_RTStsSet_Type{}},
+        {"missing panel", point(3, 1, 4, 0), S_RTStsSet_Type{}},
+        {"not linked", point(255, 1, 4, 0), S_RTStsSet_Type{}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.state.Mask(), c.expected.Mask()) << c.what;
+    if (module.GetInputChannel(1)) {
+        EXPECT_TRUE(point(0, 1, 5, 2).Contains(K::rtsDISABLED)) << "a disabled input";
+    }
+
+    // A disabled detector shows it; the map gathers its children's states.
+    loop.Device(4)->SetEnabled(false);
+    EXPECT_TRUE(point(0, 1, 4, 0).Contains(K::rtsFULLY_DISABLED));
+    const S_RTStsSet_Type whole = GetObjectStatus(map, *FInstallation);
+    for (K kind : {K::rtsALARM, K::rtsFAULT, K::rtsINPUT_ACTIVE, K::rtsOUTPUT_ACTIVE, K::rtsFULLY_DISABLED})
+        EXPECT_TRUE(whole.Contains(kind)) << int(kind);
+
+    // An area leading to the map takes the map's state; a broken link draws its mark.
+    THalvecGraphicMapNode root;
+    root.ObjType = E_Gmap_Object_Type::gmotNODE;
+    auto area = std::make_unique<THalvecGraphicMapNode>(&root);
+    area->ObjType = E_Gmap_Object_Type::gmotAREA;
+    area->ObjData.PanelId = 255;
+    root.ChildNodes.push_back(std::move(area));
+    // The map hangs under the same root, so the area finds it by its Id.
+    auto *mapCopy = new THalvecGraphicMapNode(&root);
+    mapCopy->ObjType = E_Gmap_Object_Type::gmotNODE;
+    root.ChildNodes.emplace_back(mapCopy);
+    root.ChildNodes[0]->ObjData.mapNodeRef = mapCopy->Id;
+    auto linked = std::make_unique<THalvecGraphicMapNode>(mapCopy);
+    linked->ObjType = E_Gmap_Object_Type::gmotPOINT;
+    linked->ObjData.PanelId = 0;
+    linked->ObjData.PLoopIdx = 1;
+    linked->ObjData.DevIdx = 6;
+    mapCopy->ChildNodes.push_back(std::move(linked));
+    EXPECT_TRUE(GetObjectStatus(*root.ChildNodes[0], *FInstallation).Contains(K::rtsOUTPUT_ACTIVE));
+    EXPECT_FALSE(MapPointLinkBroken(*mapCopy->ChildNodes[0], *FInstallation));
+    mapCopy->ChildNodes[0]->ObjData.DevIdx = 40;
+    EXPECT_TRUE(MapPointLinkBroken(*mapCopy->ChildNodes[0], *FInstallation));
+    mapCopy->ChildNodes[0]->ObjData.DevIdx = 4;
+    mapCopy->ChildNodes[0]->ObjData.ChanIdx = 1;
+    EXPECT_TRUE(MapPointLinkBroken(*mapCopy->ChildNodes[0], *FInstallation)) << "a detector has no module input";
+}
+
 } // namespace
