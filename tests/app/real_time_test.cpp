@@ -562,3 +562,42 @@ TEST_F(RealTime, SwitchingOffFreesEveryGraphWindow)
     for (const QPointer<QWidget> &window : windows)
         EXPECT_TRUE(window.isNull());
 }
+
+TEST_F(RealTime, ALostLinkShowsConnectionLostAndPlaysItsSoundInUserMode)
+{
+    auto *installation = dynamic_cast<TZRInstallation *>(FFrame->linkedInstallation());
+    ASSERT_NE(installation, nullptr);
+    QTemporaryDir sounds;
+    SuserModeSounds &files = installation->RtData().UserModeSettings.Sounds;
+    files.ConnectionLost = sounds.filePath(QStringLiteral("lost.wav"));
+    {
+        QFile f(files.ConnectionLost);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    FFrame->SetWorkingMode(EWorkingMode::wmUSER_MODE);
+    FPrompt.QueueDialogAnswer(mrOk); // the warning of the other sound files missing
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    TwoRefreshesAfterAPoll();
+    TFrameRemoteUi *remote = FFrame->RemoteUi();
+    ASSERT_NE(remote, nullptr);
+    auto lostShown = [&]() {
+        for (const SRtBoardItem &item : remote->StatusBoardItems(220))
+            if (item.kind == SRtBoardItem::Kind::Text && item.text == "Connection Lost")
+                return item.colour == QColor(Qt::red) && item.box.top() == 120;
+        return false;
+    };
+    EXPECT_FALSE(lostShown());
+
+    // The panel answers the status read with its error reply from now on.
+    FSim->SetStandingFault({sim::SimFault::ErrorReply});
+    ASSERT_TRUE(WaitUntil([&]() { return FPanel->RtPollerThread()->PollingErrorCode() != 0; }, 20000));
+    QSignalSpy ticks(FFrame->tmrRealTimeUpdate(), &QTimer::timeout);
+    ASSERT_TRUE(WaitUntil([&]() { return ticks.count() >= 2; }));
+    EXPECT_TRUE(lostShown()) << "in red under the left column";
+    EXPECT_EQ(FFrame->ConnectionImage(), 40);
+    ASSERT_FALSE(FPlayer->Started.empty());
+    EXPECT_EQ(FPlayer->Started.back(), files.ConnectionLost);
+    EXPECT_EQ(FFrame->UserModePlayingSound(), E_RTSts_Type::rtsUNKNOWN);
+    FSim->SetStandingFault({sim::SimFault::None});
+}
