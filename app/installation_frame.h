@@ -196,6 +196,10 @@ public:
     // The graph windows of this frame (at most four); the window calls CloseRtGraph as it closes.
     TGraphWindowRegistry &RealTimeGraphs() const { return *FRealTimeGraphs; }
     void CloseRtGraph(QWidget *window);
+    // Asked before a graph window (graphWindow) or a details window is made: whether one more
+    // may open, both in this frame (graph windows) and in the whole program (both kinds). When
+    // not, the user is told to close one first, and nothing is made.
+    bool CheckRtWindowLimit(bool graphWindow);
     // The refresh period in ms; 0 (the default) takes half the poller's period.
     void SetRealTimePeriodOverride(int ms) { FRealTimePeriodOverride_ms = ms; }
     // The player of the user-mode sounds (made on first use unless one was set).

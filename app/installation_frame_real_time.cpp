@@ -487,6 +487,18 @@ void TFrameInstallation::CloseRtGraph(QWidget *window)
         FRealTimeGraphs->Unregister(window);
 }
 
+bool TFrameInstallation::CheckRtWindowLimit(bool graphWindow)
+{
+    if (TGraphWindowRegistry::Program().CanOpen() && (!graphWindow || FRealTimeGraphs->CanOpen()))
+        return true;
+    TranslatedMessageDlg(mtInformation, CaricaStringa("Information"),
+                         CaricaStringa("Max Number of active graphs reached") + QStringLiteral(".") +
+                             QStringLiteral("\r\n") + CaricaStringa("Close a graph to open another one") +
+                             QStringLiteral("."),
+                         mbOK, mbOK, AppLanguage());
+    return false;
+}
+
 void TFrameInstallation::EnableDisableLoopElement(bool Enable, uint8_t loopIdx, uint8_t Address, uint8_t channel)
 {
     TZRPanel *panel = FselPanel;

@@ -1,5 +1,7 @@
 #include "app/real_time_log_view.h"
 
+#include "family/zr_log_entry.h"
+
 #include "platform/model/log_entry.h"
 #include "platform/model/real_time_log.h"
 #include "platform/program_error.h"
@@ -27,6 +29,15 @@ QColor RealTimeLogClassColour(int eventClass)
     }
 }
 
+int RealTimeLogEntryClass(const halvec::TLogEntry &entry)
+{
+    if (!entry.isValid() || entry.RawData.size() < 4)
+        return 0;
+    // The class sits in the top bits of the record's fourth byte, below its event code.
+    const uint8_t b = TZr640LogEntry::ByteOf(entry, 3);
+    return b <= 79 ? (b / 8 + 1) & 0x7F : 0;
+}
+
 std::vector<SRealTimeLogRow> RealTimeLogRows(const TZRPanel &panel, bool userMode)
 {
     const std::vector<std::unique_ptr<halvec::TLogEntry>> log = panel.RtLog().ExportLog();
@@ -45,7 +56,7 @@ std::vector<SRealTimeLogRow> RealTimeLogRows(const TZRPanel &panel, bool userMod
         SRealTimeLogRow row;
         if (!entry)
             throw halvec::EProgramError(QStringLiteral("Error: Log entry is nil"));
-        row.EventClass = entry->RawData.isEmpty() ? 0 : (uint8_t(entry->RawData.at(0)) & 0x7F);
+        row.EventClass = RealTimeLogEntryClass(*entry);
         TLogEventTexts texts;
         if (panel.DecodeLogEvent(entry, texts)) {
             // The decoder's order is class, description, panel, loop, device, mode,

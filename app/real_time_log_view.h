@@ -20,6 +20,9 @@ inline constexpr int kRealTimeLogRows = 8;
 // The colour of an event class (the class byte with bit 7 cleared); white for any other.
 QColor RealTimeLogClassColour(int eventClass);
 
+// The event class of a log record (1..10); 0 for a record that fails its check.
+int RealTimeLogEntryClass(const halvec::TLogEntry &entry);
+
 struct SRealTimeLogRow
 {
     // Date, Time, Class, Description, Panel, Loop, Device, Mode, Thr./Chan., Zone.

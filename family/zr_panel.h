@@ -214,10 +214,10 @@ public:
     uint16_t RTThreadSend();
     // Makes RTThreadSend the poller's routine, with the engine's judge of its codes.
     void InstallRtPollRoutine();
-    // A new poller in place of the current one, whose thread has ended or is not running:
-    // same period, and the poll routine when the old one had it. A poller ends for good
-    // after tcSTOP (or a fault of its own), and the user must be able to start real time
-    // again. Never call it while the poller runs.
+    // A new, idle poller in place of the current one: same period, and the poll routine when
+    // the old one had it. A poller ends for good after tcSTOP, and the user must be able to
+    // start real time again. The old thread is ended first (at once, whatever its period)
+    // and its link closed; the caller must not be using the channel meanwhile.
     void RenewRtPollerThread();
     // Guards the programming model against the poller: a real-time read changes the enabled
     // state of zones, devices and channels and fills the panel's log, on the polling thread,

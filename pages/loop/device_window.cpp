@@ -842,10 +842,8 @@ bool OpenRtGraph(TFrameInstallation *frame, halvec::EpanelNet_Type panelRole, ui
     auto *installation = dynamic_cast<halvec::TInstallation *>(frame->linkedInstallation());
     TZRPanel *panel = installation ? dynamic_cast<TZRPanel *>(installation->GetRawPanel(panelRole)) : nullptr;
     // The program-wide count is asked here too: the user is told instead of meeting an error.
-    if (!graphs.CanOpen() || !TFrmScope::CanCreate()) {
-        ShowMaxGraphsInformation();
+    if (!frame->CheckRtWindowLimit(true))
         return false;
-    }
     if (!panel)
         return false;
     TZRLoopDevice *device = nullptr;
@@ -872,8 +870,9 @@ bool OpenDeviceDetailsModal(TFrameInstallation *frame, TZRLoopDevice *device)
 {
     if (!device)
         return false;
-    if (!TFrmScope::CanCreate()) {
-        ShowMaxGraphsInformation();
+    if (frame ? !frame->CheckRtWindowLimit(false) : !TFrmScope::CanCreate()) {
+        if (!frame)
+            ShowMaxGraphsInformation();
         return false;
     }
     // On the heap: switching real time off frees every counted window, this one included.

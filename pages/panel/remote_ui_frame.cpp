@@ -91,6 +91,8 @@ TFrameRemoteUi::TFrameRemoteUi(QWidget *parent) : TFrameSelectedObject(parent)
 {
     setObjectName(QStringLiteral("FrameRemoteUi"));
     InitBehaviour(false, kBodyHeight, false);
+    // No title bar: the container is the body alone.
+    pnlContainer()->setFixedHeight(kBodyHeight);
     QWidget *body = pnlSelObjBody();
 
     FpbxRtStatus = new TBoard(body);

@@ -80,6 +80,26 @@ private:
     bool FPlaying = false;
 };
 
+// A log record of the panel: the event class in the top bits of its fourth byte, a date and
+// the 8-bit sum in the last byte.
+QByteArray LogRecord(uint8_t eventClass, uint8_t address)
+{
+    QByteArray r(32, '\0');
+    r[0] = char(62); // the panel's own number in its log
+    r[2] = char(address);
+    r[3] = char((eventClass - 1) << 3);
+    r[4] = char(address);
+    r[7] = 10;
+    r[8] = 30;
+    r[9] = 14;
+    r[10] = 12;
+    r[11] = 12;
+    r[12] = 26;
+    r[14] = 3;
+    r[31] = char(ByteSum8(r.constData(), 31));
+    return r;
+}
+
 QByteArray LoopData(uint8_t state, uint8_t firstDevice)
 {
     QByteArray data(1 + 128, 0);
@@ -142,7 +162,7 @@ protected:
             image.panelStatus = QByteArray::fromHex("2200");
             image.zoneStatus[2] = char(0x10);
             image.full.rtLoop[uint16_t(1 << 8 | 0)] = LoopData(1, 0x40);
-            image.full.log = {sim::SimLogEntry(2, 1), sim::SimLogEntry(5, 2)};
+            image.full.log = {LogRecord(2, 1), LogRecord(5, 2)};
         });
     }
 
@@ -520,10 +540,20 @@ TEST_F(RealTime, SwitchingOffFreesEveryGraphWindow)
         ASSERT_TRUE(FFrame->RealTimeGraphs().Register(windows.back()));
     }
     EXPECT_FALSE(TGraphWindowRegistry::Program().CanOpen()) << "four windows in the whole program";
+    // A fifth window, graph or details, is refused before it is made, with the information.
+    for (bool graph : {true, false}) {
+        const size_t shown = FPrompt.Dialogs().size();
+        EXPECT_FALSE(FFrame->CheckRtWindowLimit(graph));
+        ASSERT_EQ(FPrompt.Dialogs().size(), shown + 1);
+        EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtInformation);
+        EXPECT_EQ(FPrompt.Dialogs().back().Text,
+                  "Max Number of active graphs reached.\r\nClose a graph to open another one.");
+    }
     FFrame->CloseRtGraph(windows[0]);
     EXPECT_EQ(FFrame->RealTimeGraphs().Count(), 3);
     delete windows[0].data();
     EXPECT_TRUE(TGraphWindowRegistry::Program().CanOpen());
+    EXPECT_TRUE(FFrame->CheckRtWindowLimit(true)) << "a window closed leaves room for another";
 
     QTest::mouseClick(FFrame->tbtnRealTime(), Qt::LeftButton);
     EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsIDLING);
@@ -531,4 +561,43 @@ TEST_F(RealTime, SwitchingOffFreesEveryGraphWindow)
     EXPECT_EQ(TGraphWindowRegistry::Program().Count(), 0);
     for (const QPointer<QWidget> &window : windows)
         EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(RealTime, ALostLinkShowsConnectionLostAndPlaysItsSoundInUserMode)
+{
+    auto *installation = dynamic_cast<TZRInstallation *>(FFrame->linkedInstallation());
+    ASSERT_NE(installation, nullptr);
+    QTemporaryDir sounds;
+    SuserModeSounds &files = installation->RtData().UserModeSettings.Sounds;
+    files.ConnectionLost = sounds.filePath(QStringLiteral("lost.wav"));
+    {
+        QFile f(files.ConnectionLost);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    FFrame->SetWorkingMode(EWorkingMode::wmUSER_MODE);
+    FPrompt.QueueDialogAnswer(mrOk); // the warning of the other sound files missing
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    TwoRefreshesAfterAPoll();
+    TFrameRemoteUi *remote = FFrame->RemoteUi();
+    ASSERT_NE(remote, nullptr);
+    auto lostShown = [&]() {
+        for (const SRtBoardItem &item : remote->StatusBoardItems(220))
+            if (item.kind == SRtBoardItem::Kind::Text && item.text == "Connection Lost")
+                return item.colour == QColor(Qt::red) && item.box.top() == 120;
+        return false;
+    };
+    EXPECT_FALSE(lostShown());
+
+    // The panel answers the status read with its error reply from now on.
+    FSim->SetStandingFault({sim::SimFault::ErrorReply});
+    ASSERT_TRUE(WaitUntil([&]() { return FPanel->RtPollerThread()->PollingErrorCode() != 0; }, 20000));
+    QSignalSpy ticks(FFrame->tmrRealTimeUpdate(), &QTimer::timeout);
+    ASSERT_TRUE(WaitUntil([&]() { return ticks.count() >= 2; }));
+    EXPECT_TRUE(lostShown()) << "in red under the left column";
+    EXPECT_EQ(FFrame->ConnectionImage(), 40);
+    ASSERT_FALSE(FPlayer->Started.empty());
+    EXPECT_EQ(FPlayer->Started.back(), files.ConnectionLost);
+    EXPECT_EQ(FFrame->UserModePlayingSound(), E_RTSts_Type::rtsUNKNOWN);
+    FSim->SetStandingFault({sim::SimFault::None});
 }
