@@ -126,11 +126,9 @@ S_RTStsSet_Type AreaStatus(const THalvecGraphicMapNode &area, const TZRInstallat
     if (area.ObjData.PanelId == kNotLinked) {
         if (area.ObjData.mapNodeRef == 0)
             return {};
+        // A map's state leaves out its areas that lead elsewhere, so following one never loops.
         const THalvecGraphicMapNode *target = FindById(RootOf(area), area.ObjData.mapNodeRef);
-        // A link back to the area's own map would never end.
-        if (!target || target == area.parentNode)
-            return {};
-        return GetObjectStatus(*target, installation);
+        return target ? GetObjectStatus(*target, installation) : S_RTStsSet_Type{};
     }
     TZRPanel *panel = PanelOf(area, installation);
     const uint16_t zoneId = area.ObjData.ZoneIdx;

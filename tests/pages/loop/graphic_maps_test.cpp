@@ -341,6 +341,28 @@ TEST_F(GraphicMapsJourney, DoubleClickFollowsAreasAndOpensOnlyConfirmedSafeLinks
     FPage->SetLinkOpener([&opened](const QUrl &url) { opened.push_back(url); });
     QWidget *map = static_cast<QWidget *>(FPage->pbxMappa());
 
+    // An area leading to a sub-map: a double click inside opens that map.
+    QTest::mouseClick(FPage->tbtnAddNode(), Qt::LeftButton);
+    THalvecGraphicMapNode *sub = FPage->MapRoot()->ChildNodes.back().get();
+    QTest::mouseClick(FPage->tbtnAddArea(), Qt::LeftButton);
+    for (QPoint corner : {QPoint(150, 20), QPoint(280, 20), QPoint(280, 150), QPoint(150, 150)})
+        Click(corner);
+    Click(QPoint(200, 60), Qt::RightButton);
+    ASSERT_EQ(FPage->lvAreas()->count(), 1);
+    FPage->lvAreas()->setCurrentRow(0);
+    const int target = FPage->cmbTargetNode()->findData(sub->Id);
+    ASSERT_GE(target, 0);
+    FPage->cmbTargetNode()->setCurrentIndex(target);
+    emit FPage->cmbTargetNode()->activated(target);
+    QTest::mouseDClick(map, Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
+    EXPECT_EQ(FPage->CurrentGraphicMapNode(), sub);
+    FPage->SelectMapNode(FPage->MapRoot());
+    ASSERT_EQ(FPage->CurrentGraphicMapNode(), FPage->MapRoot());
+    ASSERT_EQ(FPage->DrawingMode(), EDrawingMode::dmDBL_CLICK) << int(FPage->DrawingMode());
+    Click(QPoint(5, 5));
+    ASSERT_EQ(FPage->DrawingMode(), EDrawingMode::dmNONE);
+    ASSERT_FALSE(FPage->CurrentNodeBackground().isNull());
+
     // A script: refused with a message, never asked, never opened.
     const QString script = FFiles.filePath(QStringLiteral("run.sh"));
     {
