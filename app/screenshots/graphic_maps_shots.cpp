@@ -19,6 +19,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -130,7 +131,7 @@ ZRC_SCREENSHOTS(graphic_maps)
     page->LoadBackgroundFile(DrawFloorPlan(folder.path()));
     const std::pair<const char *, QPoint> places[] = {{"[001]", {140, 160}}, {"[002]", {380, 160}},
                                                        {"[003]", {620, 160}}, {"[004]", {60, 400}},
-                                                       {"[005]", {300, 400}}, {"[006]", {560, 380}}};
+                                                       {"[005]", {300, 400}}, {"[006]", {680, 360}}};
     for (const auto &[prefix, at] : places)
         page->DropObject(RefOf(FindItem(page->tvInstallation(), QString::fromLatin1(prefix))), at);
     if (!page->CurrentGraphicMapNode()->ChildNodes.empty())
@@ -155,6 +156,7 @@ ZRC_SCREENSHOTS(graphic_maps)
         page->BlinkTick();
     shots.saveShown(window, QStringLiteral("graphic_maps_blink_on"));
     page->BlinkTick();
+    page->pcEditOptions()->setCurrentIndex(4);
     shots.saveShown(window, QStringLiteral("graphic_maps_blink_off"));
     page->SetRealTimeProbe({});
     window.hide();
