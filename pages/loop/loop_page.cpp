@@ -1,4 +1,5 @@
 #include "pages/loop/loop_page.h"
+#include "pages/loop/device_window.h"
 
 #include "pages/loop/add_device_dialog.h"
 #include "pages/loop/loop_loading_frame.h"
@@ -491,8 +492,7 @@ void TFrameLoopPage::UpdateToolbar()
                              : Hint(CaricaStringa("Send Element(s)"), CaricaStringa("Sends selected elements to Panel")));
     FDownloadSelection1->setEnabled(FselCount > 0 && !running);
     ActionButton(tbtn7Selection)->setEnabled(!FGridShown);
-    // The device window is not there yet: details stay off until it is.
-    ActionButton(tbtn8Details)->setEnabled(false);
+    ActionButton(tbtn8Details)->setEnabled(FselCount == 1);
     ActionButton(tbtn9Print)->setEnabled(true);
     const TguiShared &shared = TguiShared::Instance();
     FtbtnListGrid->setIcon(shared.img20x20.Icon(FGridShown ? 72 : 71));
@@ -827,29 +827,48 @@ void TFrameLoopPage::tbtn4PasteClick()
 
 void TFrameLoopPage::OpenDeviceDetails()
 {
-    // The device window opens here for the one selected device once it exists.
+    if (FselCount != 1 || !Flloop)
+        return;
+    const std::vector<int> chosen = SelectedSlots();
+    if (chosen.empty())
+        return;
+    OpenDeviceDetailsModal(Installation(), Flloop->Device(chosen.front()));
 }
 
 void TFrameLoopPage::OpenDeviceGraph()
 {
-    // The real-time chart of the selected device opens here once real time exists; the menu
-    // entry stays off until then.
+    TZRPanel *panel = linkedPanel();
+    if (!panel || !Flloop || !PollerRunning() || FselCount != 1)
+        return;
+    for (int slot : SelectedSlots())
+        if (Flloop->Device(slot)) {
+            OpenRtGraph(Installation(), panel->PanelNetType(), static_cast<uint8_t>(Flloop->Idx()),
+                        static_cast<uint8_t>(slot));
+            return;
+        }
 }
 
-void TFrameLoopPage::DisableEnableDevice(bool)
+void TFrameLoopPage::DisableEnableDevice(bool enable)
 {
-    // Enabling and disabling a device in real time goes through the installation frame's
-    // real-time services once they exist; the menu entries stay off until then.
+    // One device at a time, on the live panel, through the installation frame's real-time
+    // service (which asks the code and pauses the poller around the command).
+    const std::vector<int> chosen = SelectedSlots();
+    TFrameInstallation *frame = Installation();
+    if (!frame || !Flloop || !PollerRunning() || chosen.size() != 1 || !Flloop->Device(chosen.front()))
+        return;
+    frame->EnableDisableLoopElement(enable, static_cast<uint8_t>(Flloop->Idx()), static_cast<uint8_t>(chosen.front() + 1),
+                                    255);
 }
 
 void TFrameLoopPage::pumRtGridPopup()
 {
-    // The device window, the chart and the real-time commands are not built yet: their
-    // entries stay off, as they are while no poller runs.
-    FDeviceDetails1->setEnabled(false);
-    FDeviceGraph1->setEnabled(false);
-    FDisableDevice1->setEnabled(false);
-    FEnableDevice1->setEnabled(false);
+    // Details for one device; the chart and the commands act on the live panel.
+    FDeviceDetails1->setEnabled(FselCount == 1);
+    const std::vector<int> chosen = SelectedSlots();
+    const bool one = PollerRunning() && Flloop && chosen.size() == 1 && Flloop->Device(chosen.front());
+    FDeviceGraph1->setEnabled(one);
+    FDisableDevice1->setEnabled(one);
+    FEnableDevice1->setEnabled(one);
 }
 
 bool TFrameLoopPage::eventFilter(QObject *watched, QEvent *event)
