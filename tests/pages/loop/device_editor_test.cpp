@@ -1,0 +1,456 @@
+#include "app/framework/new_panel_dialog.h"
+#include "app/framework/spin_edit.h"
+#include "app/installation_frame.h"
+#include "app/installation_services.h"
+#include "app/main_window.h"
+
+#include "app/app_test_support.h"
+
+#include "pages/loop/input_channel_editor.h"
+#include "pages/loop/loop_device_editor.h"
+#include "pages/loop/loop_page.h"
+#include "pages/loop/loop_views.h"
+
+#include "family/application_core.h"
+#include "family/devices/zr_detector_device.h"
+#include "family/devices/zr_io_module_models.h"
+#include "family/devices/zr_loop_device.h"
+#include "family/exchange/zr_message_manager.h"
+#include "family/zr_configuration.h"
+#include "family/zr_installation.h"
+#include "family/zr_logic_loop.h"
+#include "family/zr_out_channel.h"
+#include "family/zr_panel.h"
+
+#include "platform/link/communication_channel.h"
+#include "platform/link/serial_port_names.h"
+
+#include "tests/family/exchange/board_rig.h"
+#include "tests/sim/sim_full_panel.h"
+#include "tests/sim/simulated_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace halvec;
+using namespace zrc;
+using namespace zrc::test;
+
+namespace {
+
+// Clicks a check box on its box, as a user does (a click beside its caption misses it).
+void Click(QCheckBox *box)
+{
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
+}
+
+const QString kInstallerCode = QStringLiteral("58314");
+
+class DeviceEditorJourney : public CoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        FWindow = std::make_unique<TfrmMain>(*FCore);
+        FWindow->resize(1400, 1000);
+        FWindow->show();
+        const TZRPanelConfigurationElement *row = nullptr;
+        for (const auto &item : ManagedConfigurations().Items())
+            if (item->PanelVariant() == Epanel_Variant::pvZR687H)
+                row = item.get();
+        ASSERT_NE(row, nullptr);
+        WhenModal([row](QWidget *modal) {
+            auto *form = qobject_cast<TfrmNewPanel *>(modal);
+            ASSERT_NE(form, nullptr);
+            form->cmbPanelChoice()->setCurrentText(PanelTypeToText(row->PanelType()));
+            form->cbModel()->setCurrentIndex(form->cbModel()->findData(static_cast<int>(row->PanelVariant())));
+            form->cmbFwChoice()->setCurrentText(row->FirmwareVersion().AsVersionString());
+            QTest::mouseClick(form->tbtnOk(), Qt::LeftButton);
+        });
+        FWindow->NewAction()->trigger();
+        ASSERT_EQ(FCore->Installations().size(), 1u);
+        FFrame = FWindow->Frame(FWindow->Installations()->currentIndex());
+        ASSERT_NE(FFrame, nullptr);
+        FPanel = FCore->Installations().front()->GetPanel(EpanelNet_Type::pntMASTER);
+        ASSERT_NE(FPanel, nullptr);
+        OpenLoop();
+    }
+    void TearDown() override
+    {
+        FWindow.reset();
+        CoreFixture::TearDown();
+    }
+
+    void OpenLoop()
+    {
+        FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(1));
+        FPage = qobject_cast<TFrameLoopPage *>(FFrame->frameShown());
+        ASSERT_NE(FPage, nullptr);
+    }
+
+    TZRLogicLoop &Loop() { return *FPanel->LogicLoop(0); }
+
+    void Add(ELoopDevice_Type type, int address)
+    {
+        ASSERT_TRUE(FPage->AddNewDevice(address, type, ELoopDeviceSub_Type::dstNONE)) << int(type);
+    }
+
+    // Clicks the list rows of the addresses (Ctrl for every row after the first).
+    void SelectRows(std::initializer_list<int> addresses)
+    {
+        QTableView *list = FPage->lvDevices();
+        bool first = true;
+        for (int address : addresses) {
+            int row = -1;
+            for (int r = 0; r < FPage->listModel()->rowCount(); ++r)
+                if (FPage->listModel()->Rows()[size_t(r)].address == address)
+                    row = r;
+            ASSERT_GE(row, 0) << address;
+            const QRect rect = list->visualRect(FPage->listModel()->index(row, 4));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier,
+                              rect.center());
+            first = false;
+        }
+    }
+
+    TFrameLoopDevice *Editor() const { return FPage->DeviceEditor(); }
+    QWidget *Options() const { return Editor()->tabs[TFrameLoopDevice::tabOptions]; }
+    bool Shown(QWidget *control) const { return control->isVisibleTo(Options()); }
+
+    QStringList VisibleTabs() const
+    {
+        QStringList texts;
+        for (int t = 0; t < Editor()->pcDevProg->count(); ++t)
+            if (Editor()->pcDevProg->isTabVisible(t))
+                texts << Editor()->pcDevProg->tabText(t);
+        return texts;
+    }
+
+    void Choose(QComboBox *combo, int object)
+    {
+        const int at = combo->findData(object);
+        ASSERT_GE(at, 0) << combo->objectName().toStdString() << " " << object;
+        combo->setCurrentIndex(at);
+        emit combo->activated(at);
+    }
+
+    // The simulated ZR687-H over a pseudo-terminal, set as the panel's serial port.
+    void ConnectSimulatedPanel()
+    {
+        sim::InstallSimFullPanel(FSim, *sim::FindSimModel(QStringLiteral("ZR687H")));
+        const QString path = FSim.OpenPseudoTerminal();
+        ASSERT_FALSE(path.isEmpty());
+        FPanel->InitPanelId(EBrand_Type::pbZIRVANDER, "0000");
+        TCommunicationChannel &channel = *FPanel->ConsoleChannelInUse();
+        channel.SetChannelType(cctSERIAL);
+        channel.InitCanaleSeriale.portNumber = PortNumberForDevice(path);
+        FPanel->MessageMngr()->SetClock(&FClock);
+    }
+
+    std::unique_ptr<TfrmMain> FWindow;
+    TFrameInstallation *FFrame = nullptr;
+    TZRPanel *FPanel = nullptr;
+    TFrameLoopPage *FPage = nullptr;
+    sim::SimulatedPanel FSim;
+    RecordingClock FClock;
+};
+
+struct SFamilyView
+{
+    ELoopDevice_Type type;
+    QStringList tabs;
+    std::vector<const char *> shown;
+    std::vector<const char *> hidden;
+};
+
+TEST_F(DeviceEditorJourney, EachFamilyShowsTheTabsAndGroupsOfItsModel)
+{
+    const SFamilyView views[] = {
+        {ELoopDevice_Type::dt533PH,
+         {"Options"},
+         {"gbStandard", "gbBase", "gbProcessing", "gbHeat", "gbSmoke"},
+         {"gbCarbonMonoxide", "gbKaldo", "gbTSM", "gbDDM", "gbSounder", "gbBeaconMode", "gbOppoIf"}},
+        {ELoopDevice_Type::dtCP558,
+         {"Options"},
+         {"gbStandard"},
+         {"gbProcessing", "gbHeat", "gbSmoke", "gbCarbonMonoxide", "gbKaldo", "gbTSM", "gbDDM", "gbSounder",
+          "gbOppoIf"}},
+        {ELoopDevice_Type::dtVOTA5xx,
+         {"Options"},
+         {"gbStandard", "gbSounder"},
+         {"gbProcessing", "gbHeat", "gbSmoke", "gbTSM", "gbDDM", "gbBeaconMode", "gbOppoIf"}},
+        {ELoopDevice_Type::dtHAT520,
+         {"Options", "In1"},
+         {"gbStandard", "gbTSM"},
+         {"gbProcessing", "gbHeat", "gbSmoke", "gbDDM", "gbSounder", "gbOppoIf"}},
+        {ELoopDevice_Type::dtWOK520,
+         {"Options", "In1", "In2", "In3"},
+         {"gbStandard", "gbOppoIf"},
+         {"gbProcessing", "gbHeat", "gbSmoke", "gbTSM", "gbDDM", "gbSounder"}},
+        {ELoopDevice_Type::dtHAP520,
+         {"Options", "In1", "In2"},
+         {"gbStandard", "gbDDM"},
+         {"gbProcessing", "gbTSM", "gbDDMInhibit", "gbSounder", "gbOppoIf"}},
+    };
+    int address = 1;
+    for (const SFamilyView &view : views)
+        Add(view.type, address++);
+    FPage->DataToForm();
+    address = 1;
+    for (const SFamilyView &view : views) {
+        const std::string model = TZRLoopDevice::GetDeviceTypeString(view.type).toStdString();
+        SelectRows({address});
+        ASSERT_NE(Editor(), nullptr) << model;
+        EXPECT_EQ(FPage->sbRightScrollArea()->widget(), Editor());
+        EXPECT_EQ(VisibleTabs(), view.tabs) << model;
+        for (const char *name : view.shown) {
+            auto *group = Editor()->findChild<QGroupBox *>(QString::fromLatin1(name));
+            ASSERT_NE(group, nullptr) << name;
+            EXPECT_TRUE(Shown(group)) << model << " " << name;
+        }
+        for (const char *name : view.hidden) {
+            auto *group = Editor()->findChild<QGroupBox *>(QString::fromLatin1(name));
+            ASSERT_NE(group, nullptr) << name;
+            EXPECT_FALSE(Shown(group)) << model << " " << name;
+        }
+        EXPECT_EQ(Editor()->pnlSelObjName()->text(),
+                  "Device #" + QString::number(address) + " - [" + QString::fromStdString(model) + "]");
+        ++address;
+    }
+    // The module's input tab holds the input editor of its first input.
+    SelectRows({4});
+    TFrameCanaleIngresso *input = Editor()->inputChannel[0];
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->linkedInpChannel(0), Loop().Device(3)->GetInputChannel(0));
+}
+
+TEST_F(DeviceEditorJourney, MultiSelectionKeepsWhatTheUserDidNotTouch)
+{
+    for (int a : {1, 2, 3})
+        Add(ELoopDevice_Type::dt533PH, a);
+    const bool prealarm[] = {true, false, true};
+    for (int i = 0; i < 3; ++i) {
+        auto *detector = dynamic_cast<TZRDetectorDevice *>(Loop().Device(i));
+        ASSERT_NE(detector, nullptr);
+        detector->Processing().UseZoneSettings = false;
+        detector->Processing().EventDriven.Prealarm = prealarm[i];
+        detector->Processing().EventDriven.Warning = false;
+        detector->setName(QStringLiteral("Room %1").arg(i + 1));
+        detector->SetLedBlinking(i != 1);
+    }
+    FPage->DataToForm();
+    SelectRows({1, 2, 3});
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->linkedDevicesCount(), 3);
+    EXPECT_EQ(Editor()->pnlSelObjName()->text(), "Multiple Selection  [3]");
+    EXPECT_EQ(Editor()->cmbAddress->currentIndex(), -1);
+    EXPECT_FALSE(Editor()->cmbAddress->isEnabled());
+    EXPECT_EQ(Editor()->eName->text(), "Multiple Sources");
+    EXPECT_EQ(Editor()->chkPrealarm->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(Editor()->chkBlinkingLed->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(Editor()->chkWarning->checkState(), Qt::Unchecked);
+
+    // The user ticks Warning and picks zone 2; the rest stays as each device has it.
+    Click(Editor()->chkWarning);
+    ASSERT_EQ(Editor()->chkWarning->checkState(), Qt::Checked);
+    Choose(Editor()->cmbZone, 2);
+    SelectRows({1}); // leaves the selection: the editor writes back
+    for (int i = 0; i < 3; ++i) {
+        auto *detector = dynamic_cast<TZRDetectorDevice *>(Loop().Device(i));
+        EXPECT_EQ(detector->Processing().EventDriven.Prealarm, prealarm[i]) << i;
+        EXPECT_TRUE(detector->Processing().EventDriven.Warning) << i;
+        EXPECT_EQ(detector->name(), QStringLiteral("Room %1").arg(i + 1));
+        EXPECT_EQ(detector->LedBlinking(), i != 1) << i;
+        EXPECT_EQ(detector->DevZone(), 2) << i;
+    }
+    // Use Zone Settings clears and disables the two choices.
+    ASSERT_EQ(Editor()->linkedDevicesCount(), 1);
+    Click(Editor()->chkUseZoneSettings);
+    EXPECT_EQ(Editor()->chkWarning->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(Editor()->chkWarning->isEnabled());
+    EXPECT_FALSE(Editor()->chkPrealarm->isEnabled());
+}
+
+TEST_F(DeviceEditorJourney, AddressChangeMovesTheTriggerPointsWithTheDevice)
+{
+    Add(ELoopDevice_Type::dt533PH, 2);
+    Add(ELoopDevice_Type::dtNUR520, 40);
+    TZRPanelOut *panelOut = nullptr;
+    for (int i = FPanel->OUTPUTS_NUM() - 1; i >= 0; --i)
+        if (auto *out = dynamic_cast<TZRPanelOut *>(FPanel->GetRawOutput(i)); out && out->IsProgrammable())
+            panelOut = out;
+    ASSERT_NE(panelOut, nullptr);
+    panelOut->triggerDevices[0] = {1, 2, 255};
+    Loop().Device(39)->GetOutputChannel(0)->triggerDevices[1] = {1, 2, 0};
+    Loop().Device(1)->setName(QStringLiteral("Lobby"));
+    FPage->DataToForm();
+    SelectRows({2});
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_EQ(Editor()->cmbAddress->itemText(0), "2");
+
+    const size_t before = FPrompt.Dialogs().size();
+    FPrompt.QueueDialogAnswer(mrNo);
+    Choose(Editor()->cmbAddress, 20);
+    ASSERT_EQ(FPrompt.Dialogs().size(), before + 1);
+    const TMessageDialogRequest &asked = FPrompt.Dialogs().back();
+    EXPECT_EQ(asked.DlgType, mtWarning);
+    EXPECT_EQ(asked.DefaultButton, mbYes);
+    EXPECT_TRUE(asked.Text.contains("Panel output: " + panelOut->TerminalLabel())) << asked.Text.toStdString();
+    EXPECT_TRUE(asked.Text.contains("Loop 1 at address 40 Output 1")) << asked.Text.toStdString();
+    EXPECT_EQ(Editor()->cmbAddress->currentIndex(), 0) << "No shows the current address again";
+    EXPECT_NE(Loop().Device(1), nullptr);
+    EXPECT_EQ(panelOut->triggerDevices[0], (SDeviceRef{1, 2, 255}));
+
+    FPrompt.QueueDialogAnswer(mrYes);
+    Choose(Editor()->cmbAddress, 20);
+    EXPECT_EQ(Loop().Device(1), nullptr);
+    ASSERT_NE(Loop().Device(19), nullptr);
+    EXPECT_EQ(Loop().Device(19)->name(), "Lobby");
+    EXPECT_EQ(Loop().Device(19)->addressOnLoop(), 20);
+    EXPECT_EQ(panelOut->triggerDevices[0], (SDeviceRef{1, 20, 255})) << "the outputs follow the device";
+    EXPECT_EQ(Loop().Device(39)->GetOutputChannel(0)->triggerDevices[1], (SDeviceRef{1, 20, 0}));
+    EXPECT_EQ(FPage->SelectedSlots(), std::vector<int>{19});
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->pnlSelObjName()->text(),
+              "Device #20 - [" + TZRLoopDevice::GetDeviceTypeString(ELoopDevice_Type::dt533PH) + "]");
+    std::vector<int> listed;
+    for (const SLoopRow &row : FPage->listModel()->Rows())
+        listed.push_back(row.address);
+    EXPECT_EQ(listed, (std::vector<int>{20, 40}));
+}
+
+TEST_F(DeviceEditorJourney, InputEditorFollowsTheWiringAndProcessingRules)
+{
+    Add(ELoopDevice_Type::dtWOJ520, 1);
+    Add(ELoopDevice_Type::dtHAT520, 2);
+    auto *woj = Loop().Device(0);
+    TZRInputChannel *channel = woj->GetInputChannel(0);
+    ASSERT_NE(channel, nullptr);
+    channel->SetConnection(EInputConnection_Type::icctCNC);
+    FPage->DataToForm();
+    SelectRows({1});
+    ASSERT_NE(Editor(), nullptr);
+    Editor()->pcDevProg->setCurrentIndex(TFrameLoopDevice::tabIn1);
+    TFrameCanaleIngresso *input = Editor()->inputChannel[0];
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->cmbConnection->currentText(), "C NC");
+    EXPECT_TRUE(input->gbGeneral->isVisibleTo(input));
+    EXPECT_TRUE(input->gbProcessing->isVisibleTo(input));
+
+    // Use Zone Settings clears the three choices; warning then enables restorable.
+    input->chkUseZoneSettings->setChecked(false);
+    Click(input->chkUseZoneSettings);
+    EXPECT_FALSE(input->chkWarning->isEnabled());
+    Click(input->chkUseZoneSettings);
+    ASSERT_TRUE(input->chkWarning->isEnabled());
+    Click(input->chkWarning);
+    EXPECT_FALSE(input->chkPrealarm->isEnabled());
+    if (input->chkRestorableWarning->isVisibleTo(input)) {
+        EXPECT_TRUE(input->chkRestorableWarning->isEnabled());
+    }
+    Choose(input->cmbConnection, int(EInputConnection_Type::icctCNO));
+    SelectRows({2});
+    EXPECT_EQ(channel->Connection(), EInputConnection_Type::icctCNO);
+    ASSERT_NE(channel->Processing(), nullptr);
+    EXPECT_TRUE(channel->Processing()->EventDriven.Warning);
+    EXPECT_FALSE(channel->Processing()->UseZoneSettings);
+
+    // The door module: its use-zone-settings box is off limits in a door mode, and choosing
+    // door monitoring sets the time to 15 s.
+    auto *door = dynamic_cast<TZRIOHAT520 *>(Loop().Device(1));
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(Editor(), nullptr);
+    Choose(Editor()->cmbInputFunction, int(EInputFunctionMode_Type::ifmNORMAL));
+    EXPECT_EQ(door->InputFunctionMode(), EInputFunctionMode_Type::ifmNORMAL);
+    EXPECT_FALSE(Shown(Editor()->seDoorMonitoringTime));
+    Choose(Editor()->cmbInputFunction, int(EInputFunctionMode_Type::ifmDOOR_MONITORING));
+    EXPECT_EQ(door->InputFunctionMode(), EInputFunctionMode_Type::ifmDOOR_MONITORING);
+    EXPECT_TRUE(Shown(Editor()->seDoorMonitoringTime));
+    EXPECT_EQ(Editor()->seDoorMonitoringTime->EditBox()->text(), "15");
+    EXPECT_EQ(door->DoorSupervisionTime_s, 15);
+    EXPECT_FALSE(door->GetInputChannel(0)->Processing()->UseZoneSettings);
+    EXPECT_FALSE(Editor()->inputChannel[0]->chkUseZoneSettings->isEnabled());
+}
+
+TEST_F(DeviceEditorJourney, EditsSurviveSaveReopenAndARoundTripWithThePanel)
+{
+    Add(ELoopDevice_Type::dt533PH, 1);
+    Add(ELoopDevice_Type::dtWOJ520, 2);
+    FPage->DataToForm();
+    SelectRows({1});
+    ASSERT_NE(Editor(), nullptr);
+    Editor()->eName->selectAll();
+    QTest::keyClicks(Editor()->eName, "Server room");
+    Click(Editor()->chkUseZoneSettings); // off (the default is on)
+    ASSERT_EQ(Editor()->chkUseZoneSettings->checkState(), Qt::Unchecked);
+    Click(Editor()->chkPrealarm);
+    SelectRows({2});
+    ASSERT_NE(Editor(), nullptr);
+    Editor()->pcDevProg->setCurrentIndex(TFrameLoopDevice::tabIn1);
+    TFrameCanaleIngresso *input = Editor()->inputChannel[0];
+    ASSERT_NE(input, nullptr);
+    input->eName->selectAll();
+    QTest::keyClicks(input->eName, "Damper");
+    SelectRows({1});
+
+    auto check = [this](const char *when) {
+        auto *detector = dynamic_cast<TZRDetectorDevice *>(Loop().Device(0));
+        ASSERT_NE(detector, nullptr) << when;
+        EXPECT_EQ(detector->name().trimmed(), "Server room") << when;
+        EXPECT_FALSE(detector->Processing().UseZoneSettings) << when;
+        EXPECT_TRUE(detector->Processing().EventDriven.Prealarm) << when;
+        ASSERT_NE(Loop().Device(1), nullptr) << when;
+        EXPECT_EQ(Loop().Device(1)->GetInputChannel(0)->name().trimmed(), "Damper") << when;
+    };
+    check("edited");
+
+    const QString file = FFiles.path() + "/edited.zri";
+    ASSERT_TRUE(FWindow->SaveToXml(FCore->CurrentInstallIdx(), file));
+    ASSERT_TRUE(FWindow->CloseInstallation(false));
+    FWindow->SetDroppedFileName(file);
+    FWindow->ActOpenInstallationFile();
+    FFrame = FWindow->Frame(0);
+    ASSERT_NE(FFrame, nullptr);
+    FPanel = FCore->Installations().front()->GetPanel(EpanelNet_Type::pntMASTER);
+    ASSERT_NE(FPanel, nullptr);
+    OpenLoop();
+    check("reopened");
+
+    // Send all, change the model here, read all: the panel gives back what was sent.
+    ConnectSimulatedPanel();
+    FPrompt.QueueKeypadAnswer({mrOk, kInstallerCode, -1});
+    size_t before = FPrompt.Dialogs().size();
+    FPage->DownloadAll1()->trigger();
+    ASSERT_TRUE(WaitUntil([] { return !WorkspaceBusy(); }));
+    for (size_t i = before; i < FPrompt.Dialogs().size(); ++i)
+        ADD_FAILURE() << FPrompt.Dialogs()[i].Text.toStdString();
+    auto *detector = dynamic_cast<TZRDetectorDevice *>(Loop().Device(0));
+    detector->Processing().EventDriven.Prealarm = false;
+    detector->setName(QStringLiteral("Changed"));
+    FPrompt.QueueKeypadAnswer({mrOk, kInstallerCode, -1});
+    before = FPrompt.Dialogs().size();
+    FPage->UploadAll2()->trigger();
+    ASSERT_TRUE(WaitUntil([] { return !WorkspaceBusy(); }));
+    for (size_t i = before; i < FPrompt.Dialogs().size(); ++i)
+        ADD_FAILURE() << FPrompt.Dialogs()[i].Text.toStdString();
+    check("read back");
+
+    // And the editor shows what was read.
+    SelectRows({1});
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Editor()->eName->text(), "Server room");
+    EXPECT_EQ(Editor()->chkPrealarm->checkState(), Qt::Checked);
+}
+
+} // namespace
