@@ -95,6 +95,8 @@ ZRC_SCREENSHOTS(device_editor)
     if (TFrameLoopDevice *editor = page->DeviceEditor()) {
         editor->pcDevProg->setCurrentIndex(TFrameLoopDevice::tabIn1);
         shots.saveShown(window, QStringLiteral("device-editor-input-channel"));
+        editor->pcDevProg->setCurrentIndex(TFrameLoopDevice::tabOut1);
+        shots.saveShown(window, QStringLiteral("device-editor-output-channel"));
     }
     SelectAddresses(*page, {1, 2});
     if (page->DeviceEditor())

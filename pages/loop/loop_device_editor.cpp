@@ -3,10 +3,14 @@
 #include "pages/loop/editor_controls.h"
 #include "pages/loop/input_channel_editor.h"
 #include "pages/loop/loop_page.h"
+#include "pages/loop/output_channel_editor.h"
+#include "pages/loop/sounder_event_editor.h"
+#include "pages/loop/tone_player.h"
 
 #include "app/framework/gui_shared.h"
 #include "app/framework/spin_edit.h"
 
+#include "family/application_core.h"
 #include "family/devices/zr_loop_device.h"
 #include "family/zr_logic_loop.h"
 #include "family/zr_panel.h"
@@ -66,11 +70,20 @@ QLabel *Label(QWidget *parent, const char *caption)
 TFrameLoopDevice::TFrameLoopDevice(QWidget *parent) : TFrameSelectedObject(parent)
 {
     setObjectName(QStringLiteral("FrameLoopDevice"));
+    const TZRCCore *core = TZRCCore::Instance();
+    AudioPlayer = new TTonePlayer(core ? core->AppData().config.exeFolderPath : QString(), this);
     BuildGeneral();
 }
 
 TFrameLoopDevice::~TFrameLoopDevice()
 {
+    if (AudioPlayer)
+        AudioPlayer->Stop();
+    // The sound rows go before the events they point at.
+    for (TFrameSounderEvent *row : SounderBeaconEventsFrames)
+        delete row;
+    SounderBeaconEventsFrames.clear();
+    LinkedSounderBeaconEvents.clear();
     if (FTheManager)
         FTheManager->DetachHandlers();
     FTheManager.reset();
@@ -110,7 +123,7 @@ void TFrameLoopDevice::BuildGeneral()
     pcDevProg = new QTabWidget(pnlSelObjBody());
     pcDevProg->setObjectName(QStringLiteral("pcDevProg"));
     pcDevProg->setIconSize(QSize(20, 20));
-    pcDevProg->setUsesScrollButtons(false);
+    pcDevProg->setUsesScrollButtons(true);
     const TguiShared &shared = TguiShared::Instance();
     const char *names[kTabCount] = {"TabDevOptions", "In1", "In2", "In3", "In4", "Out1",
                                     "Out2",          "Out3", "Out4", "Base", "RemoteLed"};
@@ -361,6 +374,8 @@ void TFrameLoopDevice::BuildOptions(QWidget *page)
     events->setContentsMargins(0, 0, 0, 0);
     events->setSpacing(3);
     auto *sounder = new QVBoxLayout(gbSounder);
+    // The sound rows need their whole width in the side panel.
+    sounder->setContentsMargins(2, 2, 2, 2);
     sounder->addWidget(pnlSounderHeader);
     sounder->addWidget(Bevel1);
     sounder->addWidget(pnlSounderBeaconEvents);
@@ -438,7 +453,8 @@ void TFrameLoopDevice::ComputeVisibility()
 
 void TFrameLoopDevice::FrameHide()
 {
-    // Tone previews stop with the editor; the sounder-event editors own their playing.
+    if (AudioPlayer)
+        AudioPlayer->Stop();
 }
 
 } // namespace zrc

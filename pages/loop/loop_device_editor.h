@@ -34,6 +34,10 @@ namespace zrc {
 
 class THspinEdit;
 class TFrameCanaleIngresso;
+class TFrameCanaleUscita;
+class TFrameSounderEvent;
+class TSoundEvent;
+class TTonePlayer;
 class TFrameLoopPage;
 class TFrameLoopDeviceManagerZR652;
 class TZRLoopDevice;
@@ -167,6 +171,15 @@ public:
 
     // The embedded editors of the channel tabs; null where the tab has none.
     std::array<TFrameCanaleIngresso *, 4> inputChannel{};
+    std::array<TFrameCanaleUscita *, 4> outputChannel{};
+    TFrameCanaleUscita *BaseChannel = nullptr;
+    TFrameCanaleUscita *RemoteLedChannel = nullptr;
+    // The sound-event rows of the sounder group, and the events handed to them (owned here;
+    // the sounds they point at belong to the devices).
+    std::vector<TFrameSounderEvent *> SounderBeaconEventsFrames;
+    std::vector<std::unique_ptr<TSoundEvent>> LinkedSounderBeaconEvents;
+    // The player every sounder-event row previews its tone with.
+    TTonePlayer *AudioPlayer = nullptr;
 
 private:
     friend class TFrameLoopDeviceManagerZR652;
@@ -221,6 +234,7 @@ public:
 private:
     void ComputeChannelPresence();
     void CreateChannelFrames();
+    void CreateSounderFrames();
     void ShowAllGroups();
     void HideGroupsByDevice();
     void LinkChannelObjects();
@@ -233,6 +247,7 @@ private:
     void DetectionEnablings();
     void ChildEditorsToForm();
     void ChildEditorsToData();
+    void SounderEditorsToForm();
 
     SDeviceEditorLayout FLayout;
     QStringList FZoneList;

@@ -3,6 +3,8 @@
 #include "pages/loop/editor_controls.h"
 #include "pages/loop/input_channel_editor.h"
 #include "pages/loop/loop_page.h"
+#include "pages/loop/output_channel_editor.h"
+#include "pages/loop/sounder_event_editor.h"
 
 #include "app/app_text.h"
 #include "app/framework/gui_shared.h"
@@ -225,6 +227,7 @@ void TFrameLoopDeviceManagerZR652::ComputeVisibility()
     TFrameLoopDevice *gui = TheGui();
     ComputeChannelPresence();
     CreateChannelFrames();
+    CreateSounderFrames();
     ShowAllGroups();
     CaricaLingua();
     HideGroupsByDevice();
@@ -254,6 +257,41 @@ void TFrameLoopDeviceManagerZR652::CreateChannelFrames()
         gui->tabs[TFrameLoopDevice::tabIn1 + n]->layout()->addWidget(editor);
         gui->inputChannel[n] = editor;
     }
+    auto output = [gui](int tab, const QString &name, const QString &title) {
+        auto *editor = new TFrameCanaleUscita(gui->tabs[tab]);
+        editor->InitBehaviour(false, 0, false);
+        editor->setObjectName(name);
+        editor->SetParentFrame(gui);
+        editor->SetTitle(title);
+        editor->LinkLangMngr(gui->linkedLang());
+        gui->tabs[tab]->layout()->addWidget(editor);
+        return editor;
+    };
+    for (int n = 0; n < 4; ++n)
+        if (FLayout.outTab[n] && !gui->outputChannel[n])
+            gui->outputChannel[n] = output(TFrameLoopDevice::tabOut1 + n, QStringLiteral("OutputChannel") + QString::number(n + 1),
+                                           QStringLiteral("Output Channel #") + QString::number(n + 1));
+    if (FLayout.baseTab && !gui->BaseChannel)
+        gui->BaseChannel = output(TFrameLoopDevice::tabBase, QStringLiteral("BaseChannel"), QStringLiteral("Base Channel"));
+    if (FLayout.remoteLedTab && !gui->RemoteLedChannel)
+        gui->RemoteLedChannel = output(TFrameLoopDevice::tabRemoteLed, QStringLiteral("RemoteLedChannel"),
+                                       QStringLiteral("Remote Led Channel"));
+}
+
+void TFrameLoopDeviceManagerZR652::CreateSounderFrames()
+{
+    TFrameLoopDevice *gui = TheGui();
+    if (!gui->SounderBeaconEventsFrames.empty())
+        return;
+    const char *names[] = {"dynamicSndAlarm", "dynamicSndPreAlarm", "dynamicSndWarning"};
+    for (int k = 0; k < FLayout.sounderEvents && k < 3; ++k) {
+        auto *row = new TFrameSounderEvent(gui->pnlSounderBeaconEvents, gui->AudioPlayer);
+        row->setObjectName(QString::fromLatin1(names[k]));
+        row->LinkLangMngr(gui->linkedLang());
+        row->LinkPanel(gui->ThePanel());
+        gui->pnlSounderBeaconEvents->layout()->addWidget(row);
+        gui->SounderBeaconEventsFrames.push_back(row);
+    }
 }
 
 void TFrameLoopDeviceManagerZR652::ShowAllGroups()
@@ -278,12 +316,11 @@ void TFrameLoopDeviceManagerZR652::HideGroupsByDevice()
     const TguiShared &shared = TguiShared::Instance();
     for (int n = 0; n < 4; ++n) {
         tabs->setTabVisible(TFrameLoopDevice::tabIn1 + n, FLayout.inTab[n] && gui->inputChannel[n]);
-        // The output editors are not embedded yet: their tabs stay away.
-        tabs->setTabVisible(TFrameLoopDevice::tabOut1 + n, false);
+        tabs->setTabVisible(TFrameLoopDevice::tabOut1 + n, FLayout.outTab[n] && gui->outputChannel[n]);
         tabs->setTabIcon(TFrameLoopDevice::tabOut1 + n, shared.img20x20.Icon(OutputTabImage(FLayout.outputMode[n])));
     }
-    tabs->setTabVisible(TFrameLoopDevice::tabBase, false);
-    tabs->setTabVisible(TFrameLoopDevice::tabRemoteLed, false);
+    tabs->setTabVisible(TFrameLoopDevice::tabBase, FLayout.baseTab && gui->BaseChannel);
+    tabs->setTabVisible(TFrameLoopDevice::tabRemoteLed, FLayout.remoteLedTab && gui->RemoteLedChannel);
 
     // Groups, then the controls inside the groups still shown.
     if (!FLayout.standard)
@@ -361,11 +398,57 @@ void TFrameLoopDeviceManagerZR652::LinkChannelObjects()
             TZRInputChannel *channel = n < device->MAX_INP_CHANNELS() ? device->GetInputChannel(n) : nullptr;
             if (gui->inputChannel[n] && channel && channel->IsProgrammable())
                 gui->inputChannel[n]->LinkInputChannel(channel);
+            TZROutChannel *output = n < device->MAX_OUT_CHANNELS() ? device->GetOutputChannel(n) : nullptr;
+            if (gui->outputChannel[n] && output && output->IsProgrammable())
+                gui->outputChannel[n]->LinkOutputChannel(output);
+        }
+    }
+    for (TZRLoopDevice *device : devices) {
+        TZRDeviceBaseOut *base = device->BaseOutput();
+        if (gui->BaseChannel && device->needsAbase() && base && base->IsProgrammable() &&
+            (device->AvailableBases().Contains(ELoopDeviceBase_Type::btRELAY) ||
+             device->AvailableBases().Contains(ELoopDeviceBase_Type::btSOUNDER)))
+            gui->BaseChannel->LinkOutputChannel(base);
+        TZRRemoteLedOut *led = device->RemoteLedOutput();
+        if (gui->RemoteLedChannel && led && led->IsProgrammable())
+            gui->RemoteLedChannel->LinkOutputChannel(led);
+        auto *sounder = dynamic_cast<TZROutModDevice *>(device);
+        if (!sounder || !sounder->isSounder() || device->DeviceType() == ELoopDevice_Type::dtGEX520)
+            continue;
+        const int levels = SounderBeaconLevels(*sounder);
+        for (TFrameSounderEvent *row : gui->SounderBeaconEventsFrames) {
+            TSound *sound = nullptr;
+            halvec::EGeneralEvent_Type event = halvec::EGeneralEvent_Type::etALARM;
+            if (row->objectName() == QLatin1String("dynamicSndAlarm")) {
+                sound = &sounder->SndAlarm;
+            } else if (row->objectName() == QLatin1String("dynamicSndPreAlarm")) {
+                sound = &sounder->SndPrealarm;
+                event = halvec::EGeneralEvent_Type::etPREALARM;
+            } else if (row->objectName() == QLatin1String("dynamicSndWarning")) {
+                sound = &sounder->SndWarning;
+                event = halvec::EGeneralEvent_Type::etWARNING;
+            }
+            if (!sound)
+                continue;
+            gui->LinkedSounderBeaconEvents.push_back(std::make_unique<TSoundEvent>(
+                sound, event, levels, sounder->availableTones(), sounder->VolumeValues_db_Set()));
+            row->linkSoundEvent(gui->LinkedSounderBeaconEvents.back().get());
         }
     }
     for (TFrameCanaleIngresso *editor : gui->inputChannel)
         if (editor && editor->linkedInpChannelsCount() > 0)
             editor->ComputeVisibility();
+    for (TFrameCanaleUscita *editor : {gui->outputChannel[0], gui->outputChannel[1], gui->outputChannel[2],
+                                       gui->outputChannel[3], gui->BaseChannel, gui->RemoteLedChannel})
+        if (editor && editor->linkedOutChannelsCount() > 0) {
+            editor->ComputeVisibility();
+            editor->setMinimumHeight(editor->NeededHeight());
+        }
+    for (TFrameSounderEvent *row : gui->SounderBeaconEventsFrames) {
+        row->CaricaLingua();
+        if (row->linkedSoundEventsCount() > 0)
+            row->ComputeVisibility();
+    }
 }
 
 void TFrameLoopDeviceManagerZR652::UpdateHeights()
@@ -513,6 +596,8 @@ void TFrameLoopDeviceManagerZR652::DataToForm()
     }
 
     DetectionToForm(devices);
+    if (ShownIn(gui->gbSounder, options))
+        SounderEditorsToForm();
     ChildEditorsToForm();
     ComputeEnablings();
     gui->pbxSmallDeviceImage->update();
@@ -521,16 +606,40 @@ void TFrameLoopDeviceManagerZR652::DataToForm()
 
 void TFrameLoopDeviceManagerZR652::ChildEditorsToForm()
 {
-    for (TFrameCanaleIngresso *editor : TheGui()->inputChannel)
+    TFrameLoopDevice *gui = TheGui();
+    for (TFrameCanaleIngresso *editor : gui->inputChannel)
         if (editor && editor->linkedInpChannelsCount() > 0)
+            editor->DataToForm();
+    for (TFrameCanaleUscita *editor : {gui->outputChannel[0], gui->outputChannel[1], gui->outputChannel[2],
+                                       gui->outputChannel[3], gui->BaseChannel, gui->RemoteLedChannel})
+        if (editor && editor->linkedOutChannelsCount() > 0)
             editor->DataToForm();
 }
 
 void TFrameLoopDeviceManagerZR652::ChildEditorsToData()
 {
-    for (TFrameCanaleIngresso *editor : TheGui()->inputChannel)
+    TFrameLoopDevice *gui = TheGui();
+    for (TFrameCanaleIngresso *editor : gui->inputChannel)
         if (editor && editor->linkedInpChannelsCount() > 0)
             editor->FormToData();
+    for (TFrameCanaleUscita *editor : gui->outputChannel)
+        if (editor && editor->linkedOutChannelsCount() > 0)
+            editor->FormToData();
+    if (gui->BaseChannel && gui->BaseChannel->linkedOutChannelsCount() > 0) {
+        gui->BaseChannel->FormToData();
+        // A base output that stands for the fire NAC output is always on.
+        if (TZROutChannel *base = gui->BaseChannel->linkedOutChannel(0); base && base->SetAsNacFire)
+            base->SetEnabled(true);
+    }
+    if (gui->RemoteLedChannel && gui->RemoteLedChannel->linkedOutChannelsCount() > 0)
+        gui->RemoteLedChannel->FormToData();
+}
+
+void TFrameLoopDeviceManagerZR652::SounderEditorsToForm()
+{
+    for (TFrameSounderEvent *row : TheGui()->SounderBeaconEventsFrames)
+        if (row->linkedSoundEventsCount() > 0)
+            row->DataToForm();
 }
 
 void TFrameLoopDeviceManagerZR652::FormToData()
@@ -578,6 +687,11 @@ void TFrameLoopDeviceManagerZR652::FormToData()
                 device->SetBaseType(static_cast<ELoopDeviceBase_Type>(*base));
         FormToDetection(*device);
     }
+    // Each sound row writes the sound of every device it holds.
+    if (ShownIn(gui->gbSounder, options))
+        for (TFrameSounderEvent *row : gui->SounderBeaconEventsFrames)
+            if (row->linkedSoundEventsCount() > 0)
+                row->FormToData();
     ChildEditorsToData();
     if (TFrameLoopPage *page = gui->LoopPage())
         page->CalcolaLoopLoading();
@@ -600,6 +714,15 @@ void TFrameLoopDeviceManagerZR652::ComputeEnablings()
         nacFire = TickedOrMixed(gui->chkSetAsNacFire);
 
     QTabWidget *tabs = gui->pcDevProg;
+    if (ShownIn(gui->cmbBase, options) && gui->cmbBase->currentIndex() >= 0) {
+        const int base = gui->cmbBase->currentData().toInt();
+        tabs->setTabVisible(TFrameLoopDevice::tabBase, FLayout.baseTab && gui->BaseChannel &&
+                                                           (base == int(ELoopDeviceBase_Type::btRELAY) ||
+                                                            base == int(ELoopDeviceBase_Type::btSOUNDER)));
+    }
+    // An OPPO unit drives its other outputs and its fourth input itself.
+    for (int n = 1; n < 4; ++n)
+        tabs->setTabVisible(TFrameLoopDevice::tabOut1 + n, FLayout.outTab[n] && gui->outputChannel[n] && !oppo);
     tabs->setTabVisible(TFrameLoopDevice::tabIn1 + 3, FLayout.inTab[3] && gui->inputChannel[3] && !oppo);
 
     DetectionEnablings();
@@ -612,8 +735,13 @@ void TFrameLoopDeviceManagerZR652::ComputeEnablings()
         gui->chkPrealarm->setEnabled(free);
         gui->chkWarning->setEnabled(free);
     }
-    if (ShownIn(gui->chkUsePanelSettings, options))
-        SetGroupEnabled(gui->gbSounder, !Ticked(gui->chkUsePanelSettings) && !IsMixed(gui->chkUsePanelSettings));
+    if (ShownIn(gui->chkUsePanelSettings, options)) {
+        // The panel's own settings replace the sounds while the box is ticked.
+        const bool own = !Ticked(gui->chkUsePanelSettings) && !IsMixed(gui->chkUsePanelSettings);
+        SetGroupEnabled(gui->gbSounder, own);
+        for (TFrameSounderEvent *row : gui->SounderBeaconEventsFrames)
+            row->setEnabled(own);
+    }
 
     const bool running = !devices.empty() && PollerRunning(gui->ThePanel());
     gui->gbGeneral->setEnabled(!running);

@@ -10,11 +10,14 @@
 #include "pages/loop/loop_device_editor.h"
 #include "pages/loop/loop_page.h"
 #include "pages/loop/loop_views.h"
+#include "pages/loop/output_channel_editor.h"
+#include "pages/loop/sounder_event_editor.h"
 
 #include "family/application_core.h"
 #include "family/devices/zr_detector_device.h"
 #include "family/devices/zr_io_module_models.h"
 #include "family/devices/zr_loop_device.h"
+#include "family/devices/zr_out_mod_device.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_configuration.h"
 #include "family/zr_installation.h"
@@ -178,7 +181,7 @@ TEST_F(DeviceEditorJourney, EachFamilyShowsTheTabsAndGroupsOfItsModel)
 {
     const SFamilyView views[] = {
         {ELoopDevice_Type::dt533PH,
-         {"Options"},
+         {"Options", "Remote LED"},
          {"gbStandard", "gbBase", "gbProcessing", "gbHeat", "gbSmoke"},
          {"gbCarbonMonoxide", "gbKaldo", "gbTSM", "gbDDM", "gbSounder", "gbBeaconMode", "gbOppoIf"}},
         {ELoopDevice_Type::dtCP558,
@@ -187,15 +190,15 @@ TEST_F(DeviceEditorJourney, EachFamilyShowsTheTabsAndGroupsOfItsModel)
          {"gbProcessing", "gbHeat", "gbSmoke", "gbCarbonMonoxide", "gbKaldo", "gbTSM", "gbDDM", "gbSounder",
           "gbOppoIf"}},
         {ELoopDevice_Type::dtVOTA5xx,
-         {"Options"},
+         {"Options", "Out1"},
          {"gbStandard", "gbSounder"},
          {"gbProcessing", "gbHeat", "gbSmoke", "gbTSM", "gbDDM", "gbBeaconMode", "gbOppoIf"}},
         {ELoopDevice_Type::dtHAT520,
-         {"Options", "In1"},
+         {"Options", "In1", "Out1"},
          {"gbStandard", "gbTSM"},
          {"gbProcessing", "gbHeat", "gbSmoke", "gbDDM", "gbSounder", "gbOppoIf"}},
         {ELoopDevice_Type::dtWOK520,
-         {"Options", "In1", "In2", "In3"},
+         {"Options", "In1", "In2", "In3", "Out1", "Out2", "Out3", "Out4"},
          {"gbStandard", "gbOppoIf"},
          {"gbProcessing", "gbHeat", "gbSmoke", "gbTSM", "gbDDM", "gbSounder"}},
         {ELoopDevice_Type::dtHAP520,
@@ -213,7 +216,7 @@ TEST_F(DeviceEditorJourney, EachFamilyShowsTheTabsAndGroupsOfItsModel)
         SelectRows({address});
         ASSERT_NE(Editor(), nullptr) << model;
         EXPECT_EQ(FPage->sbRightScrollArea()->widget(), Editor());
-        EXPECT_EQ(VisibleTabs(), view.tabs) << model;
+        EXPECT_EQ(VisibleTabs().join(','), view.tabs.join(',')) << model;
         for (const char *name : view.shown) {
             auto *group = Editor()->findChild<QGroupBox *>(QString::fromLatin1(name));
             ASSERT_NE(group, nullptr) << name;
@@ -330,6 +333,59 @@ TEST_F(DeviceEditorJourney, AddressChangeMovesTheTriggerPointsWithTheDevice)
     EXPECT_EQ(listed, (std::vector<int>{20, 40}));
 }
 
+TEST_F(DeviceEditorJourney, OppoRoleBaseTabAndSounderRowsFollowTheChoices)
+{
+    Add(ELoopDevice_Type::dtWOK520, 1);
+    Add(ELoopDevice_Type::dtWOK520, 2);
+    Add(ELoopDevice_Type::dt533PH, 3);
+    Add(ELoopDevice_Type::dtZR355AVR, 4);
+    FPage->DataToForm();
+
+    // The first unit takes the activation-unit role: it drives its other outputs and its
+    // fourth input itself, so their tabs go.
+    SelectRows({1});
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_TRUE(Shown(Editor()->chkActUnitKeySafe));
+    EXPECT_EQ(Editor()->chkActUnitKeySafe->text(), "Activation Unit");
+    Click(Editor()->chkActUnitKeySafe);
+    EXPECT_TRUE(Loop().Device(0)->OppoIf());
+    EXPECT_FALSE(VisibleTabs().contains("Out2"));
+    EXPECT_TRUE(VisibleTabs().contains("Out1"));
+
+    // The second asks before it takes the role over; No leaves both as they were.
+    SelectRows({2});
+    size_t before = FPrompt.Dialogs().size();
+    FPrompt.QueueDialogAnswer(mrNo);
+    Click(Editor()->chkActUnitKeySafe);
+    ASSERT_EQ(FPrompt.Dialogs().size(), before + 1);
+    EXPECT_TRUE(FPrompt.Dialogs().back().Text.startsWith("Another loop device has already been set for this purpose\r\n"))
+        << FPrompt.Dialogs().back().Text.toStdString();
+    EXPECT_EQ(Editor()->chkActUnitKeySafe->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(Loop().Device(0)->OppoIf());
+    EXPECT_FALSE(Loop().Device(1)->OppoIf());
+    FPrompt.QueueDialogAnswer(mrYes);
+    Click(Editor()->chkActUnitKeySafe);
+    EXPECT_FALSE(Loop().Device(0)->OppoIf());
+    EXPECT_TRUE(Loop().Device(1)->OppoIf());
+
+    // A detector's base tab shows only for a relay or sounder base.
+    SelectRows({3});
+    EXPECT_FALSE(VisibleTabs().contains("Base"));
+    Choose(Editor()->cmbBase, int(ELoopDeviceBase_Type::btSOUNDER));
+    EXPECT_TRUE(VisibleTabs().contains("Base"));
+    ASSERT_NE(Editor()->BaseChannel, nullptr);
+    EXPECT_EQ(Editor()->BaseChannel->linkedOutChannel(0), Loop().Device(2)->BaseOutput());
+    SelectRows({4});
+    EXPECT_EQ(Loop().Device(2)->BaseType(), ELoopDeviceBase_Type::btSOUNDER);
+
+    // A high-intensity beacon: three sound rows (ZR687 H), each with two beacon levels.
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_EQ(Editor()->LinkedSounderBeaconEvents.size(), 3u);
+    for (const auto &event : Editor()->LinkedSounderBeaconEvents)
+        EXPECT_EQ(event->BeaconLevels, 2);
+    EXPECT_EQ(Editor()->LinkedSounderBeaconEvents[1]->EventType, EGeneralEvent_Type::etPREALARM);
+}
+
 TEST_F(DeviceEditorJourney, InputEditorFollowsTheWiringAndProcessingRules)
 {
     Add(ELoopDevice_Type::dtWOJ520, 1);
@@ -387,6 +443,7 @@ TEST_F(DeviceEditorJourney, EditsSurviveSaveReopenAndARoundTripWithThePanel)
 {
     Add(ELoopDevice_Type::dt533PH, 1);
     Add(ELoopDevice_Type::dtWOJ520, 2);
+    Add(ELoopDevice_Type::dtVOTE5xx, 3);
     FPage->DataToForm();
     SelectRows({1});
     ASSERT_NE(Editor(), nullptr);
@@ -402,9 +459,31 @@ TEST_F(DeviceEditorJourney, EditsSurviveSaveReopenAndARoundTripWithThePanel)
     ASSERT_NE(input, nullptr);
     input->eName->selectAll();
     QTest::keyClicks(input->eName, "Damper");
+    // Its output: on with the panel's alarm.
+    Editor()->pcDevProg->setCurrentIndex(TFrameLoopDevice::tabOut1);
+    TFrameCanaleUscita *output = Editor()->outputChannel[0];
+    ASSERT_NE(output, nullptr);
+    QCheckBox *panelAlarm = output->Controls().chkActiveOn[TFrameCanaleUscita::mrPanel][TFrameCanaleUscita::mcAlarm];
+    ASSERT_TRUE(panelAlarm->isVisibleTo(output));
+    ASSERT_EQ(panelAlarm->checkState(), Qt::Unchecked);
+    Click(panelAlarm);
+    // The sounder: its own sounds, and another alarm tone.
+    SelectRows({3});
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_TRUE(Shown(Editor()->chkUsePanelSettings));
+    if (Editor()->chkUsePanelSettings->checkState() == Qt::Checked)
+        Click(Editor()->chkUsePanelSettings);
+    ASSERT_EQ(Editor()->SounderBeaconEventsFrames.size(), 3u);
+    TFrameSounderEvent *alarm = Editor()->SounderBeaconEventsFrames[0];
+    ASSERT_EQ(alarm->objectName(), "dynamicSndAlarm");
+    ASSERT_TRUE(alarm->isEnabled());
+    QComboBox *tone = alarm->Controls().cbbSounderTone;
+    ASSERT_GT(tone->count(), 1);
+    const int chosenTone = tone->itemData(tone->count() - 1).toInt();
+    tone->setCurrentIndex(tone->count() - 1);
     SelectRows({1});
 
-    auto check = [this](const char *when) {
+    auto check = [this, chosenTone](const char *when) {
         auto *detector = dynamic_cast<TZRDetectorDevice *>(Loop().Device(0));
         ASSERT_NE(detector, nullptr) << when;
         EXPECT_EQ(detector->name().trimmed(), "Server room") << when;
@@ -412,6 +491,11 @@ TEST_F(DeviceEditorJourney, EditsSurviveSaveReopenAndARoundTripWithThePanel)
         EXPECT_TRUE(detector->Processing().EventDriven.Prealarm) << when;
         ASSERT_NE(Loop().Device(1), nullptr) << when;
         EXPECT_EQ(Loop().Device(1)->GetInputChannel(0)->name().trimmed(), "Damper") << when;
+        EXPECT_TRUE(Loop().Device(1)->GetOutputChannel(0)->OptionsPanel.Alarm) << when;
+        auto *sounder = dynamic_cast<TZROutModDevice *>(Loop().Device(2));
+        ASSERT_NE(sounder, nullptr) << when;
+        EXPECT_FALSE(sounder->UsePanelSettings()) << when;
+        EXPECT_EQ(int(sounder->SndAlarm.Tone), chosenTone) << when;
     };
     check("edited");
 
