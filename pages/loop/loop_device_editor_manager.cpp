@@ -31,9 +31,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zrc {
 
@@ -258,13 +261,20 @@ void TFrameLoopDeviceManagerZR652::CreateChannelFrames()
         gui->inputChannel[n] = editor;
     }
     auto output = [gui](int tab, const QString &name, const QString &title) {
-        auto *editor = new TFrameCanaleUscita(gui->tabs[tab]);
+        // The output editor is wider than the side panel: it scrolls sideways in its own tab
+        // instead of widening every tab of the editor.
+        auto *area = new QScrollArea(gui->tabs[tab]);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *editor = new TFrameCanaleUscita();
         editor->InitBehaviour(false, 0, false);
         editor->setObjectName(name);
         editor->SetParentFrame(gui);
         editor->SetTitle(title);
         editor->LinkLangMngr(gui->linkedLang());
-        gui->tabs[tab]->layout()->addWidget(editor);
+        area->setWidget(editor);
+        gui->tabs[tab]->layout()->addWidget(area);
         return editor;
     };
     for (int n = 0; n < 4; ++n)
@@ -458,7 +468,12 @@ void TFrameLoopDeviceManagerZR652::UpdateHeights()
     QWidget *page = tabs->currentWidget();
     const int bar = tabs->tabBar()->sizeHint().height();
     FAltezzaPaginaOpzioni = gui->tabs[TFrameLoopDevice::tabOptions]->sizeHint().height();
-    const int pageHeight = page ? page->sizeHint().height() : 0;
+    int pageHeight = page ? page->sizeHint().height() : 0;
+    if (page && page != gui->tabs[TFrameLoopDevice::tabOptions])
+        if (auto *editor = page->findChild<TFrameSelectedObject *>()) {
+            const int scrollBar = page->findChild<QScrollArea *>() ? 20 : 0;
+            pageHeight = std::max(editor->minimumHeight(), editor->sizeHint().height()) + scrollBar;
+        }
     tabs->setFixedHeight(pageHeight + bar + 8);
     const int container = (gui->pnlSelObjName()->isVisibleTo(gui) ? gui->pnlSelObjName()->height() : 0) +
                           tabs->height() + gui->gbGeneral->sizeHint().height() + 16;
