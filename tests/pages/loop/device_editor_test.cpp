@@ -19,6 +19,7 @@
 #include "family/devices/zr_loop_device.h"
 #include "family/devices/zr_out_mod_device.h"
 #include "family/exchange/zr_message_manager.h"
+#include "family/stuff_factory.h"
 #include "family/zr_configuration.h"
 #include "family/zr_installation.h"
 #include "family/zr_logic_loop.h"
@@ -26,18 +27,22 @@
 #include "family/zr_panel.h"
 
 #include "platform/link/communication_channel.h"
+#include "platform/program_error.h"
 #include "platform/link/serial_port_names.h"
 
 #include "tests/family/exchange/board_rig.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/simulated_panel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QScrollArea>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -535,6 +540,152 @@ TEST_F(DeviceEditorJourney, EditsSurviveSaveReopenAndARoundTripWithThePanel)
     ASSERT_NE(Editor(), nullptr);
     EXPECT_EQ(Editor()->eName->text(), "Server room");
     EXPECT_EQ(Editor()->chkPrealarm->checkState(), Qt::Checked);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeviceEditorJourney, DetectionAndModuleSettings)
+{
+    Add(ELoopDevice_Type::dt533PC, 1);
+    Add(ELoopDevice_Type::dt533PH, 2);
+    Add(ELoopDevice_Type::dtHAP520, 3);
+    Add(ELoopDevice_Type::dtHAT520, 4);
+    Add(ELoopDevice_Type::dtHAT520, 5);
+    FPage->DataToForm();
+
+    // Triple technology: the smoke algorithm chosen sets the rest of the period with it.
+    struct STriple
+    {
+        EInputAlgorithm_Type algorithm;
+        EInputSensitivity_Type coSensitivity;
+    };
+    for (const STriple &c : {STriple{EInputAlgorithm_Type::atUNIVERSAL, EInputSensitivity_Type::isKALDOVEN},
+                             STriple{EInputAlgorithm_Type::atHIGH_IMMUNITY, EInputSensitivity_Type::isLOW}}) {
+        SelectRows({1});
+        ASSERT_NE(Editor(), nullptr);
+        ASSERT_TRUE(Shown(Editor()->gbKaldo));
+        EXPECT_FALSE(Shown(Editor()->gbSmoke));
+        Choose(Editor()->cmbKaldoDayAlg, int(c.algorithm));
+        SelectRows({2});
+        auto *detector = dynamic_cast<TZRDetectorDevice *>(Loop().Device(0));
+        ASSERT_NE(detector, nullptr);
+        EXPECT_EQ(detector->SmokeChannel()->IcAlgorithmDay(), c.algorithm);
+        EXPECT_EQ(detector->SmokeChannel()->SensitivityDay(), EInputSensitivity_Type::isKALDOVEN);
+        EXPECT_EQ(detector->CoChannel()->IcAlgorithmDay(), EInputAlgorithm_Type::atDEFAULT);
+        EXPECT_EQ(detector->CoChannel()->SensitivityDay(), c.coSensitivity);
+    }
+
+    // Heat off by day: the smoke day choices lose "Disabled" and "Enhanced".
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_TRUE(Shown(Editor()->gbHeat));
+    ASSERT_GE(Editor()->cmbHeatDayAlg->findData(int(EInputAlgorithm_Type::atDISABLED)), 0);
+    Choose(Editor()->cmbHeatDayAlg, int(EInputAlgorithm_Type::atDISABLED));
+    EXPECT_LT(Editor()->cmbSmkDayAlg->findData(int(EInputAlgorithm_Type::atDISABLED)), 0);
+    EXPECT_LT(Editor()->cmbSmkDayAlg->findData(int(EInputAlgorithm_Type::atENHANCED)), 0);
+    EXPECT_GE(Editor()->cmbSmkNightAlg->findData(int(EInputAlgorithm_Type::atDISABLED)), 0) << "the night is free";
+
+    // The DDM module: the thresholds follow the connected devices.
+    SelectRows({3});
+    ASSERT_NE(Editor(), nullptr);
+    Choose(Editor()->cmbConnectedDeviceType, int(EInputConnection_Type::icctCONVENTIONAL));
+    auto *ddm = dynamic_cast<TZRIOHAP520 *>(Loop().Device(2));
+    ASSERT_NE(ddm, nullptr);
+    EXPECT_EQ(ddm->Configuration(), EInputConnection_Type::icctCONVENTIONAL);
+    EXPECT_TRUE(Shown(Editor()->gbDDMAlarmVerification));
+    EXPECT_FALSE(Shown(Editor()->cmbThresholdsSet));
+    ASSERT_EQ(Editor()->gridThresholds->rowCount(), 4);
+    EXPECT_EQ(Editor()->gridThresholds->item(0, 2)->text(), "Short Circuit");
+    EXPECT_EQ(Editor()->gridThresholds->item(1, 4)->text(), QLocale().toString(17.46, 'f', 2) + " V");
+    if (Editor()->chkAlarmVerification->checkState() == Qt::Checked)
+        Click(Editor()->chkAlarmVerification);
+    EXPECT_FALSE(Editor()->cmbResetPeriod->isEnabled());
+    Choose(Editor()->cmbConnectedDeviceType, int(EInputConnection_Type::icctGAS_SNK));
+    EXPECT_EQ(ddm->Configuration(), EInputConnection_Type::icctGAS_SNK);
+    EXPECT_TRUE(Shown(Editor()->cmbThresholdsSet));
+    EXPECT_FALSE(Shown(Editor()->gbDDMAlarmVerification));
+    ASSERT_EQ(Editor()->gridThresholds->rowCount(), 5);
+    EXPECT_EQ(Editor()->gridThresholds->item(4, 2)->text(), "Short Circuit");
+    EXPECT_TRUE(Editor()->gridThresholds->item(0, 4)->text().endsWith(" mA"));
+
+    // Two door modules with different times: the time shows empty and saving keeps both.
+    auto *door1 = dynamic_cast<TZRIOHAT520 *>(Loop().Device(3));
+    auto *door2 = dynamic_cast<TZRIOHAT520 *>(Loop().Device(4));
+    ASSERT_TRUE(door1 && door2);
+    door1->DoorSupervisionTime_s = 30;
+    door2->DoorSupervisionTime_s = 60;
+    SelectRows({4, 5});
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_TRUE(Shown(Editor()->seDoorMonitoringTime));
+    EXPECT_TRUE(Editor()->seDoorMonitoringTime->EditBox()->text().isEmpty());
+    QFocusEvent leave(QEvent::FocusOut);
+    QApplication::sendEvent(Editor()->seDoorMonitoringTime->EditBox(), &leave);
+    EXPECT_TRUE(Editor()->seDoorMonitoringTime->EditBox()->text().isEmpty()) << "leaving it empty keeps it empty";
+    SelectRows({4});
+    EXPECT_EQ(door1->DoorSupervisionTime_s, 30);
+    EXPECT_EQ(door2->DoorSupervisionTime_s, 60);
+
+    // A typed time beyond the limits is brought within them when the box is left.
+    for (const auto &[typed, kept] : {std::pair{"300", 250}, std::pair{"5", 15}}) {
+        ASSERT_NE(Editor(), nullptr);
+        QLineEdit *box = Editor()->seDoorMonitoringTime->EditBox();
+        box->setText(QString::fromLatin1(typed));
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(box, &out);
+        EXPECT_EQ(box->text(), QString::number(kept));
+        SelectRows({5});
+        SelectRows({4});
+        EXPECT_EQ(door1->DoorSupervisionTime_s, kept);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeviceEditorJourney, GridAddressChangeSelectsTheNewCell)
+{
+    Add(ELoopDevice_Type::dt533PH, 3);
+    FPage->DataToForm();
+    FPage->tbtnListGrid()->click();
+    ASSERT_TRUE(FPage->GridShown());
+    const QModelIndex cell = FPage->gridModel()->index(0, 2);
+    QTest::mouseClick(FPage->sgGridView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      FPage->sgGridView()->visualRect(cell).center());
+    ASSERT_NE(Editor(), nullptr);
+    Choose(Editor()->cmbAddress, 20);
+    ASSERT_NE(Loop().Device(19), nullptr);
+    EXPECT_EQ(FPage->sgGridView()->currentIndex(), FPage->gridModel()->index(1, 9));
+    EXPECT_EQ(FPage->SelectedSlots(), std::vector<int>{19});
+}
+
+class DeviceEditorZr640 : public CoreFixture
+{
+};
+
+TEST_F(DeviceEditorZr640, DevicesOfAZr640GetAnInertEditor)
+{
+    // No ZR640 is offered as a new installation; its panel is built as a file would build it.
+    TZRPanelConfigurationElement config(Epanel_Variant::pvZR648, QStringLiteral("1.0"));
+    config.SetPanelNetworkRole(EpanelNet_Type::pntMASTER);
+    std::unique_ptr<TZRPanel> panel = TZRStuffFactory::CreatePanel(nullptr, 0, config);
+    ASSERT_NE(panel, nullptr);
+    TZRLogicLoop *loop = panel->LogicLoop(0);
+    std::unique_ptr<TZRLoopDevice> device =
+        TZRStuffFactory::CreateLoopDevice(QStringLiteral("Stays"), loop, 0, 1, ELoopDevice_Type::dt533PH,
+                                          panel->PanelType(), panel->GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version());
+    TZRLoopDevice *placed = loop->AddDevice(device, 0);
+    ASSERT_NE(placed, nullptr);
+    TFrameLoopDevice editor;
+    editor.LinkLoopDevice(placed);
+    EXPECT_EQ(editor.TheManager(), nullptr);
+    editor.ComputeVisibility();
+    editor.DataToForm();
+    editor.eName->setText(QStringLiteral("Typed"));
+    editor.FormToData();
+    EXPECT_EQ(placed->name(), "Stays");
+    EXPECT_THROW(editor.LinkLoopDevice(nullptr), EProgramError);
 }
 
 } // namespace
