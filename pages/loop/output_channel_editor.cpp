@@ -22,6 +22,8 @@ namespace zrc {
 
 namespace {
 
+constexpr int kSpinWidth = 90;
+
 QGroupBox *NewGroup(QWidget *parent, QVBoxLayout *column)
 {
     auto *group = new QGroupBox(parent);
@@ -87,8 +89,8 @@ TFrameCanaleUscita::TFrameCanaleUscita(QWidget *parent) : TFrameSelectedObject(p
         C.lblTpAddress = new QLabel(C.pnlTpLabels);
         C.lblTpChannel = new QLabel(C.pnlTpLabels);
         C.lblTpDevice = new QLabel(C.pnlTpLabels);
-        C.lblTpLoop->setFixedWidth(THspinEdit::kDesignWidth);
-        C.lblTpAddress->setFixedWidth(THspinEdit::kDesignWidth);
+        C.lblTpLoop->setFixedWidth(kSpinWidth);
+        C.lblTpAddress->setFixedWidth(kSpinWidth);
         C.lblTpChannel->setFixedWidth(110);
         labels->addSpacing(20);
         labels->addWidget(C.lblTpLoop);
@@ -108,9 +110,11 @@ TFrameCanaleUscita::TFrameCanaleUscita(QWidget *parent) : TFrameSelectedObject(p
             C.seTpPloop[i] = new THspinEdit(panel);
             C.seTpPloop[i]->setObjectName(QStringLiteral("seTpPloop%1").arg(i + 1));
             C.seTpPloop[i]->setProperty("Tag", i + 1);
+            C.seTpPloop[i]->setFixedWidth(kSpinWidth);
             C.seTpAddr[i] = new THspinEdit(panel);
             C.seTpAddr[i]->setObjectName(QStringLiteral("seTpAddr%1").arg(i + 1));
             C.seTpAddr[i]->setProperty("Tag", i + 1);
+            C.seTpAddr[i]->setFixedWidth(kSpinWidth);
             C.cmbTpChannel[i] = new QComboBox(panel);
             C.cmbTpChannel[i]->setObjectName(QStringLiteral("cmbTpChannel%1").arg(i + 1));
             C.cmbTpChannel[i]->setFixedWidth(110);

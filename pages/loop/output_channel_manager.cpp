@@ -5,6 +5,7 @@
 #include "app/framework/multi_selection.h"
 #include "app/framework/spin_edit.h"
 #include "app/framework/widget_utils.h"
+#include "pages/loop/editor_form.h"
 
 #include "family/family_settings.h"
 #include "family/devices/zr_loop_device.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,6 +71,23 @@ bool *CellField(TZROutChannel &channel, int row, int col)
     case TFrameCanaleUscita::mcTest: return row == TFrameCanaleUscita::mrZone ? &mask->WalkTest : nullptr;
     default: return nullptr;
     }
+}
+
+bool Shown(const QWidget *control)
+{
+    const QWidget *editor = control ? control->parentWidget() : nullptr;
+    while (editor && !qobject_cast<const TFrameCanaleUscita *>(editor))
+        editor = editor->parentWidget();
+    return editor_form::Shown(control, editor);
+}
+
+template <typename Getter>
+bool ShowCheckOf(const QWidget *editor, QCheckBox *box, const std::vector<TZROutChannel *> &channels, Getter get)
+{
+    std::vector<bool> values;
+    for (TZROutChannel *channel : channels)
+        values.push_back(static_cast<bool>(get(*channel)));
+    return editor_form::ShowCheck(editor, box, values);
 }
 
 // Checked or greyed: a box that may hold the flag for some channel.
@@ -144,7 +163,7 @@ SOutputGatePanel TFrameCanaleUscitaManagerZR652::GatePanel() const
 
 bool TFrameCanaleUscitaManagerZR652::LoopColumnShown() const
 {
-    return ControlShown(TheGui()->Controls().seTpPloop[0]);
+    return Shown(TheGui()->Controls().seTpPloop[0]);
 }
 
 int TFrameCanaleUscitaManagerZR652::MaxAddressOfLoop(int loopNumber) const
@@ -202,8 +221,11 @@ void TFrameCanaleUscitaManagerZR652::AttachHandlers()
                                                 c.seTpPloop[i], [this, i]() { TriggerPointChanged(i, false); }));
         FConnections.push_back(QObject::connect(c.cmbTpChannel[i], &QComboBox::activated, c.cmbTpChannel[i],
                                                 [this, i]() { TriggerPointChanged(i, false); }));
-        if (!c.seTpAddr[i]->EditBox()->findChild<TDigitsOnlyFilter *>())
-            c.seTpAddr[i]->EditBox()->installEventFilter(new TDigitsOnlyFilter(c.seTpAddr[i]->EditBox()));
+        QLineEdit *address = c.seTpAddr[i]->EditBox();
+        if (!address->property("zrcDigitsOnly").toBool()) {
+            address->installEventFilter(new TDigitsOnlyFilter(address));
+            address->setProperty("zrcDigitsOnly", true);
+        }
     }
     if (!c.eName->findChild<TLcdKeyFilter *>())
         TLcdKeyFilter::Install(c.eName);
@@ -329,6 +351,22 @@ void TFrameCanaleUscitaManagerZR652::ComputeVisibility()
         }
         c.lblMatrixRow[r]->setVisible(anyInRow);
     }
+    // The flags that show close up, two a row.
+    if (auto *grid = qobject_cast<QGridLayout *>(c.GridPanel2->layout())) {
+        const std::initializer_list<QCheckBox *> flags{c.chkSetAsNacFire, c.chkActiveOnDisablement, c.chkSilenceable,
+                                                       c.chkBackupPstn,   c.chkMonostable,          c.chkClassChange,
+                                                       c.chkUsePanelSettings};
+        for (QCheckBox *box : flags)
+            grid->removeWidget(box);
+        int n = 0;
+        for (QCheckBox *box : flags)
+            if (!box->isHidden()) {
+                grid->addWidget(box, n / 2, n % 2);
+                ++n;
+            } else {
+                grid->addWidget(box, 10, 0);
+            }
+    }
     gui->pnlContainer()->setFixedHeight(gui->NeededHeight());
 }
 
@@ -406,14 +444,14 @@ void TFrameCanaleUscitaManagerZR652::DataToForm()
     }
 
     // 4-5. The common value of every field, or the mixed state.
-    ShowCommonCheck(c.chkEnabled, channels, [](const TZROutChannel &ch) { return ch.Enabled(); });
-    if (ShowCommonText(c.eName, channels, [](const TZROutChannel &ch) { return ch.name(); }, true))
+    ShowCheckOf(TheGui(), c.chkEnabled, channels, [](const TZROutChannel &ch) { return ch.Enabled(); });
+    if (editor_form::ShowText(TheGui(), c.eName, CollectValues(channels, [](const TZROutChannel &ch) { return ch.name(); }), true))
         c.eName->setText(ValidateLCDString(c.eName->text()));
     for (int z = 0; z < TFrameCanaleUscita::kZoneCombos; ++z) {
         std::vector<QVariant> values;
         for (TZROutChannel *ch : channels)
             values.push_back(z < ch->NumZones() ? QVariant(int(ch->zones[static_cast<size_t>(z)])) : QVariant());
-        ShowComboValues(c.cmbZone[z], values);
+        editor_form::ShowCombo(TheGui(), c.cmbZone[z], values);
     }
     for (int t = 0; t < TFrameCanaleUscita::kTriggerPoints; ++t) {
         std::vector<double> loops, addresses;
@@ -432,25 +470,25 @@ void TFrameCanaleUscitaManagerZR652::DataToForm()
             c.seTpPloop[t]->SetMaxValue(loops.front());
         if (AllEqual(addresses) && addresses.front() > c.seTpAddr[t]->MaxValue())
             c.seTpAddr[t]->SetMaxValue(addresses.front());
-        ShowSpinValues(c.seTpPloop[t], loops);
-        ShowSpinValues(c.seTpAddr[t], addresses);
-        ShowComboValues(c.cmbTpChannel[t], chans);
+        editor_form::ShowSpin(TheGui(), c.seTpPloop[t], loops);
+        editor_form::ShowSpin(TheGui(), c.seTpAddr[t], addresses);
+        editor_form::ShowCombo(TheGui(), c.cmbTpChannel[t], chans);
     }
-    ShowCommonCheck(c.chkSilenceable, channels, [](const TZROutChannel &ch) { return ch.Silenceable; });
-    ShowCommonCheck(c.chkActiveOnDisablement, channels,
+    ShowCheckOf(TheGui(), c.chkSilenceable, channels, [](const TZROutChannel &ch) { return ch.Silenceable; });
+    ShowCheckOf(TheGui(), c.chkActiveOnDisablement, channels,
                     [](const TZROutChannel &ch) { return ch.ActiveOnDisablement; });
-    ShowCommonCheck(c.chkBackupPstn, channels, [](const TZROutChannel &ch) {
+    ShowCheckOf(TheGui(), c.chkBackupPstn, channels, [](const TZROutChannel &ch) {
         const auto *out = dynamic_cast<const TZRPanelOut *>(&ch);
         return out && out->BackupPSTNLine;
     });
-    ShowCommonCheck(c.chkSetAsNacFire, channels, [](const TZROutChannel &ch) { return ch.SetAsNacFire; });
-    ShowCommonCheck(c.chkMonostable, channels, [](const TZROutChannel &ch) { return ch.Monostable; });
-    ShowCommonCheck(c.chkClassChange, channels, [](const TZROutChannel &ch) { return ch.TimedWarning; });
-    ShowCommonCheck(c.chkUsePanelSettings, channels, [](const TZROutChannel &ch) { return ch.UsePanelSettings; });
-    ShowCommonCheck(c.chkPulseDetectorsAlarms, channels,
+    ShowCheckOf(TheGui(), c.chkSetAsNacFire, channels, [](const TZROutChannel &ch) { return ch.SetAsNacFire; });
+    ShowCheckOf(TheGui(), c.chkMonostable, channels, [](const TZROutChannel &ch) { return ch.Monostable; });
+    ShowCheckOf(TheGui(), c.chkClassChange, channels, [](const TZROutChannel &ch) { return ch.TimedWarning; });
+    ShowCheckOf(TheGui(), c.chkUsePanelSettings, channels, [](const TZROutChannel &ch) { return ch.UsePanelSettings; });
+    ShowCheckOf(TheGui(), c.chkPulseDetectorsAlarms, channels,
                     [](const TZROutChannel &ch) { return ch.PulseOnDetectorAlarm; });
-    ShowCommonCheck(c.chkPulsePreAlarms, channels, [](const TZROutChannel &ch) { return ch.PulseOnPrealarm; });
-    ShowCommonCheck(c.chkPulseWarnings, channels, [](const TZROutChannel &ch) { return ch.PulseOnWarning; });
+    ShowCheckOf(TheGui(), c.chkPulsePreAlarms, channels, [](const TZROutChannel &ch) { return ch.PulseOnPrealarm; });
+    ShowCheckOf(TheGui(), c.chkPulseWarnings, channels, [](const TZROutChannel &ch) { return ch.PulseOnWarning; });
     for (int r = 0; r < TFrameCanaleUscita::mrCount; ++r)
         for (int col = 0; col < TFrameCanaleUscita::mcCount; ++col) {
             std::vector<bool> values;
@@ -458,13 +496,13 @@ void TFrameCanaleUscitaManagerZR652::DataToForm()
                 if (const bool *field = CellField(*ch, r, col))
                     values.push_back(*field);
             if (!values.empty())
-                ShowCheckValues(c.chkActiveOn[r][col], values);
+                editor_form::ShowCheck(TheGui(), c.chkActiveOn[r][col], values);
         }
     {
         std::vector<QVariant> values;
         for (TZROutChannel *ch : channels)
             values.push_back(int(ch->LinkedDelay));
-        ShowComboValues(c.cmbLinkedDelay, values);
+        editor_form::ShowCombo(TheGui(), c.cmbLinkedDelay, values);
     }
     for (int t = 0; t < TFrameCanaleUscita::kTriggerPoints; ++t)
         UpdateTriggerPoint(t);
@@ -492,13 +530,13 @@ void TFrameCanaleUscitaManagerZR652::ComputeEnablings()
             ups = ups || device->UsePanelSettings();
         }
     }
-    if (ControlShown(c.chkUsePanelSettings))
+    if (Shown(c.chkUsePanelSettings))
         ups = MaySet(c.chkUsePanelSettings);
-    if (ControlShown(c.chkSetAsNacFire))
+    if (Shown(c.chkSetAsNacFire))
         nac = MaySet(c.chkSetAsNacFire);
-    if (ControlShown(c.chkBackupPstn))
+    if (Shown(c.chkBackupPstn))
         bck = MaySet(c.chkBackupPstn);
-    if (ControlShown(c.chkActiveOnDisablement))
+    if (Shown(c.chkActiveOnDisablement))
         aod = MaySet(c.chkActiveOnDisablement);
     const bool special = nac || aod || bck;
 
@@ -511,12 +549,12 @@ void TFrameCanaleUscitaManagerZR652::ComputeEnablings()
     const bool zr687 = panel && panel->PanelType() == Epanel_Type::ptZR687;
     if (zr687)
         for (int t = 0; t < TFrameCanaleUscita::kTriggerPoints; ++t)
-            c.seTpAddr[t]->SetEnabledAll(!oppo && c.seTpPloop[t]->Value() != 0);
+            c.seTpAddr[t]->SetEnabledAll(!oppo && c.seTpPloop[t]->EditBox()->text().trimmed().toInt() != 0);
 
     SOutMatrix cells{};
     for (int r = 0; r < TFrameCanaleUscita::mrCount; ++r)
         for (int col = 0; col < TFrameCanaleUscita::mcCount; ++col)
-            cells[r][col] = ControlShown(c.chkActiveOn[r][col]) && MaySet(c.chkActiveOn[r][col]);
+            cells[r][col] = Shown(c.chkActiveOn[r][col]) && MaySet(c.chkActiveOn[r][col]);
     bool anyWarning = false;
     for (int r = 0; r < TFrameCanaleUscita::mrCount; ++r)
         anyWarning = anyWarning || cells[r][TFrameCanaleUscita::mcWarning];
@@ -524,19 +562,19 @@ void TFrameCanaleUscitaManagerZR652::ComputeEnablings()
     if (c.gbOptions->isEnabled()) {
         SetControlsEnabledDeep(c.GridPanel2, !oppo);
         if (c.GridPanel2->isEnabled()) {
-            c.chkSilenceable->setEnabled(ControlShown(c.chkSilenceable) && !special);
-            c.chkActiveOnDisablement->setEnabled(ControlShown(c.chkActiveOnDisablement) && !(nac || bck));
-            c.chkSetAsNacFire->setEnabled(ControlShown(c.chkSetAsNacFire) && !(aod || bck));
-            c.chkBackupPstn->setEnabled(ControlShown(c.chkBackupPstn) && !(nac || aod));
-            c.chkMonostable->setEnabled(ControlShown(c.chkMonostable) && !nac);
-            c.chkClassChange->setEnabled(ControlShown(c.chkClassChange) && anyWarning);
-            c.chkUsePanelSettings->setEnabled(ControlShown(c.chkUsePanelSettings) && !(nac || aod));
+            c.chkSilenceable->setEnabled(Shown(c.chkSilenceable) && !special);
+            c.chkActiveOnDisablement->setEnabled(Shown(c.chkActiveOnDisablement) && !(nac || bck));
+            c.chkSetAsNacFire->setEnabled(Shown(c.chkSetAsNacFire) && !(aod || bck));
+            c.chkBackupPstn->setEnabled(Shown(c.chkBackupPstn) && !(nac || aod));
+            c.chkMonostable->setEnabled(Shown(c.chkMonostable) && !nac);
+            c.chkClassChange->setEnabled(Shown(c.chkClassChange) && anyWarning);
+            c.chkUsePanelSettings->setEnabled(Shown(c.chkUsePanelSettings) && !(nac || aod));
         }
         SetControlsEnabledDeep(c.GridPanel1, !(special || oppo));
-        if (ControlShown(c.gbPulseOn))
+        if (Shown(c.gbPulseOn))
             SetControlsEnabledDeep(c.gbPulseOn, !(ups || nac || aod));
         const bool delayAllowed =
-            !nac && panel && LinkedDelayAllowed(panel->PanelType(), cells, MaySet(c.chkSetAsNacFire) && ControlShown(c.chkSetAsNacFire));
+            !nac && panel && LinkedDelayAllowed(panel->PanelType(), cells, MaySet(c.chkSetAsNacFire) && Shown(c.chkSetAsNacFire));
         c.cmbLinkedDelay->setEnabled(delayAllowed);
         c.lblLinkedDelay->setEnabled(delayAllowed);
     }
@@ -557,29 +595,29 @@ void TFrameCanaleUscitaManagerZR652::FormToData()
         return;
     bool listChanged = false;
 
-    if (ControlShown(c.eName) && c.eName->isEnabled())
-        if (const std::optional<QString> name = TextValue(c.eName, true))
+    if (Shown(c.eName) && c.eName->isEnabled())
+        if (const std::optional<QString> name = editor_form::Text(TheGui(), c.eName, true))
             for (TZROutChannel *ch : channels)
                 if (ch->name() != *name) {
                     ch->setName(*name);
                     listChanged = true;
                 }
-    if (const std::optional<bool> enabled = CheckValue(c.chkEnabled))
+    if (const std::optional<bool> enabled = editor_form::Check(TheGui(), c.chkEnabled))
         for (TZROutChannel *ch : channels)
             if (ch->Enabled() != *enabled) {
                 ch->SetEnabled(*enabled);
                 listChanged = true;
             }
     for (int z = 0; z < TFrameCanaleUscita::kZoneCombos; ++z)
-        if (const std::optional<QVariant> zone = ComboValue(c.cmbZone[z]))
+        if (const std::optional<QVariant> zone = editor_form::Combo(TheGui(), c.cmbZone[z]))
             for (TZROutChannel *ch : channels)
                 if (z < ch->NumZones())
                     ch->zones[static_cast<size_t>(z)] = static_cast<uint16_t>(zone->toInt());
     const bool loopShown = LoopColumnShown();
     for (int t = 0; t < TFrameCanaleUscita::kTriggerPoints; ++t) {
-        const std::optional<double> address = SpinValue(c.seTpAddr[t]);
-        const std::optional<double> loop = loopShown ? SpinValue(c.seTpPloop[t]) : std::nullopt;
-        const std::optional<QVariant> channel = ComboValue(c.cmbTpChannel[t]);
+        const std::optional<int> address = editor_form::SpinNumber(TheGui(), c.seTpAddr[t]);
+        const std::optional<int> loop = loopShown ? editor_form::SpinNumber(TheGui(), c.seTpPloop[t]) : std::nullopt;
+        const std::optional<QVariant> channel = editor_form::Combo(TheGui(), c.cmbTpChannel[t]);
         for (TZROutChannel *ch : channels) {
             if (t >= ch->NumTriggerPoints())
                 continue;
@@ -596,13 +634,13 @@ void TFrameCanaleUscitaManagerZR652::FormToData()
                 ref.logicloopIdx = *address != 0 ? 1 : 0;
                 ref.Channel = kWholeDevice;
             }
-            if (!loopShown && channel && ControlShown(c.cmbTpChannel[t]))
+            if (!loopShown && channel && Shown(c.cmbTpChannel[t]))
                 ref.Channel = static_cast<uint8_t>(channel->toInt());
         }
     }
-    if (ControlShown(c.gbOptions)) {
+    if (Shown(c.gbOptions)) {
         auto write = [&](QCheckBox *box, auto set) {
-            if (const std::optional<bool> value = CheckValue(box))
+            if (const std::optional<bool> value = editor_form::Check(TheGui(), box))
                 for (TZROutChannel *ch : channels)
                     set(*ch, *value);
         };
@@ -616,18 +654,18 @@ void TFrameCanaleUscitaManagerZR652::FormToData()
         write(c.chkMonostable, [](TZROutChannel &ch, bool v) { ch.Monostable = v; });
         write(c.chkClassChange, [](TZROutChannel &ch, bool v) { ch.TimedWarning = v; });
         write(c.chkUsePanelSettings, [](TZROutChannel &ch, bool v) { ch.UsePanelSettings = v; });
-        if (ControlShown(c.gbPulseOn)) {
+        if (Shown(c.gbPulseOn)) {
             write(c.chkPulseDetectorsAlarms, [](TZROutChannel &ch, bool v) { ch.PulseOnDetectorAlarm = v; });
             write(c.chkPulsePreAlarms, [](TZROutChannel &ch, bool v) { ch.PulseOnPrealarm = v; });
             write(c.chkPulseWarnings, [](TZROutChannel &ch, bool v) { ch.PulseOnWarning = v; });
         }
         for (int r = 0; r < TFrameCanaleUscita::mrCount; ++r)
             for (int col = 0; col < TFrameCanaleUscita::mcCount; ++col)
-                if (const std::optional<bool> value = CheckValue(c.chkActiveOn[r][col]))
+                if (const std::optional<bool> value = editor_form::Check(TheGui(), c.chkActiveOn[r][col]))
                     for (TZROutChannel *ch : channels)
                         if (bool *field = CellField(*ch, r, col))
                             *field = *value;
-        if (const std::optional<QVariant> delay = ComboValue(c.cmbLinkedDelay))
+        if (const std::optional<QVariant> delay = editor_form::Combo(TheGui(), c.cmbLinkedDelay))
             for (TZROutChannel *ch : channels)
                 ch->LinkedDelay = delay->toInt();
     }
@@ -669,7 +707,7 @@ void TFrameCanaleUscitaManagerZR652::MatrixClicked()
     ComputeEnablings();
     if (!c.cmbLinkedDelay->isEnabled())
         c.cmbLinkedDelay->setCurrentIndex(c.cmbLinkedDelay->count() > 0 ? 0 : -1);
-    if (ControlShown(c.chkClassChange) && !c.chkClassChange->isEnabled())
+    if (Shown(c.chkClassChange) && !c.chkClassChange->isEnabled())
         Uncheck(c.chkClassChange);
 }
 
@@ -705,7 +743,7 @@ void TFrameCanaleUscitaManagerZR652::SetAsNacFireClicked()
     SetChecked(c.chkEnabled, nac ? FirstOutputEnabled() : true);
     ClearZonesAndTriggerPoints();
     ClearMatrix();
-    if (ControlShown(c.chkActiveOn[TFrameCanaleUscita::mrNetwork][TFrameCanaleUscita::mcAlarm]))
+    if (Shown(c.chkActiveOn[TFrameCanaleUscita::mrNetwork][TFrameCanaleUscita::mcAlarm]))
         SetChecked(c.chkActiveOn[TFrameCanaleUscita::mrNetwork][TFrameCanaleUscita::mcAlarm], nac);
     SetChecked(c.chkActiveOn[TFrameCanaleUscita::mrPanel][TFrameCanaleUscita::mcAlarm], nac);
     SetChecked(c.chkSilenceable, !NetherlandsRule());
@@ -744,9 +782,9 @@ void TFrameCanaleUscitaManagerZR652::TriggerPointChanged(int point, bool address
     const auto &c = TheGui()->Controls();
     const TZRPanel *panel = TheGui()->ThePanel();
     if (panel && panel->PanelType() == Epanel_Type::ptZR687)
-        c.seTpAddr[point]->SetEnabledAll(c.seTpPloop[point]->Value() != 0);
+        c.seTpAddr[point]->SetEnabledAll(c.seTpPloop[point]->EditBox()->text().trimmed().toInt() != 0);
     if (addressChanged) {
-        const int loop = LoopColumnShown() ? static_cast<int>(c.seTpPloop[point]->Value()) : 1;
+        const int loop = LoopColumnShown() ? c.seTpPloop[point]->EditBox()->text().trimmed().toInt() : 1;
         const int max = MaxAddressOfLoop(loop == 0 ? 1 : loop);
         bool ok = false;
         const int typed = c.seTpAddr[point]->EditBox()->text().toInt(&ok);
@@ -776,7 +814,7 @@ TFrameCanaleUscitaManagerZR652::STriggerPointCheck TFrameCanaleUscitaManagerZR65
         loop = c.seTpPloop[point]->EditBox()->text().trimmed().toInt();
     else if (address > 0)
         loop = 1;
-    const int channel = ControlShown(c.cmbTpChannel[point]) && c.cmbTpChannel[point]->currentIndex() >= 0
+    const int channel = Shown(c.cmbTpChannel[point]) && c.cmbTpChannel[point]->currentIndex() >= 0
                             ? c.cmbTpChannel[point]->currentData().toInt()
                             : int(kWholeDevice);
     if (!panel || loop <= 0 || loop > panel->LOGICAL_LOOPS_NUM() || address <= 0 || address > MaxAddressOfLoop(loop))

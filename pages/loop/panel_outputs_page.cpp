@@ -71,7 +71,6 @@ TFrameUscite::TFrameUscite(TFrameInstallation *frame, QWidget *parent) : TFrameP
     FlvOutputs->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FlvOutputs->setAllColumnsShowFocus(true);
     FlvOutputs->setColumnCount(colCount);
-    FlvOutputs->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid #d0d0d0; border-bottom: 1px solid #d0d0d0; }"));
     auto *leftLayout = new QVBoxLayout(LeftClient());
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(FlvOutputs);

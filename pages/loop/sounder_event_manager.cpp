@@ -3,6 +3,7 @@
 #include "app/app_text.h"
 #include "app/framework/gui_shared.h"
 #include "app/framework/multi_selection.h"
+#include "pages/loop/editor_form.h"
 #include "pages/loop/tone_player.h"
 
 #include "platform/language_mngr.h"
@@ -12,6 +13,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QToolButton>
@@ -27,7 +30,6 @@ using halvec::EGeneralEvent_Type;
 namespace {
 
 constexpr int kImg20PlayTone = 46;
-constexpr int kImg32FirstVolume = 25;
 
 const char *const kHiddenHandle = "QSlider::handle:horizontal { background: transparent; border: none; }";
 
@@ -50,6 +52,26 @@ protected:
 private:
     std::function<void()> FOnEnter;
 };
+
+// A speaker with one bar per 10 dB above 50 dB, up to five.
+QPixmap VolumePicture(int dB)
+{
+    QPixmap picture(25, 25);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x40, 0x40, 0x40));
+    const QPointF speaker[] = {{1, 9}, {5, 9}, {10, 4}, {10, 21}, {5, 16}, {1, 16}};
+    painter.drawPolygon(speaker, 6);
+    const int level = std::clamp((dB - 50) / 10, 1, 5);
+    for (int bar = 0; bar < 5; ++bar) {
+        const int height = 4 + bar * 4;
+        painter.setBrush(bar < level ? QColor(0x2e, 0x7d, 0x32) : QColor(0xc8, 0xc8, 0xc8));
+        painter.drawRect(QRectF(12 + bar * 2.6, 23 - height, 2, height));
+    }
+    return picture;
+}
 
 } // namespace
 
@@ -188,8 +210,9 @@ void TFrameSounderEventManagerZR652::DataToForm()
     FillChoices();
     SetVolumeDefinite(true);
     if (!events.empty()) {
-        ShowCommonCombo(c.cbbSounderTone, events,
-                        [](const TSoundEvent &e) { return static_cast<int>(e.TheSound->Tone); });
+        editor_form::ShowCombo(gui, c.cbbSounderTone, CollectValues(events, [](const TSoundEvent &e) {
+                                   return QVariant(static_cast<int>(e.TheSound->Tone));
+                               }));
         const std::vector<int> volumes = CollectValues(events, [](const TSoundEvent &e) { return int(e.TheSound->Volume); });
         // A stored step the shared steps do not offer is not shown as another one: the volume
         // then shows no value and is left as it is unless the user sets it.
@@ -200,11 +223,13 @@ void TFrameSounderEventManagerZR652::DataToForm()
         } else {
             SetVolumeDefinite(false);
         }
-        if (ControlShown(c.pnlBeacon)) {
-            ShowCommonCombo(c.cbbBeaconIntensity, events,
-                            [](const TSoundEvent &e) { return static_cast<int>(e.TheSound->BlinkIntensity); });
-            ShowCommonCombo(c.cbbBlinkMode, events,
-                            [](const TSoundEvent &e) { return e.TheSound->BlinkAtHighFreq ? 1 : 0; });
+        if (editor_form::Shown(c.pnlBeacon, gui)) {
+            editor_form::ShowCombo(gui, c.cbbBeaconIntensity, CollectValues(events, [](const TSoundEvent &e) {
+                                       return QVariant(static_cast<int>(e.TheSound->BlinkIntensity));
+                                   }));
+            editor_form::ShowCombo(gui, c.cbbBlinkMode, CollectValues(events, [](const TSoundEvent &e) {
+                                       return QVariant(e.TheSound->BlinkAtHighFreq ? 1 : 0);
+                                   }));
         }
     }
     PaintVolume();
@@ -226,16 +251,16 @@ void TFrameSounderEventManagerZR652::FormToData()
     TFrameSounderEvent *gui = TheGui();
     const auto &c = gui->Controls();
     const std::vector<TSoundEvent *> events = Events();
-    if (const std::optional<QVariant> tone = ComboValue(c.cbbSounderTone))
+    if (const std::optional<QVariant> tone = editor_form::Combo(gui, c.cbbSounderTone))
         for (TSoundEvent *e : events)
             e->TheSound->Tone = static_cast<ECantaraTone_Type>(tone->toInt());
-    if (ControlShown(c.trckbrSounderVolume) && gui->FVolumeDefinite && !gui->FVolumeSteps.empty())
+    if (editor_form::Shown(c.trckbrSounderVolume, gui) && gui->FVolumeDefinite && !gui->FVolumeSteps.empty())
         for (TSoundEvent *e : events)
             e->TheSound->Volume = static_cast<uint8_t>(c.trckbrSounderVolume->value());
-    if (const std::optional<QVariant> blink = ComboValue(c.cbbBlinkMode))
+    if (const std::optional<QVariant> blink = editor_form::Combo(gui, c.cbbBlinkMode))
         for (TSoundEvent *e : events)
             e->TheSound->BlinkAtHighFreq = blink->toInt() == 1;
-    if (const std::optional<QVariant> intensity = ComboValue(c.cbbBeaconIntensity))
+    if (const std::optional<QVariant> intensity = editor_form::Combo(gui, c.cbbBeaconIntensity))
         for (TSoundEvent *e : events) {
             e->TheSound->BlinkIntensity = static_cast<uint8_t>(intensity->toInt());
             e->TheSound->Blink = e->TheSound->BlinkIntensity != 0;
@@ -260,8 +285,7 @@ void TFrameSounderEventManagerZR652::PaintVolume()
         return;
     }
     const int dB = VolumeDb(c.trckbrSounderVolume->value());
-    const QPixmap picture = TguiShared::Instance().img32x32.Pixmap(dB / 10 + kImg32FirstVolume);
-    c.pbxVolume->setPixmap(picture.scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    c.pbxVolume->setPixmap(VolumePicture(dB));
     c.pbxVolume->setToolTip(QString::number(dB) + QStringLiteral(" dB"));
 }
 
