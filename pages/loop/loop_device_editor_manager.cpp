@@ -7,6 +7,7 @@
 #include "pages/loop/sounder_event_editor.h"
 
 #include "app/app_text.h"
+#include "app/framework/exception_report.h"
 #include "app/framework/gui_shared.h"
 #include "app/framework/multi_selection.h"
 #include "app/framework/spin_edit.h"
@@ -101,6 +102,20 @@ bool PollerRunning(const TZRPanel *panel)
     return poller && poller->ThreadStatus() == halvec::tsRUNNING;
 }
 
+// A handler's exception is reported to the user where it happened: one escaping into the
+// window's event loop would end the program.
+template <typename Handler>
+auto Guarded(Handler handler)
+{
+    return [handler] {
+        try {
+            handler();
+        } catch (const std::exception &error) {
+            ShowExceptionReport(error, QStringLiteral("TFrameLoopDevice"), false);
+        }
+    };
+}
+
 } // namespace
 
 TFrameLoopDeviceManagerZR652::TFrameLoopDeviceManagerZR652(TFrameLoopDevice *gui)
@@ -116,26 +131,26 @@ void TFrameLoopDeviceManagerZR652::AttachHandlers()
         return;
     FAttached = true;
     TFrameLoopDevice *gui = TheGui();
-    QObject::connect(gui->eName, &QLineEdit::textEdited, gui, [this] { eNameChange(); });
-    QObject::connect(gui->chkEnabled, &QCheckBox::clicked, gui, [this] { chkEnabledClick(); });
-    QObject::connect(gui->cmbAddress, &QComboBox::activated, gui, [this] { cmbAddressChange(); });
-    QObject::connect(gui->pcDevProg, &QTabWidget::currentChanged, gui, [this] { pcDevProgChange(); });
-    QObject::connect(gui->cmbSubtype, &QComboBox::activated, gui, [this] { cmbSubtypeChange(); });
-    QObject::connect(gui->chkSetAsNacFire, &QCheckBox::clicked, gui, [this] { chkSetAsNacFireClick(); });
-    QObject::connect(gui->chkUsePanelSettings, &QCheckBox::clicked, gui, [this] { chkUsePanelSettingsClick(); });
-    QObject::connect(gui->cmbBase, &QComboBox::activated, gui, [this] { cmbBaseChange(); });
-    QObject::connect(gui->chkUseZoneSettings, &QCheckBox::clicked, gui, [this] { chkUseZoneSettingsClick(); });
-    QObject::connect(gui->chkActUnitKeySafe, &QCheckBox::clicked, gui, [this] { chkActUnitKeySafeClick(); });
+    QObject::connect(gui->eName, &QLineEdit::textEdited, gui, Guarded([this] { eNameChange(); }));
+    QObject::connect(gui->chkEnabled, &QCheckBox::clicked, gui, Guarded([this] { chkEnabledClick(); }));
+    QObject::connect(gui->cmbAddress, &QComboBox::activated, gui, Guarded([this] { cmbAddressChange(); }));
+    QObject::connect(gui->pcDevProg, &QTabWidget::currentChanged, gui, Guarded([this] { pcDevProgChange(); }));
+    QObject::connect(gui->cmbSubtype, &QComboBox::activated, gui, Guarded([this] { cmbSubtypeChange(); }));
+    QObject::connect(gui->chkSetAsNacFire, &QCheckBox::clicked, gui, Guarded([this] { chkSetAsNacFireClick(); }));
+    QObject::connect(gui->chkUsePanelSettings, &QCheckBox::clicked, gui, Guarded([this] { chkUsePanelSettingsClick(); }));
+    QObject::connect(gui->cmbBase, &QComboBox::activated, gui, Guarded([this] { cmbBaseChange(); }));
+    QObject::connect(gui->chkUseZoneSettings, &QCheckBox::clicked, gui, Guarded([this] { chkUseZoneSettingsClick(); }));
+    QObject::connect(gui->chkActUnitKeySafe, &QCheckBox::clicked, gui, Guarded([this] { chkActUnitKeySafeClick(); }));
     for (QComboBox *combo : {gui->cmbHeatDayAlg, gui->cmbHeatNightAlg, gui->cmbSmkDayAlg, gui->cmbSmkNightAlg,
                              gui->cmbCoDayAlg, gui->cmbCoNightAlg})
-        QObject::connect(combo, &QComboBox::activated, gui, [this, combo] { cmbAlgorithmChange(combo); });
-    QObject::connect(gui->cmbInputFunction, &QComboBox::activated, gui, [this] { cmbInputFunctionChange(); });
-    QObject::connect(gui->seDoorMonitoringTime, &THspinEdit::OnChange, gui, [this] { seDoorMonitoringTimeChange(); });
+        QObject::connect(combo, &QComboBox::activated, gui, Guarded([this, combo] { cmbAlgorithmChange(combo); }));
+    QObject::connect(gui->cmbInputFunction, &QComboBox::activated, gui, Guarded([this] { cmbInputFunctionChange(); }));
+    QObject::connect(gui->seDoorMonitoringTime, &THspinEdit::OnChange, gui, Guarded([this] { seDoorMonitoringTimeChange(); }));
     QObject::connect(gui->seDoorMonitoringTime->EditBox(), &QLineEdit::editingFinished, gui,
-                     [this] { seDoorMonitoringTimeExit(); });
-    QObject::connect(gui->cmbConnectedDeviceType, &QComboBox::activated, gui, [this] { cmbDdmSettingChange(); });
-    QObject::connect(gui->cmbThresholdsSet, &QComboBox::activated, gui, [this] { cmbDdmSettingChange(); });
-    QObject::connect(gui->chkAlarmVerification, &QCheckBox::clicked, gui, [this] { chkAlarmVerificationClick(); });
+                     Guarded([this] { seDoorMonitoringTimeExit(); }));
+    QObject::connect(gui->cmbConnectedDeviceType, &QComboBox::activated, gui, Guarded([this] { cmbDdmSettingChange(); }));
+    QObject::connect(gui->cmbThresholdsSet, &QComboBox::activated, gui, Guarded([this] { cmbDdmSettingChange(); }));
+    QObject::connect(gui->chkAlarmVerification, &QCheckBox::clicked, gui, Guarded([this] { chkAlarmVerificationClick(); }));
     QObject::connect(gui->cmbSubtype, &QComboBox::currentIndexChanged, gui->pbxSmallDeviceImage,
                      qOverload<>(&QWidget::update));
     QObject::connect(gui->cmbBase, &QComboBox::currentIndexChanged, gui->pbxBase, qOverload<>(&QWidget::update));

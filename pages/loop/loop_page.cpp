@@ -640,20 +640,31 @@ void TFrameLoopPage::ShowDeviceEditor()
     if (FselCount <= 0 || !Flloop || !linkedPanel())
         return;
     auto *editor = new TFrameLoopDevice();
-    editor->InitBehaviour(true, 600, false);
-    editor->LinkLangMngr(linkedLang());
-    editor->SetParentFrame(this);
-    for (int slot : SelectedSlots())
-        if (TZRLoopDevice *device = Flloop->Device(slot))
-            editor->LinkLoopDevice(device);
-    if (editor->linkedDevicesCount() == 0) {
-        delete editor;
-        return;
+    bool placed = false;
+    try {
+        editor->InitBehaviour(true, 600, false);
+        editor->LinkLangMngr(linkedLang());
+        editor->SetParentFrame(this);
+        for (int slot : SelectedSlots())
+            if (TZRLoopDevice *device = Flloop->Device(slot))
+                editor->LinkLoopDevice(device);
+        if (editor->linkedDevicesCount() == 0) {
+            delete editor;
+            return;
+        }
+        editor->ComputeVisibility();
+        sbRightScrollArea()->setWidget(editor);
+        FDeviceEditor = editor;
+        placed = true;
+        editor->DataToForm();
+    } catch (const std::exception &error) {
+        // An editor that could not be built shows nothing and writes nothing back.
+        if (placed)
+            FreeDeviceEditor();
+        else
+            editor->deleteLater();
+        ShowExceptionReport(error, QStringLiteral("TFrameLoopPage.ShowDeviceEditor"), false);
     }
-    editor->ComputeVisibility();
-    sbRightScrollArea()->setWidget(editor);
-    editor->DataToForm();
-    FDeviceEditor = editor;
 }
 
 void TFrameLoopPage::FreeDeviceEditor()

@@ -42,6 +42,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScrollArea>
+#include <QSet>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -686,6 +687,43 @@ TEST_F(DeviceEditorZr640, DevicesOfAZr640GetAnInertEditor)
     editor.FormToData();
     EXPECT_EQ(placed->name(), "Stays");
     EXPECT_THROW(editor.LinkLoopDevice(nullptr), EProgramError);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeviceEditorJourney, InputsWithDifferentWiringShowNoConnection)
+{
+    Add(ELoopDevice_Type::dtWOJ520, 1);
+    Add(ELoopDevice_Type::dtWOJ520, 2);
+    Loop().Device(0)->GetInputChannel(0)->SetConnection(EInputConnection_Type::icctCNC);
+    Loop().Device(1)->GetInputChannel(0)->SetConnection(EInputConnection_Type::icctCNO);
+    Loop().Device(1)->GetInputChannel(0)->setName(QStringLiteral("Smoke damper"));
+    FPage->DataToForm();
+    SelectRows({1, 2});
+    ASSERT_NE(Editor(), nullptr);
+    TFrameCanaleIngresso *input = Editor()->inputChannel[0];
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->linkedInpChannelsCount(), 2);
+    EXPECT_EQ(input->cmbConnection->currentIndex(), -1);
+    EXPECT_EQ(input->eName->text(), "Multiple Sources");
+    // Leaving the selection writes no connection, so each input keeps its own.
+    SelectRows({1});
+    EXPECT_EQ(Loop().Device(0)->GetInputChannel(0)->Connection(), EInputConnection_Type::icctCNC);
+    EXPECT_EQ(Loop().Device(1)->GetInputChannel(0)->Connection(), EInputConnection_Type::icctCNO);
+    EXPECT_EQ(Loop().Device(0)->GetInputChannel(0)->name(), "WOJ Input 1");
+    EXPECT_EQ(Loop().Device(1)->GetInputChannel(0)->name(), "Smoke damper");
+
+    // The drawings: none for no connection, one of its own for every other.
+    EXPECT_TRUE(InputWiringPicture(EInputConnection_Type::icctNONE).toImage().allGray());
+    QSet<size_t> seen;
+    for (int c = 1; c <= int(EInputConnection_Type::icctGAS_SNK); ++c) {
+        const QImage picture = InputWiringPicture(static_cast<EInputConnection_Type>(c)).toImage();
+        EXPECT_EQ(picture.size(), QSize(200, 142));
+        seen.insert(qHash(QByteArray(reinterpret_cast<const char *>(picture.constBits()), picture.sizeInBytes())));
+    }
+    EXPECT_EQ(seen.size(), 7);
 }
 
 } // namespace
