@@ -27,6 +27,7 @@
 #include "family/zr_panel.h"
 
 #include "platform/link/communication_channel.h"
+#include "platform/link/polling_thread.h"
 #include "platform/program_error.h"
 #include "platform/link/serial_port_names.h"
 
@@ -724,6 +725,40 @@ TEST_F(DeviceEditorJourney, InputsWithDifferentWiringShowNoConnection)
         seen.insert(qHash(QByteArray(reinterpret_cast<const char *>(picture.constBits()), picture.sizeInBytes())));
     }
     EXPECT_EQ(seen.size(), 7);
+}
+
+} // namespace
+
+namespace {
+
+// While the panel is polled the editor shows the devices but nothing in it can be changed,
+// and what reaches its controls anyway is not written.
+TEST_F(DeviceEditorJourney, RealTimeLeavesTheEditorReadOnly)
+{
+    Add(ELoopDevice_Type::dt533PH, 1);
+    Loop().Device(0)->setName(QStringLiteral("Stays"));
+    TPollingThread &poller = *FPanel->RtPollerThread();
+    FPanel->InstallRtPollRoutine();
+    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsIDLING; }, 20000));
+    ASSERT_TRUE(poller.SetPollPeriod_ms(400));
+    (void)poller.SetCommand(tcRUN);
+    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsRUNNING; }, 20000));
+
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(2));
+    OpenLoop();
+    ASSERT_TRUE(FPage->GridShown());
+    QTest::mouseClick(FPage->sgGridView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      FPage->sgGridView()->visualRect(FPage->gridModel()->index(0, 0)).center());
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_FALSE(Editor()->gbGeneral->isEnabled());
+    EXPECT_FALSE(Options()->isEnabled());
+    Editor()->eName->setText(QStringLiteral("Typed"));
+    QTest::mouseClick(FPage->sgGridView()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      FPage->sgGridView()->visualRect(FPage->gridModel()->index(0, 1)).center());
+    EXPECT_EQ(Loop().Device(0)->name(), "Stays");
+
+    (void)poller.SetCommand(tcPAUSE);
+    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() != tsRUNNING; }, 20000));
 }
 
 } // namespace
