@@ -391,6 +391,20 @@ TEST_F(DeviceEditorJourney, OppoRoleBaseTabAndSounderRowsFollowTheChoices)
     for (const auto &event : Editor()->LinkedSounderBeaconEvents)
         EXPECT_EQ(event->BeaconLevels, 2);
     EXPECT_EQ(Editor()->LinkedSounderBeaconEvents[1]->EventType, EGeneralEvent_Type::etPREALARM);
+
+    // Set as the fire NAC output: on, without the panel's sound settings, and the enabling
+    // and the settings box are then the panel output's business.
+    ASSERT_TRUE(Shown(Editor()->chkSetAsNacFire));
+    Click(Editor()->chkSetAsNacFire);
+    TZRLoopDevice *sounder = Loop().Device(3);
+    EXPECT_TRUE(sounder->SetAsNacFire());
+    EXPECT_TRUE(sounder->enabled());
+    EXPECT_FALSE(sounder->UsePanelSettings());
+    EXPECT_FALSE(Editor()->chkEnabled->isEnabled());
+    EXPECT_FALSE(Editor()->chkUsePanelSettings->isEnabled());
+    Click(Editor()->chkSetAsNacFire);
+    EXPECT_FALSE(sounder->SetAsNacFire());
+    EXPECT_TRUE(Editor()->chkEnabled->isEnabled());
 }
 
 TEST_F(DeviceEditorJourney, InputEditorFollowsTheWiringAndProcessingRules)
