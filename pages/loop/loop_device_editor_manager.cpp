@@ -96,6 +96,16 @@ void ShowCommon(QCheckBox *box, const QWidget *root, const std::vector<TZRLoopDe
         SetMixed(box);
 }
 
+// The name as the editor shows it: the panel display's form without the trailing blanks the
+// panel pads labels with.
+QString ShownName(const QString &name)
+{
+    QString shown = ValidateLCDString(name);
+    while (shown.endsWith(QLatin1Char(' ')))
+        shown.chop(1);
+    return shown;
+}
+
 bool PollerRunning(const TZRPanel *panel)
 {
     const halvec::TPollingThread *poller = panel ? panel->RtPollerThread() : nullptr;
@@ -544,11 +554,8 @@ void TFrameLoopDeviceManagerZR652::DataToForm()
             gui->cmbAddress->addItem(QString::number(slot + 1), int(slot + 1));
     gui->cmbAddress->setCurrentIndex(devices.size() == 1 ? 0 : -1);
 
-    const bool sameName = AllSame(devices, [](const TZRLoopDevice &d) { return ValidateLCDString(d.name()); });
-    QString name = sameName ? ValidateLCDString(d0.name()) : MultipleSourcesText(true);
-    while (name.endsWith(QLatin1Char(' ')))
-        name.chop(1);
-    gui->eName->setText(name);
+    const bool sameName = AllSame(devices, [](const TZRLoopDevice &d) { return ShownName(d.name()); });
+    gui->eName->setText(sameName ? ShownName(d0.name()) : ShownName(MultipleSourcesText(true)));
 
     ShowCommon(gui->chkEnabled, gui, devices, [panel](const TZRLoopDevice &d) { return ShownEnabled(d, panel); });
 
@@ -681,7 +688,7 @@ void TFrameLoopDeviceManagerZR652::FormToData()
     for (TZRLoopDevice *device : devices) {
         const QString text = gui->eName->text();
         // A name the user left alone keeps its own padding.
-        if (text != mixed && text != ValidateLCDString(device->name()).trimmed())
+        if (text != ShownName(mixed) && text != ShownName(device->name()))
             device->setName(text);
         if (ShownIn(gui->gbStandard, options)) {
             if (const auto led = DefiniteCheck(gui->chkBlinkingLed, options))
@@ -789,7 +796,7 @@ void TFrameLoopDeviceManagerZR652::eNameChange()
         gui->eName->setCursorPosition(at);
     }
     TFrameLoopPage *page = gui->LoopPage();
-    if (!page || page->GridShown() || lcd == MultipleSourcesText(true))
+    if (!page || page->GridShown() || lcd == ShownName(MultipleSourcesText(true)))
         return;
     // The list shows the label as it is typed.
     for (TZRLoopDevice *device : gui->linkedDevices())
