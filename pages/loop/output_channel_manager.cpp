@@ -28,6 +28,8 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include <mutex>
+
 namespace zrc {
 
 using halvec::EOutput_Type;
@@ -443,7 +445,11 @@ void TFrameCanaleUscitaManagerZR652::DataToForm()
                       QString::number(channels.front()->Idx() + 1));
     }
 
-    // 4-5. The common value of every field, or the mixed state.
+    // 4-5. The common value of every field, or the mixed state. The poller changes the
+    // enabling of outputs in real time, under the model's lock.
+    std::unique_lock<std::mutex> modelLock;
+    if (panel)
+        modelLock = std::unique_lock<std::mutex>(panel->ModelMutex());
     ShowCheckOf(TheGui(), c.chkEnabled, channels, [](const TZROutChannel &ch) { return ch.Enabled(); });
     if (editor_form::ShowText(TheGui(), c.eName, CollectValues(channels, [](const TZROutChannel &ch) { return ch.name(); }), true))
         c.eName->setText(ValidateLCDString(c.eName->text()));
@@ -504,6 +510,8 @@ void TFrameCanaleUscitaManagerZR652::DataToForm()
             values.push_back(int(ch->LinkedDelay));
         editor_form::ShowCombo(TheGui(), c.cmbLinkedDelay, values);
     }
+    if (modelLock.owns_lock())
+        modelLock.unlock();
     for (int t = 0; t < TFrameCanaleUscita::kTriggerPoints; ++t)
         UpdateTriggerPoint(t);
 
@@ -594,6 +602,9 @@ void TFrameCanaleUscitaManagerZR652::FormToData()
     if (channels.empty())
         return;
     bool listChanged = false;
+    std::unique_lock<std::mutex> modelLock;
+    if (const TZRPanel *panel = gui->ThePanel())
+        modelLock = std::unique_lock<std::mutex>(panel->ModelMutex());
 
     if (Shown(c.eName) && c.eName->isEnabled())
         if (const std::optional<QString> name = editor_form::Text(TheGui(), c.eName, true))
@@ -669,6 +680,8 @@ void TFrameCanaleUscitaManagerZR652::FormToData()
             for (TZROutChannel *ch : channels)
                 ch->LinkedDelay = delay->toInt();
     }
+    if (modelLock.owns_lock())
+        modelLock.unlock();
     if (listChanged)
         if (auto *host = dynamic_cast<IOutputListHost *>(gui->ParentFrame())) {
             host->AggiornaLista();

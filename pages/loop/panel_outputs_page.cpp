@@ -385,7 +385,7 @@ void TFrameUscite::ShowOutputEditor()
     editor->ComputeVisibility();
     sbRightScrollArea()->setWidgetResizable(true);
     sbRightScrollArea()->setWidget(editor);
-    editor->setMinimumHeight(editor->pnlContainer()->height() > 0 ? editor->NeededHeight() : 0);
+    editor->setMinimumHeight(editor->NeededHeight());
     FTheFrameUscita = editor;
     editor->DataToForm();
     sbRightScrollArea()->show();

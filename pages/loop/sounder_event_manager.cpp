@@ -115,6 +115,9 @@ void TFrameSounderEventManagerZR652::DetachHandlers()
     for (const QMetaObject::Connection &connection : FConnections)
         QObject::disconnect(connection);
     FConnections.clear();
+    // The filter calls back into this manager: it goes with the handlers.
+    delete FEnterFilter;
+    FEnterFilter = nullptr;
 }
 
 void TFrameSounderEventManagerZR652::CaricaLingua()

@@ -318,8 +318,19 @@ TEST_F(PanelOutputsPage, AnEditSurvivesSaveReopenSendAllAndReadAll)
     sc2->TimedWarning = false;
     sc2->zones[0] = 9;
     FPrompt.QueueKeypadAnswer({mrOk, kInstallerCode, -1});
+    const size_t requestsBefore = FSim.Requests().size();
     QTest::mouseClick(page->ActionButton(TFramePage::tbtn5Upload), Qt::LeftButton);
     EXPECT_EQ(FPrompt.Dialogs().size(), told + 1) << Told();
+    // Every output the panel lets the program move, one by one; never slot 0, which would
+    // mean all of them to the panel.
+    std::vector<int> read;
+    const std::vector<sim::SSimRequest> requests = FSim.Requests();
+    for (size_t i = requestsBefore; i < requests.size(); ++i) {
+        const sim::SSimRequest &r = requests[i];
+        if (r.word == sim::kReadParameters && r.payload.size() >= 3 && r.payload[0] == 3)
+            read.push_back(uint8_t(r.payload[1]));
+    }
+    EXPECT_EQ(read, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(sc2->name().trimmed(), "Bell");
     EXPECT_TRUE(sc2->TimedWarning);
     EXPECT_EQ(sc2->zones[0], 2);
@@ -350,6 +361,15 @@ TEST_F(PanelOutputsPage, RelayQuestionEmptySendAndPasteKeepTheTerminal)
               "Select Item(s) to send to the panel or select Send All from the dropdown menu");
     EXPECT_TRUE(FSim.Requests().empty());
     EXPECT_FALSE(FWindow->Busy());
+    // Send All whose relay question is refused has nothing left to send: the link stays shut.
+    FPrompt.QueueDialogAnswer(mrNo);
+    page->DownloadAll()->trigger();
+    ASSERT_EQ(FPrompt.Dialogs().size(), 3u);
+    EXPECT_EQ(FPrompt.Dialogs()[2].Caption, "Confirmation");
+    EXPECT_TRUE(FSim.Requests().empty());
+    EXPECT_TRUE(FPrompt.Keypads().empty());
+    EXPECT_FALSE(FWindow->Busy());
+    EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
 
     // Copy SC2, set as fire NAC, and paste it onto the FIRE relay.
     TZRPanelOut *sc2 = FPanel->Output(kSc2);
