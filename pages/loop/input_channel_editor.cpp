@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <mutex>
 
 namespace zrc {
 
@@ -299,6 +300,10 @@ void TFrameCanaleIngressoManagerZR652::DataToForm()
             gui->SetTitle(QStringLiteral("Selezione Multipla  [") + QString::number(gui->linkedInpChannelsCount()) +
                           QLatin1Char(']'));
         const QWidget *root = gui;
+        // The poller changes the enabling of channels in real time, under the model's lock.
+        std::unique_lock<std::mutex> modelLock;
+        if (gui->ThePanel())
+            modelLock = std::unique_lock<std::mutex>(gui->ThePanel()->ModelMutex());
         auto allSame = [&](auto get) {
             for (const TZRInputChannel *channel : channels)
                 if (!(get(*channel) == get(c0)))
@@ -345,6 +350,8 @@ void TFrameCanaleIngressoManagerZR652::DataToForm()
             showCheck(gui->chkRestorableWarning,
                       [](const TZRInputChannel &c) { return c.Processing() && c.Processing()->RestorableWarning; });
         }
+        if (modelLock.owns_lock())
+            modelLock.unlock();
         ComputeEnablings();
         gui->pbxConnection->update();
     } catch (const std::exception &error) {

@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <mutex>
 
 namespace zrc {
 
@@ -539,6 +540,11 @@ void TFrameLoopDeviceManagerZR652::DataToForm()
         return;
     const TZRLoopDevice &d0 = *devices.front();
     const TZRPanel *panel = gui->ThePanel();
+    // The poller changes the enabling of devices in real time, under the model's lock; the
+    // embedded editors take it themselves, so it is let go before they load.
+    std::unique_lock<std::mutex> modelLock;
+    if (panel)
+        modelLock = std::unique_lock<std::mutex>(panel->ModelMutex());
 
     if (devices.size() == 1)
         gui->SetTitle(CaricaStringa("Device") + QStringLiteral(" #") + QString::number(d0.addressOnLoop()) +
@@ -633,6 +639,8 @@ void TFrameLoopDeviceManagerZR652::DataToForm()
     }
 
     DetectionToForm(devices);
+    if (modelLock.owns_lock())
+        modelLock.unlock();
     if (ShownIn(gui->gbSounder, options))
         SounderEditorsToForm();
     ChildEditorsToForm();
