@@ -601,6 +601,11 @@ TEST_F(DeviceEditorJourney, DetectionAndModuleSettings)
     EXPECT_LT(Editor()->cmbSmkDayAlg->findData(int(EInputAlgorithm_Type::atDISABLED)), 0);
     EXPECT_LT(Editor()->cmbSmkDayAlg->findData(int(EInputAlgorithm_Type::atENHANCED)), 0);
     EXPECT_GE(Editor()->cmbSmkNightAlg->findData(int(EInputAlgorithm_Type::atDISABLED)), 0) << "the night is free";
+    // Smoke off by night: no sensitivity to choose for the night, and heat may not go off then.
+    Choose(Editor()->cmbSmkNightAlg, int(EInputAlgorithm_Type::atDISABLED));
+    EXPECT_FALSE(Editor()->cmbSmkSensNight->isEnabled());
+    EXPECT_TRUE(Editor()->cmbSmkSensDay->isEnabled());
+    EXPECT_LT(Editor()->cmbHeatNightAlg->findData(int(EInputAlgorithm_Type::atDISABLED)), 0);
 
     // The DDM module: the thresholds follow the connected devices.
     SelectRows({3});
@@ -614,9 +619,19 @@ TEST_F(DeviceEditorJourney, DetectionAndModuleSettings)
     ASSERT_EQ(Editor()->gridThresholds->rowCount(), 4);
     EXPECT_EQ(Editor()->gridThresholds->item(0, 2)->text(), "Short Circuit");
     EXPECT_EQ(Editor()->gridThresholds->item(1, 4)->text(), QLocale().toString(17.46, 'f', 2) + " V");
+    // The reset period goes with alarm verification.
     if (Editor()->chkAlarmVerification->checkState() == Qt::Checked)
         Click(Editor()->chkAlarmVerification);
     EXPECT_FALSE(Editor()->cmbResetPeriod->isEnabled());
+    Click(Editor()->chkAlarmVerification);
+    ASSERT_TRUE(Editor()->cmbResetPeriod->isEnabled());
+    Choose(Editor()->cmbResetPeriod, 10);
+    EXPECT_EQ(Editor()->cmbResetPeriod->currentIndex(), 1);
+    SelectRows({4});
+    EXPECT_EQ(ddm->ResetPeriod_s, 10);
+    EXPECT_TRUE(ddm->AlarmVerificationActive);
+    SelectRows({3});
+    EXPECT_EQ(Editor()->cmbResetPeriod->currentIndex(), 1);
     Choose(Editor()->cmbConnectedDeviceType, int(EInputConnection_Type::icctGAS_SNK));
     EXPECT_EQ(ddm->Configuration(), EInputConnection_Type::icctGAS_SNK);
     EXPECT_TRUE(Shown(Editor()->cmbThresholdsSet));
