@@ -470,6 +470,12 @@ TEST_F(DeviceEditorJourney, EditsSurviveSaveReopenAndARoundTripWithThePanel)
     ASSERT_NE(Editor(), nullptr);
     Editor()->eName->selectAll();
     QTest::keyClicks(Editor()->eName, "Server room");
+    // The list follows the label as it is typed.
+    for (const SLoopRow &row : FPage->listModel()->Rows())
+        if (row.address == 1) {
+            EXPECT_EQ(row.cells[4].trimmed(), "Server room");
+        }
+    EXPECT_EQ(FPage->SelectedSlots(), std::vector<int>{0});
     Click(Editor()->chkUseZoneSettings); // off (the default is on)
     ASSERT_EQ(Editor()->chkUseZoneSettings->checkState(), Qt::Unchecked);
     Click(Editor()->chkPrealarm);
