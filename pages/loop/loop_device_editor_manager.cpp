@@ -253,7 +253,6 @@ void TFrameLoopDeviceManagerZR652::CaricaLingua()
 
 void TFrameLoopDeviceManagerZR652::ComputeVisibility()
 {
-    TFrameLoopDevice *gui = TheGui();
     ComputeChannelPresence();
     CreateChannelFrames();
     CreateSounderFrames();
@@ -263,7 +262,6 @@ void TFrameLoopDeviceManagerZR652::ComputeVisibility()
     LinkChannelObjects();
     FComposed = true;
     UpdateHeights();
-    (void)gui;
 }
 
 void TFrameLoopDeviceManagerZR652::ComputeChannelPresence()
