@@ -797,3 +797,39 @@ TEST_F(DeviceEditorJourney, RealTimeLeavesTheEditorReadOnly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeviceEditorJourney, MixedKindsKeepWhatOnlySomeOfThemHave)
+{
+    Add(ELoopDevice_Type::dt533PH, 1);
+    Add(ELoopDevice_Type::dtCP558, 2);
+    auto *detector = dynamic_cast<TZRDetectorDevice *>(Loop().Device(0));
+    ASSERT_NE(detector, nullptr);
+    detector->Processing().UseZoneSettings = false;
+    detector->Processing().EventDriven.Warning = true;
+    detector->SetLedBlinking(true);
+    Loop().Device(1)->SetLedBlinking(false);
+    detector->setName(QStringLiteral("Lobby"));
+    Loop().Device(1)->setName(QStringLiteral("Exit"));
+    const halvec::ELoopDeviceBase_Type detectorBase = detector->BaseType();
+    FPage->DataToForm();
+    SelectRows({1, 2});
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_FALSE(Shown(Editor()->gbProcessing)) << "only the detector has processing";
+    EXPECT_FALSE(Shown(Editor()->gbHeat));
+    EXPECT_EQ(Editor()->chkBlinkingLed->checkState(), Qt::PartiallyChecked);
+    Choose(Editor()->cmbZone, 1);
+    SelectRows({2});
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Loop().Device(i)->DevZone(), 1) << i;
+    EXPECT_TRUE(detector->LedBlinking());
+    EXPECT_FALSE(Loop().Device(1)->LedBlinking());
+    EXPECT_TRUE(detector->Processing().EventDriven.Warning);
+    EXPECT_FALSE(detector->Processing().UseZoneSettings);
+    EXPECT_EQ(detector->BaseType(), detectorBase);
+    EXPECT_EQ(detector->name(), "Lobby");
+    EXPECT_EQ(Loop().Device(1)->name(), "Exit");
+}
+
+} // namespace
