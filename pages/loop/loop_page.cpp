@@ -2,6 +2,7 @@
 #include "pages/loop/device_window.h"
 
 #include "pages/loop/add_device_dialog.h"
+#include "pages/loop/loop_device_editor.h"
 #include "pages/loop/loop_loading_frame.h"
 #include "pages/loop/loop_views.h"
 #include "pages/page_factory.h"
@@ -398,8 +399,11 @@ void TFrameLoopPage::FormToData()
     try {
         // The loop-device editor of the selection writes its controls back here, unless the
         // poller runs, and is freed; the list then shows what it changed (AggiornaLista).
-        if (!PollerRunning())
+        if (!PollerRunning()) {
+            if (FDeviceEditor)
+                FDeviceEditor->FormToData();
             FpcLoopLoading->FormToData();
+        }
     } catch (const std::exception &error) {
         ShowMessage(ExceptionClassName(error) + QStringLiteral("TFrameLoopPage.FormToData Exception Occurred: with message : ") +
                     ExceptionMessage(error));
@@ -512,6 +516,7 @@ void TFrameLoopPage::UpdateToolbar()
 
 void TFrameLoopPage::ResetSelection()
 {
+    FreeDeviceEditor();
     FSyncing = true;
     FlvDevices->clearSelection();
     FsgGridView->clearSelection();
@@ -631,13 +636,72 @@ void TFrameLoopPage::InvertSelection()
 
 void TFrameLoopPage::ShowDeviceEditor()
 {
-    // The loop-device editor of the selected devices opens here, in sbRightScrollArea(), once
-    // it exists; until then the selection opens nothing.
-    if (FselCount <= 0)
-        FreeDeviceEditor();
+    FreeDeviceEditor();
+    if (FselCount <= 0 || !Flloop || !linkedPanel())
+        return;
+    auto *editor = new TFrameLoopDevice();
+    bool placed = false;
+    try {
+        editor->InitBehaviour(true, 600, false);
+        editor->LinkLangMngr(linkedLang());
+        editor->SetParentFrame(this);
+        for (int slot : SelectedSlots())
+            if (TZRLoopDevice *device = Flloop->Device(slot))
+                editor->LinkLoopDevice(device);
+        if (editor->linkedDevicesCount() == 0) {
+            delete editor;
+            return;
+        }
+        editor->ComputeVisibility();
+        sbRightScrollArea()->setWidget(editor);
+        FDeviceEditor = editor;
+        placed = true;
+        editor->DataToForm();
+    } catch (const std::exception &error) {
+        // An editor that could not be built shows nothing and writes nothing back.
+        if (placed)
+            FreeDeviceEditor();
+        else
+            editor->deleteLater();
+        ShowExceptionReport(error, QStringLiteral("TFrameLoopPage.ShowDeviceEditor"), false);
+    }
 }
 
-void TFrameLoopPage::FreeDeviceEditor() {}
+void TFrameLoopPage::FreeDeviceEditor()
+{
+    if (!FDeviceEditor)
+        return;
+    // The editor may be the one asking (one of its own handlers changed the loop): it goes once
+    // the handler has returned, and shows nothing meanwhile.
+    TFrameLoopDevice *editor = FDeviceEditor;
+    FDeviceEditor = nullptr;
+    if (sbRightScrollArea()->widget() == editor)
+        sbRightScrollArea()->takeWidget();
+    editor->hide();
+    editor->setParent(nullptr);
+    editor->deleteLater();
+}
+
+void TFrameLoopPage::DeviceMoved(int oldAddress, int newAddress)
+{
+    const int from = oldAddress - 1;
+    const int to = newAddress - 1;
+    if (from < 0 || to < 0 || from >= static_cast<int>(FIsSelected.size()) || to >= static_cast<int>(FIsSelected.size()))
+        return;
+    const bool selected = FIsSelected[static_cast<size_t>(from)];
+    FIsSelected[static_cast<size_t>(from)] = FIsSelected[static_cast<size_t>(to)];
+    FIsSelected[static_cast<size_t>(to)] = selected;
+    CaricaGriglia();
+    AggiornaLista();
+    if (FGridShown && selected) {
+        FSyncing = true;
+        FsgGridView->setCurrentIndex(FGridModel->index(to / kGridColumns, to % kGridColumns));
+        FSyncing = false;
+    }
+    if (TFrameInstallation *frame = Installation())
+        frame->AggiornaTestoLoopSuAlbero();
+    UpdateToolbar();
+}
 
 bool TFrameLoopPage::AddNewDevice(int address, ELoopDevice_Type type, ELoopDeviceSub_Type subtype)
 {
