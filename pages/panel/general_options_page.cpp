@@ -627,8 +627,18 @@ void TFrameOpzioniGeneraliPage::ClearSounderDefaults()
     if (FTonePlayer)
         FTonePlayer->Stop();
     FSounderEdited.clear();
-    FCantaraSounderEventsFrames.clear();
-    FAvBaseSounderEventsFrames.clear();
+    // The lists are emptied before the editors go, so that nothing the editors' controls
+    // report while they are destroyed finds a half-cleared list.
+    std::vector<std::unique_ptr<TFrameSounderEvent>> frames;
+    for (auto *list : {&FCantaraSounderEventsFrames, &FAvBaseSounderEventsFrames}) {
+        for (auto &frame : *list)
+            frames.push_back(std::move(frame));
+        list->clear();
+    }
+    for (const auto &frame : frames)
+        for (QObject *control : frame->findChildren<QObject *>())
+            control->removeEventFilter(this);
+    frames.clear();
     FCantaraSoundersSettings.clear();
     FAvBaseSoundersSettings.clear();
 }

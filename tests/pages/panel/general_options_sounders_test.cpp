@@ -10,6 +10,8 @@
 
 #include "family/zr_panel_parts.h"
 
+#include "platform/link/polling_thread.h"
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QSlider>
@@ -325,4 +327,38 @@ TEST_F(GeneralOptionsSounders, AnEditSurvivesSaveReopenSendAllAndReadAll)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->CantaraSounderEventsFrames()[2]->Controls().cbbBeaconIntensity->currentText(), "HI");
     EXPECT_EQ(page->AvBaseSounderEventsFrames()[0]->Controls().cbbSounderTone->currentText(), "Yodalarm");
+}
+
+// In real time the rows show the defaults but take no change.
+TEST_F(GeneralOptionsSounders, RealTimeShowsTheDefaultsButTakesNoChange)
+{
+    const TZRPanelConfigurationElement &row = ManagedRow(Epanel_Variant::pvZR687H);
+    StartPanel("ZR687H", row);
+    TFrameInstallation *frame = NewInstallation(row);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(SetSerialLinkAndTest(frame), 0);
+    TZRPanel &panel = *frame->selPanel();
+    TPollingThread &poller = *panel.RtPollerThread();
+    panel.InstallRtPollRoutine();
+    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsIDLING; }, 20000));
+    ASSERT_TRUE(poller.SetPollPeriod_ms(400));
+    (void)poller.SetCommand(tcRUN);
+    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsRUNNING; }, 20000));
+
+    const TSound alarm = panel.Options()->CantaraSndAlarm;
+    TFrameOpzioniGeneraliPage *page = OpenOutputsTab(frame);
+    ASSERT_NE(page, nullptr);
+    TFrameSounderEvent &wall = *page->CantaraSounderEventsFrames()[0];
+    EXPECT_EQ(wall.Controls().cbbSounderTone->currentData().toInt(), int(alarm.Tone));
+    EXPECT_FALSE(wall.isEnabled());
+    EXPECT_FALSE(page->AvBaseSounderEventsFrames()[2]->isEnabled());
+    // A change that reaches the controls anyway is not saved.
+    QComboBox *tone = wall.Controls().cbbSounderTone;
+    tone->setCurrentIndex((tone->currentIndex() + 1) % tone->count());
+    emit tone->activated(tone->currentIndex());
+    page->pcTabPages()->setCurrentIndex(TFrameOpzioniGeneraliPage::tabGeneral);
+    EXPECT_EQ(panel.Options()->CantaraSndAlarm, alarm);
+
+    (void)poller.SetCommand(tcPAUSE);
+    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() != tsRUNNING; }, 20000));
 }
