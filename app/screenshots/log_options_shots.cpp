@@ -1,5 +1,5 @@
 // The event log page (with its filter panel) and the six tabs of the general options page, on
-// a ZR687 master whose log holds a few hundred events.
+// a ZR687 master whose log holds a few hundred events, then a ZR652-L's sounder defaults.
 
 #include "app/screenshots/screenshot_registry.h"
 
