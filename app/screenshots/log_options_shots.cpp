@@ -1,5 +1,5 @@
 // The event log page (with its filter panel) and the six tabs of the general options page, on
-// a ZR687 master whose log holds a few hundred events.
+// a ZR687 master whose log holds a few hundred events, then a ZR652-L's sounder defaults.
 
 #include "app/screenshots/screenshot_registry.h"
 
@@ -12,6 +12,7 @@
 #include "family/zr_configuration.h"
 #include "family/zr_installation.h"
 #include "family/zr_panel.h"
+#include "family/zr_panel_parts.h"
 
 #include "platform/byte_utils.h"
 
@@ -99,6 +100,29 @@ ZRC_SCREENSHOTS(log_options)
             options->pcTabPages()->setCurrentIndex(tab);
             shots.save(window, QString::fromLatin1(names[tab]));
         }
+    }
+    window.CloseInstallation(false);
+
+    // A ZR652-L's panel-wide sounder defaults: its own tones, the high beacon intensity.
+    const TZRPanelConfigurationElement *zr652 = nullptr;
+    for (const auto &item : ManagedConfigurations().Items())
+        if (item->PanelVariant() == Epanel_Variant::pvZR652L)
+            zr652 = item.get();
+    if (!zr652 || !window.NewInstallation(*zr652))
+        return;
+    window.Installations()->setTabText(0, QStringLiteral("Scuola Verdi"));
+    TZRPanel *p652 = shots.core->CurrentInstallation()->GetPanel(EpanelNet_Type::pntMASTER);
+    TZRPanelOptions &o = *p652->Options();
+    o.CantaraSndAlarm = {ECantaraTone_Type::stBS_1HZ_SWEEP, 1, true, true, 2};
+    o.CantaraSndPrealarm = {ECantaraTone_Type::stMARCH_TIME_BEEP, 0, true, false, 1};
+    o.CantaraSndWarning = {ECantaraTone_Type::st2TONE, 0, false, false, 0};
+    o.AvBaseSndAlarm = {ECantaraTone_Type::stYODALARM, 3, true, true, 2};
+    o.AvBaseSndPrealarm = {ECantaraTone_Type::stALTERNATING, 1, true, false, 1};
+    o.AvBaseSndWarning = {ECantaraTone_Type::stCONTINUOUS_970, 0, false, false, 0};
+    Open(*window.Frame(0), EswPage_Type::ptOPTIONS);
+    if (auto *options = qobject_cast<TFrameOpzioniGeneraliPage *>(window.Frame(0)->frameShown())) {
+        options->pcTabPages()->setCurrentIndex(TFrameOpzioniGeneraliPage::tabOutputsGeneral);
+        shots.save(window, QStringLiteral("68-general-options-outputs-zr652"));
     }
     window.CloseInstallation(false);
 }

@@ -6,6 +6,8 @@
 #include "app/framework/transfer_worker.h"
 #include "app/installation_frame.h"
 #include "app/installation_services.h"
+#include "pages/loop/sounder_event_editor.h"
+#include "pages/loop/tone_player.h"
 #include "pages/page_factory.h"
 #include "pages/panel/delays_thresholds_tab.h"
 #include "pages/panel/users_tab.h"
@@ -32,6 +34,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -40,6 +45,7 @@
 #include <QLocale>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -471,12 +477,20 @@ QWidget *TFrameOpzioniGeneraliPage::BuildOutputsTab()
     auto sounderGroup = [&](QGroupBox *&group, const char *name, QWidget *&rows, const char *rowsName, int titles) {
         group = NewGroup(sheet, name);
         auto *inside = new QVBoxLayout(group);
-        auto *header = new QHBoxLayout();
+        // The titles are placed over the controls of the first row when it is laid out.
+        QWidget *header = new QWidget(group);
+        header->setObjectName(QString::fromLatin1(rowsName) + QStringLiteral("Titles"));
+        header->setFixedHeight(QFontMetrics(header->font()).height() + 4);
+        FSounderHeaders[size_t(titles / 3)] = header;
         for (int t = 0; t < 3; ++t) {
-            FlblSounderColumns[size_t(titles + t)] = new QLabel(group);
-            header->addWidget(FlblSounderColumns[size_t(titles + t)], t == 0 ? 2 : 1);
+            auto *title = new QLabel(header);
+            title->setObjectName(QStringLiteral("lblSounderColumn%1").arg(titles + t));
+            QFont bold = title->font();
+            bold.setBold(true);
+            title->setFont(bold);
+            FlblSounderColumns[size_t(titles + t)] = title;
         }
-        inside->addLayout(header);
+        inside->addWidget(header);
         // The rows of the sounder-event editors (alarm, delay to alarm, warning) go here.
         rows = new QWidget(group);
         rows->setObjectName(QString::fromLatin1(rowsName));
@@ -517,6 +531,11 @@ bool TFrameOpzioniGeneraliPage::TabVisible(TTab tab) const
     return FpcTabPages->isTabVisible(int(tab));
 }
 
+TFrameOpzioniGeneraliPage::~TFrameOpzioniGeneraliPage()
+{
+    ClearSounderDefaults();
+}
+
 void TFrameOpzioniGeneraliPage::LinkPanel(TZRPanel *PnlTolink)
 {
     TFramePageSimple::LinkPanel(PnlTolink);
@@ -526,6 +545,158 @@ void TFrameOpzioniGeneraliPage::LinkPanel(TZRPanel *PnlTolink)
         PnlTolink && (NewZr652Firmware(*PnlTolink, QStringLiteral("1.12.x")) ||
                       NewZr674687Firmware(*PnlTolink, QStringLiteral("1.0.x")));
     FpcTabPages->setTabVisible(tabOutputsGeneral, FOutputsTabShown);
+    ClearSounderDefaults();
+    if (FOutputsTabShown)
+        BuildSounderDefaults(*PnlTolink);
+}
+
+void TFrameOpzioniGeneraliPage::LinkLangMngr(const halvec::TlanguageMngr *LangToLink)
+{
+    TFramePageSimple::LinkLangMngr(LangToLink);
+    for (TFrameSounderEvent *frame : SounderFrames())
+        frame->LinkLangMngr(LangToLink);
+}
+
+void TFrameOpzioniGeneraliPage::BuildSounderDefaults(TZRPanel &panel)
+{
+    TZRPanelOptions *options = panel.Options();
+    if (!options)
+        return;
+    if (!FTonePlayer) {
+        const QString folder = TZRCCore::Instance() ? TZRCCore::Instance()->AppData().config.exeFolderPath
+                                                    : QCoreApplication::applicationDirPath();
+        FTonePlayer = std::make_unique<TTonePlayer>(folder);
+    }
+    SDeviceTonesSet_Type wallTones;
+    SDeviceTonesSet_Type baseTones;
+    for (size_t t = 0; t < SDeviceTonesSet_Type::kSize; ++t) {
+        const auto tone = static_cast<ECantaraTone_Type>(t);
+        if (tone != ECantaraTone_Type::stNONE && tone != ECantaraTone_Type::stAUSTRALIAN_SOUND)
+            wallTones.Include(tone);
+        if (tone != ECantaraTone_Type::stNONE && tone != ECantaraTone_Type::stTEMPORAL_3 &&
+            tone != ECantaraTone_Type::stCONTINUOUS_850)
+            baseTones.Include(tone);
+    }
+    SByteSet wallVolumes;
+    for (size_t dB : {90, 100})
+        wallVolumes.set(dB);
+    SByteSet baseVolumes;
+    for (size_t dB : {60, 70, 80, 90})
+        baseVolumes.set(dB);
+    // Firmware that knows the high beacon intensity; the earlier firmware that already has the
+    // panel-wide defaults is given on and off only, so that it is never sent an intensity it
+    // may not know.
+    const int beaconLevels = NewZr652Firmware(panel, QStringLiteral("1.14.x")) ||
+                                     NewZr674687Firmware(panel, QStringLiteral("1.0.x"))
+                                 ? 2
+                                 : 1;
+    const EGeneralEvent_Type events[3] = {EGeneralEvent_Type::etALARM, EGeneralEvent_Type::etPREALARM,
+                                          EGeneralEvent_Type::etWARNING};
+    TSound *wall[3] = {&options->CantaraSndAlarm, &options->CantaraSndPrealarm, &options->CantaraSndWarning};
+    TSound *base[3] = {&options->AvBaseSndAlarm, &options->AvBaseSndPrealarm, &options->AvBaseSndWarning};
+    auto addRow = [&](TSound *sound, EGeneralEvent_Type type, const SDeviceTonesSet_Type &tones,
+                      const SByteSet &volumes, std::vector<std::unique_ptr<TSoundEvent>> &settings,
+                      std::vector<std::unique_ptr<TFrameSounderEvent>> &frames, QWidget *rows) {
+        settings.push_back(std::make_unique<TSoundEvent>(sound, type, beaconLevels, tones, volumes));
+        auto frame = std::make_unique<TFrameSounderEvent>(rows, FTonePlayer.get());
+        frame->setObjectName(QString());
+        frame->LinkLangMngr(linkedLang());
+        frame->LinkPanel(&panel);
+        frame->linkSoundEvent(settings.back().get());
+        rows->layout()->addWidget(frame.get());
+        WatchSounderEdits(frame.get());
+        frames.push_back(std::move(frame));
+    };
+    for (int i = 0; i < 3; ++i) {
+        addRow(wall[i], events[i], wallTones, wallVolumes, FCantaraSoundersSettings, FCantaraSounderEventsFrames,
+               FpnlLeft);
+        addRow(base[i], events[i], baseTones, baseVolumes, FAvBaseSoundersSettings, FAvBaseSounderEventsFrames,
+               FpnlLeftAvBase);
+    }
+    // The titles follow the controls of each group's first row.
+    for (const auto *frames : {&FCantaraSounderEventsFrames, &FAvBaseSounderEventsFrames}) {
+        const TFrameSounderEvent::SControls &c = frames->front()->Controls();
+        for (QWidget *control : std::initializer_list<QWidget *>{c.cbbSounderTone, c.trckbrSounderVolume,
+                                                                  c.pbxVolume, c.pnlBeacon})
+            control->installEventFilter(this);
+    }
+}
+
+void TFrameOpzioniGeneraliPage::ClearSounderDefaults()
+{
+    if (FTonePlayer)
+        FTonePlayer->Stop();
+    FSounderEdited.clear();
+    // The lists are emptied before the editors go, so that nothing the editors' controls
+    // report while they are destroyed finds a half-cleared list.
+    std::vector<std::unique_ptr<TFrameSounderEvent>> frames;
+    for (auto *list : {&FCantaraSounderEventsFrames, &FAvBaseSounderEventsFrames}) {
+        for (auto &frame : *list)
+            frames.push_back(std::move(frame));
+        list->clear();
+    }
+    for (const auto &frame : frames)
+        for (QObject *control : frame->findChildren<QObject *>())
+            control->removeEventFilter(this);
+    frames.clear();
+    FCantaraSoundersSettings.clear();
+    FAvBaseSoundersSettings.clear();
+}
+
+std::vector<TFrameSounderEvent *> TFrameOpzioniGeneraliPage::SounderFrames() const
+{
+    std::vector<TFrameSounderEvent *> frames;
+    for (const auto *list : {&FCantaraSounderEventsFrames, &FAvBaseSounderEventsFrames})
+        for (const auto &frame : *list)
+            frames.push_back(frame.get());
+    return frames;
+}
+
+void TFrameOpzioniGeneraliPage::WatchSounderEdits(TFrameSounderEvent *frame)
+{
+    const TFrameSounderEvent::SControls &c = frame->Controls();
+    auto edited = [this, frame]() {
+        if (!FLoading && std::find(FSounderEdited.begin(), FSounderEdited.end(), frame) == FSounderEdited.end())
+            FSounderEdited.push_back(frame);
+    };
+    for (QComboBox *combo : {c.cbbSounderTone, c.cbbBeaconIntensity, c.cbbBlinkMode})
+        connect(combo, &QComboBox::activated, frame, edited);
+    connect(c.trckbrSounderVolume, &QSlider::actionTriggered, frame, edited);
+    connect(c.trckbrSounderVolume, &QSlider::sliderPressed, frame, edited);
+}
+
+bool TFrameOpzioniGeneraliPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show ||
+        event->type() == QEvent::Hide)
+        PlaceSounderColumns();
+    return TFramePageSimple::eventFilter(watched, event);
+}
+
+void TFrameOpzioniGeneraliPage::PlaceSounderColumns()
+{
+    const std::vector<std::unique_ptr<TFrameSounderEvent>> *lists[2] = {&FCantaraSounderEventsFrames,
+                                                                       &FAvBaseSounderEventsFrames};
+    for (size_t g = 0; g < 2; ++g) {
+        QWidget *header = FSounderHeaders[g];
+        if (lists[g]->empty() || !header)
+            continue;
+        const TFrameSounderEvent::SControls &c = lists[g]->front()->Controls();
+        QWidget *group = header->parentWidget();
+        const int origin = header->mapTo(group, QPoint(0, 0)).x();
+        // Each title spans its column: the tone with its play button, the volume with its
+        // picture, the beacon's two lists.
+        const std::pair<QWidget *, QWidget *> spans[3] = {
+            {c.cbbSounderTone, c.btnPlayTone}, {c.trckbrSounderVolume, c.pbxVolume}, {c.pnlBeacon, c.pnlBeacon}};
+        for (size_t t = 0; t < 3; ++t) {
+            QLabel *title = FlblSounderColumns[g * 3 + t];
+            const auto [first, last] = spans[t];
+            const int left = first->mapTo(group, QPoint(0, 0)).x() - origin;
+            const int right = last->mapTo(group, QPoint(last->width(), 0)).x() - origin;
+            title->setGeometry(left, 0, std::max(right - left, title->sizeHint().width()), header->height());
+            title->setVisible(!first->isHidden());
+        }
+    }
 }
 
 void TFrameOpzioniGeneraliPage::ComputeVisibility()
@@ -585,6 +756,9 @@ void TFrameOpzioniGeneraliPage::ComputeVisibility()
     FchkNight2Day->setVisible(false);
     FDelaysTab->ComputeVisibility(newFw, timedWarning, ddm, batteries);
     FpcTabPages->setTabVisible(tabOutputsGeneral, FOutputsTabShown);
+    if (FOutputsTabShown)
+        for (TFrameSounderEvent *frame : SounderFrames())
+            frame->ComputeVisibility();
 }
 
 void TFrameOpzioniGeneraliPage::CaricaLingua()
@@ -667,6 +841,15 @@ void TFrameOpzioniGeneraliPage::CaricaLingua()
                                "Closest available sound volume will be used if the device does not support the volume level shown."));
         FlblNote2->setText(QStringLiteral("(2) - ") +
                            CaricaStringa("Beacon device will behave as ON if HI beacon intensity is not available."));
+        // The event names share one width so that the rows line up as a table.
+        int nameWidth = 0;
+        for (TFrameSounderEvent *frame : SounderFrames()) {
+            frame->CaricaLingua();
+            nameWidth = std::max(nameWidth, frame->Controls().lblSounderEvent->sizeHint().width());
+        }
+        for (TFrameSounderEvent *frame : SounderFrames())
+            frame->Controls().lblSounderEvent->setMinimumWidth(nameWidth);
+        PlaceSounderColumns();
     }
     FUsersTab->CaricaLingua();
     FDelaysTab->CaricaLingua();
@@ -797,6 +980,9 @@ void TFrameOpzioniGeneraliPage::DataToForm()
             sheet->setEnabled(false);
     }
     if (FOutputsTabShown) {
+        for (TFrameSounderEvent *frame : SounderFrames())
+            frame->DataToForm();
+        FSounderEdited.clear();
         FchkPulse[0]->setChecked(options->PulseOnDetectorAlarm);
         FchkPulse[1]->setChecked(options->PulseOnPrealarm);
         FchkPulse[2]->setChecked(options->PulseOnWarning);
@@ -880,6 +1066,9 @@ void TFrameOpzioniGeneraliPage::FormToData()
     storeList(FclbSlaves, [panel](int i) { return panel->Slaves(i); }, panel->Num_Slaves());
     FDelaysTab->FormToData();
     if (FOutputsTabShown) {
+        for (TFrameSounderEvent *frame : FSounderEdited)
+            frame->FormToData();
+        FSounderEdited.clear();
         options->PulseOnDetectorAlarm = FchkPulse[0]->isChecked();
         options->PulseOnPrealarm = FchkPulse[1]->isChecked();
         options->PulseOnWarning = FchkPulse[2]->isChecked();

@@ -10,6 +10,8 @@
 #include "family/zr_panel.h"
 
 #include <array>
+#include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -26,6 +28,9 @@ namespace zrc {
 
 class TDelaysThresholdsTab;
 class TFrameInstallation;
+class TFrameSounderEvent;
+class TSoundEvent;
+class TTonePlayer;
 class TUsersTab;
 
 // Firmware gates: the L and H variants of the ZR652 from version v, and of the ZR674 and
@@ -47,7 +52,10 @@ public:
 
     explicit TFrameOpzioniGeneraliPage(QWidget *parent = nullptr);
 
+    ~TFrameOpzioniGeneraliPage() override;
+
     void LinkPanel(TZRPanel *PnlTolink) override;
+    void LinkLangMngr(const halvec::TlanguageMngr *LangToLink) override;
     void ComputeVisibility() override;
     void CaricaLingua() override;
     void DataToForm() override;
@@ -100,6 +108,20 @@ public:
     // event (alarm, delay to alarm, warning) below the column titles.
     QWidget *pnlLeft() const { return FpnlLeft; }
     QWidget *pnlLeftAvBase() const { return FpnlLeftAvBase; }
+    // The editors of the panel-wide sounder defaults, alarm, delay to alarm and warning; empty
+    // while the general outputs tab is hidden.
+    const std::vector<std::unique_ptr<TFrameSounderEvent>> &CantaraSounderEventsFrames() const
+    {
+        return FCantaraSounderEventsFrames;
+    }
+    const std::vector<std::unique_ptr<TFrameSounderEvent>> &AvBaseSounderEventsFrames() const
+    {
+        return FAvBaseSounderEventsFrames;
+    }
+    // The column titles above the wall (0..2) and base (3..5) sounder rows.
+    QLabel *lblSounderColumn(int i) const { return FlblSounderColumns[size_t(i)]; }
+    // Plays the tone previews of the sounder rows.
+    TTonePlayer *TonePlayer() const { return FTonePlayer.get(); }
 
 private:
     TFrameInstallation *Frame() const;
@@ -115,6 +137,12 @@ private:
     QWidget *BuildCommunicatorsTab();
     QWidget *BuildNetworkTab();
     QWidget *BuildOutputsTab();
+    void BuildSounderDefaults(TZRPanel &panel);
+    void ClearSounderDefaults();
+    std::vector<TFrameSounderEvent *> SounderFrames() const;
+    void WatchSounderEdits(TFrameSounderEvent *frame);
+    void PlaceSounderColumns();
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     bool FOutputsTabShown = false;
     bool FLoading = false;
@@ -197,6 +225,18 @@ private:
     QGroupBox *FgrpNotesSounders;
     QLabel *FlblNote1;
     QLabel *FlblNote2;
+    std::array<QWidget *, 2> FSounderHeaders{};
+
+    // Destroyed in reverse order: the editors first, then the events they edit, then the
+    // player they play through.
+    std::unique_ptr<TTonePlayer> FTonePlayer;
+    std::vector<std::unique_ptr<TSoundEvent>> FCantaraSoundersSettings;
+    std::vector<std::unique_ptr<TSoundEvent>> FAvBaseSoundersSettings;
+    std::vector<std::unique_ptr<TFrameSounderEvent>> FCantaraSounderEventsFrames;
+    std::vector<std::unique_ptr<TFrameSounderEvent>> FAvBaseSounderEventsFrames;
+    // The editors the user changed since they were loaded: only those write back, so that a
+    // stored value the editor cannot show as it is stays as it is.
+    std::vector<TFrameSounderEvent *> FSounderEdited;
 };
 
 } // namespace zrc
