@@ -271,6 +271,20 @@ TEST_F(RealTime, SwitchingOnShowsTheAlarmAndTheFaultInTheLogTheLoopGridAndTheZon
     EXPECT_EQ(images[3], 62) << "fault";
     EXPECT_EQ(FFrame->ConnectionImage() / 2, 33) << "the connection icon blinks 66 / 67";
 
+    // A click on a title bar collapses its panel to the bar; another expands it again.
+    auto *logTitle = FFrame->findChild<QLabel *>(QStringLiteral("pnlRealTimeLogTitle"));
+    ASSERT_NE(logTitle, nullptr);
+    QTest::mouseClick(logTitle, Qt::LeftButton);
+    EXPECT_EQ(FFrame->pnlRealTimeLog()->maximumHeight(), logTitle->height());
+    EXPECT_FALSE(grid->isVisible());
+    QTest::mouseClick(logTitle, Qt::LeftButton);
+    EXPECT_EQ(FFrame->pnlRealTimeLog()->maximumHeight(), 200);
+    EXPECT_TRUE(grid->isVisible());
+    QTest::mouseClick(FFrame->pbxConnSts(), Qt::LeftButton);
+    EXPECT_FALSE(remote->isVisible()) << "the icon's box forwards to the remote panel's bar";
+    QTest::mouseClick(FFrame->pbxConnSts(), Qt::LeftButton);
+    EXPECT_TRUE(remote->isVisible());
+
     // Switching off pauses the poller and hides the real-time panels.
     QTest::mouseClick(FFrame->tbtnRealTime(), Qt::LeftButton);
     EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsIDLING);
