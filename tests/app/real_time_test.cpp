@@ -615,3 +615,28 @@ TEST_F(RealTime, ALostLinkShowsConnectionLostAndPlaysItsSoundInUserMode)
     EXPECT_EQ(FFrame->UserModePlayingSound(), E_RTSts_Type::rtsUNKNOWN);
     FSim->SetStandingFault({sim::SimFault::None});
 }
+
+TEST_F(RealTime, AZoneIsDisabledOnThePanelFromTheZoneGridInRealTime)
+{
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(FPanel->TOTAL_PHISICAL_LOOPS_NUM() + 1));
+    auto *page = qobject_cast<TFrameZonePage *>(FFrame->frameShown());
+    ASSERT_NE(page, nullptr);
+    QTableView *zones = page->sgGridView();
+    ASSERT_TRUE(zones->isVisible());
+    const QModelIndex cell = zones->model()->index(0, 0);
+    ASSERT_EQ(cell.data(TZonesGridModel::kZoneIndexRole).toInt(), 2) << "zone 3 is the one in use";
+    QTest::mouseClick(zones->viewport(), Qt::LeftButton, {}, zones->visualRect(cell).center());
+    EXPECT_TRUE(page->DisableZoneAction()->isEnabled());
+
+    FPrompt.QueueKeypadAnswer({mrOk, QStringLiteral("58314"), -1});
+    page->DisableZoneAction()->trigger();
+    EXPECT_EQ(FPrompt.Keypads().back().Caption, "Disable Zone: Enter L2 Password");
+    std::vector<QByteArray> actions;
+    FSim->WithImage([&](sim::SSimPanelImage &image) { actions = image.full.rtActions; });
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions.back().mid(1, 5), "58314");
+    EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING) << "the poller goes on";
+    EXPECT_FALSE(WorkspaceBusy());
+}
