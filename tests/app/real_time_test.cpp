@@ -174,12 +174,13 @@ protected:
         QTest::mouseClick(FFrame->tbtnRealTime(), Qt::LeftButton);
     }
 
-    // Waits for a successful poll, then for two refreshes.
+    // Waits for a successful poll that started after the call (the one under way may have read
+    // the panel before), then for two refreshes.
     void TwoRefreshesAfterAPoll()
     {
         TPollingThread &poller = *FPanel->RtPollerThread();
         const int64_t polled = poller.Metrics().numOfSentMessages;
-        ASSERT_TRUE(WaitUntil([&]() { return poller.Metrics().numOfSentMessages > polled; }, 20000))
+        ASSERT_TRUE(WaitUntil([&]() { return poller.Metrics().numOfSentMessages > polled + 1; }, 20000))
             << poller.PollingErrorCode() << " " << poller.PollFailureReason().toStdString() << " "
             << int(poller.CommChannelErrorCode()) << " " << int(poller.ThreadStatus()) << " " << poller.ConnectionAlive();
         QSignalSpy ticks(FFrame->tmrRealTimeUpdate(), &QTimer::timeout);
