@@ -145,6 +145,10 @@ void THspinEdit::DownClick()
 
 void THspinEdit::EditBoxExit()
 {
+    // A box shown empty stands for several values (a multi-selection whose items differ): passed
+    // through and left empty, it keeps standing for them instead of taking the last value.
+    if (FEmptyOnEntry && FeValue->text().trimmed().isEmpty())
+        return;
     bool ok = false;
     double typed = QLocale().toDouble(FeValue->text().trimmed(), &ok);
     if (!ok)
@@ -159,8 +163,12 @@ void THspinEdit::EditBoxExit()
 
 bool THspinEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == FeValue && event->type() == QEvent::FocusOut)
+    if (watched == FeValue && event->type() == QEvent::FocusIn)
+        FEmptyOnEntry = FeValue->text().trimmed().isEmpty();
+    if (watched == FeValue && event->type() == QEvent::FocusOut) {
         EditBoxExit();
+        FEmptyOnEntry = false;
+    }
     return QFrame::eventFilter(watched, event);
 }
 

@@ -2,7 +2,8 @@
 
 // A numeric edit for fractional values: an edit box with up and down arrows, limits, a step
 // and a display format such as "##0.0". The arrows never pass the limits; a typed number
-// outside them is refused with a beep when the box is left.
+// outside them is refused with a beep when the box is left; a box entered empty (standing for
+// several differing values) and left empty stays so.
 
 #include <QFrame>
 
@@ -70,6 +71,8 @@ private:
     double FmaxValue = 0.0;
     double FIncrement = 1.0;
     QString FFormat;
+    // The box was empty when the user entered it.
+    bool FEmptyOnEntry = false;
 };
 
 } // namespace zrc

@@ -12,6 +12,7 @@
 
 #include "family/application_core.h"
 #include "family/files/audio_file.h"
+#include "family/files/image_access_codes.h"
 #include "family/files/log_file.h"
 #include "family/files/zr652_prog_file.h"
 #include "family/zr_panel.h"
@@ -678,7 +679,10 @@ void TFrameThumbDriveManagerZR652::ExportProgramming(const QString &root, const 
     bool built = false;
     {
         TPanelIdLoan loan(panel, id);
-        built = file.BuildFromPanel(panel, TUnknownAccessCodes::UseFactoryCodes);
+        // Accounts whose codes the program does not know (every account of a reopened
+        // installation) are named and their codes asked for, or the factory codes chosen
+        // knowingly: never put in the image behind the installer's back.
+        built = BuildImageAskingAccessCodes(file, *panel);
     }
     const QString failed = CaricaStringa("Programming File Creation Failed");
     if (!built) {

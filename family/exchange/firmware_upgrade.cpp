@@ -114,7 +114,7 @@ bool UpgradeRestartsPanel(const std::vector<SFlashTableItem> &items, halvec::Eco
 
 TZRFirmwareUpgrade::TZRFirmwareUpgrade(TZRMessageManager &mm, Epanel_Type model) : FMm(mm), FModel(model)
 {
-    PanelCheck = [this](EmmErrorCode &errorCode) { return FMm.CheckPanelAndVersion(errorCode); };
+    PanelCheck = [this](EmmErrorCode &errorCode) { return FMm.CheckPanelForFirmwareUpgrade(errorCode); };
     VersionRead = [this](EmmErrorCode &errorCode) { return PanelAnswersVersionRequest(FMm, errorCode); };
 }
 

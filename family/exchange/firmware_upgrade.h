@@ -72,8 +72,9 @@ public:
     // The engine's panel must be the one flashed; model selects the path and the pauses.
     TZRFirmwareUpgrade(TZRMessageManager &mm, halvec::Epanel_Type model);
 
-    // The panel check that runs before anything is flashed (by default the engine's full check:
-    // versions, the installer code on the keypad, role and identity), and the version read that
+    // The panel check that runs before anything is flashed (by default the engine's full check
+    // for an upgrade: versions, the installer code on the keypad, role and identity, also for a
+    // panel of another firmware), and the version read that
     // tells the panel has come back (by default a version request the panel must answer).
     TCheck PanelCheck;
     TCheck VersionRead;

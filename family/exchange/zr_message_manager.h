@@ -125,6 +125,11 @@ public:
     // on; a tolerated code (a differing active language, a differing identity of a panel whose
     // identity was never set) stays in errorCode.
     bool CheckPanelAndVersion(EmmErrorCode &errorCode);
+    // The check before a firmware upgrade: as CheckPanelAndVersion, but a panel whose firmware
+    // differs from the model's (the usual case before an upgrade) is still asked for the
+    // installer code and verified for role and identity. True with mmeWRONG_FIRMWARE_VERSION
+    // kept in errorCode (and the detected version in the detail) when only the version differs.
+    bool CheckPanelForFirmwareUpgrade(EmmErrorCode &errorCode);
 
     // Versions and identity (zr_message_manager_versions.cpp).
     bool ReadVersioniFwScheda(EmmErrorCode &errorCode, bool CloseOnTermination, bool FailOnDifferentVersion);

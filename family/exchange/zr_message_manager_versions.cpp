@@ -447,4 +447,28 @@ bool TZRMessageManager::CheckPanelAndVersion(EmmErrorCode &errorCode)
     return result;
 }
 
+bool TZRMessageManager::CheckPanelForFirmwareUpgrade(EmmErrorCode &errorCode)
+{
+    if (CheckPanelAndVersion(errorCode))
+        return true;
+    // The version check ends CheckPanelAndVersion before the installer code is asked: a panel
+    // of another firmware must not be flashed on that account without its code and identity.
+    if (errorCode != mmeWRONG_FIRMWARE_VERSION || !ZrPanel())
+        return false;
+    const QString detected = AdditionalErrorInfo;
+    QString typed;
+    if (!AskInstallerCode(typed)) {
+        errorCode = mmeCommunication_Aborted;
+        AdditionalErrorInfo.clear();
+        return false;
+    }
+    uint8_t activeLanguage = 0;
+    if (!VerifyCentrale(errorCode, activeLanguage, true, typed, true) && errorCode != mmeWRONG_ACTIVE_LANGUAGE &&
+        !(errorCode == mmeWRONG_PANEL_ID && IdentityNeverSet(ZrPanel()->PanelId())))
+        return false;
+    errorCode = mmeWRONG_FIRMWARE_VERSION;
+    AdditionalErrorInfo = detected;
+    return true;
+}
+
 } // namespace zrc

@@ -1,5 +1,7 @@
 #include "pages/loop/zones_page.h"
 
+#include "pages/loop/zone_editor.h"
+
 #include "app/app_text.h"
 #include "app/framework/csv_writer.h"
 #include "app/framework/exception_report.h"
@@ -790,14 +792,26 @@ void TFrameZonePage::DataToForm()
 
 void TFrameZonePage::FormToData()
 {
-    // The zone editor writes its controls here once it exists; the page holds none of its own.
-    if (FselCount > 0 && FZoneEditor && !PollerRunning()) {
-        // Editor's FormToData.
-    }
+    // The zone editor writes its controls here; the page holds none of its own.
+    if (FselCount > 0 && FZoneEditor && !PollerRunning())
+        FZoneEditor->FormToData();
+}
+
+void TFrameZonePage::CloseZoneEditor()
+{
+    // Closed without writing: callers have stored it already, or the zones changed under it.
+    if (!FZoneEditor)
+        return;
+    TFrameZona *editor = FZoneEditor;
+    FZoneEditor = nullptr;
+    sbRightScrollArea()->takeWidget();
+    editor->hide();
+    editor->deleteLater();
 }
 
 void TFrameZonePage::ResetSelection()
 {
+    CloseZoneEditor();
     FSelecting = true;
     FlvZones->clearSelection();
     FsgGridView->clearSelection();
@@ -810,11 +824,23 @@ void TFrameZonePage::ResetSelection()
 
 void TFrameZonePage::ShowZoneEditor()
 {
-    // The zone editor of the selected zones opens here, in the right-hand scroll area, linked
-    // to every selected zone in zone order; none selected closes it. Until the editor exists
-    // the area stays empty and the zones are changed through copy and paste and transfers.
-    if (FselCount <= 0)
+    // The editor of the selected zones, in the right-hand scroll area, linked to every selected
+    // zone in zone order; none selected closes it. The old one was stored by the caller.
+    CloseZoneEditor();
+    TZRPanel *panel = linkedPanel();
+    if (FselCount <= 0 || !panel || FGridShown)
         return;
+    auto *editor = new TFrameZona;
+    editor->InitBehaviour(true, 600, false);
+    editor->LinkLangMngr(linkedLang());
+    editor->SetParentFrame(this);
+    for (const int z : SelectedZones())
+        if (TZRZone *zone = panel->Zone(z))
+            editor->LinkZone(zone);
+    editor->ComputeVisibility();
+    sbRightScrollArea()->setWidget(editor);
+    FZoneEditor = editor;
+    editor->DataToForm();
 }
 
 std::vector<int> TFrameZonePage::SelectedZones() const
@@ -957,6 +983,8 @@ void TFrameZonePage::tbtn4PasteClick()
     if (!panel || !core || selected.empty())
         return;
     FormToData();
+    // The editor shows the zones as they were; it must not write them back over the paste.
+    CloseZoneEditor();
     for (const int idx : selected) {
         halvec::TZone *zone = panel->GetRawZone(idx);
         if (!zone)

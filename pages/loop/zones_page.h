@@ -30,6 +30,7 @@ class TZone;
 namespace zrc {
 
 class TFrameInstallation;
+class TFrameZona;
 class TZRPanel;
 
 // Whether sending the zones keeps every alarm delay of the panel within 600 s: the largest
@@ -191,6 +192,8 @@ public:
     void ShowZoneEditor();
     void FillAssignedLists();
     void UpdateToolbar();
+    // The editor of the selected zones; null when none is selected.
+    TFrameZona *ZoneEditor() const { return FZoneEditor; }
 
     // The handlers of the tool bar and its menus, as the user triggers them.
     void lvZonesClick();
@@ -241,6 +244,7 @@ private:
     void GridCellChosen(const QModelIndex &index);
     void pnlGridViewResize();
     void UpdateGridPopup();
+    void CloseZoneEditor();
     std::vector<std::vector<halvec::TNamedIndexed *>> ZoneObjects() const;
 
     TFrameInstallation *FFrame;
@@ -251,7 +255,7 @@ private:
     std::vector<bool> FIsSelected;
     bool FGridShown = false;
     bool FSelecting = false;
-    QWidget *FZoneEditor = nullptr;
+    TFrameZona *FZoneEditor = nullptr;
 
     QListView *FlvZones;
     TZonesListModel *FZonesModel;

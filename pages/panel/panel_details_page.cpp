@@ -7,6 +7,10 @@
 #include "app/installation_frame.h"
 #include "app/installation_services.h"
 #include "pages/page_factory.h"
+#include "pages/panel/change_firmware_dialog.h"
+#include "pages/panel/firmware_upgrade_tab.h"
+#include "pages/panel/panel_language_tab.h"
+#include "pages/panel/screen_saver_tab.h"
 
 #include "family/application_core.h"
 #include "family/exchange/zr_message_manager.h"
@@ -339,22 +343,12 @@ TFramePanelDetails::TFramePanelDetails(QWidget *parent) : TFramePageSimple(paren
     communicationSheetColumn->addStretch(1);
     FpcTabPages->addTab(communicationSheet, QString());
 
-    // The sheets of the panel language, the firmware update and the screen saver are built
-    // by their own pages; they keep their places so the tab indexes stay.
-    const auto placeholder = [this](const char *name) {
-        auto *sheet = new QWidget(FpcTabPages);
-        sheet->setObjectName(QString::fromLatin1(name));
-        auto *label = new QLabel(sheet);
-        label->setObjectName(QStringLiteral("lblNotAvailable"));
-        label->setAlignment(Qt::AlignCenter);
-        auto *column = new QVBoxLayout(sheet);
-        column->addWidget(label);
-        FpcTabPages->addTab(sheet, QString());
-        return sheet;
-    };
-    FPanelLanguageSheet = placeholder("PanelLanguage");
-    FFirmwareUpgradeSheet = placeholder("FirmwareUpgrade");
-    FScreenSaverSheet = placeholder("ScreenSaver");
+    FPanelLanguageSheet = new TPanelLanguageTab(this, FpcTabPages);
+    FpcTabPages->addTab(FPanelLanguageSheet, QString());
+    FFirmwareUpgradeSheet = new TFirmwareUpgradeTab(this, FpcTabPages);
+    FpcTabPages->addTab(FFirmwareUpgradeSheet, QString());
+    FScreenSaverSheet = new TScreenSaverTab(this, FpcTabPages);
+    FpcTabPages->addTab(FScreenSaverSheet, QString());
 
     // The installation's account.
     auto *customerSheet = new QWidget(FpcTabPages);
@@ -399,12 +393,8 @@ TFramePanelDetails::TFramePanelDetails(QWidget *parent) : TFramePageSimple(paren
     connect(FbtnDataSheet, &QToolButton::clicked, this, &TFramePanelDetails::btnDataSheetClick);
     connect(FbtnTestCommChnl, &QToolButton::clicked, this, &TFramePanelDetails::btnTestCommChnlClick);
     connect(FbtnUpdatePorts, &QToolButton::clicked, this, &TFramePanelDetails::btnUpdatePortsClick);
-    const auto notYet = [] {
-        TranslatedMessageDlg(mtInformation, CaricaStringa("Information"),
-                             CaricaStringa("This function is not available yet."), mbOK, mbOK, AppLanguage());
-    };
-    connect(FbtnChangePanelFwVer, &QToolButton::clicked, this, notYet);
-    connect(FbtnFactoryDefaults, &QToolButton::clicked, this, notYet);
+    connect(FbtnChangePanelFwVer, &QToolButton::clicked, this, &TFramePanelDetails::btnChangePanelFwVerClick);
+    connect(FbtnFactoryDefaults, &QToolButton::clicked, this, &TFramePanelDetails::btnFactoryDefaultsClick);
     connect(FcmbCommChannel, &QComboBox::activated, this, [this](int) { cmbCommChannelChange(); });
     connect(FcmbSerialPortNumber, &QComboBox::activated, this, [this](int) {
         FLinkChosen = true;
@@ -474,9 +464,9 @@ void TFramePanelDetails::CaricaLingua()
     FpcTabPages->setTabText(tabFirmwareUpgrade, CaricaStringa("Firmware Update"));
     FpcTabPages->setTabText(tabScreenSaver, CaricaStringa("Screen Saver"));
     FpcTabPages->setTabText(tabCustomer, CaricaStringa("Account"));
-    for (QWidget *sheet : {FPanelLanguageSheet, FFirmwareUpgradeSheet, FScreenSaverSheet})
-        if (auto *label = sheet->findChild<QLabel *>(QStringLiteral("lblNotAvailable")))
-            label->setText(CaricaStringa("This page is not available yet."));
+    FPanelLanguageSheet->CaricaLingua();
+    FFirmwareUpgradeSheet->CaricaLingua();
+    FScreenSaverSheet->CaricaLingua();
 
     FgbPanDetails->setTitle(CaricaStringa("Panel Details"));
     FlblPanelTypeLabel->setText(CaricaStringa("Type"));
@@ -523,6 +513,9 @@ void TFramePanelDetails::UpdateTransferButtons()
     const bool free = !RealTimeRunning();
     for (QToolButton *button : {FbtnGetFwVers, FbtnFactoryDefaults, FbtnTestCommChnl, FbtnUpdatePorts})
         button->setEnabled(free);
+    FPanelLanguageSheet->UpdateTransferButtons(!free);
+    FFirmwareUpgradeSheet->UpdateTransferButtons(!free);
+    FScreenSaverSheet->UpdateTransferButtons(!free);
 }
 
 QString TFramePanelDetails::PortItemText(int listedNumber)
@@ -714,6 +707,9 @@ void TFramePanelDetails::DataToForm()
         FeNotes->document()->setModified(false);
         FeDateLastModified->setText(QLocale::system().toString(customer.LastChange, QLocale::ShortFormat));
     }
+    FPanelLanguageSheet->DataToForm();
+    if (FpcTabPages->isTabVisible(tabScreenSaver))
+        FScreenSaverSheet->DataToForm();
     SetRealTimeLock();
     FLoading = false;
 }
@@ -779,6 +775,8 @@ void TFramePanelDetails::FormToData()
     // file's name given to the installation).
     if (FePanelName->isModified())
         panel->setName(FePanelName->text());
+    if (FpcTabPages->isTabVisible(tabScreenSaver))
+        FScreenSaverSheet->FormToData();
     if (mm) {
         mm->SetInstPwdForComms(FeInstPwd->text().toLatin1());
         mm->SetNumAttempts(static_cast<uint8_t>(std::clamp<long>(std::lround(FseSerialAttempts->Value()),
@@ -1126,6 +1124,86 @@ void TFramePanelDetails::btnDataSheetClick()
         return;
     TranslatedMessageDlg(mtInformation, CaricaStringa("Information"), CaricaStringa("Not Available"), mbOK, mbOK,
                          AppLanguage());
+}
+
+QString TFramePanelDetails::FactoryDefaultsQuestion() const
+{
+    const TZRPanel *panel = linkedPanel();
+    QString name;
+    if (panel) {
+        try {
+            name = PanelVariantToText(panel->PanelVariant());
+        } catch (const std::exception &) {
+            name = PanelTypeToText(panel->PanelType());
+        }
+        const QString label = panel->name().trimmed();
+        if (!label.isEmpty())
+            name += QStringLiteral(" \"") + label + QLatin1Char('"');
+        name += QStringLiteral(" (") + CaricaStringa("Panel ID") + QLatin1Char(' ') +
+                (panel->PanelId().isEmpty() ? QStringLiteral("XXXX") : panel->PanelId()) + QLatin1Char(')');
+    }
+    return CaricaStringa("This operation will reset the panel to its factory default data.") + QStringLiteral("\r\n") +
+           CaricaStringa("Panel") + QStringLiteral(": ") + name + QStringLiteral("\r\n") +
+           CaricaStringa("Do you want to continue?");
+}
+
+void TFramePanelDetails::btnFactoryDefaultsClick()
+{
+    TZRPanel *panel = linkedPanel();
+    TFrameInstallation *frame = Frame();
+    if (!panel || !frame || WorkspaceBusy())
+        return;
+    const TBusyGuard busy;
+    // The installer must know which panel is about to lose its programming: the question
+    // names it, and nothing reaches the link unless the answer is Yes.
+    if (TranslatedMessageDlg(mtConfirmation, CaricaStringa("Reset Panel to Factory Default"), FactoryDefaultsQuestion(),
+                             TMsgDlgButtons(mbYes | mbNo), mbNo, AppLanguage()) != mrYes)
+        return;
+    TZRMessageManager *mm = panel->MessageMngr();
+    try {
+        FormToData();
+        frame->ResetPb(3);
+        frame->ShowPb();
+        frame->IncrementPb(1, QStringLiteral("Verifying connected panel"));
+        frame->RunOnLinkWorker([&]() {
+            EmmErrorCode code = mmeNONE;
+            if (!mm->CheckPanelAndVersion(code)) {
+                ShowEngineError(code, code == mmeCommunication_Aborted);
+                return;
+            }
+            frame->PostIncrementPb(1, QStringLiteral("Sending Factory Defaults Command to Panel.."));
+            if (mm->SendResetToFactoryDefault(code, true))
+                frame->PostIncrementPb(1, QString(), QStringLiteral("Updating data on form.."));
+            else
+                ShowEngineError(code, false);
+            frame->PostIncrementPb(1, CaricaStringa("Done"));
+        });
+    } catch (const std::exception &error) {
+        ShowExceptionReport(error, QStringLiteral("TFramePanelDetails.btnFactoryDefaultsClick"), true);
+    }
+    frame->HidePb();
+}
+
+void TFramePanelDetails::btnChangePanelFwVerClick()
+{
+    TZRPanel *panel = linkedPanel();
+    TFrameInstallation *frame = Frame();
+    if (!panel)
+        return;
+    TFrmChangeFwVer dialog(window(), AppLanguage(), panel);
+    if (dialog.exec() != QDialog::Accepted || !dialog.chosenFirmware())
+        return;
+    const Epanel_Type type = panel->PanelType();
+    if (type != Epanel_Type::ptZR652 && type != Epanel_Type::ptZR674 && type != Epanel_Type::ptZR687)
+        return;
+    try {
+        panel->ConvertToFwVersion(*dialog.chosenFirmware());
+    } catch (const std::exception &error) {
+        ShowExceptionReport(error, QStringLiteral("TFramePanelDetails.btnChangePanelFwVerClick"), true);
+    }
+    if (frame)
+        frame->AggiornaTestoLoopSuAlbero();
+    DataToForm();
 }
 
 } // namespace zrc

@@ -25,6 +25,9 @@ namespace zrc {
 
 class THspinEdit;
 class TFrameInstallation;
+class TFirmwareUpgradeTab;
+class TPanelLanguageTab;
+class TScreenSaverTab;
 
 class TFramePanelDetails : public TFramePageSimple
 {
@@ -59,6 +62,13 @@ public:
     void btnUpdatePortsClick();
     void cmbCommChannelChange();
     void pcTabPagesChange(int index);
+    void btnChangePanelFwVerClick();
+    void btnFactoryDefaultsClick();
+
+    TFrameInstallation *Frame() const;
+    bool RealTimeRunning() const;
+    // The confirmation the factory reset asks, naming the panel.
+    QString FactoryDefaultsQuestion() const;
 
     // The data sheet the page opens for the panel: the folder below the program's shared
     // data and the file name by model and language.
@@ -104,13 +114,14 @@ public:
     QLineEdit *eDateLastModified() const { return FeDateLastModified; }
     QLabel *lblDateLastModified() const { return FlblDateLastModified; }
     QLineEdit *eSerial() const { return FeSerial; }
+    TPanelLanguageTab *PanelLanguageTab() const { return FPanelLanguageSheet; }
+    TFirmwareUpgradeTab *FirmwareUpgradeTab() const { return FFirmwareUpgradeSheet; }
+    TScreenSaverTab *ScreenSaverTab() const { return FScreenSaverSheet; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TFrameInstallation *Frame() const;
-    bool RealTimeRunning() const;
     bool InstallerMode() const;
     void FillChannelCombo();
     void FillPortCombo(bool usb);
@@ -178,9 +189,9 @@ private:
     QGroupBox *FgbInstallerPwd;
     QLineEdit *FeInstPwd;
 
-    QWidget *FPanelLanguageSheet;
-    QWidget *FFirmwareUpgradeSheet;
-    QWidget *FScreenSaverSheet;
+    TPanelLanguageTab *FPanelLanguageSheet;
+    TFirmwareUpgradeTab *FFirmwareUpgradeSheet;
+    TScreenSaverTab *FScreenSaverSheet;
 
     QGroupBox *FgbAccountDetails;
     QLabel *FlblName;

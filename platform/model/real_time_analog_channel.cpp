@@ -2,10 +2,10 @@
 
 namespace halvec {
 
+// No room is taken for a history in advance: an installation holds tens of thousands of
+// channels and only those of a device that is watched in real time ever fill one.
 TRealTimeAnalogChannel::TRealTimeAnalogChannel(TRealTimeClock clock) : FClock(std::move(clock))
 {
-    FValuesHistory.reserve(kInitialHistoryCapacity);
-    FActiveHistory.reserve(kInitialHistoryCapacity);
 }
 
 void TRealTimeAnalogChannel::SetHistoryLogActive(bool on)

@@ -22,7 +22,6 @@ public:
     TRealTimeAnalogChannel &operator=(const TRealTimeAnalogChannel &) = delete;
 
     static constexpr int kMinSamplingTime_ms = 5000;
-    static constexpr int kInitialHistoryCapacity = 1000;
 
     void SetHistoryLogActive(bool on);
     bool HistoryLogActive() const;

@@ -2,9 +2,10 @@
 
 namespace halvec {
 
+// No room is taken for a history in advance: an installation holds tens of thousands of
+// channels and only those of a device that is watched in real time ever fill one.
 TRealTimeStatus::TRealTimeStatus(TRealTimeClock clock) : FClock(std::move(clock))
 {
-    FStatusHistory.reserve(kInitialHistoryCapacity);
 }
 
 void TRealTimeStatus::SetHistoryLogActive(bool on)

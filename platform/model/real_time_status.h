@@ -56,7 +56,6 @@ public:
     TRealTimeStatus &operator=(const TRealTimeStatus &) = delete;
 
     static constexpr int kMinSamplingTime_ms = 5000;
-    static constexpr int kInitialHistoryCapacity = 1000;
 
     // Keep a history (true) or only the latest value (false).
     void SetHistoryLogActive(bool on);

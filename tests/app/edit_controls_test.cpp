@@ -3,7 +3,9 @@
 
 #include "app_test_support.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QFocusEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -161,6 +163,34 @@ TEST(SpinEditTest, UpStopsAtTheMaximumAndTypedValuesOutsideAreRefused)
     spin.EditBox()->setText("2.5");
     spin.EditBoxExit();
     EXPECT_DOUBLE_EQ(spin.Value(), 2.5);
+}
+
+// An empty box stands for differing values of a multi-selection: tabbing through it leaves
+// it empty and reports nothing, while a box the user empties himself gets its value back.
+TEST(SpinEditTest, AnEmptyBoxPassedThroughStaysEmpty)
+{
+    THspinEdit spin;
+    spin.SetMaxValue(600);
+    spin.SetValue(30);
+    QSignalSpy changes(&spin, &THspinEdit::OnChange);
+    const auto focus = [&spin](QEvent::Type type) {
+        QFocusEvent event(type, Qt::TabFocusReason);
+        QApplication::sendEvent(spin.EditBox(), &event);
+    };
+
+    spin.EditBox()->clear();
+    focus(QEvent::FocusIn);
+    focus(QEvent::FocusOut);
+    EXPECT_EQ(spin.EditBox()->text(), "") << "entered empty, left empty";
+    EXPECT_EQ(changes.count(), 0);
+
+    spin.EditBox()->setText("30");
+    focus(QEvent::FocusIn);
+    spin.EditBox()->clear();
+    focus(QEvent::FocusOut);
+    EXPECT_EQ(spin.EditBox()->text(), "30") << "emptied by the user: the value comes back";
+    EXPECT_DOUBLE_EQ(spin.Value(), 30);
+    EXPECT_EQ(changes.count(), 0);
 }
 
 TEST(SpinEditTest, DownStopsAtTheMinimum)

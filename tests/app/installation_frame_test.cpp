@@ -116,11 +116,11 @@ TEST_F(InstallationFrameTest, OpeningAPageShowsThatItIsNotAvailableYetAndMovesTh
     TWorkspaceTestInstallation installation;
     installation.Add(Epanel_Type::ptZR674, Epanel_Variant::pvZR674H, EpanelNet_Type::pntMASTER);
     auto frame = Open(installation);
-    frame->SelectNode(frame->NodeByAbsoluteIndex(1 + 2));
-    ASSERT_EQ(frame->pageShown(), EswPage_Type::ptOUTPUTS);
+    frame->SelectNode(frame->NodeByAbsoluteIndex(1 + 12));
+    ASSERT_EQ(frame->pageShown(), EswPage_Type::ptGRAPHIC_MAPS);
     auto *page = qobject_cast<TFramePageNotAvailable *>(frame->frameShown());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->Title(), "PANEL OUTPUTS");
+    EXPECT_EQ(page->Title(), "INSTALLATION GRAPHIC MAP");
     EXPECT_EQ(page->Message()->text(), "This page is not available yet.");
     EXPECT_TRUE(page->isVisible());
 
@@ -128,7 +128,7 @@ TEST_F(InstallationFrameTest, OpeningAPageShowsThatItIsNotAvailableYetAndMovesTh
     EXPECT_EQ(frame->pageShown(), EswPage_Type::ptNONE) << "Communicators shows the logo";
     EXPECT_EQ(frame->frameShown(), nullptr);
     EXPECT_TRUE(frame->imgLogo()->isVisible());
-    EXPECT_EQ(frame->NodeByAbsoluteIndex(10)->data(0, TFrameInstallation::kStateImageRole).toInt(), -1);
+    EXPECT_EQ(frame->NodeByAbsoluteIndex(13)->data(0, TFrameInstallation::kStateImageRole).toInt(), -1);
     EXPECT_EQ(frame->NodeByAbsoluteIndex(5)->data(0, TFrameInstallation::kStateImageRole).toInt(), 1);
     EXPECT_FALSE(WorkspaceBusy()) << "the busy flag is cleared after the change";
 }

@@ -5,8 +5,10 @@
 
 #include "family/devices/zr_loop_device_factory.h"
 #include "family/files/audio_file.h"
+#include "family/files/image_access_codes.h"
 #include "family/files/zr652_prog_file.h"
 #include "family/stuff_factory.h"
+#include "family/zr_panel_parts.h"
 #include "family/zr_logic_loop.h"
 
 #include <QCheckBox>
@@ -68,6 +70,13 @@ protected:
         WhenDriveChooser(root);
         QTest::mouseClick(tab->btnSelectThumbDriveSave(), Qt::LeftButton);
         ASSERT_EQ(tab->lblSelectedSaveDrive()->text(), root) << LastMessage().toStdString();
+    }
+
+    // The installer typed the codes of the panel's present accounts (the users tab does).
+    void KnowEveryAccessCode()
+    {
+        for (TZRPanelUser *account : AccountsWithUnknownAccessCodes(*FPanel))
+            account->SetAccessCode("24680");
     }
 
     TFrameInstallation *FFrame = nullptr;
@@ -156,6 +165,7 @@ TEST_F(ThumbDrive, ExportNumbersProgrammingFilesAndRewritesTheLast)
 {
     TFrameThumbDrive *tab = OpenTab("1234");
     ASSERT_NE(tab, nullptr);
+    KnowEveryAccessCode();
     const QString root = AddDrive();
     const QString prog = root + "/F_prog";
     PrepareExport(tab, root, true);
@@ -186,10 +196,55 @@ TEST_F(ThumbDrive, ExportNumbersProgrammingFilesAndRewritesTheLast)
     EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
 }
 
+// Codes the program does not know never reach the drive behind the installer's back: the
+// export names the accounts and asks; Cancel writes nothing, typed codes go into the image,
+// and the factory codes only when chosen.
+TEST_F(ThumbDrive, AccountsWithUnknownCodesAreNamedAndTheirCodesAskedBeforeTheExport)
+{
+    TFrameThumbDrive *tab = OpenTab("1234");
+    ASSERT_NE(tab, nullptr);
+    const std::vector<TZRPanelUser *> unknown = AccountsWithUnknownAccessCodes(*FPanel);
+    ASSERT_FALSE(unknown.empty());
+    const QString root = AddDrive();
+    const QString prog = root + "/F_prog";
+    PrepareExport(tab, root, true);
+
+    const size_t before = FPrompt.Dialogs().size();
+    FPrompt.QueueDialogAnswer(mrCancel);
+    QTest::mouseClick(tab->btnDoThumbDriveExport(), Qt::LeftButton);
+    EXPECT_TRUE(Files(prog).isEmpty());
+    ASSERT_GT(FPrompt.Dialogs().size(), before);
+    const QString question = FPrompt.Dialogs()[before].Text;
+    for (const TZRPanelUser *account : unknown)
+        EXPECT_TRUE(question.contains(account->name())) << question.toStdString();
+    EXPECT_TRUE(LastMessage().startsWith("Programming File Creation Failed")) << LastMessage().toStdString();
+    EXPECT_TRUE(LastMessage().contains(unknown.front()->name())) << LastMessage().toStdString();
+    EXPECT_FALSE(FCore->FlagBusy());
+
+    // Typed codes: the keypad asks each account in turn; the image carries them.
+    FPrompt.QueueDialogAnswer(mrYes);
+    for (size_t i = 0; i < unknown.size(); ++i)
+        FPrompt.QueueKeypadAnswer({mrOk, QString("9753%1").arg(i), -1});
+    QTest::mouseClick(tab->btnDoThumbDriveExport(), Qt::LeftButton);
+    ASSERT_EQ(Files(prog), QStringList{"P1234A00.bin"}) << LastMessage().toStdString();
+    for (const TZRPanelUser *account : unknown)
+        EXPECT_TRUE(account->AccessCodeKnown());
+    for (size_t i = 0; i < unknown.size(); ++i)
+        EXPECT_FALSE(FPrompt.Dialogs().back().Text.contains(QString("9753%1").arg(i))) << "a code is never shown";
+    TZR652ProgFile typed;
+    ASSERT_TRUE(typed.LoadFile(prog + "/P1234A00.bin", FCore->AppData().config.FileKey)) << typed.ErrorInfo.toStdString();
+    TZRPanelUser *first = unknown.front();
+    const QString firstTyped = first->AccessCode();
+    first->ResetAccessCodeToFactory();
+    ASSERT_TRUE(typed.ImportToPanel(FPanel, false)) << typed.ErrorInfo.toStdString();
+    EXPECT_EQ(first->AccessCode(), firstTyped) << "the image carries the typed code";
+}
+
 TEST_F(ThumbDrive, ExportForAnyPanelNamesTheFilesXXXXAndKeepsThePanelsId)
 {
     TFrameThumbDrive *tab = OpenTab("1234");
     ASSERT_NE(tab, nullptr);
+    KnowEveryAccessCode();
     const QString root = AddDrive();
     Touch(root + "/F_prog/PXXXXA04.bin");
     PrepareExport(tab, root, true);

@@ -290,3 +290,40 @@ TEST(FirmwareUpgradeSequence, RestartWaitTriesFiftyTimesThreeSecondsApart)
     EXPECT_EQ(rig.clock.Slept(), 5000 + 50 * 3000);
     EXPECT_EQ(progress.steps.back().second, QStringLiteral("Attempt 51"));
 }
+
+TEST(FirmwareUpgradeSequence, APanelOfAnotherFirmwareIsStillAskedItsCodeAndIdentity)
+{
+    struct Case
+    {
+        const char *code;
+        const char *modelId;
+        bool flashed;
+        EmmErrorCode result;
+    };
+    const Case cases[] = {
+        {"11111", "0000", false, mmeWRONG_INSTALLER_PASSWORD},
+        {"58314", "0000", true, mmeNONE},
+        // Another panel than the model's: the caller decides (the engine's sequence goes on).
+        {"58314", "4321", true, mmeNONE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code + std::string(" ") + c.modelId);
+        test::TransferRig rig(test::TransferLink::Serial);
+        sim::InstallSimBridges(rig.sim);
+        rig.mm.SetLpcGuardPatterns(kTestGuards);
+        rig.panel.InitPanelId(halvec::EBrand_Type::pbZIRVANDER, c.modelId);
+        // The panel runs a firmware the model was not made for.
+        rig.Image([](sim::SSimPanelImage &image) {
+            sim::SetSimPanelVersion(image, uint8_t(image.version.at(0)), {1, 9, 0});
+        });
+        TFWPackage package;
+        ASSERT_TRUE(package.LoadPackData(sim::FirmwarePackage({{0xB078, 0, {1, 9, 0, 0}, sim::DummyFirmwareImage(600, 1)}}),
+                                         halvec::TApplicationConfiguration::kDefaultFileKey));
+        TZRFirmwareUpgrade upgrade(rig.mm, Epanel_Type::ptZR652);
+        rig.TypeCode(QString::fromLatin1(c.code));
+        EmmErrorCode code = mmeNONE;
+        EXPECT_EQ(upgrade.Flash(package, {Item(EMcuId_Type::mfMAIN_CTRL, 0, 0)}, code), c.flashed);
+        EXPECT_EQ(code, c.result);
+        EXPECT_EQ(rig.sim.RequestCount(sim::kStartBridgeMode), c.flashed ? 1 : 0);
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// Plays the preview of a sounder tone. The previews are the program's own generated sound
+// files, shipped in "resources/sounds/sounders" beside the executable (file n-1 for tone n).
+// A machine without an audio output, or a missing file, makes Play return false with the
+// reason in LastError; nothing is thrown.
+
+#include "platform/panel_enums.h"
+
+#include <QObject>
+#include <QString>
+
+class QAudioOutput;
+class QMediaPlayer;
+
+namespace zrc {
+
+class TTonePlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // exeFolderPath: the program's folder, with or without the trailing separator.
+    explicit TTonePlayer(const QString &exeFolderPath, QObject *parent = nullptr);
+    ~TTonePlayer() override;
+
+    // The preview file of a tone; empty for stNONE and for values beyond the table.
+    static QString ToneFile(const QString &exeFolderPath, halvec::ECantaraTone_Type tone);
+    QString ToneFile(halvec::ECantaraTone_Type tone) const { return ToneFile(FExeFolderPath, tone); }
+
+    // Stops what plays and starts the tone's preview. stNONE plays nothing and returns true.
+    bool Play(halvec::ECantaraTone_Type tone);
+    void Stop();
+    bool IsPlaying() const;
+    // The file last started, empty when none.
+    const QString &CurrentFile() const { return FCurrentFile; }
+    const QString &LastError() const { return FLastError; }
+
+signals:
+    void PlayingChanged(bool playing);
+
+private:
+    bool EnsurePlayer();
+
+    QString FExeFolderPath;
+    QString FCurrentFile;
+    QString FLastError;
+    QMediaPlayer *FPlayer = nullptr;
+    QAudioOutput *FOutput = nullptr;
+};
+
+} // namespace zrc

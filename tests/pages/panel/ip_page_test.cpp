@@ -1,0 +1,377 @@
+#include "panel_page_fixture.h"
+
+#include "pages/panel/ip_page.h"
+
+#include "app/framework/ip_edit.h"
+#include "app/installation_services.h"
+
+#include "family/exchange/ip_board_sections.h"
+#include "family/exchange/zr_message_manager.h"
+#include "family/zr_ip_communicator.h"
+
+#include "tests/family/exchange/board_rig.h"
+#include "tests/sim/firmware_package_builder.h"
+#include "tests/sim/sim_ip_board.h"
+
+#include "platform/byte_utils.h"
+
+#include <QTemporaryDir>
+
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QToolBar>
+
+// Failures show texts as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+using namespace halvec;
+using namespace zrc;
+using namespace zrc::test;
+
+namespace {
+
+class IpPage : public PanelPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        PanelPageFixture::SetUp();
+        FPanel = NewPanel(Epanel_Variant::pvZR674H, "1.3.4", "ZR674H");
+        ASSERT_NE(FPanel, nullptr);
+        FPanel->MessageMngr()->SetClock(&FClock);
+    }
+    void TearDown() override
+    {
+        if (FPanel)
+            FPanel->MessageMngr()->SetClock(nullptr);
+        PanelPageFixture::TearDown();
+    }
+
+    // The panel reached over TCP through its simulated IP board, whose reset commands the
+    // engine knows.
+    void LinkOverTcp()
+    {
+        sim::InstallSimIpBoard(FSim, 1234, QByteArray(32, '0'));
+        sim::SSimTcpLink pass;
+        pass.followsBoard = true;
+        const uint16_t passPort = FSim.ListenTcp(pass);
+        sim::SSimTcpLink board;
+        board.stuffed = true;
+        board.boardHeader = true;
+        board.followsBoard = true;
+        const uint16_t boardPort = FSim.ListenTcp(board);
+        ASSERT_NE(passPort, 0);
+        ASSERT_NE(boardPort, 0);
+        // The board's own port settings are the ports it listens on.
+        FSim.WithImage([&](sim::SSimPanelImage &image) {
+            const auto be16 = [](uint16_t v) {
+                QByteArray bytes(2, '\0');
+                bytes[0] = char(v >> 8);
+                bytes[1] = char(v & 0xFF);
+                return bytes;
+            };
+            sim::SetSimBoardSection(image, 19, be16(boardPort));
+            sim::SetSimBoardSection(image, 21, be16(passPort));
+        });
+        FPassPort = passPort;
+        TCommunicationChannel &channel = *FPanel->ConsoleChannelInUse();
+        channel.SetChannelType(cctTCP);
+        STcpClientInit &tcp = channel.InitCanaleTcp;
+        tcp.Host = QStringLiteral("127.0.0.1");
+        tcp.Port = passPort;
+        tcp.BoardPort = boardPort;
+        tcp.BoardCode = 1234;
+        tcp.EncryptionKey = QByteArray(32, '0');
+        tcp.ConnectionTimeoutMs = 2000;
+        TZR640IP &ip = *FPanel->CommunicatorIP();
+        ip.PassThroughPort = passPort;
+        ip.IpBoardPort = boardPort;
+        ip.IpBoardCode = 1234;
+        FPanel->MessageMngr()->SetIpBoardCommands({kIpBoardResetCommand, kIpBoardFactoryResetCommand, true});
+        FPanel->CommunicatorIP()->Presence = Epresence_Type::prtPRESENT_AND_ENABLED;
+    }
+
+    TFrameIpPage *OpenPage()
+    {
+        FPage = Open<TFrameIpPage>(EswPage_Type::ptIP);
+        return FPage;
+    }
+
+    static void Retype(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        // Leaving the edit: the window of an offscreen test has no focus to move.
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    static void Choose(QAbstractButton *button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
+
+    int BoardResets()
+    {
+        int n = 0;
+        FSim.WithImage([&](sim::SSimPanelImage &image) { n = image.ipBoard.resets; });
+        return n;
+    }
+
+    RecordingClock FClock;
+    uint16_t FPassPort = 0;
+    TZRPanel *FPanel = nullptr;
+    TFrameIpPage *FPage = nullptr;
+};
+
+} // namespace
+
+TEST_F(IpPage, TheBoardsSettingsAreWrittenAndReadBackOverTcp)
+{
+    LinkOverTcp();
+    ASSERT_NE(OpenPage(), nullptr);
+    TZR640IP &ip = *FPanel->CommunicatorIP();
+    EXPECT_TRUE(FPage->tbtn5Upload()->isEnabled());
+
+    // The board's own settings first.
+    TypeInstallerCode();
+    const size_t dialogs = FPrompt.Dialogs().size();
+    QTest::mouseClick(FPage->tbtn5Upload(), Qt::LeftButton);
+    EXPECT_EQ(DialogTexts(dialogs), QStringList());
+    EXPECT_FALSE(WorkspaceBusy());
+    EXPECT_EQ(FPage->eIpBoardCode()->text(), "1234");
+    EXPECT_EQ(FPage->ePanelPort()->text(), QString::number(FPassPort));
+
+    // Edited as an installer does.
+    FPage->pcTabPages()->setCurrentIndex(TFrameIpPage::tabOptions);
+    Choose(FPage->rdbIPStatic());
+    ASSERT_TRUE(FPage->eBoardIpAddress()->isEnabled());
+    FPage->eBoardIpAddress()->setIpAddress(QStringLiteral("10.1.2.3"));
+    FPage->eBoardSubnetMask()->setIpAddress(QStringLiteral("255.255.255.0"));
+    FPage->eBoardGateway()->setIpAddress(QStringLiteral("10.1.2.1"));
+    Choose(FPage->chkSpeedAuto());
+    ASSERT_TRUE(FPage->rdbSpeed10()->isEnabled());
+    Choose(FPage->rdbSpeed10());
+    Choose(FPage->rdbDuplexHalf());
+    Retype(FPage->eToConnessioneNontrafficata(), QStringLiteral("45"));
+    FPage->pcTabPages()->setCurrentIndex(TFrameIpPage::tabAddressBook);
+    Retype(FPage->eAccountCode(), QStringLiteral("ab12"));
+    EXPECT_EQ(FPage->eAccountCode()->text(), "000000AB12");
+    FPage->eRecIpAddress(0)->setIpAddress(QStringLiteral("10.0.0.9"));
+    Retype(FPage->eRecLocalPort(0), QStringLiteral("5001"));
+    Retype(FPage->eRecRemotePort(0), QStringLiteral("5002"));
+    FPage->eRecIpAddress(1)->setIpAddress(QStringLiteral("10.0.0.10"));
+    Retype(FPage->eRecLocalPort(1), QStringLiteral("5003"));
+    Retype(FPage->eRecRemotePort(1), QStringLiteral("5004"));
+    if (!FPage->chkSupervision()->isChecked())
+        Choose(FPage->chkSupervision());
+    FPage->seSupervisionPeriod()->setFocus();
+    while (FPage->seSupervisionPeriod()->value() < 15)
+        QTest::keyClick(FPage->seSupervisionPeriod(), Qt::Key_Up);
+    while (FPage->seSupervisionPeriod()->value() > 15)
+        QTest::keyClick(FPage->seSupervisionPeriod(), Qt::Key_Down);
+    FPage->pcTabPages()->setCurrentIndex(TFrameIpPage::tabAdvanced);
+    Choose(FPage->rdbOutPolarityCloseOnTrouble());
+
+    // The warning answered Yes, the installer code typed.
+    FPrompt.QueueDialogAnswer(mrYes);
+    TypeInstallerCode();
+    QTest::mouseClick(FPage->tbtn6Download(), Qt::LeftButton);
+    ASSERT_GT(FPrompt.Dialogs().size(), dialogs);
+    EXPECT_TRUE(FPrompt.Dialogs()[dialogs].Text.startsWith("A wrong programming of the IP board"));
+    EXPECT_EQ(DialogTexts(dialogs + 1), QStringList());
+    EXPECT_FALSE(WorkspaceBusy());
+    EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
+
+    // The program forgets, then reads the board again.
+    ip.Dhcp = true;
+    ip.IpAddressBoard = QStringLiteral("0.0.0.0");
+    ip.AutoSpeed = true;
+    ip.IdleTimeout_s = 1;
+    ip.OutputCloseOnTrouble = false;
+    ip.SupervisionEnabled = false;
+    for (int r = 0; r < 3; ++r) {
+        ip.Receiver(r)->number = QStringLiteral("0.0.0.0");
+        ip.Receiver(r)->customerCode.clear();
+        ip.Receiver(r)->localPort = 0;
+    }
+    FPage->DataToForm();
+    TypeInstallerCode();
+    QTest::mouseClick(FPage->tbtn5Upload(), Qt::LeftButton);
+    EXPECT_EQ(DialogTexts(dialogs + 1), QStringList());
+    const SIpBoardSettings read = IpBoardSettingsOf(ip);
+    EXPECT_FALSE(read.Dhcp);
+    EXPECT_EQ(read.IpAddressBoard, "10.1.2.3");
+    EXPECT_EQ(read.SubnetMaskBoard, "255.255.255.0");
+    EXPECT_EQ(read.GatewayBoard, "10.1.2.1");
+    EXPECT_FALSE(read.AutoSpeed);
+    EXPECT_EQ(read.SpeedMbps, 10);
+    EXPECT_FALSE(read.FullDuplex);
+    EXPECT_EQ(read.IdleTimeout_s, 45);
+    EXPECT_EQ(read.customerCode, "000000AB12");
+    EXPECT_EQ(read.receivers[0].number, "10.0.0.9");
+    EXPECT_EQ(read.receivers[0].localPort, 5001);
+    EXPECT_EQ(read.receivers[0].remotePort, 5002);
+    EXPECT_EQ(read.receivers[1].number, "10.0.0.10");
+    EXPECT_TRUE(read.SupervisionEnabled);
+    EXPECT_EQ(read.SupervisionPeriod_s, 15);
+    EXPECT_TRUE(read.OutputCloseOnTrouble);
+    // And shows it.
+    EXPECT_TRUE(FPage->rdbIPStatic()->isChecked());
+    EXPECT_EQ(FPage->eBoardIpAddress()->ipAddress(), "10.1.2.3");
+    EXPECT_EQ(FPage->eRecIpAddress(0)->ipAddress(), "10.0.0.9");
+}
+
+TEST_F(IpPage, OverASerialLinkEveryBoardOperationIsOffWithItsHintAndSendsNothing)
+{
+    FPanel->CommunicatorIP()->Presence = Epresence_Type::prtPRESENT_AND_ENABLED;
+    ASSERT_NE(OpenPage(), nullptr);
+    for (QToolButton *button : {FPage->tbtn5Upload(), FPage->tbtn6Download(), FPage->btnReset(),
+                                FPage->btnFacrotyReset(), FPage->btnFwUpgrade()}) {
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+        EXPECT_TRUE(button->toolTip().contains("ONLY via Ethernet connection")) << button->objectName().toStdString();
+        EXPECT_TRUE(button->toolTip().endsWith("|12")) << button->objectName().toStdString();
+    }
+    EXPECT_TRUE(FPage->btnFwUpgrade()->toolTip().contains("firmware upgrade"));
+    // A click that reaches the handlers anyway does nothing.
+    const int before = FSim.RequestCount();
+    FPage->tbtn5UploadClick();
+    FPage->tbtn6DownloadClick();
+    FPage->btnResetClick();
+    FPage->btnFacrotyResetClick();
+    EXPECT_EQ(FSim.RequestCount(), before);
+    EXPECT_TRUE(FPrompt.Dialogs().empty());
+}
+
+TEST_F(IpPage, TheEditsKeepTheirValuesInRange)
+{
+    FPanel->CommunicatorIP()->Presence = Epresence_Type::prtPRESENT_AND_ENABLED;
+    ASSERT_NE(OpenPage(), nullptr);
+    struct Case
+    {
+        QLineEdit *edit;
+        const char *typed;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {FPage->eIpBoardPort(), "70000", "65535"},
+        {FPage->eIpBoardPort(), "", "0"},
+        {FPage->eIpBoardPort(), "3x0", "30"},
+        {FPage->eToConnessioneNontrafficata(), "300", "255"},
+        {FPage->eIpBoardCode(), "7", "0007"},
+        {FPage->eEncriptionKey(), "12", "00000000000000000000000000000012"},
+    };
+    for (const Case &c : cases) {
+        FPage->pcTabPages()->setCurrentIndex(TFrameIpPage::tabOptions);
+        Retype(c.edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.edit->text(), c.shown) << c.edit->objectName().toStdString() << " " << c.typed;
+    }
+    // The key is shown only while it is typed.
+    EXPECT_EQ(FPage->eEncriptionKey()->echoMode(), QLineEdit::PasswordEchoOnEdit);
+
+    // No main receiver: no backup receiver either.
+    FPage->pcTabPages()->setCurrentIndex(TFrameIpPage::tabAddressBook);
+    FPage->eRecIpAddress(0)->setIpAddress(QStringLiteral("10.0.0.1"));
+    FPage->eRecIpAddress(1)->setIpAddress(QStringLiteral("10.0.0.2"));
+    EXPECT_TRUE(FPage->eRecIpAddress(1)->isEnabled());
+    FPage->eRecIpAddress(0)->setIpAddress(QStringLiteral("0.0.0.0"));
+    EXPECT_EQ(FPage->eRecIpAddress(1)->ipAddress(), "0.0.0.0");
+    EXPECT_FALSE(FPage->eRecIpAddress(1)->isEnabled());
+}
+
+TEST_F(IpPage, ABoardResetAsksFirstNamingTheBoard)
+{
+    LinkOverTcp();
+    ASSERT_NE(OpenPage(), nullptr);
+    FPage->pcTabPages()->setCurrentIndex(TFrameIpPage::tabAdvanced);
+    struct Case
+    {
+        QToolButton *button;
+        const char *question;
+    };
+    for (const Case &c : {Case{FPage->btnReset(), "This operation will reset the IP board."},
+                          Case{FPage->btnFacrotyReset(), "This operation will reset the IP board to the factory data."}}) {
+        const size_t dialogs = FPrompt.Dialogs().size();
+        FPrompt.QueueDialogAnswer(mrCancel);
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        ASSERT_EQ(FPrompt.Dialogs().size(), dialogs + 1);
+        EXPECT_TRUE(FPrompt.Dialogs()[dialogs].Text.startsWith(c.question));
+        EXPECT_TRUE(FPrompt.Dialogs()[dialogs].Text.contains("127.0.0.1"));
+        EXPECT_EQ(BoardResets(), 0);
+    }
+    FPrompt.QueueDialogAnswer(mrOk);
+    QTest::mouseClick(FPage->btnReset(), Qt::LeftButton);
+    EXPECT_EQ(BoardResets(), 1);
+    EXPECT_FALSE(WorkspaceBusy());
+    EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
+}
+
+TEST_F(IpPage, TheBoardsFirmwareIsSentOnlyFromAPackageThatHoldsItsImage)
+{
+    LinkOverTcp();
+    ASSERT_NE(OpenPage(), nullptr);
+    FPage->pcTabPages()->setCurrentIndex(TFrameIpPage::tabAdvanced);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const uint16_t product = SwapWord(FPanel->ProductCode());
+    const uint8_t board = FPanel->GetZRFwIdentifier(EMcuId_Type::mfIP);
+    const QByteArray image = sim::DummyFirmwareImage(600, 7);
+    struct Case
+    {
+        const char *what;
+        std::vector<sim::SPackageImage> images;
+        const char *last;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"another board's image only", {{product, uint8_t(board + 1), {1, 2, 3, 4}, image}},
+         "Ip Board Firmware not present in fw pack file", false},
+        {"the board's image", {{product, board, {1, 2, 3, 4}, image}}, "IP Board Firmware Sent Correctly ", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.filePath(QString::fromLatin1(c.what).replace(' ', '_') + ".bin");
+        ASSERT_TRUE(sim::WriteFirmwarePackage(path, c.images));
+        FSim.WithImage([](sim::SSimPanelImage &simImage) { simImage.ipBoard.firmwarePages.clear(); });
+        const size_t dialogs = FPrompt.Dialogs().size();
+        FPrompt.QueueDialogAnswer(mrYes); // the warning
+        FPrompt.QueueDialogAnswer(mrYes); // the versions, before flashing
+        AnswerFileDialog(path);
+        QTest::mouseClick(FPage->btnFwUpgrade(), Qt::LeftButton);
+        const QStringList texts = DialogTexts(dialogs);
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_TRUE(texts.front().startsWith("The firmware update operation might also reset the board"));
+        EXPECT_TRUE(texts.back().startsWith(QString::fromLatin1(c.last))) << texts.back().toStdString();
+        if (c.sent) {
+            EXPECT_TRUE(texts.at(texts.size() - 2).startsWith("Firmware on File: 1.2.3.4"));
+        }
+        size_t pages = 0;
+        FSim.WithImage([&](sim::SSimPanelImage &simImage) { pages = simImage.ipBoard.firmwarePages.size(); });
+        EXPECT_EQ(pages > 0, c.sent);
+        EXPECT_FALSE(WorkspaceBusy());
+    }
+}
+
+TEST_F(IpPage, ABoardNotPresentKeepsItsReceiversOffAndSaysWhereToEnableIt)
+{
+    // Over TCP the page opens whatever the communicator's presence.
+    FPanel->ConsoleChannelInUse()->SetChannelType(cctTCP);
+    FPanel->CommunicatorIP()->Presence = Epresence_Type::prtNOT_PRESENT;
+    ASSERT_NE(OpenPage(), nullptr);
+    FPage->pcTabPages()->setCurrentIndex(TFrameIpPage::tabAddressBook);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_FALSE(FPage->gbReceiver(r)->isEnabled()) << r;
+    EXPECT_FALSE(FPage->eAccountCode()->isEnabled());
+    EXPECT_FALSE(FPage->chkSupervision()->isEnabled());
+    EXPECT_TRUE(FPage->gbAddressBook()->isEnabled());
+    EXPECT_TRUE(FPage->gbAddressBook()->toolTip().contains("Enable the IP communicator from general options page"));
+    // What the disabled controls show is not written back.
+    FPage->eRecIpAddress(0)->setIpAddress(QStringLiteral("10.9.9.9"));
+    FPage->FormToData();
+    EXPECT_NE(FPanel->CommunicatorIP()->Receiver(0)->number, "10.9.9.9");
+}
