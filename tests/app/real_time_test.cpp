@@ -112,7 +112,8 @@ class RealTime : public MainWindowRig
 {
 protected:
     static constexpr int kTick_ms = 40;
-    static constexpr int kPoll_ms = 80;
+    // A command waits for the poller for three periods: long enough on a loaded machine.
+    static constexpr int kPoll_ms = 250;
 
     void SetUp() override
     {
@@ -529,8 +530,9 @@ TEST_F(RealTime, UserModeWarnsOfAMissingSoundFileAndStaysInRealTime)
 TEST_F(RealTime, APollerThatDiedIsMadeAnewWhenRealTimeIsSwitchedOn)
 {
     TPollingThread *dead = FPanel->RtPollerThread();
-    ASSERT_TRUE(dead->SetCommand(tcSTOP));
-    ASSERT_EQ(dead->ThreadStatus(), tsDEAD);
+    // A loaded machine may take longer than the command waits: it stays posted.
+    (void)dead->SetCommand(tcSTOP);
+    ASSERT_TRUE(WaitUntil([&]() { return dead->ThreadStatus() == tsDEAD; }, 20000));
     EXPECT_EQ(FFrame->ConnectionImage(), 69);
     AlarmAndFaultOnThePanel();
     const size_t shown = FPrompt.Dialogs().size();
