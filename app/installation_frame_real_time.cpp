@@ -87,14 +87,14 @@ private:
 };
 
 constexpr int kRealTimePanelExpanded = 200;
+constexpr int kRealTimeTitleHeight = 22;
 
-// Collapses a real-time panel to its title bar, or expands it again.
-void ToggleRealTimePanel(QWidget *panel, QWidget *title)
+// Collapses a real-time panel to its title bar, or expands it again to its height.
+void ToggleRealTimePanel(QWidget *panel, QWidget *body, int expanded)
 {
-    if (panel->maximumHeight() > title->height() + 2 && panel->height() > title->height() + 2)
-        panel->setFixedHeight(title->height());
-    else
-        panel->setFixedHeight(kRealTimePanelExpanded);
+    const bool collapse = panel->maximumHeight() > kRealTimeTitleHeight;
+    body->setVisible(!collapse);
+    panel->setFixedHeight(collapse ? kRealTimeTitleHeight : expanded);
 }
 
 } // namespace
@@ -112,14 +112,15 @@ void TFrameInstallation::BuildRealTimeWidgets(QWidget *remoteBody, QVBoxLayout *
     titleRow->setContentsMargins(0, 0, 2, 0);
     titleRow->addStretch(1);
     titleRow->addWidget(FpbxConnSts);
-    FpnlRemUITitle->setMinimumHeight(22);
+    FpnlRemUITitle->setFixedHeight(kRealTimeTitleHeight);
+    FpnlRealTimeLogTitle->setFixedHeight(kRealTimeTitleHeight);
     FpnlRemUITitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
     FpnlRealTimeLogTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    const auto remoteClick = [this]() { ToggleRealTimePanel(FpnlRealTimeUi, FpnlRemUITitle); };
+    const auto remoteClick = [this]() {
+        ToggleRealTimePanel(FpnlRealTimeUi, FpnlRemoteUiBody, kRealTimeTitleHeight + kRealTimePanelExpanded);
+    };
     FpnlRemUITitle->installEventFilter(new TClickForwarder(this, remoteClick));
     FpbxConnSts->installEventFilter(new TClickForwarder(this, remoteClick));
-    FpnlRealTimeLogTitle->installEventFilter(
-        new TClickForwarder(this, [this]() { ToggleRealTimePanel(FpnlRealTimeLog, FpnlRealTimeLogTitle); }));
 
     FsgRealTimeLog = new QTableView(FpnlRealTimeLog);
     FsgRealTimeLog->setObjectName(QStringLiteral("sgRealTimeLog"));
@@ -138,8 +139,10 @@ void TFrameInstallation::BuildRealTimeWidgets(QWidget *remoteBody, QVBoxLayout *
     logColumn->setContentsMargins(0, 0, 0, 0);
     logColumn->setSpacing(0);
     logColumn->addWidget(FsgRealTimeLog, 1);
+    FpnlRealTimeLogTitle->installEventFilter(new TClickForwarder(
+        this, [this]() { ToggleRealTimePanel(FpnlRealTimeLog, FsgRealTimeLog, kRealTimePanelExpanded); }));
     FpnlRealTimeLog->setFixedHeight(kRealTimePanelExpanded);
-    FpnlRealTimeUi->setFixedHeight(kRealTimePanelExpanded + 22);
+    FpnlRealTimeUi->setFixedHeight(kRealTimePanelExpanded + kRealTimeTitleHeight);
 
     FtmrRealTimeUpdate = new QTimer(this);
     FtmrRealTimeUpdate->setObjectName(QStringLiteral("tmrRealTimeUpdate"));

@@ -166,6 +166,11 @@ TFrameRemoteUi::TFrameRemoteUi(QWidget *parent) : TFrameSelectedObject(parent)
     column->addWidget(FtbRealTimeActions);
 }
 
+void TFrameRemoteUi::SetInstallationFrame(TFrameInstallation *frame)
+{
+    FInstallation = frame;
+}
+
 void TFrameRemoteUi::LinkPanel(TZRPanel *PanelToLink)
 {
     FlinkedPanel = PanelToLink;

@@ -48,7 +48,7 @@ public:
     explicit TFrameRemoteUi(QWidget *parent = nullptr);
 
     void LinkPanel(TZRPanel *PanelToLink);
-    void SetInstallationFrame(TFrameInstallation *frame) { FInstallation = frame; }
+    void SetInstallationFrame(TFrameInstallation *frame);
     TZRPanel *linkedPanel() const { return FlinkedPanel; }
 
     void CaricaLingua() override;

@@ -2,6 +2,7 @@
 // and the grid's column widths.
 
 #include "app/real_time_log_view.h"
+#include "pages/panel/remote_ui_frame.h"
 
 #include "tests/app/app_test_support.h"
 
@@ -147,5 +148,43 @@ TEST(RealTimeLogColumns, WidthsFollowTheGridWithHalvesToEvenAndTheDescriptionTak
     for (const Case &c : cases) {
         EXPECT_EQ(RealTimeLogColumnWidths(c.grid, c.body), c.widths) << c.grid;
         EXPECT_EQ(RealTimeLogFontSize(c.grid), c.font) << c.grid;
+    }
+}
+
+TEST_F(RealTimeLog, TheRemoteBoardShowsTheNetworkRowsOnlyForAPanelWithClients)
+{
+    struct Case {
+        Epanel_Type type;
+        Epanel_Variant variant;
+        int indicators;
+    };
+    // The ZR652 works alone: the left column and Day Mode; the ZR687 has its network's rows.
+    const Case cases[] = {{Epanel_Type::ptZR652, Epanel_Variant::pvZR652H, 7},
+                          {Epanel_Type::ptZR687, Epanel_Variant::pvZR687H, 12}};
+    for (const Case &c : cases) {
+        const TZRPanelConfigurationElement *row =
+            ManagedConfigurations().SearchClosestElement(c.type, c.variant, QString());
+        ASSERT_NE(row, nullptr);
+        std::unique_ptr<TZRInstallation> installation = TZRStuffFactory::CreateInstallation(nullptr, 0, *row);
+        TZRPanel *panel = installation->PanelByIdx(0);
+        panel->RtStatus().SetStatus(S_RTStsSet_Type{E_RTSts_Type::rtsALARM, E_RTSts_Type::rtsDAY_MODE_ON});
+        TFrameRemoteUi board;
+        board.LinkPanel(panel);
+        std::vector<SRtBoardItem> images;
+        QStringList labels;
+        for (const SRtBoardItem &item : board.StatusBoardItems(220)) {
+            if (item.kind == SRtBoardItem::Kind::Image20)
+                images.push_back(item);
+            else if (item.kind == SRtBoardItem::Kind::Text)
+                labels << item.text;
+        }
+        ASSERT_EQ(int(images.size()), c.indicators) << labels.join('|').toStdString();
+        EXPECT_EQ(images.front().image, 64) << "a lit alarm";
+        EXPECT_EQ(images.front().at, QPoint(0, 0));
+        EXPECT_EQ(images[1].image, 63) << "unlit";
+        EXPECT_EQ(images.back().image, 62) << "day mode lit";
+        EXPECT_EQ(images.back().at, QPoint(220 / 2 - 10, 100)) << "day mode is the right column's last row";
+        EXPECT_EQ(labels.back(), "Day Mode");
+        EXPECT_FALSE(labels.contains("Connection Lost")) << "a poller that never ran reports no error";
     }
 }

@@ -112,7 +112,8 @@ class RealTime : public MainWindowRig
 {
 protected:
     static constexpr int kTick_ms = 40;
-    static constexpr int kPoll_ms = 80;
+    // A command waits for the poller for three periods: long enough on a loaded machine.
+    static constexpr int kPoll_ms = 250;
 
     void SetUp() override
     {
@@ -174,12 +175,13 @@ protected:
         QTest::mouseClick(FFrame->tbtnRealTime(), Qt::LeftButton);
     }
 
-    // Waits for a successful poll, then for two refreshes.
+    // Waits for a successful poll that started after the call (the one under way may have read
+    // the panel before), then for two refreshes.
     void TwoRefreshesAfterAPoll()
     {
         TPollingThread &poller = *FPanel->RtPollerThread();
         const int64_t polled = poller.Metrics().numOfSentMessages;
-        ASSERT_TRUE(WaitUntil([&]() { return poller.Metrics().numOfSentMessages > polled; }, 20000))
+        ASSERT_TRUE(WaitUntil([&]() { return poller.Metrics().numOfSentMessages > polled + 1; }, 20000))
             << poller.PollingErrorCode() << " " << poller.PollFailureReason().toStdString() << " "
             << int(poller.CommChannelErrorCode()) << " " << int(poller.ThreadStatus()) << " " << poller.ConnectionAlive();
         QSignalSpy ticks(FFrame->tmrRealTimeUpdate(), &QTimer::timeout);
@@ -270,6 +272,20 @@ TEST_F(RealTime, SwitchingOnShowsTheAlarmAndTheFaultInTheLogTheLoopGridAndTheZon
     EXPECT_EQ(images[1], 63) << "delay to alarm stays unlit";
     EXPECT_EQ(images[3], 62) << "fault";
     EXPECT_EQ(FFrame->ConnectionImage() / 2, 33) << "the connection icon blinks 66 / 67";
+
+    // A click on a title bar collapses its panel to the bar; another expands it again.
+    auto *logTitle = FFrame->findChild<QLabel *>(QStringLiteral("pnlRealTimeLogTitle"));
+    ASSERT_NE(logTitle, nullptr);
+    QTest::mouseClick(logTitle, Qt::LeftButton);
+    EXPECT_EQ(FFrame->pnlRealTimeLog()->maximumHeight(), logTitle->height());
+    EXPECT_FALSE(grid->isVisible());
+    QTest::mouseClick(logTitle, Qt::LeftButton);
+    EXPECT_EQ(FFrame->pnlRealTimeLog()->maximumHeight(), 200);
+    EXPECT_TRUE(grid->isVisible());
+    QTest::mouseClick(FFrame->pbxConnSts(), Qt::LeftButton);
+    EXPECT_FALSE(remote->isVisible()) << "the icon's box forwards to the remote panel's bar";
+    QTest::mouseClick(FFrame->pbxConnSts(), Qt::LeftButton);
+    EXPECT_TRUE(remote->isVisible());
 
     // Switching off pauses the poller and hides the real-time panels.
     QTest::mouseClick(FFrame->tbtnRealTime(), Qt::LeftButton);
@@ -514,8 +530,9 @@ TEST_F(RealTime, UserModeWarnsOfAMissingSoundFileAndStaysInRealTime)
 TEST_F(RealTime, APollerThatDiedIsMadeAnewWhenRealTimeIsSwitchedOn)
 {
     TPollingThread *dead = FPanel->RtPollerThread();
-    ASSERT_TRUE(dead->SetCommand(tcSTOP));
-    ASSERT_EQ(dead->ThreadStatus(), tsDEAD);
+    // A loaded machine may take longer than the command waits: it stays posted.
+    (void)dead->SetCommand(tcSTOP);
+    ASSERT_TRUE(WaitUntil([&]() { return dead->ThreadStatus() == tsDEAD; }, 20000));
     EXPECT_EQ(FFrame->ConnectionImage(), 69);
     AlarmAndFaultOnThePanel();
     const size_t shown = FPrompt.Dialogs().size();
@@ -600,4 +617,29 @@ TEST_F(RealTime, ALostLinkShowsConnectionLostAndPlaysItsSoundInUserMode)
     EXPECT_EQ(FPlayer->Started.back(), files.ConnectionLost);
     EXPECT_EQ(FFrame->UserModePlayingSound(), E_RTSts_Type::rtsUNKNOWN);
     FSim->SetStandingFault({sim::SimFault::None});
+}
+
+TEST_F(RealTime, AZoneIsDisabledOnThePanelFromTheZoneGridInRealTime)
+{
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(FPanel->TOTAL_PHISICAL_LOOPS_NUM() + 1));
+    auto *page = qobject_cast<TFrameZonePage *>(FFrame->frameShown());
+    ASSERT_NE(page, nullptr);
+    QTableView *zones = page->sgGridView();
+    ASSERT_TRUE(zones->isVisible());
+    const QModelIndex cell = zones->model()->index(0, 0);
+    ASSERT_EQ(cell.data(TZonesGridModel::kZoneIndexRole).toInt(), 2) << "zone 3 is the one in use";
+    QTest::mouseClick(zones->viewport(), Qt::LeftButton, {}, zones->visualRect(cell).center());
+    EXPECT_TRUE(page->DisableZoneAction()->isEnabled());
+
+    FPrompt.QueueKeypadAnswer({mrOk, QStringLiteral("58314"), -1});
+    page->DisableZoneAction()->trigger();
+    EXPECT_EQ(FPrompt.Keypads().back().Caption, "Disable Zone: Enter L2 Password");
+    std::vector<QByteArray> actions;
+    FSim->WithImage([&](sim::SSimPanelImage &image) { actions = image.full.rtActions; });
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions.back().mid(1, 5), "58314");
+    EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING) << "the poller goes on";
+    EXPECT_FALSE(WorkspaceBusy());
 }

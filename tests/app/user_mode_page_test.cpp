@@ -262,3 +262,25 @@ TEST(UserModeSounds, TheProgramShipsEverySoundANewInstallationPointsAt)
         EXPECT_TRUE(head.startsWith("RIFF") && head.endsWith("WAVE")) << file.toStdString();
     }
 }
+
+TEST(MediaSoundPlayer, PlaysAShippedToneOrReportsThatItCannotNeverCrashing)
+{
+    TMediaSoundPlayer player;
+    EXPECT_THROW(player.Open(QStringLiteral("/nonexistent/Alarm.wav")), EProgramError);
+    EXPECT_FALSE(player.HasFile());
+    EXPECT_THROW(player.Start(), EProgramError) << "nothing to play";
+    const QString tone = QStringLiteral(ZRC_SOURCE_DIR "/resources/Sounds/UserMode/Fault.wav");
+    player.Open(tone);
+    EXPECT_TRUE(player.HasFile());
+    EXPECT_EQ(player.FileName(), tone);
+    // A machine without an audio device says so; one with a device plays.
+    try {
+        player.Start();
+    } catch (const EProgramError &error) {
+        EXPECT_FALSE(error.message().isEmpty());
+    }
+    player.Stop();
+    player.Close();
+    EXPECT_FALSE(player.HasFile());
+    EXPECT_FALSE(player.Playing());
+}
