@@ -102,7 +102,9 @@ void ResetProgramState()
 void WhenModal(std::function<void(QWidget *)> action)
 {
     auto *timer = new QTimer(qApp);
-    auto deadline = std::make_shared<QDeadlineTimer>(10000);
+    // Generous: on a loaded machine a file dialog can take seconds to appear, and a dialog that
+    // shows after the watcher gave up would wait for an answer until the test's own time-out.
+    auto deadline = std::make_shared<QDeadlineTimer>(60000);
     QObject::connect(timer, &QTimer::timeout, [timer, deadline, action = std::move(action)]() {
         QWidget *modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible()) {
