@@ -1,5 +1,6 @@
 #include "pages/panel/clock_page.h"
 
+#include "pages/page_controls.h"
 #include "pages/page_factory.h"
 
 #include "app/app_text.h"
@@ -77,16 +78,6 @@ QDate InYear(const QDate &date, int year)
     return QDate(year, date.month(), qMin(date.day(), first.daysInMonth()));
 }
 
-QToolButton *NewToolButton(QWidget *parent, const char *name, int image32)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIconSize(QSize(32, 32));
-    button->setIcon(TguiShared::Instance().img32x32.Icon(image32));
-    button->setAutoRaise(true);
-    return button;
-}
-
 } // namespace
 
 TFramePageSimple *NewClockPage(TFrameInstallation *frame)
@@ -142,8 +133,8 @@ void TFrameClockPage::BuildControls()
     FcurrentTime = new QTimeEdit(FgbCurrentDateTime);
     FcurrentTime->setObjectName(QStringLiteral("currentTime"));
     FcurrentTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    FtbtnUpdateCurrentTime = NewToolButton(FgbCurrentDateTime, "tbtnUpdateCurrentTime", 11);
-    FtbtnDownloadCurrentTime = NewToolButton(FgbCurrentDateTime, "tbtnDownloadCurrentTime", 10);
+    FtbtnUpdateCurrentTime = NewToolButton32(FgbCurrentDateTime, "tbtnUpdateCurrentTime", 11);
+    FtbtnDownloadCurrentTime = NewToolButton32(FgbCurrentDateTime, "tbtnDownloadCurrentTime", 10);
     clockRow->addWidget(lblCurrentDate);
     clockRow->addWidget(FCurrentDate);
     clockRow->addSpacing(12);
@@ -167,9 +158,9 @@ void TFrameClockPage::BuildControls()
     auto *tools = new QHBoxLayout;
     FchkUsaOraLegale = new QCheckBox(FgbDaylightSavingTime);
     FchkUsaOraLegale->setObjectName(QStringLiteral("chkUsaOraLegale"));
-    FtbtnUpdateTimeTable = NewToolButton(FgbDaylightSavingTime, "tbtnUpdateTimeTable", 11);
-    FtbtnDownloadTimetable = NewToolButton(FgbDaylightSavingTime, "tbtnDownloadTimetable", 10);
-    FtbtnTimeTableDefaults = NewToolButton(FgbDaylightSavingTime, "tbtnTimeTableDefaults", 6);
+    FtbtnUpdateTimeTable = NewToolButton32(FgbDaylightSavingTime, "tbtnUpdateTimeTable", 11);
+    FtbtnDownloadTimetable = NewToolButton32(FgbDaylightSavingTime, "tbtnDownloadTimetable", 10);
+    FtbtnTimeTableDefaults = NewToolButton32(FgbDaylightSavingTime, "tbtnTimeTableDefaults", 6);
     tools->addWidget(FchkUsaOraLegale);
     tools->addStretch(1);
     tools->addWidget(FtbtnUpdateTimeTable);

@@ -1,5 +1,6 @@
 #include "pages/panel/events_page.h"
 
+#include "pages/page_controls.h"
 #include "pages/page_factory.h"
 #include "pages/panel/event_frames.h"
 
@@ -159,16 +160,6 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-QToolButton *NewToolButton(QWidget *parent, const char *name, int image32)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIconSize(QSize(32, 32));
-    button->setIcon(TguiShared::Instance().img32x32.Icon(image32));
-    button->setAutoRaise(true);
-    return button;
-}
 
 QString Hint(const QString &title, const QString &description, int image = img16::kHintInfo)
 {
@@ -416,9 +407,9 @@ void TFrameEventsPage::BuildControls()
     auto *body = new QVBoxLayout(Body());
     body->setContentsMargins(4, 4, 4, 4);
     auto *tools = new QHBoxLayout;
-    FtbtnUploadEvents = NewToolButton(Body(), "tbtnUploadEvents", 11);
-    FtbtnDownloadEvents = NewToolButton(Body(), "tbtnDownloadEvents", 10);
-    FtbtnResetCidSiaMsgToFactory = NewToolButton(Body(), "tbtnResetCidSiaMsgToFactory", 6);
+    FtbtnUploadEvents = NewToolButton32(Body(), "tbtnUploadEvents", 11);
+    FtbtnDownloadEvents = NewToolButton32(Body(), "tbtnDownloadEvents", 10);
+    FtbtnResetCidSiaMsgToFactory = NewToolButton32(Body(), "tbtnResetCidSiaMsgToFactory", 6);
     tools->addWidget(FtbtnUploadEvents);
     tools->addWidget(FtbtnDownloadEvents);
     tools->addWidget(FtbtnResetCidSiaMsgToFactory);

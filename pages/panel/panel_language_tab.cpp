@@ -1,5 +1,7 @@
 #include "pages/panel/panel_language_tab.h"
 
+#include "pages/page_controls.h"
+
 #include "app/app_text.h"
 #include "app/framework/app_icons.h"
 #include "app/framework/exception_report.h"
@@ -33,16 +35,6 @@ using namespace halvec;
 namespace {
 
 constexpr int kLanguageSwitchPause_ms = 5000;
-
-QToolButton *MakeButton(QWidget *parent, const char *name, int image)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(TguiShared::Instance().img32x32.Icon(image));
-    button->setIconSize(QSize(32, 32));
-    button->setAutoRaise(true);
-    return button;
-}
 
 QLabel *MakeArrow(QWidget *parent, const char *name)
 {
@@ -82,14 +74,14 @@ TPanelLanguageTab::TPanelLanguageTab(TFramePanelDetails *page, QWidget *parent) 
     FeLanguage2->setObjectName(QStringLiteral("eLanguage2"));
     FeLanguage2->setReadOnly(true);
     // The pencil of the shared list: the slot's language is replaced.
-    FbtnLang1Change = MakeButton(FgbLoadedLanguages, "btnLang1Change", 53);
-    FbtnLang2Change = MakeButton(FgbLoadedLanguages, "btnLang2Change", 53);
+    FbtnLang1Change = NewToolButton32(FgbLoadedLanguages, "btnLang1Change", 53);
+    FbtnLang2Change = NewToolButton32(FgbLoadedLanguages, "btnLang2Change", 53);
     FimgArrow1 = MakeArrow(FgbLoadedLanguages, "imgArrow1");
     FimgArrow2 = MakeArrow(FgbLoadedLanguages, "imgArrow2");
     FimgArrow3 = MakeArrow(FgbLoadedLanguages, "imgArrow3");
     FbtnChangeSystemLanguage = new QToolButton(FgbLoadedLanguages);
     FbtnChangeSystemLanguage->setObjectName(QStringLiteral("btnChangeSystemLanguage"));
-    FbtnLangNamesDownload = MakeButton(FgbLoadedLanguages, "btnLangNamesDownload", 11);
+    FbtnLangNamesDownload = NewToolButton32(FgbLoadedLanguages, "btnLangNamesDownload", 11);
     auto *grid = new QGridLayout(FgbLoadedLanguages);
     grid->addWidget(FlblLanguage1, 0, 0);
     grid->addWidget(FeLanguage1, 0, 1);
@@ -109,7 +101,7 @@ TPanelLanguageTab::TPanelLanguageTab(TFramePanelDetails *page, QWidget *parent) 
     FgbLangToChange->setObjectName(QStringLiteral("gbLangToChange"));
     FcmbNewLanguage = new QComboBox(FgbLangToChange);
     FcmbNewLanguage->setObjectName(QStringLiteral("cmbNewLanguage"));
-    FbtnSendLanguageToPanel = MakeButton(FgbLangToChange, "btnSendLanguageToPanel", 10);
+    FbtnSendLanguageToPanel = NewToolButton32(FgbLangToChange, "btnSendLanguageToPanel", 10);
     auto *sendRow = new QHBoxLayout(FgbLangToChange);
     sendRow->addWidget(FcmbNewLanguage, 1);
     sendRow->addWidget(FbtnSendLanguageToPanel, 0, Qt::AlignTop);
@@ -121,7 +113,7 @@ TPanelLanguageTab::TPanelLanguageTab(TFramePanelDetails *page, QWidget *parent) 
     FcmbAvailLanguages->setObjectName(QStringLiteral("cmbAvailLanguages"));
     FclbTargetElements = new QListWidget(FgbChangeSystemLanguage);
     FclbTargetElements->setObjectName(QStringLiteral("clbTargetElements"));
-    FbtnChangeLanguageTo = MakeButton(FgbChangeSystemLanguage, "btnChangeLanguageTo", 10);
+    FbtnChangeLanguageTo = NewToolButton32(FgbChangeSystemLanguage, "btnChangeLanguageTo", 10);
     auto *systemColumn = new QVBoxLayout();
     systemColumn->addWidget(FcmbAvailLanguages);
     systemColumn->addWidget(FclbTargetElements, 1);
