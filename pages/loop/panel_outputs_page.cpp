@@ -6,13 +6,13 @@
 #include "app/installation_frame.h"
 #include "app/installation_services.h"
 #include "pages/page_factory.h"
+#include "pages/page_link.h"
 
 #include "family/application_core.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_out_channel.h"
 #include "family/zr_panel.h"
 
-#include "platform/link/polling_thread.h"
 #include "platform/user_prompt.h"
 #include "platform/xml_clipboard.h"
 
@@ -122,8 +122,7 @@ void TFrameUscite::LinkPanel(TZRPanel *PnlTolink)
 
 bool TFrameUscite::PollerRunning() const
 {
-    const TZRPanel *panel = linkedPanel();
-    return panel && panel->RtPollerThread() && panel->RtPollerThread()->ThreadStatus() == halvec::tsRUNNING;
+    return PanelPollerRunning(linkedPanel());
 }
 
 void TFrameUscite::ComputeVisibility()
@@ -527,9 +526,7 @@ void TFrameUscite::ReadOutputs(bool selection)
                 }
             });
             if (outcome.stage == SOutcome::PanelCheck)
-                mm->ShowErrorMessageDialog(outcome.code, panel,
-                                           outcome.code == mmeCommunication_Aborted ? halvec::mtInformation
-                                                                                    : halvec::mtError);
+                ShowPanelCheckError(mm, panel, outcome.code);
             else if (outcome.stage == SOutcome::Transfer)
                 mm->ShowErrorMessageDialog(outcome.code, panel, halvec::mtError);
         }
@@ -585,9 +582,7 @@ void TFrameUscite::SendOutputs(bool all)
                 }
             });
             if (outcome.stage == SOutcome::PanelCheck)
-                mm->ShowErrorMessageDialog(outcome.code, panel,
-                                           outcome.code == mmeCommunication_Aborted ? halvec::mtInformation
-                                                                                    : halvec::mtError);
+                ShowPanelCheckError(mm, panel, outcome.code);
             else if (outcome.stage == SOutcome::Transfer)
                 mm->ShowErrorMessageDialog(outcome.code, panel, halvec::mtError);
         }

@@ -2,6 +2,7 @@
 
 #include "pages/page_controls.h"
 #include "pages/page_factory.h"
+#include "pages/page_link.h"
 
 #include "app/app_text.h"
 #include "app/framework/exception_report.h"
@@ -12,7 +13,6 @@
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_panel.h"
 
-#include "platform/link/polling_thread.h"
 #include "platform/user_prompt.h"
 
 #include <QCheckBox>
@@ -94,16 +94,12 @@ TFrameClockPage::TFrameClockPage(TFrameInstallation *frame) : TFramePageSimple(f
 
 TFrameInstallation *TFrameClockPage::Installation() const
 {
-    if (auto *frame = dynamic_cast<TFrameInstallation *>(ParentFrame()))
-        return frame;
-    return FInstallation;
+    return PageInstallation(this, FInstallation);
 }
 
 bool TFrameClockPage::PollerRunning() const
 {
-    const TZRPanel *panel = linkedPanel();
-    const halvec::TPollingThread *poller = panel ? panel->RtPollerThread() : nullptr;
-    return poller && poller->ThreadStatus() == halvec::tsRUNNING;
+    return PanelPollerRunning(linkedPanel());
 }
 
 void TFrameClockPage::BuildControls()
@@ -477,11 +473,8 @@ void TFrameClockPage::Transfer(ETransfer what)
         frame->RunOnLinkWorker([&] {
             EmmErrorCode code = mmeNONE;
             frame->PostIncrementPb(1, verifying);
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel,
-                                           code == mmeCommunication_Aborted ? halvec::mtInformation : halvec::mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             frame->PostIncrementPb(1, operation, item);
             bool done = false;
             switch (what) {

@@ -2,6 +2,7 @@
 
 #include "pages/page_controls.h"
 #include "pages/page_factory.h"
+#include "pages/page_link.h"
 #include "pages/panel/event_frames.h"
 
 #include "app/app_text.h"
@@ -20,7 +21,6 @@
 #include "platform/byte_utils.h"
 #include "platform/language_mngr.h"
 #include "platform/link/communication_channel.h"
-#include "platform/link/polling_thread.h"
 #include "platform/model/model_types.h"
 #include "platform/user_prompt.h"
 
@@ -390,16 +390,12 @@ TFrameEventsPage::~TFrameEventsPage()
 
 TFrameInstallation *TFrameEventsPage::Installation() const
 {
-    if (auto *frame = dynamic_cast<TFrameInstallation *>(ParentFrame()))
-        return frame;
-    return FInstallation;
+    return PageInstallation(this, FInstallation);
 }
 
 bool TFrameEventsPage::PollerRunning() const
 {
-    const TZRPanel *panel = linkedPanel();
-    const halvec::TPollingThread *poller = panel ? panel->RtPollerThread() : nullptr;
-    return poller && poller->ThreadStatus() == halvec::tsRUNNING;
+    return PanelPollerRunning(linkedPanel());
 }
 
 void TFrameEventsPage::BuildControls()
@@ -956,11 +952,8 @@ void TFrameEventsPage::tbtnUploadEventsClick()
         frame->RunOnLinkWorker([&] {
             EmmErrorCode code = mmeNONE;
             frame->PostIncrementPb(1, verifying);
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel,
-                                           code == mmeCommunication_Aborted ? halvec::mtInformation : halvec::mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             bool first = true;
             for (const SRead &read : reads) {
                 if (!read.run)
@@ -1020,11 +1013,8 @@ void TFrameEventsPage::tbtnDownloadEventsClick()
         frame->RunOnLinkWorker([&] {
             EmmErrorCode code = mmeNONE;
             frame->PostIncrementPb(1, verifying);
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel,
-                                           code == mmeCommunication_Aborted ? halvec::mtInformation : halvec::mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             frame->PostIncrementPb(0, writing);
             // Every page goes in one batch of block writes; a write that fails closes the batch
             // itself, and the writing end closes it after the last page.

@@ -2,6 +2,7 @@
 
 #include "pages/page_controls.h"
 #include "pages/page_factory.h"
+#include "pages/page_link.h"
 
 #include "app/app_text.h"
 #include "app/framework/exception_report.h"
@@ -21,7 +22,6 @@
 
 #include "platform/byte_utils.h"
 #include "platform/link/communication_channel.h"
-#include "platform/link/polling_thread.h"
 #include "platform/model/mcu_firmware.h"
 #include "platform/user_prompt.h"
 
@@ -105,9 +105,7 @@ TFrameIpPage::TFrameIpPage(TFrameInstallation *frame) : TFramePageSimple(frame),
 
 TFrameInstallation *TFrameIpPage::Installation() const
 {
-    if (auto *frame = dynamic_cast<TFrameInstallation *>(ParentFrame()))
-        return frame;
-    return FInstallation;
+    return PageInstallation(this, FInstallation);
 }
 
 TZR640IP *TFrameIpPage::IpComm() const
@@ -124,9 +122,7 @@ bool TFrameIpPage::OverTcp() const
 
 bool TFrameIpPage::PollerRunning() const
 {
-    const TZRPanel *panel = linkedPanel();
-    const halvec::TPollingThread *poller = panel ? panel->RtPollerThread() : nullptr;
-    return poller && poller->ThreadStatus() == halvec::tsRUNNING;
+    return PanelPollerRunning(linkedPanel());
 }
 
 void TFrameIpPage::BuildControls()
@@ -713,8 +709,7 @@ void TFrameIpPage::tbtn5UploadClick()
         // A failed panel check does not stop the board's read, unless the keypad was
         // cancelled or the link's settings are wrong.
         if (!mm->CheckPanelAndVersion(code) && (code == mmeCommunication_Aborted || code == mmeWRONG_TCP_PARAMETERS)) {
-            mm->ShowErrorMessageDialog(code, panel,
-                                       code == mmeCommunication_Aborted ? halvec::mtInformation : halvec::mtError);
+            ShowPanelCheckError(mm, panel, code);
             return;
         }
         frame->PostIncrementPb(1, QString(), QStringLiteral("Ip Board Settings"));
@@ -752,8 +747,7 @@ void TFrameIpPage::tbtn6DownloadClick()
     RunBoardJob(QStringLiteral("TFrameIpPage.tbtn6DownloadClick"), [&] {
         EmmErrorCode code = mmeNONE;
         if (!mm->CheckPanelAndVersion(code) && (code == mmeCommunication_Aborted || code == mmeWRONG_TCP_PARAMETERS)) {
-            mm->ShowErrorMessageDialog(code, panel,
-                                       code == mmeCommunication_Aborted ? halvec::mtInformation : halvec::mtError);
+            ShowPanelCheckError(mm, panel, code);
             return;
         }
         frame->PostIncrementPb(0, CaricaStringa("Writing To Panel"));

@@ -2,6 +2,7 @@
 
 #include "pages/page_controls.h"
 #include "pages/page_factory.h"
+#include "pages/page_link.h"
 #include "pages/panel/pstn_address_book_entry.h"
 #include "pages/panel/voice_message_entry.h"
 
@@ -15,7 +16,6 @@
 #include "family/zr_panel.h"
 #include "family/zr_pstn_communicator.h"
 
-#include "platform/link/polling_thread.h"
 #include "platform/language_mngr.h"
 #include "platform/model/mcu_firmware.h"
 
@@ -126,16 +126,12 @@ TFramePSTNPage::~TFramePSTNPage()
 
 TFrameInstallation *TFramePSTNPage::Installation() const
 {
-    if (auto *frame = dynamic_cast<TFrameInstallation *>(ParentFrame()))
-        return frame;
-    return FInstallation;
+    return PageInstallation(this, FInstallation);
 }
 
 bool TFramePSTNPage::PollerRunning() const
 {
-    const TZRPanel *panel = linkedPanel();
-    const halvec::TPollingThread *poller = panel ? panel->RtPollerThread() : nullptr;
-    return poller && poller->ThreadStatus() == halvec::tsRUNNING;
+    return PanelPollerRunning(linkedPanel());
 }
 
 void TFramePSTNPage::BuildControls()
@@ -713,11 +709,8 @@ void TFramePSTNPage::Transfer(bool send)
         frame->RunOnLinkWorker([&] {
             EmmErrorCode code = mmeNONE;
             frame->PostIncrementPb(1, verifying);
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel,
-                                           code == mmeCommunication_Aborted ? halvec::mtInformation : halvec::mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             struct SStep
             {
                 QString text;
