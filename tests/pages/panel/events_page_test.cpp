@@ -16,6 +16,7 @@
 #include "platform/link/communication_channel.h"
 #include "platform/link/serial_port_names.h"
 
+#include "tests/pages/page_journey_support.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/sim_ip_board.h"
 #include "tests/sim/simulated_panel.h"
@@ -65,14 +66,7 @@ protected:
         const TZRPanelConfigurationElement *row =
             ManagedConfigurations().SearchClosestElement(Epanel_Type::ptZR687, Epanel_Variant::pvZR687H, QString());
         ASSERT_NE(row, nullptr);
-        WhenModal([row](QWidget *modal) {
-            auto *form = qobject_cast<TfrmNewPanel *>(modal);
-            ASSERT_NE(form, nullptr);
-            form->cmbPanelChoice()->setCurrentText(PanelTypeToText(row->PanelType()));
-            form->cbModel()->setCurrentIndex(form->cbModel()->findData(static_cast<int>(row->PanelVariant())));
-            form->cmbFwChoice()->setCurrentText(row->FirmwareVersion().AsVersionString());
-            QTest::mouseClick(form->tbtnOk(), Qt::LeftButton);
-        });
+        AnswerNewPanelDialog(*row);
         FWindow->NewAction()->trigger();
         ASSERT_EQ(FCore->Installations().size(), 1u);
         FFrame = FWindow->Frame(FWindow->Installations()->currentIndex());
@@ -81,12 +75,7 @@ protected:
         FPanel = FCore->Installations().front()->GetPanel(EpanelNet_Type::pntMASTER);
         ASSERT_NE(FPanel, nullptr);
 
-        sim::InstallSimFullPanel(FSim, *sim::FindSimModel(QStringLiteral("ZR687H")));
-        const QString path = FSim.OpenPseudoTerminal();
-        ASSERT_FALSE(path.isEmpty());
-        TCommunicationChannel &channel = *FPanel->ConsoleChannelInUse();
-        channel.SetChannelType(cctSERIAL);
-        channel.InitCanaleSeriale.portNumber = PortNumberForDevice(path);
+        ASSERT_NO_FATAL_FAILURE(LinkToSimulatedPanel(FSim, *FPanel, QStringLiteral("ZR687H")));
 
         // Both boards on: PSTN numbers 1 (voice) and 9 (telemonitoring, alarms only), the
         // IP's main receiver, and message 8 named.

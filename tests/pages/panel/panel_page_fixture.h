@@ -18,6 +18,7 @@
 
 #include "platform/link/communication_channel.h"
 #include "platform/link/serial_port_names.h"
+#include "tests/pages/page_journey_support.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/simulated_panel.h"
 
@@ -76,12 +77,7 @@ protected:
         TZRPanel *panel = FCore->Installations().back()->GetPanel(halvec::EpanelNet_Type::pntMASTER);
         if (!panel || !simModel)
             return panel;
-        sim::InstallSimFullPanel(FSim, *sim::FindSimModel(QString::fromLatin1(simModel)));
-        const QString path = FSim.OpenPseudoTerminal();
-        EXPECT_FALSE(path.isEmpty());
-        halvec::TCommunicationChannel &channel = *panel->ConsoleChannelInUse();
-        channel.SetChannelType(halvec::cctSERIAL);
-        channel.InitCanaleSeriale.portNumber = halvec::PortNumberForDevice(path);
+        LinkToSimulatedPanel(FSim, *panel, QString::fromLatin1(simModel));
         panel->InitPanelId(halvec::EBrand_Type::pbZIRVANDER, "0000");
         return panel;
     }
