@@ -2,18 +2,20 @@
 
 // What the page journeys of the panel and loop folders share: the New Panel dialog answered for
 // a configuration row as a user answers it, and a panel linked to a simulated panel of its model
-// over a pseudo-terminal the computer lists as a serial port.
+// over a pseudo-terminal the computer lists as a serial port or over TCP through its IP board.
 
 #include "app/app_test_support.h"
 #include "app/framework/new_panel_dialog.h"
 
 #include "family/zr_configuration.h"
+#include "family/zr_ip_communicator.h"
 #include "family/zr_panel.h"
 
 #include "platform/link/communication_channel.h"
 #include "platform/link/serial_port_names.h"
 
 #include "tests/sim/sim_full_panel.h"
+#include "tests/sim/sim_ip_board.h"
 #include "tests/sim/simulated_panel.h"
 
 #include <QComboBox>
@@ -22,7 +24,47 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace zrc::test {
+
+// The ports the simulated IP board listens on (0 for one that could not listen).
+struct SSimBoardPorts
+{
+    uint16_t pass = 0;
+    uint16_t board = 0;
+};
+
+// The panel reached over TCP through the simulated IP board (board code 1234, a key of zeros):
+// its pass-through and board ports listen on the loopback, and the console channel and the
+// panel's IP board settings point at them.
+inline SSimBoardPorts LinkThroughSimulatedIpBoard(sim::SimulatedPanel &simulated, TZRPanel &panel)
+{
+    sim::InstallSimIpBoard(simulated, 1234, QByteArray(32, '0'));
+    sim::SSimTcpLink pass;
+    pass.followsBoard = true;
+    sim::SSimTcpLink board;
+    board.stuffed = true;
+    board.boardHeader = true;
+    board.followsBoard = true;
+    SSimBoardPorts ports;
+    ports.pass = simulated.ListenTcp(pass);
+    ports.board = simulated.ListenTcp(board);
+    halvec::TCommunicationChannel &channel = *panel.ConsoleChannelInUse();
+    channel.SetChannelType(halvec::cctTCP);
+    halvec::STcpClientInit &tcp = channel.InitCanaleTcp;
+    tcp.Host = QStringLiteral("127.0.0.1");
+    tcp.Port = ports.pass;
+    tcp.BoardPort = ports.board;
+    tcp.BoardCode = 1234;
+    tcp.EncryptionKey = QByteArray(32, '0');
+    tcp.ConnectionTimeoutMs = 2000;
+    TZR640IP &ip = *panel.CommunicatorIP();
+    ip.PassThroughPort = ports.pass;
+    ip.IpBoardPort = ports.board;
+    ip.IpBoardCode = 1234;
+    return ports;
+}
 
 // The next New Panel dialog gets the row's panel, model and firmware chosen and is confirmed.
 inline void AnswerNewPanelDialog(const TZRPanelConfigurationElement &row)

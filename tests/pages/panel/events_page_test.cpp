@@ -409,29 +409,9 @@ TEST_F(EventsPage, ResetCodesAsksFirst)
 // come back.
 TEST_F(EventsPage, EventsTravelOverTheTcpLinkToo)
 {
-    sim::InstallSimIpBoard(FSim, 1234, QByteArray(32, '0'));
-    sim::SSimTcpLink pass;
-    pass.followsBoard = true;
-    const uint16_t passPort = FSim.ListenTcp(pass);
-    sim::SSimTcpLink board;
-    board.stuffed = true;
-    board.boardHeader = true;
-    board.followsBoard = true;
-    const uint16_t boardPort = FSim.ListenTcp(board);
-    ASSERT_NE(passPort, 0);
-    ASSERT_NE(boardPort, 0);
-    TCommunicationChannel &channel = *FPanel->ConsoleChannelInUse();
-    channel.SetChannelType(cctTCP);
-    channel.InitCanaleTcp.Host = QStringLiteral("127.0.0.1");
-    channel.InitCanaleTcp.Port = passPort;
-    channel.InitCanaleTcp.BoardPort = boardPort;
-    channel.InitCanaleTcp.BoardCode = 1234;
-    channel.InitCanaleTcp.EncryptionKey = QByteArray(32, '0');
-    channel.InitCanaleTcp.ConnectionTimeoutMs = 2000;
-    TZR640IP &ip = *FPanel->CommunicatorIP();
-    ip.PassThroughPort = passPort;
-    ip.IpBoardPort = boardPort;
-    ip.IpBoardCode = 1234;
+    const SSimBoardPorts ports = LinkThroughSimulatedIpBoard(FSim, *FPanel);
+    ASSERT_NE(ports.pass, 0);
+    ASSERT_NE(ports.board, 0);
 
     TFrameEventsPage *page = OpenEvents();
     ASSERT_NE(page, nullptr);
