@@ -1,6 +1,7 @@
 #include "pages/panel/panel_language_tab.h"
 
 #include "pages/page_controls.h"
+#include "pages/page_link.h"
 
 #include "app/app_text.h"
 #include "app/framework/app_icons.h"
@@ -315,10 +316,8 @@ void TPanelLanguageTab::btnSendLanguageToPanelClick()
         frame->IncrementPb(0, verifying);
         frame->RunOnLinkWorker([&]() {
             EmmErrorCode code = mmeNONE;
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel, code == mmeCommunication_Aborted ? mtInformation : mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             frame->PostResetPb(6);
             frame->PostIncrementPb(1, sending, wait);
             frame->PostIncrementPb(1, QString(), mainController);
@@ -380,7 +379,7 @@ void TPanelLanguageTab::btnLangNamesDownloadClick()
             EmmErrorCode code = mmeNONE;
             // The names are worth reading from a panel of another firmware or identity.
             if (!mm->CheckPanelAndVersion(code) && code != mmeWRONG_FIRMWARE_VERSION && code != mmeWRONG_PANEL_ID) {
-                mm->ShowErrorMessageDialog(code, panel, code == mmeCommunication_Aborted ? mtInformation : mtError);
+                ShowPanelCheckError(mm, panel, code);
                 return;
             }
             if (!mm->ReadPanelLanguagesNames(code, true))
@@ -415,10 +414,8 @@ void TPanelLanguageTab::btnChangeLanguageToClick()
         frame->IncrementPb(1, QStringLiteral("Verifying connected panel"));
         frame->RunOnLinkWorker([&]() {
             EmmErrorCode code = mmeNONE;
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel, code == mmeCommunication_Aborted ? mtInformation : mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             frame->PostIncrementPb(0, QStringLiteral("Updating Display / Repeaters Languages.."));
             if (!mm->SendUpdateLanguageDisplay(slot, userInterface, repeaters, code, true))
                 mm->ShowErrorMessageDialog(code, panel, mtError);
