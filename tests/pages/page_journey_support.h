@@ -2,7 +2,8 @@
 
 // What the page journeys of the panel and loop folders share: the New Panel dialog answered for
 // a configuration row as a user answers it, and a panel linked to a simulated panel of its model
-// over a pseudo-terminal the computer lists as a serial port or over TCP through its IP board.
+// over a pseudo-terminal the computer lists as a serial port or over TCP through its IP board,
+// and the program's file dialog answered with a file name.
 
 #include "app/app_test_support.h"
 #include "app/framework/new_panel_dialog.h"
@@ -18,7 +19,11 @@
 #include "tests/sim/sim_ip_board.h"
 #include "tests/sim/simulated_panel.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -90,6 +95,27 @@ inline void LinkToSimulatedPanel(sim::SimulatedPanel &simulated, TZRPanel &panel
     halvec::TCommunicationChannel &channel = *panel.ConsoleChannelInUse();
     channel.SetChannelType(halvec::cctSERIAL);
     channel.InitCanaleSeriale.portNumber = halvec::PortNumberForDevice(path);
+}
+
+// The next file dialog gets the file's whole name typed into its name box and is confirmed;
+// nothing picked in its list (which fills in the background) stands in for it. With a
+// dialogName, the dialog must be the one of that name.
+inline void AnswerFileDialog(const QString &fileName, const QString &dialogName = QString())
+{
+    WhenModal([fileName, dialogName](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        if (!dialogName.isEmpty()) {
+            EXPECT_EQ(dialog->objectName(), dialogName);
+        }
+        for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
+            if (view->selectionModel())
+                view->selectionModel()->clear();
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(fileName);
+        static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+    });
 }
 
 } // namespace zrc::test

@@ -100,23 +100,6 @@ protected:
     // The installer code the simulated panel holds, typed on the keypad of the panel check.
     void TypeInstallerCode() { FPrompt.QueueKeypadAnswer({halvec::mrOk, QStringLiteral("58314"), -1}); }
 
-    // The next file dialog gets the file's whole name typed into its name box and is
-    // confirmed; nothing picked in its list (which fills in the background) stands in for it.
-    static void AnswerFileDialog(const QString &fileName)
-    {
-        WhenModal([fileName](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
-            for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
-                if (view->selectionModel())
-                    view->selectionModel()->clear();
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            name->setText(fileName);
-            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
-        });
-    }
-
     // The texts of the message boxes asked from the first one on.
     QStringList DialogTexts(size_t from = 0) const
     {
