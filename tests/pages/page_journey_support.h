@@ -33,6 +33,9 @@
 
 namespace zrc::test {
 
+// The installer code the simulated panels hold, typed on the keypad of the panel check.
+inline const QString kInstallerCode = QStringLiteral("58314");
+
 // The ports the simulated IP board listens on (0 for one that could not listen).
 struct SSimBoardPorts
 {

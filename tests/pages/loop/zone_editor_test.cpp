@@ -46,8 +46,6 @@ using namespace zrc::test;
 
 namespace {
 
-const QString kInstallerCode = QStringLiteral("58314");
-
 class ZoneEditor : public CoreFixture
 {
 protected:

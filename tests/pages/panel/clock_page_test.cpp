@@ -41,8 +41,6 @@ using namespace zrc::test;
 
 namespace {
 
-const QString kInstallerCode = QStringLiteral("58314");
-
 QDate LastSunday(int year, int month)
 {
     QDate day = QDate(year, month, 1).addMonths(1).addDays(-1);

@@ -42,8 +42,6 @@ using namespace zrc::test;
 
 namespace {
 
-const QString kInstallerCode = QStringLiteral("58314");
-
 // What the events page edits of one event, to compare before a send and after a read.
 struct SEventState
 {

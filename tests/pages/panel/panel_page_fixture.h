@@ -98,7 +98,7 @@ protected:
     }
 
     // The installer code the simulated panel holds, typed on the keypad of the panel check.
-    void TypeInstallerCode() { FPrompt.QueueKeypadAnswer({halvec::mrOk, QStringLiteral("58314"), -1}); }
+    void TypeInstallerCode() { FPrompt.QueueKeypadAnswer({halvec::mrOk, kInstallerCode, -1}); }
 
     // The texts of the message boxes asked from the first one on.
     QStringList DialogTexts(size_t from = 0) const
