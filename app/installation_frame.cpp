@@ -6,9 +6,12 @@
 #include "app/framework/frame_page.h"
 #include "app/framework/gui_shared.h"
 #include "app/framework/new_panel_dialog.h"
+#include "app/graph_window_registry.h"
 #include "app/installation_services.h"
 #include "app/not_available_page.h"
 #include "app/panel_tab_bar.h"
+#include "app/sound_player.h"
+#include "pages/panel/remote_ui_frame.h"
 #include "pages/page_factory.h"
 
 #include "family/zr_installation.h"
@@ -31,6 +34,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -280,6 +284,7 @@ TFrameInstallation::TFrameInstallation(QWidget *parent) : THalvecFrame(parent)
     auto *bodyColumn = new QVBoxLayout(FpnlBody);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->addWidget(splitter);
+    BuildRealTimeWidgets(pnlRemoteUiBody, logColumn);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -292,10 +297,7 @@ TFrameInstallation::TFrameInstallation(QWidget *parent) : THalvecFrame(parent)
     connect(FtbtnAddSlave, &QToolButton::clicked, this, &TFrameInstallation::tbtnAddSlaveClick);
     connect(FtbtnRemoveSlave, &QToolButton::clicked, this, &TFrameInstallation::tbtnRemoveSlaveClick);
     connect(FtbtnSnds, &QToolButton::clicked, this, &TFrameInstallation::tbtnSndsClick);
-    connect(FtbtnRealTime, &QToolButton::clicked, this, [this]() {
-        FtbtnRealTime->setChecked(false);
-        NotAvailableYet();
-    });
+    connect(FtbtnRealTime, &QToolButton::clicked, this, &TFrameInstallation::tbtnRealTimeClick);
     connect(FtbtnUplloadAll, &QToolButton::clicked, this, &TFrameInstallation::actReadAllExecute);
     connect(FtbtnDownloadAll, &QToolButton::clicked, this, &TFrameInstallation::tbtnDownloadAllClick);
     FCurrentTab = FtabPanel->currentIndex();
@@ -303,6 +305,9 @@ TFrameInstallation::TFrameInstallation(QWidget *parent) : THalvecFrame(parent)
 
 TFrameInstallation::~TFrameInstallation()
 {
+    FtmrRealTimeUpdate->stop();
+    // Graph windows are windows of their own: they go with the frame that opened them.
+    FRealTimeGraphs->CloseAll();
     // The hosted page goes with the frame's widgets; nothing it links to is freed.
     FframeShown = nullptr;
     FlinkedLang = nullptr;
@@ -417,6 +422,7 @@ void TFrameInstallation::CaricaLingua()
         BalloonHintText(CaricaStringa("Toggle Sounds"), CaricaStringa("Toggles ON/OFF User Mode Sounds"), info));
     LoadLogoImage();
     BuildPanelTree();
+    LoadRealTimeTexts();
     if (FframeShown)
         FframeShown->CaricaLingua();
 }
@@ -512,6 +518,7 @@ void TFrameInstallation::BuildPanelTree()
         return;
     FselPanel = panel;
     FpnlName->setText(panel->name());
+    CreateRemoteUiFrame();
 
     FBuildingTree = true;
     const QSignalBlocker blocker(FtvPanel);

@@ -13,14 +13,18 @@
 
 #include "platform/byte_utils.h"
 #include "platform/model/model_types.h"
+#include "platform/model/real_time_status.h"
 #include "platform/panel_enums.h"
 
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
+class QTableView;
+class QTimer;
 class QProgressBar;
 class QSplitter;
 class QTabBar;
@@ -37,6 +41,10 @@ class TlanguageMngr;
 
 namespace zrc {
 
+class TFrameRemoteUi;
+class TGraphWindowRegistry;
+class TRealTimeLogModel;
+class TSoundPlayer;
 class TZRPanel;
 class TZRPanelConfigurationElement;
 
@@ -176,6 +184,43 @@ public:
     // "MS" for the master, "PC1" .. "PC7" for the clients.
     static QString PanelTabText(halvec::EpanelNet_Type role);
 
+    // Real time (installation_frame_real_time.cpp). The toggle of the real-time button: a
+    // button pressed by the user switches on after the checks; the main window calls it with
+    // the button up to start the panel of the command line without them.
+    void tbtnRealTimeClick();
+    // One refresh of the log, the remote panel, the open page's grid and the sounds.
+    void tmrRealTimeUpdateTimer();
+    // Enables or disables a loop device (channel 255) or one of its channels on the panel,
+    // with the level-2 code the user types. loopIdx is the logic loop's index.
+    void EnableDisableLoopElement(bool Enable, uint8_t loopIdx, uint8_t Address, uint8_t channel);
+    // The graph windows of this frame (at most four); the window calls CloseRtGraph as it closes.
+    TGraphWindowRegistry &RealTimeGraphs() const { return *FRealTimeGraphs; }
+    void CloseRtGraph(QWidget *window);
+    // Asked before a graph window (graphWindow) or a details window is made: whether one more
+    // may open, both in this frame (graph windows) and in the whole program (both kinds). When
+    // not, the user is told to close one first, and nothing is made.
+    bool CheckRtWindowLimit(bool graphWindow);
+    // The refresh period in ms; 0 (the default) takes half the poller's period.
+    void SetRealTimePeriodOverride(int ms) { FRealTimePeriodOverride_ms = ms; }
+    // The player of the user-mode sounds (made on first use unless one was set).
+    void SetSoundPlayer(TSoundPlayer *player);
+    TSoundPlayer *SoundPlayer();
+    halvec::E_RTSts_Type UserModePlayingSound() const { return FUserModePlayingSound; }
+    void aldsapAudioPlayerStop();
+    // Shows a failure of the sound player as a notice in the progress panel.
+    void ShowSoundError(const QString &boldText);
+    void ResizeRealTimeLogColumns();
+    void FillRealTimeLogGrid();
+    QWidget *pnlRealTimeUi() const { return FpnlRealTimeUi; }
+    QWidget *pnlRealTimeLog() const { return FpnlRealTimeLog; }
+    QTableView *sgRealTimeLog() const { return FsgRealTimeLog; }
+    TRealTimeLogModel *RealTimeLogModel() const { return FRealTimeLogModel; }
+    TFrameRemoteUi *RemoteUi() const { return FRemoteUi; }
+    QTimer *tmrRealTimeUpdate() const { return FtmrRealTimeUpdate; }
+    QWidget *pbxConnSts() const { return FpbxConnSts; }
+    // The image of the 20 x 20 list the connection icon shows now; -1 for none.
+    int ConnectionImage() const;
+
 private:
     void BuildPanelTree();
     QTreeWidgetItem *AddNode(QTreeWidgetItem *parent, const QString &text, int image);
@@ -202,6 +247,16 @@ private:
     void ShowTransferError(EmmErrorCode code, const QString &detail, bool informationWhenCancelled);
     // The panel check of read all and send all with its offers; true when the transfer may go on.
     bool CheckPanelForTransfer(bool sending, int &stage);
+    // Real time.
+    void BuildRealTimeWidgets(QWidget *remoteBody, QVBoxLayout *logColumn);
+    void LoadRealTimeTexts();
+    void CreateRemoteUiFrame();
+    bool RealTimeRunning() const;
+    void SwitchRealTime(bool userPressed);
+    void PlayUserModeSounds();
+    void StartUserModeSound(halvec::E_RTSts_Type kind, const QString &file);
+    void StopUserModeSound();
+    void WarnMissingUserModeSounds();
 
     const halvec::TlanguageMngr *FlinkedLang = nullptr;
     halvec::TInstallation *FlinkedInstallation = nullptr;
@@ -243,6 +298,17 @@ private:
     QLabel *FimgLogo;
     QWidget *FpnlRealTimeLog;
     QLabel *FpnlRealTimeLogTitle;
+    QTableView *FsgRealTimeLog = nullptr;
+    TRealTimeLogModel *FRealTimeLogModel = nullptr;
+    QWidget *FpnlRemoteUiBody = nullptr;
+    TFrameRemoteUi *FRemoteUi = nullptr;
+    QTimer *FtmrRealTimeUpdate = nullptr;
+    QWidget *FpbxConnSts = nullptr;
+    int FBlinkTag = 0;
+    int FRealTimePeriodOverride_ms = 0;
+    std::unique_ptr<TGraphWindowRegistry> FRealTimeGraphs;
+    QPointer<TSoundPlayer> FSoundPlayer;
+    halvec::E_RTSts_Type FUserModePlayingSound = halvec::E_RTSts_Type::rtsNOT_SCANNED;
 };
 
 } // namespace zrc

@@ -1040,6 +1040,10 @@ bool TfrmMain::SelectPanelFromCommandLine(int panelNumber)
     frame->tbtnAddSlave()->setEnabled(false);
     frame->tbtnRemoveSlave()->setEnabled(false);
     frame->tabPanelChange();
+    // With the button up the toggle starts the poller without the panel check, the one-panel
+    // limit and the confirmation: the site asked for this panel on the command line.
+    frame->tbtnRealTime()->setChecked(false);
+    frame->tbtnRealTimeClick();
     frame->tvPanel()->expandAll();
     frame->ApriPagina(EswPage_Type::ptGRAPHIC_MAPS);
     return true;

@@ -489,6 +489,18 @@ uint16_t TZRPanel::RTThreadSend()
 void TZRPanel::InstallRtPollRoutine()
 {
     FRtPollerThread->SetOnPollCycle([this] { return RTThreadSend(); }, JudgePollResult);
+    FRtPollRoutineInstalled = true;
+}
+
+void TZRPanel::RenewRtPollerThread()
+{
+    const int period = FRtPollerThread ? FRtPollerThread->PollPeriod_ms() : FRtPanelMsgPeriod_ms;
+    // The old thread goes first: two threads must never share the channel.
+    FRtPollerThread.reset();
+    FRtPollerThread = std::make_unique<halvec::TPollingThread>(false, FConsoleChannelInUse.get(), name());
+    FRtPollerThread->SetPollPeriod_ms(period);
+    if (FRtPollRoutineInstalled)
+        InstallRtPollRoutine();
 }
 
 void TZRPanel::ToXmlNode(pugi::xml_node dest) const

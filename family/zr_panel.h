@@ -214,6 +214,11 @@ public:
     uint16_t RTThreadSend();
     // Makes RTThreadSend the poller's routine, with the engine's judge of its codes.
     void InstallRtPollRoutine();
+    // A new, idle poller in place of the current one: same period, and the poll routine when
+    // the old one had it. A poller ends for good after tcSTOP, and the user must be able to
+    // start real time again. The old thread is ended first (at once, whatever its period)
+    // and its link closed; the caller must not be using the channel meanwhile.
+    void RenewRtPollerThread();
     // Guards the programming model against the poller: a real-time read changes the enabled
     // state of zones, devices and channels and fills the panel's log, on the polling thread,
     // only while holding it. Code on another thread that reads or changes those parts while
@@ -263,6 +268,7 @@ private:
     std::vector<std::unique_ptr<halvec::TComm_Event>> FCommunicatorsEvent;
     std::vector<std::unique_ptr<TPanelEvents>> FPanelEventList;
     mutable std::mutex FModelMutex;
+    bool FRtPollRoutineInstalled = false;
 };
 
 } // namespace zrc

@@ -1,6 +1,8 @@
 #include "pages/loop/loop_page.h"
+#include "pages/loop/device_window.h"
 
 #include "pages/loop/add_device_dialog.h"
+#include "pages/loop/loop_device_editor.h"
 #include "pages/loop/loop_loading_frame.h"
 #include "pages/loop/loop_views.h"
 #include "pages/page_factory.h"
@@ -397,8 +399,11 @@ void TFrameLoopPage::FormToData()
     try {
         // The loop-device editor of the selection writes its controls back here, unless the
         // poller runs, and is freed; the list then shows what it changed (AggiornaLista).
-        if (!PollerRunning())
+        if (!PollerRunning()) {
+            if (FDeviceEditor)
+                FDeviceEditor->FormToData();
             FpcLoopLoading->FormToData();
+        }
     } catch (const std::exception &error) {
         ShowMessage(ExceptionClassName(error) + QStringLiteral("TFrameLoopPage.FormToData Exception Occurred: with message : ") +
                     ExceptionMessage(error));
@@ -491,8 +496,7 @@ void TFrameLoopPage::UpdateToolbar()
                              : Hint(CaricaStringa("Send Element(s)"), CaricaStringa("Sends selected elements to Panel")));
     FDownloadSelection1->setEnabled(FselCount > 0 && !running);
     ActionButton(tbtn7Selection)->setEnabled(!FGridShown);
-    // The device window is not there yet: details stay off until it is.
-    ActionButton(tbtn8Details)->setEnabled(false);
+    ActionButton(tbtn8Details)->setEnabled(FselCount == 1);
     ActionButton(tbtn9Print)->setEnabled(true);
     const TguiShared &shared = TguiShared::Instance();
     FtbtnListGrid->setIcon(shared.img20x20.Icon(FGridShown ? 72 : 71));
@@ -512,6 +516,7 @@ void TFrameLoopPage::UpdateToolbar()
 
 void TFrameLoopPage::ResetSelection()
 {
+    FreeDeviceEditor();
     FSyncing = true;
     FlvDevices->clearSelection();
     FsgGridView->clearSelection();
@@ -631,13 +636,72 @@ void TFrameLoopPage::InvertSelection()
 
 void TFrameLoopPage::ShowDeviceEditor()
 {
-    // The loop-device editor of the selected devices opens here, in sbRightScrollArea(), once
-    // it exists; until then the selection opens nothing.
-    if (FselCount <= 0)
-        FreeDeviceEditor();
+    FreeDeviceEditor();
+    if (FselCount <= 0 || !Flloop || !linkedPanel())
+        return;
+    auto *editor = new TFrameLoopDevice();
+    bool placed = false;
+    try {
+        editor->InitBehaviour(true, 600, false);
+        editor->LinkLangMngr(linkedLang());
+        editor->SetParentFrame(this);
+        for (int slot : SelectedSlots())
+            if (TZRLoopDevice *device = Flloop->Device(slot))
+                editor->LinkLoopDevice(device);
+        if (editor->linkedDevicesCount() == 0) {
+            delete editor;
+            return;
+        }
+        editor->ComputeVisibility();
+        sbRightScrollArea()->setWidget(editor);
+        FDeviceEditor = editor;
+        placed = true;
+        editor->DataToForm();
+    } catch (const std::exception &error) {
+        // An editor that could not be built shows nothing and writes nothing back.
+        if (placed)
+            FreeDeviceEditor();
+        else
+            editor->deleteLater();
+        ShowExceptionReport(error, QStringLiteral("TFrameLoopPage.ShowDeviceEditor"), false);
+    }
 }
 
-void TFrameLoopPage::FreeDeviceEditor() {}
+void TFrameLoopPage::FreeDeviceEditor()
+{
+    if (!FDeviceEditor)
+        return;
+    // The editor may be the one asking (one of its own handlers changed the loop): it goes once
+    // the handler has returned, and shows nothing meanwhile.
+    TFrameLoopDevice *editor = FDeviceEditor;
+    FDeviceEditor = nullptr;
+    if (sbRightScrollArea()->widget() == editor)
+        sbRightScrollArea()->takeWidget();
+    editor->hide();
+    editor->setParent(nullptr);
+    editor->deleteLater();
+}
+
+void TFrameLoopPage::DeviceMoved(int oldAddress, int newAddress)
+{
+    const int from = oldAddress - 1;
+    const int to = newAddress - 1;
+    if (from < 0 || to < 0 || from >= static_cast<int>(FIsSelected.size()) || to >= static_cast<int>(FIsSelected.size()))
+        return;
+    const bool selected = FIsSelected[static_cast<size_t>(from)];
+    FIsSelected[static_cast<size_t>(from)] = FIsSelected[static_cast<size_t>(to)];
+    FIsSelected[static_cast<size_t>(to)] = selected;
+    CaricaGriglia();
+    AggiornaLista();
+    if (FGridShown && selected) {
+        FSyncing = true;
+        FsgGridView->setCurrentIndex(FGridModel->index(to / kGridColumns, to % kGridColumns));
+        FSyncing = false;
+    }
+    if (TFrameInstallation *frame = Installation())
+        frame->AggiornaTestoLoopSuAlbero();
+    UpdateToolbar();
+}
 
 bool TFrameLoopPage::AddNewDevice(int address, ELoopDevice_Type type, ELoopDeviceSub_Type subtype)
 {
@@ -827,29 +891,48 @@ void TFrameLoopPage::tbtn4PasteClick()
 
 void TFrameLoopPage::OpenDeviceDetails()
 {
-    // The device window opens here for the one selected device once it exists.
+    if (FselCount != 1 || !Flloop)
+        return;
+    const std::vector<int> chosen = SelectedSlots();
+    if (chosen.empty())
+        return;
+    OpenDeviceDetailsModal(Installation(), Flloop->Device(chosen.front()));
 }
 
 void TFrameLoopPage::OpenDeviceGraph()
 {
-    // The real-time chart of the selected device opens here once real time exists; the menu
-    // entry stays off until then.
+    TZRPanel *panel = linkedPanel();
+    if (!panel || !Flloop || !PollerRunning() || FselCount != 1)
+        return;
+    for (int slot : SelectedSlots())
+        if (Flloop->Device(slot)) {
+            OpenRtGraph(Installation(), panel->PanelNetType(), static_cast<uint8_t>(Flloop->Idx()),
+                        static_cast<uint8_t>(slot));
+            return;
+        }
 }
 
-void TFrameLoopPage::DisableEnableDevice(bool)
+void TFrameLoopPage::DisableEnableDevice(bool enable)
 {
-    // Enabling and disabling a device in real time goes through the installation frame's
-    // real-time services once they exist; the menu entries stay off until then.
+    // One device at a time, on the live panel, through the installation frame's real-time
+    // service (which asks the code and pauses the poller around the command).
+    const std::vector<int> chosen = SelectedSlots();
+    TFrameInstallation *frame = Installation();
+    if (!frame || !Flloop || !PollerRunning() || chosen.size() != 1 || !Flloop->Device(chosen.front()))
+        return;
+    frame->EnableDisableLoopElement(enable, static_cast<uint8_t>(Flloop->Idx()), static_cast<uint8_t>(chosen.front() + 1),
+                                    255);
 }
 
 void TFrameLoopPage::pumRtGridPopup()
 {
-    // The device window, the chart and the real-time commands are not built yet: their
-    // entries stay off, as they are while no poller runs.
-    FDeviceDetails1->setEnabled(false);
-    FDeviceGraph1->setEnabled(false);
-    FDisableDevice1->setEnabled(false);
-    FEnableDevice1->setEnabled(false);
+    // Details for one device; the chart and the commands act on the live panel.
+    FDeviceDetails1->setEnabled(FselCount == 1);
+    const std::vector<int> chosen = SelectedSlots();
+    const bool one = PollerRunning() && Flloop && chosen.size() == 1 && Flloop->Device(chosen.front());
+    FDeviceGraph1->setEnabled(one);
+    FDisableDevice1->setEnabled(one);
+    FEnableDevice1->setEnabled(one);
 }
 
 bool TFrameLoopPage::eventFilter(QObject *watched, QEvent *event)

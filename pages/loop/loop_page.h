@@ -5,6 +5,7 @@
 // selected ones, the CSV print, and in real time the live state of every device.
 
 #include "app/framework/frame_page.h"
+#include "pages/loop/loop_device_editor.h"
 
 #include "platform/panel_enums.h"
 
@@ -23,6 +24,7 @@ class QVBoxLayout;
 namespace zrc {
 
 class TFrameInstallation;
+class TFrameLoopDevice;
 class TFrameLoopLoading;
 class TLoopGridDelegate;
 class TLoopGridModel;
@@ -65,6 +67,14 @@ public:
     // The loop-device editor of the selection, in the right-hand scroll area.
     void ShowDeviceEditor();
     void FreeDeviceEditor();
+    // The editor of the selection; null when none is shown.
+    TFrameLoopDevice *DeviceEditor() const { return FDeviceEditor; }
+    // The device at oldAddress moved to newAddress (both 1-based): the views follow it and it
+    // stays the selection.
+    void DeviceMoved(int oldAddress, int newAddress);
+    // The warning that the device of the slot (0-based) triggers outputs; empty when it
+    // triggers none.
+    QString TriggerPointWarning(int slot) const { return RemovalWarning(slot); }
     // Creates one device of the type at the address (1-based) on this physical loop; false
     // when the loop refuses it.
     bool AddNewDevice(int address, halvec::ELoopDevice_Type type, halvec::ELoopDeviceSub_Type subtype);
@@ -178,6 +188,7 @@ private:
     QAction *FDownloadAll1 = nullptr;
     QVBoxLayout *FLoopLoadingArea;
     TFrameLoopLoading *FpcLoopLoading;
+    QPointer<TFrameLoopDevice> FDeviceEditor;
 };
 
 } // namespace zrc

@@ -57,6 +57,10 @@ public:
 
     static constexpr int kMinSamplingTime_ms = 5000;
 
+    // The clock later samples are stamped with; only while no poller writes (the clock is
+    // read outside the lock), as tests and the screenshots do to lay out a history in time.
+    void SetClock(TRealTimeClock clock) { FClock = std::move(clock); }
+
     // Keep a history (true) or only the latest value (false).
     void SetHistoryLogActive(bool on);
     bool HistoryLogActive() const;

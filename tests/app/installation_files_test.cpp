@@ -11,6 +11,8 @@
 #include "family/zr_installation.h"
 #include "family/zr_panel.h"
 
+#include "platform/link/polling_thread.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -376,6 +378,9 @@ TEST_F(InstallationFiles, CommandLinePanelIsFoundByItsNetworkRole)
     ASSERT_NE(frame->selPanel(), nullptr);
     EXPECT_EQ(frame->selPanel()->PanelNetType(), EpanelNet_Type::pntSLAVE_3);
     EXPECT_EQ(frame->pageShown(), EswPage_Type::ptGRAPHIC_MAPS);
+    // Real time started on that panel, without the panel check or a question.
+    EXPECT_TRUE(frame->tbtnRealTime()->isChecked());
+    EXPECT_EQ(frame->selPanel()->RtPollerThread()->ThreadStatus(), tsRUNNING);
 }
 
 TEST_F(InstallationFiles, RefusedValuesOfTheFileAreNamedAfterTheOpen)

@@ -111,18 +111,16 @@ TEST_F(InstallationFrameTest, TwoLoopPanelShowsTheTreeWithItsCounts)
     EXPECT_EQ(frame->NodeByAbsoluteIndex(2)->text(0), "Loop 2 (4)");
 }
 
-TEST_F(InstallationFrameTest, OpeningAPageShowsThatItIsNotAvailableYetAndMovesTheMarker)
+TEST_F(InstallationFrameTest, OpeningAPageShowsItAndMovesTheMarker)
 {
     TWorkspaceTestInstallation installation;
     installation.Add(Epanel_Type::ptZR674, Epanel_Variant::pvZR674H, EpanelNet_Type::pntMASTER);
     auto frame = Open(installation);
     frame->SelectNode(frame->NodeByAbsoluteIndex(1 + 12));
     ASSERT_EQ(frame->pageShown(), EswPage_Type::ptGRAPHIC_MAPS);
-    auto *page = qobject_cast<TFramePageNotAvailable *>(frame->frameShown());
-    ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->Title(), "INSTALLATION GRAPHIC MAP");
-    EXPECT_EQ(page->Message()->text(), "This page is not available yet.");
-    EXPECT_TRUE(page->isVisible());
+    ASSERT_NE(frame->frameShown(), nullptr);
+    EXPECT_EQ(qobject_cast<TFramePageNotAvailable *>(frame->frameShown()), nullptr);
+    EXPECT_TRUE(frame->frameShown()->isVisible());
 
     frame->SelectNode(frame->NodeByAbsoluteIndex(1 + 4));
     EXPECT_EQ(frame->pageShown(), EswPage_Type::ptNONE) << "Communicators shows the logo";

@@ -1,0 +1,603 @@
+// Real time in the main window, driven as a user does against the simulated panel on a
+// pseudo-terminal: the toggle with its checks, the refresh of the log, the remote panel and
+// the open page's grid, the keypad commands, enabling and disabling a device, the user-mode
+// sounds, a poller that died, and the graph windows.
+
+#include "tests/pages/panel/panel_page_rig.h"
+
+#include "app/graph_window_registry.h"
+#include "app/real_time_log_view.h"
+#include "app/sound_player.h"
+#include "pages/loop/loop_page.h"
+#include "pages/loop/loop_views.h"
+#include "pages/loop/zones_page.h"
+#include "pages/panel/remote_ui_frame.h"
+
+#include "family/devices/zr_loop_device_factory.h"
+#include "family/zr_logic_loop.h"
+#include "family/zr_panel_parts.h"
+
+#include "platform/link/polling_thread.h"
+#include "platform/model/real_time_log.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+
+using namespace halvec;
+using namespace zrc;
+using namespace zrc::test;
+
+namespace {
+
+// Plays nothing: it records what it was asked, and ends a sound when the test says so.
+class TRecordingPlayer : public TSoundPlayer
+{
+public:
+    bool HasFile() const override { return !FFile.isEmpty(); }
+    QString FileName() const override { return FFile; }
+    void Open(const QString &fileName) override { FFile = fileName; }
+    void Start() override
+    {
+        if (FFailStart)
+            throw EProgramError(QStringLiteral("No audio output device"));
+        FPlaying = true;
+        Started.push_back(FFile);
+    }
+    void Stop() override
+    {
+        FPlaying = false;
+        ++Stops;
+        emit stopped();
+    }
+    void Close() override
+    {
+        Stop();
+        FFile.clear();
+    }
+    bool Playing() const override { return FPlaying; }
+    // The sound reached its end.
+    void End()
+    {
+        FPlaying = false;
+        emit stopped();
+    }
+
+    std::vector<QString> Started;
+    int Stops = 0;
+    bool FFailStart = false;
+
+private:
+    QString FFile;
+    bool FPlaying = false;
+};
+
+// A log record of the panel: the event class in the top bits of its fourth byte, a date and
+// the 8-bit sum in the last byte.
+QByteArray LogRecord(uint8_t eventClass, uint8_t address)
+{
+    QByteArray r(32, '\0');
+    r[0] = char(62); // the panel's own number in its log
+    r[2] = char(address);
+    r[3] = char((eventClass - 1) << 3);
+    r[4] = char(address);
+    r[7] = 10;
+    r[8] = 30;
+    r[9] = 14;
+    r[10] = 12;
+    r[11] = 12;
+    r[12] = 26;
+    r[14] = 3;
+    r[31] = char(ByteSum8(r.constData(), 31));
+    return r;
+}
+
+QByteArray LoopData(uint8_t state, uint8_t firstDevice)
+{
+    QByteArray data(1 + 128, 0);
+    data[0] = char(state);
+    data[1] = char(firstDevice);
+    return data;
+}
+
+class RealTime : public MainWindowRig
+{
+protected:
+    static constexpr int kTick_ms = 40;
+    static constexpr int kPoll_ms = 80;
+
+    void SetUp() override
+    {
+        MainWindowRig::SetUp();
+        StartPanel("ZR687H", ManagedRow(Epanel_Variant::pvZR687H));
+        FFrame = NewInstallation(ManagedRow(Epanel_Variant::pvZR687H));
+        ASSERT_NE(FFrame, nullptr);
+        ASSERT_EQ(SetSerialLinkAndTest(FFrame), 0);
+        FPanel = FFrame->selPanel();
+        ASSERT_NE(FPanel, nullptr);
+        FFrame->SetRealTimePeriodOverride(kTick_ms);
+        FPlayer = new TRecordingPlayer;
+        FFrame->SetSoundPlayer(FPlayer);
+        ShortenPoll(*FPanel);
+
+        // A detector at address 1 of the first logic loop, in zone 3.
+        TZRLogicLoop *loop = FPanel->LogicLoop(0);
+        std::unique_ptr<TZRLoopDevice> device =
+            CreateLoopDevice(QStringLiteral("Detector"), loop, 0, 1, ELoopDevice_Type::dt533PH, FPanel->PanelType(),
+                             FPanel->GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version());
+        FDevice = loop->AddDevice(device, 0);
+        ASSERT_NE(FDevice, nullptr);
+        FDevice->SetZone(0, 3);
+    }
+
+    void TearDown() override
+    {
+        if (FPanel && FPanel->RtPollerThread()->ThreadStatus() == tsRUNNING)
+            (void)FPanel->RtPollerThread()->SetCommand(tcPAUSE);
+        MainWindowRig::TearDown();
+    }
+
+    // A poller made with the default period waits that long before its next cycle: a new one
+    // with a short period keeps the tests quick.
+    static void ShortenPoll(TZRPanel &panel)
+    {
+        ASSERT_TRUE(panel.RtPollerThread()->SetPollPeriod_ms(kPoll_ms));
+        panel.RenewRtPollerThread();
+        ASSERT_TRUE(WaitUntil([&]() { return panel.RtPollerThread()->ThreadStatus() == tsIDLING; }));
+    }
+
+    // The panel in alarm and fault, zone 3 in alarm, the detector at address 1 in fault, and a
+    // log of an alarm entry and a fault entry.
+    void AlarmAndFaultOnThePanel()
+    {
+        FSim->WithImage([](sim::SSimPanelImage &image) {
+            image.panelStatus = QByteArray::fromHex("2200");
+            image.zoneStatus[2] = char(0x10);
+            image.full.rtLoop[uint16_t(1 << 8 | 0)] = LoopData(1, 0x40);
+            image.full.log = {LogRecord(2, 1), LogRecord(5, 2)};
+        });
+    }
+
+    // The real-time button pressed as a user does, with the confirmation answered.
+    void SwitchOn(int answer = mrOk)
+    {
+        TypeInstallerCode();
+        FPrompt.QueueDialogAnswer(answer);
+        QTest::mouseClick(FFrame->tbtnRealTime(), Qt::LeftButton);
+    }
+
+    // Waits for a successful poll, then for two refreshes.
+    void TwoRefreshesAfterAPoll()
+    {
+        TPollingThread &poller = *FPanel->RtPollerThread();
+        const int64_t polled = poller.Metrics().numOfSentMessages;
+        ASSERT_TRUE(WaitUntil([&]() { return poller.Metrics().numOfSentMessages > polled; }, 20000))
+            << poller.PollingErrorCode() << " " << poller.PollFailureReason().toStdString() << " "
+            << int(poller.CommChannelErrorCode()) << " " << int(poller.ThreadStatus()) << " " << poller.ConnectionAlive();
+        QSignalSpy ticks(FFrame->tmrRealTimeUpdate(), &QTimer::timeout);
+        ASSERT_TRUE(WaitUntil([&]() { return ticks.count() >= 2; }, 5000));
+    }
+
+    TFrameInstallation *FFrame = nullptr;
+    TZRPanel *FPanel = nullptr;
+    TZRLoopDevice *FDevice = nullptr;
+    TRecordingPlayer *FPlayer = nullptr;
+};
+
+} // namespace
+
+TEST_F(RealTime, SwitchingOnShowsTheAlarmAndTheFaultInTheLogTheLoopGridAndTheZoneGrid)
+{
+    AlarmAndFaultOnThePanel();
+    const size_t shown = FPrompt.Dialogs().size();
+    SwitchOn();
+    ASSERT_EQ(DialogTexts(shown).size(), 1u);
+    EXPECT_EQ(FPrompt.Dialogs().back().Caption, "Information");
+    EXPECT_EQ(FPrompt.Dialogs().back().Text,
+              "Be sure to update the console to the latest panel configuration, \r\nbefore entering real-time mode");
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    EXPECT_TRUE(FFrame->tbtnRealTime()->isChecked());
+    EXPECT_TRUE(FFrame->pnlRealTimeUi()->isVisible());
+    EXPECT_TRUE(FFrame->pnlRealTimeLog()->isVisible());
+    EXPECT_FALSE(FFrame->tbtnAddSlave()->isEnabled());
+    EXPECT_FALSE(FFrame->tbtnDownloadAll()->isEnabled()) << "send all waits for real time to end";
+    EXPECT_FALSE(WorkspaceBusy());
+
+    // The log grid: newest first, each row in its class colour.
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(1));
+    auto *loopPage = qobject_cast<TFrameLoopPage *>(FFrame->frameShown());
+    ASSERT_NE(loopPage, nullptr);
+    TwoRefreshesAfterAPoll();
+    const TRealTimeLogModel &log = *FFrame->RealTimeLogModel();
+    ASSERT_EQ(log.Rows().size(), 2u);
+    EXPECT_EQ(log.Rows()[0].EventClass, 5);
+    EXPECT_EQ(log.Rows()[1].EventClass, 2);
+    EXPECT_EQ(log.RowColour(0), QColor(255, 255, 0)) << "a fault";
+    EXPECT_EQ(log.RowColour(1), QColor(255, 0, 0)) << "an alarm";
+    EXPECT_FALSE(log.Rows()[1].Cells[2].isEmpty()) << "the class is written";
+    QTableView *grid = FFrame->sgRealTimeLog();
+    const QImage painted = grid->viewport()->grab().toImage();
+    for (int row = 0; row < 2; ++row) {
+        const QRect cell = grid->visualRect(log.index(row, 3)).intersected(painted.rect());
+        int inColour = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                inColour += painted.pixelColor(x, y) == log.RowColour(row) ? 1 : 0;
+        EXPECT_GT(inColour, cell.width() * cell.height() / 2) << "row " << row << " is painted in its colour";
+    }
+
+    // The loop grid: the detector in fault.
+    ASSERT_NE(loopPage->gridModel()->CellOfAddress(1), nullptr);
+    EXPECT_EQ(loopPage->gridModel()->CellOfAddress(1)->background, QColor(Qt::yellow));
+
+    // The zone grid: zone 3 in alarm.
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(FPanel->TOTAL_PHISICAL_LOOPS_NUM() + 1));
+    auto *zonesPage = qobject_cast<TFrameZonePage *>(FFrame->frameShown());
+    ASSERT_NE(zonesPage, nullptr);
+    TwoRefreshesAfterAPoll();
+    EXPECT_TRUE(FPanel->Zone(2)->RtStatus().Status().Contains(E_RTSts_Type::rtsALARM));
+    QTableView *zones = zonesPage->sgGridView();
+    ASSERT_TRUE(zones->isVisible()) << "real time shows the zones as a grid";
+    QModelIndex cell;
+    for (int r = 0; r < zones->model()->rowCount() && !cell.isValid(); ++r)
+        for (int c = 0; c < zones->model()->columnCount(); ++c) {
+            const QModelIndex at = zones->model()->index(r, c);
+            if (at.data(TZonesGridModel::kZoneIndexRole).toInt() == 2 && at.data(TZonesGridModel::kZoneIndexRole).isValid())
+                cell = at;
+        }
+    ASSERT_TRUE(cell.isValid());
+    const QRect zoneRect = zones->visualRect(cell);
+    const QImage zoneImage = zones->viewport()->grab().toImage();
+    EXPECT_EQ(zoneImage.pixelColor(zoneRect.left() + 10, zoneRect.top() + 8), QColor(Qt::red));
+
+    // The remote panel lights the alarm and fault indicators.
+    TFrameRemoteUi *remote = FFrame->RemoteUi();
+    ASSERT_NE(remote, nullptr);
+    std::vector<int> images;
+    for (const SRtBoardItem &item : remote->StatusBoardItems(220))
+        if (item.kind == SRtBoardItem::Kind::Image20)
+            images.push_back(item.image);
+    ASSERT_GE(images.size(), 7u);
+    EXPECT_EQ(images[0], 64) << "alarm";
+    EXPECT_EQ(images[1], 63) << "delay to alarm stays unlit";
+    EXPECT_EQ(images[3], 62) << "fault";
+    EXPECT_EQ(FFrame->ConnectionImage() / 2, 33) << "the connection icon blinks 66 / 67";
+
+    // Switching off pauses the poller and hides the real-time panels.
+    QTest::mouseClick(FFrame->tbtnRealTime(), Qt::LeftButton);
+    EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsIDLING);
+    EXPECT_FALSE(FFrame->tbtnRealTime()->isChecked());
+    EXPECT_FALSE(FFrame->pnlRealTimeLog()->isVisible());
+    EXPECT_FALSE(FFrame->tmrRealTimeUpdate()->isActive());
+    EXPECT_EQ(FFrame->ConnectionImage(), 68);
+}
+
+TEST_F(RealTime, CancellingTheConfirmationAndASilentPanelLeaveThePollerIdle)
+{
+    struct Case {
+        const char *name;
+        bool silent;
+        int answer;
+    };
+    const Case cases[] = {{"cancelled", false, mrCancel}, {"silent panel", true, mrOk}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.silent)
+            FSim->SetStandingFault({sim::SimFault::Silence});
+        const size_t shown = FPrompt.Dialogs().size();
+        SwitchOn(c.answer);
+        EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsIDLING);
+        EXPECT_FALSE(FFrame->tbtnRealTime()->isChecked());
+        EXPECT_FALSE(FFrame->pnlRealTimeUi()->isVisible());
+        EXPECT_FALSE(WorkspaceBusy());
+        ASSERT_GT(FPrompt.Dialogs().size(), shown);
+        if (c.silent) {
+            EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtError) << "the check's error";
+        }
+        FSim->SetStandingFault({sim::SimFault::None});
+    }
+}
+
+TEST_F(RealTime, ASecondPanelIsRefusedWhileOneIsInRealTime)
+{
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+
+    // Another panel on a port of its own, in another installation.
+    auto other = std::make_unique<sim::SimulatedPanel>();
+    sim::InstallSimFullPanel(*other, *sim::FindSimModel(QStringLiteral("ZR687H")));
+    const QByteArray version = [&]() {
+        QByteArray v;
+        FSim->WithImage([&](sim::SSimPanelImage &image) { v = image.version; });
+        return v;
+    }();
+    other->WithImage([&](sim::SSimPanelImage &image) { image.version = version; });
+    const QString firstPty = FPty;
+    const QString otherPty = other->OpenPseudoTerminal();
+    ASSERT_FALSE(otherPty.isEmpty());
+    TCommunicationChannel::SetSerialPortLister([firstPty, otherPty]() {
+        std::vector<SSerialPortInfo> ports;
+        for (const QString &pty : {firstPty, otherPty}) {
+            SSerialPortInfo port;
+            port.portNumber = PortNumberForDevice(pty);
+            port.devicePath = pty;
+            port.description = QStringLiteral("pseudo-terminal");
+            ports.push_back(port);
+        }
+        return ports;
+    });
+    TFrameInstallation *second = NewInstallation(ManagedRow(Epanel_Variant::pvZR687H));
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, FFrame);
+    FPty = otherPty;
+    ASSERT_EQ(SetSerialLinkAndTest(second), 0);
+    FPty = firstPty;
+    ShortenPoll(*second->selPanel());
+    const size_t shown = FPrompt.Dialogs().size();
+    TypeInstallerCode();
+    QTest::mouseClick(second->tbtnRealTime(), Qt::LeftButton);
+    ASSERT_EQ(FPrompt.Dialogs().size(), shown + 1);
+    EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtWarning);
+    EXPECT_EQ(FPrompt.Dialogs().back().Text, "Maximum number of active real time connection already reached.");
+    EXPECT_FALSE(second->tbtnRealTime()->isChecked()) << "the button springs back";
+    EXPECT_EQ(second->selPanel()->RtPollerThread()->ThreadStatus(), tsIDLING);
+    EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+}
+
+TEST_F(RealTime, AKeypadCommandReachesThePanelWithTheCodeTyped)
+{
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    TFrameRemoteUi *remote = FFrame->RemoteUi();
+    ASSERT_NE(remote, nullptr);
+
+    // A command button shows the keypad; a sixth digit is ignored.
+    QTest::mouseClick(remote->CommandButton(4), Qt::LeftButton);
+    EXPECT_TRUE(remote->pnlKeypad()->isVisible());
+    EXPECT_FALSE(remote->pbxRtStatus()->isVisible());
+    EXPECT_FALSE(remote->CommandButton(1)->isEnabled());
+    for (QChar digit : QStringLiteral("583147"))
+        QTest::mouseClick(remote->DigitButton(digit.digitValue()), Qt::LeftButton);
+    EXPECT_EQ(remote->ePwd()->text(), "58314");
+    QTest::mouseClick(remote->btnOK(), Qt::LeftButton);
+
+    std::vector<QByteArray> commands;
+    FSim->WithImage([&](sim::SSimPanelImage &image) { commands = image.full.keypadCommands; });
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(uint8_t(commands[0].at(0)), 4) << "panel reset";
+    EXPECT_EQ(commands[0].mid(1), "58314");
+    EXPECT_TRUE(remote->pbxRtStatus()->isVisible()) << "back to the board";
+    EXPECT_EQ(remote->rtCmdActive(), 0);
+    EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING) << "the poller goes on";
+    EXPECT_FALSE(WorkspaceBusy());
+
+    // A wrong code: the panel's refusal is shown; OK with no code and ESC send nothing.
+    const size_t shown = FPrompt.Dialogs().size();
+    QTest::mouseClick(remote->CommandButton(1), Qt::LeftButton);
+    for (QChar digit : QStringLiteral("11111"))
+        QTest::mouseClick(remote->DigitButton(digit.digitValue()), Qt::LeftButton);
+    QTest::mouseClick(remote->btnOK(), Qt::LeftButton);
+    ASSERT_EQ(FPrompt.Dialogs().size(), shown + 1);
+    EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtError);
+    QTest::mouseClick(remote->CommandButton(2), Qt::LeftButton);
+    QTest::mouseClick(remote->btnOK(), Qt::LeftButton);
+    QTest::mouseClick(remote->CommandButton(3), Qt::LeftButton);
+    QTest::mouseClick(remote->DigitButton(5), Qt::LeftButton);
+    QTest::mouseClick(remote->btnESC(), Qt::LeftButton);
+    FSim->WithImage([&](sim::SSimPanelImage &image) { commands = image.full.keypadCommands; });
+    EXPECT_EQ(commands.size(), 1u);
+    EXPECT_TRUE(remote->CommandButton(5)->isEnabled());
+    EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+}
+
+TEST_F(RealTime, EnablingAndDisablingADeviceReachesThePanelWithTheCodeTyped)
+{
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(1));
+    auto *page = qobject_cast<TFrameLoopPage *>(FFrame->frameShown());
+    ASSERT_NE(page, nullptr);
+    page->sgGridViewSelectCell(0, 0);
+    ASSERT_EQ(page->SelectedSlots(), std::vector<int>{0});
+
+    struct Case {
+        bool enable;
+        const char *caption;
+        uint8_t action;
+    };
+    const Case cases[] = {{false, "Disable Device: Enter L2 Password", 0}, {true, "Enable Device: Enter L2 Password", 1}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.caption);
+        page->pumRtGrid()->popup(QPoint(0, 0));
+        QAction *action = c.enable ? page->EnableDevice1() : page->DisableDevice1();
+        EXPECT_TRUE(action->isEnabled());
+        page->pumRtGrid()->hide();
+        const size_t keypads = FPrompt.Keypads().size();
+        FPrompt.QueueKeypadAnswer({mrOk, QStringLiteral("58314"), -1});
+        action->trigger();
+        ASSERT_EQ(FPrompt.Keypads().size(), keypads + 1);
+        EXPECT_EQ(FPrompt.Keypads().back().Caption, c.caption);
+        EXPECT_EQ(FPrompt.Keypads().back().PasswordLength, 5);
+        std::vector<QByteArray> actions;
+        FSim->WithImage([&](sim::SSimPanelImage &image) { actions = image.full.rtActions; });
+        ASSERT_EQ(actions.size(), i + 1);
+        EXPECT_EQ(actions.back().mid(1, 5), "58314");
+        EXPECT_EQ(actions.back().right(3), QByteArray::fromHex("0101FF")) << "logic loop 1, address 1, the device";
+        EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+        EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
+    }
+    // A cancelled keypad sends nothing.
+    FPrompt.QueueKeypadAnswer({mrCancel, QString(), -1});
+    page->DisableDevice1()->trigger();
+    std::vector<QByteArray> actions;
+    FSim->WithImage([&](sim::SSimPanelImage &image) { actions = image.full.rtActions; });
+    EXPECT_EQ(actions.size(), 2u);
+    EXPECT_FALSE(WorkspaceBusy());
+}
+
+TEST_F(RealTime, UserModePlaysTheAlarmSoundOverTheFaultAndTheFaultSoundOnceTheAlarmClears)
+{
+    QTemporaryDir sounds;
+    auto *installation = dynamic_cast<TZRInstallation *>(FFrame->linkedInstallation());
+    ASSERT_NE(installation, nullptr);
+    SuserModeSounds &files = installation->RtData().UserModeSettings.Sounds;
+    for (QString *file : {&files.ConnectionLost, &files.Alarm, &files.PreAlarm, &files.Warning, &files.Fault}) {
+        *file = sounds.filePath(QString::number(quintptr(file)) + QStringLiteral(".wav"));
+        QFile f(*file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    installation->SetWorkingMode(EWorkingMode::wmUSER_MODE);
+    FFrame->SetWorkingMode(EWorkingMode::wmUSER_MODE);
+    FFrame->CaricaLingua();
+    FFrame->ComputeVisibility();
+    AlarmAndFaultOnThePanel();
+    const size_t shown = FPrompt.Dialogs().size();
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    EXPECT_EQ(FPrompt.Dialogs().size(), shown + 1) << "every sound file is there: no warning";
+
+    TwoRefreshesAfterAPoll();
+    ASSERT_EQ(FPlayer->Started, std::vector<QString>{files.Alarm}) << "only the alarm sound";
+    EXPECT_EQ(FFrame->UserModePlayingSound(), E_RTSts_Type::rtsALARM);
+
+    // The alarm clears while its sound plays: the fault sound follows.
+    FSim->WithImage([](sim::SSimPanelImage &image) { image.panelStatus = QByteArray::fromHex("2000"); });
+    TwoRefreshesAfterAPoll();
+    ASSERT_EQ(FPlayer->Started, (std::vector<QString>{files.Alarm, files.Fault}));
+    EXPECT_EQ(FFrame->UserModePlayingSound(), E_RTSts_Type::rtsFAULT);
+
+    // When the fault sound ends, the lasting fault starts it again.
+    FPlayer->End();
+    EXPECT_EQ(FFrame->UserModePlayingSound(), E_RTSts_Type::rtsNOT_SCANNED);
+    QSignalSpy ticks(FFrame->tmrRealTimeUpdate(), &QTimer::timeout);
+    ASSERT_TRUE(WaitUntil([&]() { return ticks.count() >= 2; }));
+    EXPECT_EQ(FPlayer->Started.size(), 3u);
+
+    // Sounds switched off stop the one playing on the next tick.
+    QTest::mouseClick(FFrame->tbtnSnds(), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&]() { return !FPlayer->Playing(); }));
+    EXPECT_EQ(FFrame->UserModePlayingSound(), E_RTSts_Type::rtsNOT_SCANNED);
+    QTest::mouseClick(FFrame->tbtnSnds(), Qt::LeftButton);
+
+    // A machine without an audio device: the notice in the progress panel, real time goes on.
+    FPlayer->FFailStart = true;
+    FPlayer->End();
+    ASSERT_TRUE(WaitUntil([&]() { return FFrame->gPnlProgress()->isVisible(); }));
+    EXPECT_EQ(FFrame->lblProgressInfo1()->text(), "Unable to play sound");
+    EXPECT_EQ(FFrame->lblProgressInfo2()->text(), "Please ensure to have speakers connected");
+    EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+}
+
+TEST_F(RealTime, UserModeWarnsOfAMissingSoundFileAndStaysInRealTime)
+{
+    auto *installation = dynamic_cast<TZRInstallation *>(FFrame->linkedInstallation());
+    ASSERT_NE(installation, nullptr);
+    installation->RtData().UserModeSettings.Sounds.Warning = QStringLiteral("/nonexistent/Warning.wav");
+    FFrame->SetWorkingMode(EWorkingMode::wmUSER_MODE);
+    const size_t shown = FPrompt.Dialogs().size();
+    SwitchOn();
+    ASSERT_EQ(FPrompt.Dialogs().size(), shown + 2);
+    EXPECT_EQ(FPrompt.Dialogs().back().Text,
+              "At least one User Mode audio file is missing.\r\nCheck the audio files in User Mode Page.");
+    EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+}
+
+TEST_F(RealTime, APollerThatDiedIsMadeAnewWhenRealTimeIsSwitchedOn)
+{
+    TPollingThread *dead = FPanel->RtPollerThread();
+    ASSERT_TRUE(dead->SetCommand(tcSTOP));
+    ASSERT_EQ(dead->ThreadStatus(), tsDEAD);
+    EXPECT_EQ(FFrame->ConnectionImage(), 69);
+    AlarmAndFaultOnThePanel();
+    const size_t shown = FPrompt.Dialogs().size();
+    SwitchOn();
+    EXPECT_EQ(FPrompt.Dialogs().size(), shown + 1) << "the confirmation only, no exception box";
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    EXPECT_EQ(FPanel->RtPollerThread()->PollPeriod_ms(), kPoll_ms) << "the new poller keeps the period";
+    EXPECT_TRUE(FFrame->tbtnRealTime()->isChecked());
+    TwoRefreshesAfterAPoll();
+    EXPECT_EQ(FFrame->RealTimeLogModel()->Rows().size(), 2u) << "the new poller polls the panel";
+}
+
+TEST_F(RealTime, SwitchingOffFreesEveryGraphWindow)
+{
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    std::vector<QPointer<QWidget>> windows;
+    for (int i = 0; i < TGraphWindowRegistry::kMaxWindows; ++i) {
+        windows.emplace_back(new QWidget);
+        windows.back()->show();
+        ASSERT_TRUE(TGraphWindowRegistry::Program().Register(windows.back()));
+        ASSERT_TRUE(FFrame->RealTimeGraphs().Register(windows.back()));
+    }
+    EXPECT_FALSE(TGraphWindowRegistry::Program().CanOpen()) << "four windows in the whole program";
+    // A fifth window, graph or details, is refused before it is made, with the information.
+    for (bool graph : {true, false}) {
+        const size_t shown = FPrompt.Dialogs().size();
+        EXPECT_FALSE(FFrame->CheckRtWindowLimit(graph));
+        ASSERT_EQ(FPrompt.Dialogs().size(), shown + 1);
+        EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtInformation);
+        EXPECT_EQ(FPrompt.Dialogs().back().Text,
+                  "Max Number of active graphs reached.\r\nClose a graph to open another one.");
+    }
+    FFrame->CloseRtGraph(windows[0]);
+    EXPECT_EQ(FFrame->RealTimeGraphs().Count(), 3);
+    delete windows[0].data();
+    EXPECT_TRUE(TGraphWindowRegistry::Program().CanOpen());
+    EXPECT_TRUE(FFrame->CheckRtWindowLimit(true)) << "a window closed leaves room for another";
+
+    QTest::mouseClick(FFrame->tbtnRealTime(), Qt::LeftButton);
+    EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsIDLING);
+    EXPECT_EQ(FFrame->RealTimeGraphs().Count(), 0);
+    EXPECT_EQ(TGraphWindowRegistry::Program().Count(), 0);
+    for (const QPointer<QWidget> &window : windows)
+        EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(RealTime, ALostLinkShowsConnectionLostAndPlaysItsSoundInUserMode)
+{
+    auto *installation = dynamic_cast<TZRInstallation *>(FFrame->linkedInstallation());
+    ASSERT_NE(installation, nullptr);
+    QTemporaryDir sounds;
+    SuserModeSounds &files = installation->RtData().UserModeSettings.Sounds;
+    files.ConnectionLost = sounds.filePath(QStringLiteral("lost.wav"));
+    {
+        QFile f(files.ConnectionLost);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    FFrame->SetWorkingMode(EWorkingMode::wmUSER_MODE);
+    FPrompt.QueueDialogAnswer(mrOk); // the warning of the other sound files missing
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    TwoRefreshesAfterAPoll();
+    TFrameRemoteUi *remote = FFrame->RemoteUi();
+    ASSERT_NE(remote, nullptr);
+    auto lostShown = [&]() {
+        for (const SRtBoardItem &item : remote->StatusBoardItems(220))
+            if (item.kind == SRtBoardItem::Kind::Text && item.text == "Connection Lost")
+                return item.colour == QColor(Qt::red) && item.box.top() == 120;
+        return false;
+    };
+    EXPECT_FALSE(lostShown());
+
+    // The panel answers the status read with its error reply from now on.
+    FSim->SetStandingFault({sim::SimFault::ErrorReply});
+    ASSERT_TRUE(WaitUntil([&]() { return FPanel->RtPollerThread()->PollingErrorCode() != 0; }, 20000));
+    QSignalSpy ticks(FFrame->tmrRealTimeUpdate(), &QTimer::timeout);
+    ASSERT_TRUE(WaitUntil([&]() { return ticks.count() >= 2; }));
+    EXPECT_TRUE(lostShown()) << "in red under the left column";
+    EXPECT_EQ(FFrame->ConnectionImage(), 40);
+    ASSERT_FALSE(FPlayer->Started.empty());
+    EXPECT_EQ(FPlayer->Started.back(), files.ConnectionLost);
+    EXPECT_EQ(FFrame->UserModePlayingSound(), E_RTSts_Type::rtsUNKNOWN);
+    FSim->SetStandingFault({sim::SimFault::None});
+}
