@@ -5,7 +5,7 @@
 // over a pseudo-terminal the computer lists as a serial port or over TCP through its IP board,
 // and the program's file dialog answered with a file name.
 
-#include "app/app_test_support.h"
+#include "tests/app/app_test_support.h"
 #include "app/framework/new_panel_dialog.h"
 
 #include "family/zr_configuration.h"
