@@ -5,6 +5,7 @@
 #include "app/installation_frame.h"
 #include "app/main_window.h"
 #include "app/screenshots/screenshot_registry.h"
+#include "app/screenshots/shot_support.h"
 
 #include "pages/panel/ip_page.h"
 #include "pages/panel/pstn_page.h"
@@ -29,16 +30,6 @@ using namespace zrc;
 
 namespace {
 
-bool OpenNode(TFrameInstallation *frame, EswPage_Type kind)
-{
-    for (QTreeWidgetItemIterator it(frame->tvPanel()); *it; ++it)
-        if (frame->PageOfNode((*it)->data(0, TFrameInstallation::kAbsoluteIndexRole).toInt()).first == kind) {
-            frame->SelectNode(*it);
-            return true;
-        }
-    return false;
-}
-
 void SelectRows(QTreeWidget *list, std::initializer_list<int> entries)
 {
     for (QTreeWidgetItemIterator it(list); *it; ++it) {
@@ -52,10 +43,7 @@ void SelectRows(QTreeWidget *list, std::initializer_list<int> entries)
 
 ZRC_SCREENSHOTS(communicators)
 {
-    const TZRPanelConfigurationElement *zr687 = nullptr;
-    for (const auto &item : ManagedConfigurations().Items())
-        if (item->PanelVariant() == Epanel_Variant::pvZR687H)
-            zr687 = item.get();
+    const TZRPanelConfigurationElement *zr687 = LastConfigurationRow(Epanel_Variant::pvZR687H);
     if (!zr687)
         return;
     TfrmMain window(*shots.core);
@@ -103,7 +91,7 @@ ZRC_SCREENSHOTS(communicators)
     pstn->VoiceMessage(1)->wavData = PanelVoiceWav(ConvertToPanelVoice(tone, -1));
     window.show();
 
-    if (OpenNode(frame, EswPage_Type::ptPSTN)) {
+    if (OpenPageNode(*frame, EswPage_Type::ptPSTN)) {
         if (auto *page = qobject_cast<TFramePSTNPage *>(frame->frameShown())) {
             page->pcTabPages()->setCurrentIndex(TFramePSTNPage::tabOptions);
             shots.saveShown(window, QStringLiteral("pstn-page-options"));
@@ -118,7 +106,7 @@ ZRC_SCREENSHOTS(communicators)
             shots.saveShown(window, QStringLiteral("pstn-page-voice-messages"));
         }
     }
-    if (OpenNode(frame, EswPage_Type::ptIP)) {
+    if (OpenPageNode(*frame, EswPage_Type::ptIP)) {
         if (auto *page = qobject_cast<TFrameIpPage *>(frame->frameShown())) {
             page->pcTabPages()->setCurrentIndex(TFrameIpPage::tabOptions);
             shots.saveShown(window, QStringLiteral("ip-page-options"));

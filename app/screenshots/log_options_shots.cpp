@@ -2,6 +2,7 @@
 // a ZR687 master whose log holds a few hundred events, then a ZR652-L's sounder defaults.
 
 #include "app/screenshots/screenshot_registry.h"
+#include "app/screenshots/shot_support.h"
 
 #include "app/installation_frame.h"
 #include "app/main_window.h"
@@ -51,23 +52,11 @@ void FillLog(TZRPanel &panel)
     }
 }
 
-void Open(TFrameInstallation &frame, EswPage_Type kind)
-{
-    for (QTreeWidgetItemIterator it(frame.tvPanel()); *it; ++it)
-        if (frame.PageOfNode((*it)->data(0, TFrameInstallation::kAbsoluteIndexRole).toInt()).first == kind) {
-            frame.SelectNode(*it);
-            return;
-        }
-}
-
 } // namespace
 
 ZRC_SCREENSHOTS(log_options)
 {
-    const TZRPanelConfigurationElement *zr687 = nullptr;
-    for (const auto &item : ManagedConfigurations().Items())
-        if (item->PanelVariant() == Epanel_Variant::pvZR687H)
-            zr687 = item.get();
+    const TZRPanelConfigurationElement *zr687 = LastConfigurationRow(Epanel_Variant::pvZR687H);
     if (!zr687)
         return;
     TfrmMain window(*shots.core);
@@ -81,7 +70,7 @@ ZRC_SCREENSHOTS(log_options)
     TZRPanel *panel = installation->GetPanel(EpanelNet_Type::pntMASTER);
     FillLog(*panel);
 
-    Open(*frame, EswPage_Type::ptLOG);
+    OpenPageNode(*frame, EswPage_Type::ptLOG);
     shots.save(window, QStringLiteral("60-log-page"));
     if (auto *log = qobject_cast<TFrameLogPage *>(frame->frameShown())) {
         window.show();
@@ -91,7 +80,7 @@ ZRC_SCREENSHOTS(log_options)
         window.hide();
     }
 
-    Open(*frame, EswPage_Type::ptOPTIONS);
+    OpenPageNode(*frame, EswPage_Type::ptOPTIONS);
     if (auto *options = qobject_cast<TFrameOpzioniGeneraliPage *>(frame->frameShown())) {
         const char *names[] = {"62-general-options-general",       "63-general-options-users",
                                "64-general-options-communicators", "65-general-options-network",

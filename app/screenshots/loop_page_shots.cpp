@@ -4,6 +4,7 @@
 #include "app/installation_frame.h"
 #include "app/main_window.h"
 #include "app/screenshots/screenshot_registry.h"
+#include "app/screenshots/shot_support.h"
 
 #include "pages/loop/add_device_dialog.h"
 #include "pages/loop/loop_page.h"
@@ -65,10 +66,7 @@ void FillFirstRun(TZRPanel &panel, TZRLogicLoop &loop)
 
 ZRC_SCREENSHOTS(loop_page)
 {
-    const TZRPanelConfigurationElement *zr687 = nullptr;
-    for (const auto &item : ManagedConfigurations().Items())
-        if (item->PanelVariant() == Epanel_Variant::pvZR687H)
-            zr687 = item.get();
+    const TZRPanelConfigurationElement *zr687 = LastConfigurationRow(Epanel_Variant::pvZR687H);
     if (!zr687)
         return;
     TfrmMain window(*shots.core);

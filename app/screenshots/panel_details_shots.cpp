@@ -1,4 +1,5 @@
 #include "app/screenshots/screenshot_registry.h"
+#include "app/screenshots/shot_support.h"
 
 #include "app/installation_frame.h"
 #include "app/main_window.h"
@@ -22,10 +23,7 @@ using namespace zrc;
 // identity and firmware, the link set to TCP/IP and the account.
 ZRC_SCREENSHOTS(panel_details)
 {
-    const TZRPanelConfigurationElement *zr687 = nullptr;
-    for (const auto &item : ManagedConfigurations().Items())
-        if (item->PanelVariant() == Epanel_Variant::pvZR687H)
-            zr687 = item.get();
+    const TZRPanelConfigurationElement *zr687 = LastConfigurationRow(Epanel_Variant::pvZR687H);
     if (!zr687)
         return;
     TfrmMain window(*shots.core);

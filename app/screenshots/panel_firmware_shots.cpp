@@ -1,4 +1,5 @@
 #include "app/screenshots/screenshot_registry.h"
+#include "app/screenshots/shot_support.h"
 
 #include "app/installation_frame.h"
 #include "app/main_window.h"
@@ -51,10 +52,7 @@ SFirmwarePackageEntry Entry(uint16_t productCode, uint8_t id, std::array<uint8_t
 // that changes the firmware version of its configuration.
 ZRC_SCREENSHOTS(panel_firmware)
 {
-    const TZRPanelConfigurationElement *zr687 = nullptr;
-    for (const auto &item : ManagedConfigurations().Items())
-        if (item->PanelVariant() == Epanel_Variant::pvZR687H)
-            zr687 = item.get();
+    const TZRPanelConfigurationElement *zr687 = LastConfigurationRow(Epanel_Variant::pvZR687H);
     if (!zr687)
         return;
     TfrmMain window(*shots.core);

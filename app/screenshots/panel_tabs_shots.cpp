@@ -3,6 +3,7 @@
 #include "app/installation_frame.h"
 #include "app/main_window.h"
 #include "app/screenshots/screenshot_registry.h"
+#include "app/screenshots/shot_support.h"
 
 #include "family/application_core.h"
 #include "family/zr_configuration.h"
@@ -17,10 +18,7 @@ using namespace zrc;
 
 ZRC_SCREENSHOTS(panel_tabs)
 {
-    const TZRPanelConfigurationElement *zr687 = nullptr;
-    for (const auto &item : ManagedConfigurations().Items())
-        if (item->PanelVariant() == Epanel_Variant::pvZR687H)
-            zr687 = item.get();
+    const TZRPanelConfigurationElement *zr687 = LastConfigurationRow(Epanel_Variant::pvZR687H);
     if (!zr687)
         return;
     TfrmMain window(*shots.core);

@@ -1,4 +1,5 @@
 #include "app/screenshots/screenshot_registry.h"
+#include "app/screenshots/shot_support.h"
 
 #include "app/app_text.h"
 #include "app/installation_frame.h"
@@ -87,10 +88,7 @@ void SaveSheets(const SScreenshotContext &shots, const TReportPreview &preview, 
 ZRC_SCREENSHOTS(utilities)
 {
     TZRCCore &core = *shots.core;
-    const TZRPanelConfigurationElement *row = nullptr;
-    for (const auto &item : ManagedConfigurations().Items())
-        if (item->PanelVariant() == Epanel_Variant::pvZR652H)
-            row = item.get();
+    const TZRPanelConfigurationElement *row = LastConfigurationRow(Epanel_Variant::pvZR652H);
     if (!row)
         return;
     TfrmMain window(core);

@@ -6,13 +6,13 @@
 #include "app/installation_frame.h"
 #include "app/installation_services.h"
 #include "pages/page_factory.h"
+#include "pages/page_link.h"
 
 #include "family/application_core.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_out_channel.h"
 #include "family/zr_panel.h"
 
-#include "platform/link/polling_thread.h"
 #include "platform/user_prompt.h"
 #include "platform/xml_clipboard.h"
 
@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <functional>
 
 namespace zrc {
 
@@ -52,6 +53,40 @@ struct SOutcome
     enum TStage { Done, PanelCheck, Transfer } stage = Done;
     EmmErrorCode code = mmeNONE;
 };
+
+// Moves the outputs of outSlots over the link on the worker, one at a time once the panel on
+// the link is checked; move(slot, last, code) reads or writes one output.
+SOutcome MoveOutputs(TFrameInstallation *frame, TZRMessageManager *mm, const std::vector<int> &outSlots,
+                     const QString &operation, const std::function<bool(int, bool, EmmErrorCode &)> &move)
+{
+    SOutcome outcome;
+    frame->RunOnLinkWorker([&]() {
+        frame->PostIncrementPb(1, CaricaStringa("Verifying Connected Panel"));
+        EmmErrorCode code = mmeNONE;
+        if (!mm->CheckPanelAndVersion(code)) {
+            outcome = {SOutcome::PanelCheck, code};
+            return;
+        }
+        frame->PostIncrementPb(0, operation);
+        for (size_t i = 0; i < outSlots.size(); ++i) {
+            frame->PostIncrementPb(1, QString(),
+                                   CaricaStringa("Output") + QStringLiteral(" #") + QString::number(outSlots[i]));
+            if (!move(outSlots[i], i + 1 == outSlots.size(), code)) {
+                outcome = {SOutcome::Transfer, code};
+                return;
+            }
+        }
+    });
+    return outcome;
+}
+
+void ShowOutcome(const TZRMessageManager *mm, const TZRPanel *panel, const SOutcome &outcome)
+{
+    if (outcome.stage == SOutcome::PanelCheck)
+        ShowPanelCheckError(mm, panel, outcome.code);
+    else if (outcome.stage == SOutcome::Transfer)
+        mm->ShowErrorMessageDialog(outcome.code, panel, halvec::mtError);
+}
 
 } // namespace
 
@@ -122,8 +157,7 @@ void TFrameUscite::LinkPanel(TZRPanel *PnlTolink)
 
 bool TFrameUscite::PollerRunning() const
 {
-    const TZRPanel *panel = linkedPanel();
-    return panel && panel->RtPollerThread() && panel->RtPollerThread()->ThreadStatus() == halvec::tsRUNNING;
+    return PanelPollerRunning(linkedPanel());
 }
 
 void TFrameUscite::ComputeVisibility()
@@ -506,32 +540,13 @@ void TFrameUscite::ReadOutputs(bool selection)
         if (!outSlots.empty()) {
             FFrame->ResetPb(static_cast<int>(outSlots.size()) + 1);
             FFrame->ShowPb();
-            SOutcome outcome;
             TZRMessageManager *mm = panel->MessageMngr();
-            TFrameInstallation *frame = FFrame;
-            frame->RunOnLinkWorker([&]() {
-                frame->PostIncrementPb(1, CaricaStringa("Verifying Connected Panel"));
-                EmmErrorCode code = mmeNONE;
-                if (!mm->CheckPanelAndVersion(code)) {
-                    outcome = {SOutcome::PanelCheck, code};
-                    return;
-                }
-                frame->PostIncrementPb(0, CaricaStringa("Reading From Panel"));
-                for (size_t i = 0; i < outSlots.size(); ++i) {
-                    frame->PostIncrementPb(1, QString(),
-                                           CaricaStringa("Output") + QStringLiteral(" #") + QString::number(outSlots[i]));
-                    if (!mm->ReadUscita(static_cast<uint8_t>(outSlots[i]), code, i + 1 == outSlots.size())) {
-                        outcome = {SOutcome::Transfer, code};
-                        return;
-                    }
-                }
-            });
-            if (outcome.stage == SOutcome::PanelCheck)
-                mm->ShowErrorMessageDialog(outcome.code, panel,
-                                           outcome.code == mmeCommunication_Aborted ? halvec::mtInformation
-                                                                                    : halvec::mtError);
-            else if (outcome.stage == SOutcome::Transfer)
-                mm->ShowErrorMessageDialog(outcome.code, panel, halvec::mtError);
+            const SOutcome outcome =
+                MoveOutputs(FFrame, mm, outSlots, CaricaStringa("Reading From Panel"),
+                            [mm](int slot, bool last, EmmErrorCode &code) {
+                                return mm->ReadUscita(static_cast<uint8_t>(slot), code, last);
+                            });
+            ShowOutcome(mm, panel, outcome);
         }
     } catch (const std::exception &error) {
         ShowExceptionReport(error, QStringLiteral("TFrameUscite.tbtn5UploadClick"), true);
@@ -563,33 +578,13 @@ void TFrameUscite::SendOutputs(bool all)
             FormToData();
             ClearOutputSelection();
             QCoreApplication::processEvents();
-            SOutcome outcome;
             TZRMessageManager *mm = panel->MessageMngr();
-            TFrameInstallation *frame = FFrame;
-            frame->RunOnLinkWorker([&]() {
-                frame->PostIncrementPb(1, CaricaStringa("Verifying Connected Panel"));
-                EmmErrorCode code = mmeNONE;
-                if (!mm->CheckPanelAndVersion(code)) {
-                    outcome = {SOutcome::PanelCheck, code};
-                    return;
-                }
-                frame->PostIncrementPb(0, CaricaStringa("Writing To Panel"));
-                for (size_t i = 0; i < outSlots.size(); ++i) {
-                    const bool last = i + 1 == outSlots.size();
-                    frame->PostIncrementPb(1, QString(),
-                                           CaricaStringa("Output") + QStringLiteral(" #") + QString::number(outSlots[i]));
-                    if (!mm->WriteUscita(static_cast<uint16_t>(outSlots[i]), code, last, false, last)) {
-                        outcome = {SOutcome::Transfer, code};
-                        return;
-                    }
-                }
-            });
-            if (outcome.stage == SOutcome::PanelCheck)
-                mm->ShowErrorMessageDialog(outcome.code, panel,
-                                           outcome.code == mmeCommunication_Aborted ? halvec::mtInformation
-                                                                                    : halvec::mtError);
-            else if (outcome.stage == SOutcome::Transfer)
-                mm->ShowErrorMessageDialog(outcome.code, panel, halvec::mtError);
+            const SOutcome outcome =
+                MoveOutputs(FFrame, mm, outSlots, CaricaStringa("Writing To Panel"),
+                            [mm](int slot, bool last, EmmErrorCode &code) {
+                                return mm->WriteUscita(static_cast<uint16_t>(slot), code, last, false, last);
+                            });
+            ShowOutcome(mm, panel, outcome);
         }
     } catch (const std::exception &error) {
         ShowExceptionReport(error, QStringLiteral("TFrameUscite.tbtn6DownloadClick"), true);

@@ -1,6 +1,7 @@
 #include "pages/loop/zone_editor.h"
 
 #include "pages/loop/zones_page.h"
+#include "pages/page_controls.h"
 #include "pages/panel/event_frames.h"
 
 #include "app/app_text.h"
@@ -47,20 +48,6 @@ QCheckBox *NewBox(QWidget *parent, const char *name)
             box->setTristate(false);
     });
     return box;
-}
-
-QGroupBox *NewGroup(QWidget *parent, const char *name)
-{
-    auto *group = new QGroupBox(parent);
-    group->setObjectName(QString::fromLatin1(name));
-    return group;
-}
-
-QLabel *NewLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    return label;
 }
 
 bool MainAtLeast(const TZRPanel &panel, const char *version)
@@ -111,10 +98,10 @@ TFrameZona::TFrameZona(QWidget *parent) : TFrameSelectedObject(parent)
     column->setContentsMargins(4, 4, 4, 4);
     column->setSpacing(4);
 
-    FgbGeneral = NewGroup(body, "gbGeneral");
+    FgbGeneral = NewNamedControl<QGroupBox>(body, "gbGeneral");
     auto *general = new QGridLayout(FgbGeneral);
     FchkEnabled = NewBox(FgbGeneral, "chkEnabled");
-    FlblName = NewLabel(FgbGeneral, "lblName");
+    FlblName = NewNamedControl<QLabel>(FgbGeneral, "lblName");
     FeName = new QLineEdit(FgbGeneral);
     FeName->setObjectName(QStringLiteral("eName"));
     FeName->setMaxLength(kNameLength);
@@ -124,12 +111,12 @@ TFrameZona::TFrameZona(QWidget *parent) : TFrameSelectedObject(parent)
     general->addWidget(FeName, 1, 1);
     column->addWidget(FgbGeneral);
 
-    FgbOptions = NewGroup(body, "gbOptions");
+    FgbOptions = NewNamedControl<QGroupBox>(body, "gbOptions");
     auto *options = new QVBoxLayout(FgbOptions);
-    FgbWalkTest = NewGroup(FgbOptions, "gbWalkTest");
+    FgbWalkTest = NewNamedControl<QGroupBox>(FgbOptions, "gbWalkTest");
     auto *walk = new QGridLayout(FgbWalkTest);
     FchkWalkTest = NewBox(FgbWalkTest, "chkWalkTest");
-    FlblWalkTestMode = NewLabel(FgbWalkTest, "lblWalkTestMode");
+    FlblWalkTestMode = NewNamedControl<QLabel>(FgbWalkTest, "lblWalkTestMode");
     FcmbWalkTestMode = new QComboBox(FgbWalkTest);
     FcmbWalkTestMode->setObjectName(QStringLiteral("cmbWalkTestMode"));
     FchkSoundersOn = NewBox(FgbWalkTest, "chkSoundersOn");
@@ -140,16 +127,16 @@ TFrameZona::TFrameZona(QWidget *parent) : TFrameSelectedObject(parent)
     walk->setColumnStretch(1, 1);
     options->addWidget(FgbWalkTest);
 
-    FgbPrealarm = NewGroup(FgbOptions, "gbPrealarm");
+    FgbPrealarm = NewNamedControl<QGroupBox>(FgbOptions, "gbPrealarm");
     auto *prealarm = new QGridLayout(FgbPrealarm);
     FchkPrealarm = NewBox(FgbPrealarm, "chkPrealarm");
-    FlblPrealarmDuration = NewLabel(FgbPrealarm, "lblPrealarmDuration");
+    FlblPrealarmDuration = NewNamedControl<QLabel>(FgbPrealarm, "lblPrealarmDuration");
     FsePrealarmDuration = new THspinEdit(FgbPrealarm);
     FsePrealarmDuration->setObjectName(QStringLiteral("sePrealarmDuration"));
     FsePrealarmDuration->SetIncrement(1);
     FsePrealarmDuration->SetFormat(QStringLiteral("0"));
     FsePrealarmDuration->setFixedWidth(70);
-    FlblPreADurMu = NewLabel(FgbPrealarm, "lblPreADurMu");
+    FlblPreADurMu = NewNamedControl<QLabel>(FgbPrealarm, "lblPreADurMu");
     FchkDoubleAlarm = NewBox(FgbPrealarm, "chkDoubleAlarm");
     prealarm->addWidget(FchkPrealarm, 0, 0, 1, 3);
     prealarm->addWidget(FlblPrealarmDuration, 1, 0);
@@ -159,7 +146,7 @@ TFrameZona::TFrameZona(QWidget *parent) : TFrameSelectedObject(parent)
     prealarm->setColumnStretch(2, 1);
     options->addWidget(FgbPrealarm);
 
-    FgbOther = NewGroup(FgbOptions, "gbOther");
+    FgbOther = NewNamedControl<QGroupBox>(FgbOptions, "gbOther");
     auto *other = new QVBoxLayout(FgbOther);
     FchkDetectorsWarning = NewBox(FgbOther, "chkDetectorsWarning");
     FchkDriftCompensation = NewBox(FgbOther, "chkDriftCompensation");
@@ -169,21 +156,21 @@ TFrameZona::TFrameZona(QWidget *parent) : TFrameSelectedObject(parent)
     options->addWidget(FgbOther);
     column->addWidget(FgbOptions);
 
-    FgbCommunicators = NewGroup(body, "gbCommunicators");
+    FgbCommunicators = NewNamedControl<QGroupBox>(body, "gbCommunicators");
     auto *communicators = new QVBoxLayout(FgbCommunicators);
-    FgbPSTN = NewGroup(FgbCommunicators, "gbPSTN");
+    FgbPSTN = NewNamedControl<QGroupBox>(FgbCommunicators, "gbPSTN");
     auto *pstn = new QVBoxLayout(FgbPSTN);
     pstn->setContentsMargins(2, 2, 2, 2);
     FPstnEvent = new TFramePstnEvent(FgbPSTN);
     FPstnEvent->SetParentFrame(this);
     pstn->addWidget(FPstnEvent);
-    FgbIP = NewGroup(FgbCommunicators, "gbIP");
+    FgbIP = NewNamedControl<QGroupBox>(FgbCommunicators, "gbIP");
     auto *ip = new QVBoxLayout(FgbIP);
     ip->setContentsMargins(2, 2, 2, 2);
     FIpEvent = new TFrameIpEvent(FgbIP);
     FIpEvent->SetParentFrame(this);
     ip->addWidget(FIpEvent);
-    FgbGSM = NewGroup(FgbCommunicators, "gbGSM");
+    FgbGSM = NewNamedControl<QGroupBox>(FgbCommunicators, "gbGSM");
     communicators->addWidget(FgbPSTN);
     communicators->addWidget(FgbIP);
     communicators->addWidget(FgbGSM);

@@ -1,6 +1,8 @@
 #include "pages/panel/clock_page.h"
 
+#include "pages/page_controls.h"
 #include "pages/page_factory.h"
+#include "pages/page_link.h"
 
 #include "app/app_text.h"
 #include "app/framework/exception_report.h"
@@ -11,7 +13,6 @@
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_panel.h"
 
-#include "platform/link/polling_thread.h"
 #include "platform/user_prompt.h"
 
 #include <QCheckBox>
@@ -77,16 +78,6 @@ QDate InYear(const QDate &date, int year)
     return QDate(year, date.month(), qMin(date.day(), first.daysInMonth()));
 }
 
-QToolButton *NewToolButton(QWidget *parent, const char *name, int image32)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIconSize(QSize(32, 32));
-    button->setIcon(TguiShared::Instance().img32x32.Icon(image32));
-    button->setAutoRaise(true);
-    return button;
-}
-
 } // namespace
 
 TFramePageSimple *NewClockPage(TFrameInstallation *frame)
@@ -103,16 +94,12 @@ TFrameClockPage::TFrameClockPage(TFrameInstallation *frame) : TFramePageSimple(f
 
 TFrameInstallation *TFrameClockPage::Installation() const
 {
-    if (auto *frame = dynamic_cast<TFrameInstallation *>(ParentFrame()))
-        return frame;
-    return FInstallation;
+    return PageInstallation(this, FInstallation);
 }
 
 bool TFrameClockPage::PollerRunning() const
 {
-    const TZRPanel *panel = linkedPanel();
-    const halvec::TPollingThread *poller = panel ? panel->RtPollerThread() : nullptr;
-    return poller && poller->ThreadStatus() == halvec::tsRUNNING;
+    return PanelPollerRunning(linkedPanel());
 }
 
 void TFrameClockPage::BuildControls()
@@ -142,8 +129,8 @@ void TFrameClockPage::BuildControls()
     FcurrentTime = new QTimeEdit(FgbCurrentDateTime);
     FcurrentTime->setObjectName(QStringLiteral("currentTime"));
     FcurrentTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    FtbtnUpdateCurrentTime = NewToolButton(FgbCurrentDateTime, "tbtnUpdateCurrentTime", 11);
-    FtbtnDownloadCurrentTime = NewToolButton(FgbCurrentDateTime, "tbtnDownloadCurrentTime", 10);
+    FtbtnUpdateCurrentTime = NewToolButton32(FgbCurrentDateTime, "tbtnUpdateCurrentTime", 11);
+    FtbtnDownloadCurrentTime = NewToolButton32(FgbCurrentDateTime, "tbtnDownloadCurrentTime", 10);
     clockRow->addWidget(lblCurrentDate);
     clockRow->addWidget(FCurrentDate);
     clockRow->addSpacing(12);
@@ -167,9 +154,9 @@ void TFrameClockPage::BuildControls()
     auto *tools = new QHBoxLayout;
     FchkUsaOraLegale = new QCheckBox(FgbDaylightSavingTime);
     FchkUsaOraLegale->setObjectName(QStringLiteral("chkUsaOraLegale"));
-    FtbtnUpdateTimeTable = NewToolButton(FgbDaylightSavingTime, "tbtnUpdateTimeTable", 11);
-    FtbtnDownloadTimetable = NewToolButton(FgbDaylightSavingTime, "tbtnDownloadTimetable", 10);
-    FtbtnTimeTableDefaults = NewToolButton(FgbDaylightSavingTime, "tbtnTimeTableDefaults", 6);
+    FtbtnUpdateTimeTable = NewToolButton32(FgbDaylightSavingTime, "tbtnUpdateTimeTable", 11);
+    FtbtnDownloadTimetable = NewToolButton32(FgbDaylightSavingTime, "tbtnDownloadTimetable", 10);
+    FtbtnTimeTableDefaults = NewToolButton32(FgbDaylightSavingTime, "tbtnTimeTableDefaults", 6);
     tools->addWidget(FchkUsaOraLegale);
     tools->addStretch(1);
     tools->addWidget(FtbtnUpdateTimeTable);
@@ -486,11 +473,8 @@ void TFrameClockPage::Transfer(ETransfer what)
         frame->RunOnLinkWorker([&] {
             EmmErrorCode code = mmeNONE;
             frame->PostIncrementPb(1, verifying);
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel,
-                                           code == mmeCommunication_Aborted ? halvec::mtInformation : halvec::mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             frame->PostIncrementPb(1, operation, item);
             bool done = false;
             switch (what) {

@@ -1,6 +1,8 @@
 #include "pages/panel/events_page.h"
 
+#include "pages/page_controls.h"
 #include "pages/page_factory.h"
+#include "pages/page_link.h"
 #include "pages/panel/event_frames.h"
 
 #include "app/app_text.h"
@@ -19,7 +21,6 @@
 #include "platform/byte_utils.h"
 #include "platform/language_mngr.h"
 #include "platform/link/communication_channel.h"
-#include "platform/link/polling_thread.h"
 #include "platform/model/model_types.h"
 #include "platform/user_prompt.h"
 
@@ -159,16 +160,6 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-QToolButton *NewToolButton(QWidget *parent, const char *name, int image32)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIconSize(QSize(32, 32));
-    button->setIcon(TguiShared::Instance().img32x32.Icon(image32));
-    button->setAutoRaise(true);
-    return button;
-}
 
 QString Hint(const QString &title, const QString &description, int image = img16::kHintInfo)
 {
@@ -399,16 +390,12 @@ TFrameEventsPage::~TFrameEventsPage()
 
 TFrameInstallation *TFrameEventsPage::Installation() const
 {
-    if (auto *frame = dynamic_cast<TFrameInstallation *>(ParentFrame()))
-        return frame;
-    return FInstallation;
+    return PageInstallation(this, FInstallation);
 }
 
 bool TFrameEventsPage::PollerRunning() const
 {
-    const TZRPanel *panel = linkedPanel();
-    const halvec::TPollingThread *poller = panel ? panel->RtPollerThread() : nullptr;
-    return poller && poller->ThreadStatus() == halvec::tsRUNNING;
+    return PanelPollerRunning(linkedPanel());
 }
 
 void TFrameEventsPage::BuildControls()
@@ -416,9 +403,9 @@ void TFrameEventsPage::BuildControls()
     auto *body = new QVBoxLayout(Body());
     body->setContentsMargins(4, 4, 4, 4);
     auto *tools = new QHBoxLayout;
-    FtbtnUploadEvents = NewToolButton(Body(), "tbtnUploadEvents", 11);
-    FtbtnDownloadEvents = NewToolButton(Body(), "tbtnDownloadEvents", 10);
-    FtbtnResetCidSiaMsgToFactory = NewToolButton(Body(), "tbtnResetCidSiaMsgToFactory", 6);
+    FtbtnUploadEvents = NewToolButton32(Body(), "tbtnUploadEvents", 11);
+    FtbtnDownloadEvents = NewToolButton32(Body(), "tbtnDownloadEvents", 10);
+    FtbtnResetCidSiaMsgToFactory = NewToolButton32(Body(), "tbtnResetCidSiaMsgToFactory", 6);
     tools->addWidget(FtbtnUploadEvents);
     tools->addWidget(FtbtnDownloadEvents);
     tools->addWidget(FtbtnResetCidSiaMsgToFactory);
@@ -965,11 +952,8 @@ void TFrameEventsPage::tbtnUploadEventsClick()
         frame->RunOnLinkWorker([&] {
             EmmErrorCode code = mmeNONE;
             frame->PostIncrementPb(1, verifying);
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel,
-                                           code == mmeCommunication_Aborted ? halvec::mtInformation : halvec::mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             bool first = true;
             for (const SRead &read : reads) {
                 if (!read.run)
@@ -1029,11 +1013,8 @@ void TFrameEventsPage::tbtnDownloadEventsClick()
         frame->RunOnLinkWorker([&] {
             EmmErrorCode code = mmeNONE;
             frame->PostIncrementPb(1, verifying);
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel,
-                                           code == mmeCommunication_Aborted ? halvec::mtInformation : halvec::mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             frame->PostIncrementPb(0, writing);
             // Every page goes in one batch of block writes; a write that fails closes the batch
             // itself, and the writing end closes it after the last page.

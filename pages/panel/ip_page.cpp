@@ -1,6 +1,8 @@
 #include "pages/panel/ip_page.h"
 
+#include "pages/page_controls.h"
 #include "pages/page_factory.h"
+#include "pages/page_link.h"
 
 #include "app/app_text.h"
 #include "app/framework/exception_report.h"
@@ -20,7 +22,6 @@
 
 #include "platform/byte_utils.h"
 #include "platform/link/communication_channel.h"
-#include "platform/link/polling_thread.h"
 #include "platform/model/mcu_firmware.h"
 #include "platform/user_prompt.h"
 
@@ -59,45 +60,6 @@ QString Hint(const char *title, const char *text, int image = img16::kHintInfo)
 {
     return CaricaStringa(title) + QStringLiteral("|") + CaricaStringa(text) + QStringLiteral("|") +
            QString::number(image);
-}
-
-QToolButton *NewButton(QWidget *parent, const char *name, int image32)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIconSize(QSize(32, 32));
-    button->setIcon(TguiShared::Instance().img32x32.Icon(image32));
-    button->setAutoRaise(true);
-    return button;
-}
-
-QLineEdit *NewEdit(QWidget *parent, const char *name, int maxLength)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    return edit;
-}
-
-QGroupBox *NewGroup(QWidget *parent, const char *name)
-{
-    auto *group = new QGroupBox(parent);
-    group->setObjectName(QString::fromLatin1(name));
-    return group;
-}
-
-QRadioButton *NewRadio(QWidget *parent, const char *name)
-{
-    auto *radio = new QRadioButton(parent);
-    radio->setObjectName(QString::fromLatin1(name));
-    return radio;
-}
-
-QCheckBox *NewCheck(QWidget *parent, const char *name)
-{
-    auto *check = new QCheckBox(parent);
-    check->setObjectName(QString::fromLatin1(name));
-    return check;
 }
 
 bool IsDigit(QChar c)
@@ -143,9 +105,7 @@ TFrameIpPage::TFrameIpPage(TFrameInstallation *frame) : TFramePageSimple(frame),
 
 TFrameInstallation *TFrameIpPage::Installation() const
 {
-    if (auto *frame = dynamic_cast<TFrameInstallation *>(ParentFrame()))
-        return frame;
-    return FInstallation;
+    return PageInstallation(this, FInstallation);
 }
 
 TZR640IP *TFrameIpPage::IpComm() const
@@ -162,9 +122,7 @@ bool TFrameIpPage::OverTcp() const
 
 bool TFrameIpPage::PollerRunning() const
 {
-    const TZRPanel *panel = linkedPanel();
-    const halvec::TPollingThread *poller = panel ? panel->RtPollerThread() : nullptr;
-    return poller && poller->ThreadStatus() == halvec::tsRUNNING;
+    return PanelPollerRunning(linkedPanel());
 }
 
 void TFrameIpPage::BuildControls()
@@ -173,8 +131,8 @@ void TFrameIpPage::BuildControls()
     body->setContentsMargins(4, 4, 4, 4);
     FtbIp = new QToolBar(Body());
     FtbIp->setObjectName(QStringLiteral("tbIp"));
-    Ftbtn5Upload = NewButton(FtbIp, "tbtn5Upload", 11);
-    Ftbtn6Download = NewButton(FtbIp, "tbtn6Download", 10);
+    Ftbtn5Upload = NewToolButton32(FtbIp, "tbtn5Upload", 11);
+    Ftbtn6Download = NewToolButton32(FtbIp, "tbtn6Download", 10);
     FtbIp->addWidget(Ftbtn5Upload);
     FtbIp->addWidget(Ftbtn6Download);
     body->addWidget(FtbIp);
@@ -186,15 +144,15 @@ void TFrameIpPage::BuildControls()
     // Options: address, general settings, Ethernet speed.
     auto *optionsTab = new QWidget(FpcTabPages);
     auto *optionsColumn = new QVBoxLayout(optionsTab);
-    FgbOptions = NewGroup(optionsTab, "gbOptions");
+    FgbOptions = NewNamedControl<QGroupBox>(optionsTab, "gbOptions");
     auto *optionsGrid = new QGridLayout(FgbOptions);
-    FgbIpAddress = NewGroup(FgbOptions, "gbIpAddress");
+    FgbIpAddress = NewNamedControl<QGroupBox>(FgbOptions, "gbIpAddress");
     auto *ipColumn = new QVBoxLayout(FgbIpAddress);
-    FrdbIPDynamic = NewRadio(FgbIpAddress, "rdbIPDynamic");
-    FrdbIPStatic = NewRadio(FgbIpAddress, "rdbIPStatic");
+    FrdbIPDynamic = NewNamedControl<QRadioButton>(FgbIpAddress, "rdbIPDynamic");
+    FrdbIPStatic = NewNamedControl<QRadioButton>(FgbIpAddress, "rdbIPStatic");
     ipColumn->addWidget(FrdbIPDynamic);
     ipColumn->addWidget(FrdbIPStatic);
-    FgbStaticIp = NewGroup(FgbIpAddress, "gbStaticIp");
+    FgbStaticIp = NewNamedControl<QGroupBox>(FgbIpAddress, "gbStaticIp");
     auto *staticForm = new QFormLayout(FgbStaticIp);
     FlblBoardIpAddress = new QLabel(FgbStaticIp);
     FlblBoardSubnetMask = new QLabel(FgbStaticIp);
@@ -211,7 +169,7 @@ void TFrameIpPage::BuildControls()
     ipColumn->addWidget(FgbStaticIp);
     ipColumn->addStretch(1);
 
-    FgbGeneral = NewGroup(FgbOptions, "gbGeneral");
+    FgbGeneral = NewNamedControl<QGroupBox>(FgbOptions, "gbGeneral");
     auto *generalForm = new QFormLayout(FgbGeneral);
     const auto valueLabel = [this](const char *name) {
         auto *label = new QLabel(FgbGeneral);
@@ -228,15 +186,15 @@ void TFrameIpPage::BuildControls()
     FlblCurrentIpAddress = new QLabel(FgbGeneral);
     FlblCurrentIpAddressValue = valueLabel("lblCurrentIpAddressValue");
     FlblIpBoardPort = new QLabel(FgbGeneral);
-    FeIpBoardPort = NewEdit(FgbGeneral, "eIpBoardPort", kPortDigits);
+    FeIpBoardPort = NewLimitedEdit(FgbGeneral, "eIpBoardPort", kPortDigits);
     FlblPanelPort = new QLabel(FgbGeneral);
-    FePanelPort = NewEdit(FgbGeneral, "ePanelPort", kPortDigits);
+    FePanelPort = NewLimitedEdit(FgbGeneral, "ePanelPort", kPortDigits);
     FlblIpBoardCode = new QLabel(FgbGeneral);
-    FeIpBoardCode = NewEdit(FgbGeneral, "eIpBoardCode", kBoardCodeLength);
+    FeIpBoardCode = NewLimitedEdit(FgbGeneral, "eIpBoardCode", kBoardCodeLength);
     FlblIdleTimeout = new QLabel(FgbGeneral);
-    FeToConnessioneNontrafficata = NewEdit(FgbGeneral, "eToConnessioneNontrafficata", kPortDigits);
+    FeToConnessioneNontrafficata = NewLimitedEdit(FgbGeneral, "eToConnessioneNontrafficata", kPortDigits);
     FlblEncriptionKey = new QLabel(FgbGeneral);
-    FeEncriptionKey = NewEdit(FgbGeneral, "eEncriptionKey", kKeyLength);
+    FeEncriptionKey = NewLimitedEdit(FgbGeneral, "eEncriptionKey", kKeyLength);
     // The key is a secret: shown as it is only while it is being typed.
     FeEncriptionKey->setEchoMode(QLineEdit::PasswordEchoOnEdit);
     // Wide enough for the 32 characters, or their 32 masks.
@@ -252,21 +210,21 @@ void TFrameIpPage::BuildControls()
     generalForm->addRow(FlblIdleTimeout, FeToConnessioneNontrafficata);
     generalForm->addRow(FlblEncriptionKey, FeEncriptionKey);
 
-    FgbEthernetSpeed = NewGroup(FgbOptions, "gbEthernetSpeed");
+    FgbEthernetSpeed = NewNamedControl<QGroupBox>(FgbOptions, "gbEthernetSpeed");
     auto *speedColumn = new QVBoxLayout(FgbEthernetSpeed);
-    FchkSpeedAuto = NewCheck(FgbEthernetSpeed, "chkSpeedAuto");
+    FchkSpeedAuto = NewNamedControl<QCheckBox>(FgbEthernetSpeed, "chkSpeedAuto");
     speedColumn->addWidget(FchkSpeedAuto);
     auto *speedRow = new QHBoxLayout;
-    FgbSpeed = NewGroup(FgbEthernetSpeed, "gbSpeed");
+    FgbSpeed = NewNamedControl<QGroupBox>(FgbEthernetSpeed, "gbSpeed");
     auto *speedChoices = new QVBoxLayout(FgbSpeed);
-    FrdbSpeed10 = NewRadio(FgbSpeed, "rdbSpeed10");
-    FrdbSpeed100 = NewRadio(FgbSpeed, "rdbSpeed100");
+    FrdbSpeed10 = NewNamedControl<QRadioButton>(FgbSpeed, "rdbSpeed10");
+    FrdbSpeed100 = NewNamedControl<QRadioButton>(FgbSpeed, "rdbSpeed100");
     speedChoices->addWidget(FrdbSpeed10);
     speedChoices->addWidget(FrdbSpeed100);
-    FgbDuplex = NewGroup(FgbEthernetSpeed, "gbDuplex");
+    FgbDuplex = NewNamedControl<QGroupBox>(FgbEthernetSpeed, "gbDuplex");
     auto *duplexChoices = new QVBoxLayout(FgbDuplex);
-    FrdbDuplexFull = NewRadio(FgbDuplex, "rdbDuplexFull");
-    FrdbDuplexHalf = NewRadio(FgbDuplex, "rdbDuplexHalf");
+    FrdbDuplexFull = NewNamedControl<QRadioButton>(FgbDuplex, "rdbDuplexFull");
+    FrdbDuplexHalf = NewNamedControl<QRadioButton>(FgbDuplex, "rdbDuplexHalf");
     duplexChoices->addWidget(FrdbDuplexFull);
     duplexChoices->addWidget(FrdbDuplexHalf);
     speedRow->addWidget(FgbSpeed);
@@ -285,10 +243,10 @@ void TFrameIpPage::BuildControls()
     // Address book: account code, receivers, supervision.
     auto *bookTab = new QWidget(FpcTabPages);
     auto *bookColumn = new QVBoxLayout(bookTab);
-    FgbAddressBook = NewGroup(bookTab, "gbAddressBook");
+    FgbAddressBook = NewNamedControl<QGroupBox>(bookTab, "gbAddressBook");
     auto *bookGrid = new QGridLayout(FgbAddressBook);
     FlblAccountCode = new QLabel(FgbAddressBook);
-    FeAccountCode = NewEdit(FgbAddressBook, "eAccountCode", kAccountCodeLength);
+    FeAccountCode = NewLimitedEdit(FgbAddressBook, "eAccountCode", kAccountCodeLength);
     auto *accountRow = new QHBoxLayout;
     accountRow->addWidget(FlblAccountCode);
     accountRow->addWidget(FeAccountCode);
@@ -299,27 +257,24 @@ void TFrameIpPage::BuildControls()
     static const char *const kLocalNames[] = {"eRecMainLocalPort", "eRecBackupLocalPort", "eRecThirdLocalPort"};
     static const char *const kRemoteNames[] = {"eRecMainRemotePort", "eRecBackupRemotePort", "eRecThirdRemotePort"};
     for (size_t r = 0; r < 3; ++r) {
-        FgbReceiver[r] = NewGroup(FgbAddressBook, kReceiverNames[r]);
+        FgbReceiver[r] = NewNamedControl<QGroupBox>(FgbAddressBook, kReceiverNames[r]);
         auto *form = new QFormLayout(FgbReceiver[r]);
         FeRecIpAddress[r] = new THIpEdit(FgbReceiver[r]);
         FeRecIpAddress[r]->setObjectName(QString::fromLatin1(kAddressNames[r]));
         FlblRecLocalPort[r] = new QLabel(FgbReceiver[r]);
-        FeRecLocalPort[r] = NewEdit(FgbReceiver[r], kLocalNames[r], kPortDigits);
+        FeRecLocalPort[r] = NewLimitedEdit(FgbReceiver[r], kLocalNames[r], kPortDigits);
         FlblRecRemotePort[r] = new QLabel(FgbReceiver[r]);
-        FeRecRemotePort[r] = NewEdit(FgbReceiver[r], kRemoteNames[r], kPortDigits);
+        FeRecRemotePort[r] = NewLimitedEdit(FgbReceiver[r], kRemoteNames[r], kPortDigits);
         form->addRow(FeRecIpAddress[r]);
         form->addRow(FlblRecLocalPort[r], FeRecLocalPort[r]);
         form->addRow(FlblRecRemotePort[r], FeRecRemotePort[r]);
         bookGrid->addWidget(FgbReceiver[r], 1, int(r));
     }
-    FgbSupervision = NewGroup(FgbAddressBook, "gbSupervision");
+    FgbSupervision = NewNamedControl<QGroupBox>(FgbAddressBook, "gbSupervision");
     auto *supervisionRow = new QHBoxLayout(FgbSupervision);
-    FchkSupervision = NewCheck(FgbSupervision, "chkSupervision");
+    FchkSupervision = NewNamedControl<QCheckBox>(FgbSupervision, "chkSupervision");
     FlblSupervisionPeriod = new QLabel(FgbSupervision);
-    FseSupervisionPeriod = new QSpinBox(FgbSupervision);
-    FseSupervisionPeriod->setObjectName(QStringLiteral("seSupervisionPeriod"));
-    FseSupervisionPeriod->setRange(5, 30);
-    FseSupervisionPeriod->findChild<QLineEdit *>()->setReadOnly(true);
+    FseSupervisionPeriod = NewArrowsOnlySpin(FgbSupervision, "seSupervisionPeriod", 5, 30);
     supervisionRow->addWidget(FchkSupervision);
     supervisionRow->addSpacing(12);
     supervisionRow->addWidget(FlblSupervisionPeriod);
@@ -327,7 +282,7 @@ void TFrameIpPage::BuildControls()
     supervisionRow->addStretch(1);
     bookGrid->addWidget(FgbSupervision, 2, 0, 1, 3);
     // The receivers' internal timers are never shown.
-    FgbRxTimers = NewGroup(FgbAddressBook, "gbRxTimers");
+    FgbRxTimers = NewNamedControl<QGroupBox>(FgbAddressBook, "gbRxTimers");
     FgbRxTimers->setVisible(false);
     bookColumn->addWidget(FgbAddressBook);
     bookColumn->addStretch(1);
@@ -336,36 +291,36 @@ void TFrameIpPage::BuildControls()
     // Advanced: the board's operations and its trouble options.
     auto *advancedTab = new QWidget(FpcTabPages);
     auto *advancedColumn = new QVBoxLayout(advancedTab);
-    FgbAdvanced = NewGroup(advancedTab, "gbAdvanced");
+    FgbAdvanced = NewNamedControl<QGroupBox>(advancedTab, "gbAdvanced");
     auto *advancedRow = new QHBoxLayout(FgbAdvanced);
-    FgbOperations = NewGroup(FgbAdvanced, "gbOperations");
+    FgbOperations = NewNamedControl<QGroupBox>(FgbAdvanced, "gbOperations");
     auto *operations = new QVBoxLayout(FgbOperations);
-    FbtnReset = NewButton(FgbOperations, "btnReset", 29);
-    FbtnFacrotyReset = NewButton(FgbOperations, "btnFacrotyReset", 6);
-    FbtnFwUpgrade = NewButton(FgbOperations, "btnFwUpgrade", 5);
+    FbtnReset = NewToolButton32(FgbOperations, "btnReset", 29);
+    FbtnFacrotyReset = NewToolButton32(FgbOperations, "btnFacrotyReset", 6);
+    FbtnFwUpgrade = NewToolButton32(FgbOperations, "btnFwUpgrade", 5);
     for (QToolButton *b : {FbtnReset, FbtnFacrotyReset, FbtnFwUpgrade}) {
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         operations->addWidget(b);
     }
     operations->addStretch(1);
-    FgbDebug = NewGroup(FgbAdvanced, "gbDebug");
+    FgbDebug = NewNamedControl<QGroupBox>(FgbAdvanced, "gbDebug");
     auto *debugColumn = new QVBoxLayout(FgbDebug);
-    FgbLedTrouble = NewGroup(FgbDebug, "gbLedTrouble");
+    FgbLedTrouble = NewNamedControl<QGroupBox>(FgbDebug, "gbLedTrouble");
     auto *ledColumn = new QVBoxLayout(FgbLedTrouble);
-    FchkTroubleLedNoNetwork = NewCheck(FgbLedTrouble, "chkTroubleLedNoNetwork");
-    FchkTroubleLedPalvoFault = NewCheck(FgbLedTrouble, "chkTroubleLedPalvoFault");
+    FchkTroubleLedNoNetwork = NewNamedControl<QCheckBox>(FgbLedTrouble, "chkTroubleLedNoNetwork");
+    FchkTroubleLedPalvoFault = NewNamedControl<QCheckBox>(FgbLedTrouble, "chkTroubleLedPalvoFault");
     ledColumn->addWidget(FchkTroubleLedNoNetwork);
     ledColumn->addWidget(FchkTroubleLedPalvoFault);
-    FgbOutputTrouble = NewGroup(FgbDebug, "gbOutputTrouble");
+    FgbOutputTrouble = NewNamedControl<QGroupBox>(FgbDebug, "gbOutputTrouble");
     auto *outColumn = new QVBoxLayout(FgbOutputTrouble);
-    FchkTroubleOutputNoNetwork = NewCheck(FgbOutputTrouble, "chkTroubleOutputNoNetwork");
-    FchkTroubleOutputPalvoFault = NewCheck(FgbOutputTrouble, "chkTroubleOutputPalvoFault");
+    FchkTroubleOutputNoNetwork = NewNamedControl<QCheckBox>(FgbOutputTrouble, "chkTroubleOutputNoNetwork");
+    FchkTroubleOutputPalvoFault = NewNamedControl<QCheckBox>(FgbOutputTrouble, "chkTroubleOutputPalvoFault");
     outColumn->addWidget(FchkTroubleOutputNoNetwork);
     outColumn->addWidget(FchkTroubleOutputPalvoFault);
-    FgbOutputPolarity = NewGroup(FgbDebug, "gbOutputPolarity");
+    FgbOutputPolarity = NewNamedControl<QGroupBox>(FgbDebug, "gbOutputPolarity");
     auto *polarityColumn = new QVBoxLayout(FgbOutputPolarity);
-    FrdbOutPolarityOpenOnTrouble = NewRadio(FgbOutputPolarity, "rdbOutPolarityOpenOnTrouble");
-    FrdbOutPolarityCloseOnTrouble = NewRadio(FgbOutputPolarity, "rdbOutPolarityCloseOnTrouble");
+    FrdbOutPolarityOpenOnTrouble = NewNamedControl<QRadioButton>(FgbOutputPolarity, "rdbOutPolarityOpenOnTrouble");
+    FrdbOutPolarityCloseOnTrouble = NewNamedControl<QRadioButton>(FgbOutputPolarity, "rdbOutPolarityCloseOnTrouble");
     polarityColumn->addWidget(FrdbOutPolarityOpenOnTrouble);
     polarityColumn->addWidget(FrdbOutPolarityCloseOnTrouble);
     debugColumn->addWidget(FgbLedTrouble);
@@ -754,8 +709,7 @@ void TFrameIpPage::tbtn5UploadClick()
         // A failed panel check does not stop the board's read, unless the keypad was
         // cancelled or the link's settings are wrong.
         if (!mm->CheckPanelAndVersion(code) && (code == mmeCommunication_Aborted || code == mmeWRONG_TCP_PARAMETERS)) {
-            mm->ShowErrorMessageDialog(code, panel,
-                                       code == mmeCommunication_Aborted ? halvec::mtInformation : halvec::mtError);
+            ShowPanelCheckError(mm, panel, code);
             return;
         }
         frame->PostIncrementPb(1, QString(), QStringLiteral("Ip Board Settings"));
@@ -793,8 +747,7 @@ void TFrameIpPage::tbtn6DownloadClick()
     RunBoardJob(QStringLiteral("TFrameIpPage.tbtn6DownloadClick"), [&] {
         EmmErrorCode code = mmeNONE;
         if (!mm->CheckPanelAndVersion(code) && (code == mmeCommunication_Aborted || code == mmeWRONG_TCP_PARAMETERS)) {
-            mm->ShowErrorMessageDialog(code, panel,
-                                       code == mmeCommunication_Aborted ? halvec::mtInformation : halvec::mtError);
+            ShowPanelCheckError(mm, panel, code);
             return;
         }
         frame->PostIncrementPb(0, CaricaStringa("Writing To Panel"));

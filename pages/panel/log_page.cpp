@@ -1,5 +1,7 @@
 #include "pages/panel/log_page.h"
 
+#include "pages/page_link.h"
+
 #include "app/app_text.h"
 #include "app/framework/exception_report.h"
 #include "app/framework/gui_shared.h"
@@ -548,7 +550,7 @@ void TFrameLogPage::tbtnUploadLogClick()
         bool checked = false;
         RunTransferOnWorker([&]() { checked = mm->CheckPanelAndVersion(code); });
         if (!checked) {
-            mm->ShowErrorMessageDialog(code, panel, code == mmeCommunication_Aborted ? mtInformation : mtError);
+            ShowPanelCheckError(mm, panel, code);
         } else {
             frame->IncrementPb(1, CaricaStringa("Reading From Panel"), CaricaStringa("Panel Log"));
             const TProgressEvent progress = MainThreadProgress(frame, frame->ProgressEvent());

@@ -1,5 +1,8 @@
 #include "pages/panel/panel_language_tab.h"
 
+#include "pages/page_controls.h"
+#include "pages/page_link.h"
+
 #include "app/app_text.h"
 #include "app/framework/app_icons.h"
 #include "app/framework/exception_report.h"
@@ -33,16 +36,6 @@ using namespace halvec;
 namespace {
 
 constexpr int kLanguageSwitchPause_ms = 5000;
-
-QToolButton *MakeButton(QWidget *parent, const char *name, int image)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIcon(TguiShared::Instance().img32x32.Icon(image));
-    button->setIconSize(QSize(32, 32));
-    button->setAutoRaise(true);
-    return button;
-}
 
 QLabel *MakeArrow(QWidget *parent, const char *name)
 {
@@ -82,14 +75,14 @@ TPanelLanguageTab::TPanelLanguageTab(TFramePanelDetails *page, QWidget *parent) 
     FeLanguage2->setObjectName(QStringLiteral("eLanguage2"));
     FeLanguage2->setReadOnly(true);
     // The pencil of the shared list: the slot's language is replaced.
-    FbtnLang1Change = MakeButton(FgbLoadedLanguages, "btnLang1Change", 53);
-    FbtnLang2Change = MakeButton(FgbLoadedLanguages, "btnLang2Change", 53);
+    FbtnLang1Change = NewToolButton32(FgbLoadedLanguages, "btnLang1Change", 53);
+    FbtnLang2Change = NewToolButton32(FgbLoadedLanguages, "btnLang2Change", 53);
     FimgArrow1 = MakeArrow(FgbLoadedLanguages, "imgArrow1");
     FimgArrow2 = MakeArrow(FgbLoadedLanguages, "imgArrow2");
     FimgArrow3 = MakeArrow(FgbLoadedLanguages, "imgArrow3");
     FbtnChangeSystemLanguage = new QToolButton(FgbLoadedLanguages);
     FbtnChangeSystemLanguage->setObjectName(QStringLiteral("btnChangeSystemLanguage"));
-    FbtnLangNamesDownload = MakeButton(FgbLoadedLanguages, "btnLangNamesDownload", 11);
+    FbtnLangNamesDownload = NewToolButton32(FgbLoadedLanguages, "btnLangNamesDownload", 11);
     auto *grid = new QGridLayout(FgbLoadedLanguages);
     grid->addWidget(FlblLanguage1, 0, 0);
     grid->addWidget(FeLanguage1, 0, 1);
@@ -109,7 +102,7 @@ TPanelLanguageTab::TPanelLanguageTab(TFramePanelDetails *page, QWidget *parent) 
     FgbLangToChange->setObjectName(QStringLiteral("gbLangToChange"));
     FcmbNewLanguage = new QComboBox(FgbLangToChange);
     FcmbNewLanguage->setObjectName(QStringLiteral("cmbNewLanguage"));
-    FbtnSendLanguageToPanel = MakeButton(FgbLangToChange, "btnSendLanguageToPanel", 10);
+    FbtnSendLanguageToPanel = NewToolButton32(FgbLangToChange, "btnSendLanguageToPanel", 10);
     auto *sendRow = new QHBoxLayout(FgbLangToChange);
     sendRow->addWidget(FcmbNewLanguage, 1);
     sendRow->addWidget(FbtnSendLanguageToPanel, 0, Qt::AlignTop);
@@ -121,7 +114,7 @@ TPanelLanguageTab::TPanelLanguageTab(TFramePanelDetails *page, QWidget *parent) 
     FcmbAvailLanguages->setObjectName(QStringLiteral("cmbAvailLanguages"));
     FclbTargetElements = new QListWidget(FgbChangeSystemLanguage);
     FclbTargetElements->setObjectName(QStringLiteral("clbTargetElements"));
-    FbtnChangeLanguageTo = MakeButton(FgbChangeSystemLanguage, "btnChangeLanguageTo", 10);
+    FbtnChangeLanguageTo = NewToolButton32(FgbChangeSystemLanguage, "btnChangeLanguageTo", 10);
     auto *systemColumn = new QVBoxLayout();
     systemColumn->addWidget(FcmbAvailLanguages);
     systemColumn->addWidget(FclbTargetElements, 1);
@@ -323,10 +316,8 @@ void TPanelLanguageTab::btnSendLanguageToPanelClick()
         frame->IncrementPb(0, verifying);
         frame->RunOnLinkWorker([&]() {
             EmmErrorCode code = mmeNONE;
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel, code == mmeCommunication_Aborted ? mtInformation : mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             frame->PostResetPb(6);
             frame->PostIncrementPb(1, sending, wait);
             frame->PostIncrementPb(1, QString(), mainController);
@@ -388,7 +379,7 @@ void TPanelLanguageTab::btnLangNamesDownloadClick()
             EmmErrorCode code = mmeNONE;
             // The names are worth reading from a panel of another firmware or identity.
             if (!mm->CheckPanelAndVersion(code) && code != mmeWRONG_FIRMWARE_VERSION && code != mmeWRONG_PANEL_ID) {
-                mm->ShowErrorMessageDialog(code, panel, code == mmeCommunication_Aborted ? mtInformation : mtError);
+                ShowPanelCheckError(mm, panel, code);
                 return;
             }
             if (!mm->ReadPanelLanguagesNames(code, true))
@@ -423,10 +414,8 @@ void TPanelLanguageTab::btnChangeLanguageToClick()
         frame->IncrementPb(1, QStringLiteral("Verifying connected panel"));
         frame->RunOnLinkWorker([&]() {
             EmmErrorCode code = mmeNONE;
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel, code == mmeCommunication_Aborted ? mtInformation : mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             frame->PostIncrementPb(0, QStringLiteral("Updating Display / Repeaters Languages.."));
             if (!mm->SendUpdateLanguageDisplay(slot, userInterface, repeaters, code, true))
                 mm->ShowErrorMessageDialog(code, panel, mtError);

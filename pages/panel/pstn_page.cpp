@@ -1,6 +1,8 @@
 #include "pages/panel/pstn_page.h"
 
+#include "pages/page_controls.h"
 #include "pages/page_factory.h"
+#include "pages/page_link.h"
 #include "pages/panel/pstn_address_book_entry.h"
 #include "pages/panel/voice_message_entry.h"
 
@@ -14,7 +16,6 @@
 #include "family/zr_panel.h"
 #include "family/zr_pstn_communicator.h"
 
-#include "platform/link/polling_thread.h"
 #include "platform/language_mngr.h"
 #include "platform/model/mcu_firmware.h"
 
@@ -79,26 +80,6 @@ public:
     }
 };
 
-QSpinBox *ArrowsOnlySpin(QWidget *parent, const char *name, int min, int max)
-{
-    auto *spin = new QSpinBox(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->setRange(min, max);
-    // Only the arrows change the value.
-    spin->findChild<QLineEdit *>()->setReadOnly(true);
-    return spin;
-}
-
-QToolButton *NewToolButton(QWidget *parent, const char *name, int image32)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setIconSize(QSize(32, 32));
-    button->setIcon(TguiShared::Instance().img32x32.Icon(image32));
-    button->setAutoRaise(true);
-    return button;
-}
-
 QTreeWidget *NewList(QWidget *parent, const char *name)
 {
     auto *list = new QTreeWidget(parent);
@@ -145,16 +126,12 @@ TFramePSTNPage::~TFramePSTNPage()
 
 TFrameInstallation *TFramePSTNPage::Installation() const
 {
-    if (auto *frame = dynamic_cast<TFrameInstallation *>(ParentFrame()))
-        return frame;
-    return FInstallation;
+    return PageInstallation(this, FInstallation);
 }
 
 bool TFramePSTNPage::PollerRunning() const
 {
-    const TZRPanel *panel = linkedPanel();
-    const halvec::TPollingThread *poller = panel ? panel->RtPollerThread() : nullptr;
-    return poller && poller->ThreadStatus() == halvec::tsRUNNING;
+    return PanelPollerRunning(linkedPanel());
 }
 
 void TFramePSTNPage::BuildControls()
@@ -163,8 +140,8 @@ void TFramePSTNPage::BuildControls()
     body->setContentsMargins(4, 4, 4, 4);
     auto *tools = new QToolBar(Body());
     tools->setObjectName(QStringLiteral("tbPstn"));
-    FtbtnUploadFromPstn = NewToolButton(tools, "tbtnUploadFromPstn", 11);
-    FtbtnDownloadToPstn = NewToolButton(tools, "tbtnDownloadToPstn", 10);
+    FtbtnUploadFromPstn = NewToolButton32(tools, "tbtnUploadFromPstn", 11);
+    FtbtnDownloadToPstn = NewToolButton32(tools, "tbtnDownloadToPstn", 10);
     tools->addWidget(FtbtnUploadFromPstn);
     tools->addWidget(FtbtnDownloadToPstn);
     body->addWidget(tools);
@@ -181,12 +158,12 @@ void TFramePSTNPage::BuildControls()
     FgbOptions->setObjectName(QStringLiteral("gbOptions"));
     auto *optionsGrid = new QGridLayout(FgbOptions);
     FlblCallAttempts = new QLabel(FgbOptions);
-    FseCallAttempts = ArrowsOnlySpin(FgbOptions, "seCallAttempts", 1, 9);
+    FseCallAttempts = NewArrowsOnlySpin(FgbOptions, "seCallAttempts", 1, 9);
     FlblIterations = new QLabel(FgbOptions);
-    FseIterations = ArrowsOnlySpin(FgbOptions, "seIterations", 1, 9);
+    FseIterations = NewArrowsOnlySpin(FgbOptions, "seIterations", 1, 9);
     FlblNumRings = new QLabel(FgbOptions);
     FlblNumRings->setObjectName(QStringLiteral("lblNumRings"));
-    FseNumRings = ArrowsOnlySpin(FgbOptions, "seNumRings", 1, 3);
+    FseNumRings = NewArrowsOnlySpin(FgbOptions, "seNumRings", 1, 3);
     FchkTonesCheck = new QCheckBox(FgbOptions);
     FchkTonesCheck->setObjectName(QStringLiteral("chkTonesCheck"));
     FchkBypassAnsweringMachine = new QCheckBox(FgbOptions);
@@ -215,7 +192,7 @@ void TFramePSTNPage::BuildControls()
     FrdbDelay = new QRadioButton(FgbPlayMexAfter);
     FrdbDelay->setObjectName(QStringLiteral("rdbDelay"));
     auto *delayRow = new QHBoxLayout;
-    FseDelayValue = ArrowsOnlySpin(FgbPlayMexAfter, "seDelayValue", 0, 99);
+    FseDelayValue = NewArrowsOnlySpin(FgbPlayMexAfter, "seDelayValue", 0, 99);
     FlblDelayValue = new QLabel(FgbPlayMexAfter);
     FlblDelayValue->setObjectName(QStringLiteral("lblDelayValue"));
     delayRow->addWidget(FrdbDelay);
@@ -240,7 +217,7 @@ void TFramePSTNPage::BuildControls()
     FdtPeriodicTestStartTime->setObjectName(QStringLiteral("dtPeriodicTestStartTime"));
     FdtPeriodicTestStartTime->setDisplayFormat(QStringLiteral("HH:mm"));
     FlblPeriodicTestPeriod = new QLabel(FgbSupervision);
-    FsePeriodicTestPeriod = ArrowsOnlySpin(FgbSupervision, "sePeriodicTestPeriod", 1, 25);
+    FsePeriodicTestPeriod = NewArrowsOnlySpin(FgbSupervision, "sePeriodicTestPeriod", 1, 25);
     supervisionGrid->addWidget(FlblPeriodicTestStart, 0, 0);
     supervisionGrid->addWidget(FdtPeriodicTestStartDate, 0, 1);
     supervisionGrid->addWidget(FdtPeriodicTestStartTime, 0, 2);
@@ -732,11 +709,8 @@ void TFramePSTNPage::Transfer(bool send)
         frame->RunOnLinkWorker([&] {
             EmmErrorCode code = mmeNONE;
             frame->PostIncrementPb(1, verifying);
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel,
-                                           code == mmeCommunication_Aborted ? halvec::mtInformation : halvec::mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             struct SStep
             {
                 QString text;

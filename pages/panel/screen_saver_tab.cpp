@@ -1,5 +1,7 @@
 #include "pages/panel/screen_saver_tab.h"
 
+#include "pages/page_link.h"
+
 #include "app/app_text.h"
 #include "app/framework/exception_report.h"
 #include "app/framework/gui_shared.h"
@@ -248,10 +250,8 @@ void TScreenSaverTab::btnDownloadWelcomeMsgClick()
         frame->IncrementPb(1, QStringLiteral("Verifying connected panel"));
         frame->RunOnLinkWorker([&]() {
             EmmErrorCode code = mmeNONE;
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel, code == mmeCommunication_Aborted ? mtInformation : mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             frame->PostIncrementPb(0, QStringLiteral("Reading Screen Saver Message.."));
             read = mm->ReadScreenSaver(code, true);
             if (!read)
@@ -283,10 +283,8 @@ void TScreenSaverTab::btnUploadWelcomeMsgClick()
         FormToData();
         frame->RunOnLinkWorker([&]() {
             EmmErrorCode code = mmeNONE;
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel, code == mmeCommunication_Aborted ? mtInformation : mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             frame->PostIncrementPb(0, QStringLiteral("Writing To Panel"), QStringLiteral("Screen Saver Message"));
             if (!mm->WriteScreenSaver(code, true, true, true))
                 mm->ShowErrorMessageDialog(code, panel, mtError);

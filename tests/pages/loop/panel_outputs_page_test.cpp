@@ -19,6 +19,7 @@
 #include "platform/link/polling_thread.h"
 #include "platform/link/serial_port_names.h"
 
+#include "tests/pages/page_journey_support.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/simulated_panel.h"
 
@@ -40,7 +41,6 @@ using namespace zrc::test;
 
 namespace {
 
-const QString kInstallerCode = QStringLiteral("58314");
 // The ZR65x family's board: SC1 (not programmable), SC2, OC1, OC2, FIRE, FAULT (not programmable).
 constexpr int kSc2 = 1;
 constexpr int kOc1 = 2;

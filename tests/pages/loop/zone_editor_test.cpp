@@ -22,6 +22,7 @@
 #include "platform/link/communication_channel.h"
 #include "platform/link/serial_port_names.h"
 
+#include "tests/pages/page_journey_support.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/simulated_panel.h"
 
@@ -45,8 +46,6 @@ using namespace zrc::test;
 
 namespace {
 
-const QString kInstallerCode = QStringLiteral("58314");
-
 class ZoneEditor : public CoreFixture
 {
 protected:
@@ -59,14 +58,7 @@ protected:
         const TZRPanelConfigurationElement *row =
             ManagedConfigurations().SearchClosestElement(Epanel_Type::ptZR687, Epanel_Variant::pvZR687H, QString());
         ASSERT_NE(row, nullptr);
-        WhenModal([row](QWidget *modal) {
-            auto *form = qobject_cast<TfrmNewPanel *>(modal);
-            ASSERT_NE(form, nullptr);
-            form->cmbPanelChoice()->setCurrentText(PanelTypeToText(row->PanelType()));
-            form->cbModel()->setCurrentIndex(form->cbModel()->findData(static_cast<int>(row->PanelVariant())));
-            form->cmbFwChoice()->setCurrentText(row->FirmwareVersion().AsVersionString());
-            QTest::mouseClick(form->tbtnOk(), Qt::LeftButton);
-        });
+        AnswerNewPanelDialog(*row);
         FWindow->NewAction()->trigger();
         ASSERT_EQ(FCore->Installations().size(), 1u);
         FFrame = FWindow->Frame(FWindow->Installations()->currentIndex());
@@ -76,12 +68,7 @@ protected:
         ASSERT_NE(FPanel->CommunicatorPSTN(), nullptr);
         ASSERT_NE(FPanel->CommunicatorIP(), nullptr);
 
-        sim::InstallSimFullPanel(FSim, *sim::FindSimModel(QStringLiteral("ZR687H")));
-        const QString path = FSim.OpenPseudoTerminal();
-        ASSERT_FALSE(path.isEmpty());
-        TCommunicationChannel &channel = *FPanel->ConsoleChannelInUse();
-        channel.SetChannelType(cctSERIAL);
-        channel.InitCanaleSeriale.portNumber = PortNumberForDevice(path);
+        ASSERT_NO_FATAL_FAILURE(LinkToSimulatedPanel(FSim, *FPanel, QStringLiteral("ZR687H")));
     }
     void TearDown() override
     {

@@ -17,6 +17,7 @@
 #include "platform/link/serial_port_names.h"
 
 #include "tests/family/exchange/board_rig.h"
+#include "tests/pages/page_journey_support.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/simulated_panel.h"
 
@@ -39,8 +40,6 @@ using namespace zrc;
 using namespace zrc::test;
 
 namespace {
-
-const QString kInstallerCode = QStringLiteral("58314");
 
 QDate LastSunday(int year, int month)
 {
@@ -69,14 +68,7 @@ protected:
             if (item->PanelVariant() == Epanel_Variant::pvZR687H)
                 row = item.get();
         ASSERT_NE(row, nullptr);
-        WhenModal([row](QWidget *modal) {
-            auto *form = qobject_cast<TfrmNewPanel *>(modal);
-            ASSERT_NE(form, nullptr);
-            form->cmbPanelChoice()->setCurrentText(PanelTypeToText(row->PanelType()));
-            form->cbModel()->setCurrentIndex(form->cbModel()->findData(static_cast<int>(row->PanelVariant())));
-            form->cmbFwChoice()->setCurrentText(row->FirmwareVersion().AsVersionString());
-            QTest::mouseClick(form->tbtnOk(), Qt::LeftButton);
-        });
+        AnswerNewPanelDialog(*row);
         FWindow->NewAction()->trigger();
         ASSERT_EQ(FCore->Installations().size(), 1u);
         FFrame = FWindow->Frame(FWindow->Installations()->currentIndex());
@@ -115,13 +107,8 @@ protected:
     // The simulated ZR687-H over a pseudo-terminal, set as the panel's serial port.
     void ConnectSimulatedPanel()
     {
-        sim::InstallSimFullPanel(FSim, *sim::FindSimModel(QStringLiteral("ZR687H")));
-        const QString path = FSim.OpenPseudoTerminal();
-        ASSERT_FALSE(path.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(LinkToSimulatedPanel(FSim, *FPanel, QStringLiteral("ZR687H")));
         FPanel->InitPanelId(EBrand_Type::pbZIRVANDER, "0000");
-        TCommunicationChannel &channel = *FPanel->ConsoleChannelInUse();
-        channel.SetChannelType(cctSERIAL);
-        channel.InitCanaleSeriale.portNumber = PortNumberForDevice(path);
         FPanel->MessageMngr()->SetClock(&FClock);
     }
 

@@ -16,6 +16,7 @@
 #include "platform/link/communication_channel.h"
 #include "platform/link/serial_port_names.h"
 
+#include "tests/pages/page_journey_support.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/sim_ip_board.h"
 #include "tests/sim/simulated_panel.h"
@@ -41,8 +42,6 @@ using namespace zrc::test;
 
 namespace {
 
-const QString kInstallerCode = QStringLiteral("58314");
-
 // What the events page edits of one event, to compare before a send and after a read.
 struct SEventState
 {
@@ -65,14 +64,7 @@ protected:
         const TZRPanelConfigurationElement *row =
             ManagedConfigurations().SearchClosestElement(Epanel_Type::ptZR687, Epanel_Variant::pvZR687H, QString());
         ASSERT_NE(row, nullptr);
-        WhenModal([row](QWidget *modal) {
-            auto *form = qobject_cast<TfrmNewPanel *>(modal);
-            ASSERT_NE(form, nullptr);
-            form->cmbPanelChoice()->setCurrentText(PanelTypeToText(row->PanelType()));
-            form->cbModel()->setCurrentIndex(form->cbModel()->findData(static_cast<int>(row->PanelVariant())));
-            form->cmbFwChoice()->setCurrentText(row->FirmwareVersion().AsVersionString());
-            QTest::mouseClick(form->tbtnOk(), Qt::LeftButton);
-        });
+        AnswerNewPanelDialog(*row);
         FWindow->NewAction()->trigger();
         ASSERT_EQ(FCore->Installations().size(), 1u);
         FFrame = FWindow->Frame(FWindow->Installations()->currentIndex());
@@ -81,12 +73,7 @@ protected:
         FPanel = FCore->Installations().front()->GetPanel(EpanelNet_Type::pntMASTER);
         ASSERT_NE(FPanel, nullptr);
 
-        sim::InstallSimFullPanel(FSim, *sim::FindSimModel(QStringLiteral("ZR687H")));
-        const QString path = FSim.OpenPseudoTerminal();
-        ASSERT_FALSE(path.isEmpty());
-        TCommunicationChannel &channel = *FPanel->ConsoleChannelInUse();
-        channel.SetChannelType(cctSERIAL);
-        channel.InitCanaleSeriale.portNumber = PortNumberForDevice(path);
+        ASSERT_NO_FATAL_FAILURE(LinkToSimulatedPanel(FSim, *FPanel, QStringLiteral("ZR687H")));
 
         // Both boards on: PSTN numbers 1 (voice) and 9 (telemonitoring, alarms only), the
         // IP's main receiver, and message 8 named.
@@ -420,29 +407,9 @@ TEST_F(EventsPage, ResetCodesAsksFirst)
 // come back.
 TEST_F(EventsPage, EventsTravelOverTheTcpLinkToo)
 {
-    sim::InstallSimIpBoard(FSim, 1234, QByteArray(32, '0'));
-    sim::SSimTcpLink pass;
-    pass.followsBoard = true;
-    const uint16_t passPort = FSim.ListenTcp(pass);
-    sim::SSimTcpLink board;
-    board.stuffed = true;
-    board.boardHeader = true;
-    board.followsBoard = true;
-    const uint16_t boardPort = FSim.ListenTcp(board);
-    ASSERT_NE(passPort, 0);
-    ASSERT_NE(boardPort, 0);
-    TCommunicationChannel &channel = *FPanel->ConsoleChannelInUse();
-    channel.SetChannelType(cctTCP);
-    channel.InitCanaleTcp.Host = QStringLiteral("127.0.0.1");
-    channel.InitCanaleTcp.Port = passPort;
-    channel.InitCanaleTcp.BoardPort = boardPort;
-    channel.InitCanaleTcp.BoardCode = 1234;
-    channel.InitCanaleTcp.EncryptionKey = QByteArray(32, '0');
-    channel.InitCanaleTcp.ConnectionTimeoutMs = 2000;
-    TZR640IP &ip = *FPanel->CommunicatorIP();
-    ip.PassThroughPort = passPort;
-    ip.IpBoardPort = boardPort;
-    ip.IpBoardCode = 1234;
+    const SSimBoardPorts ports = LinkThroughSimulatedIpBoard(FSim, *FPanel);
+    ASSERT_NE(ports.pass, 0);
+    ASSERT_NE(ports.board, 0);
 
     TFrameEventsPage *page = OpenEvents();
     ASSERT_NE(page, nullptr);

@@ -55,17 +55,11 @@ protected:
     // engine knows.
     void LinkOverTcp()
     {
-        sim::InstallSimIpBoard(FSim, 1234, QByteArray(32, '0'));
-        sim::SSimTcpLink pass;
-        pass.followsBoard = true;
-        const uint16_t passPort = FSim.ListenTcp(pass);
-        sim::SSimTcpLink board;
-        board.stuffed = true;
-        board.boardHeader = true;
-        board.followsBoard = true;
-        const uint16_t boardPort = FSim.ListenTcp(board);
-        ASSERT_NE(passPort, 0);
-        ASSERT_NE(boardPort, 0);
+        const SSimBoardPorts ports = LinkThroughSimulatedIpBoard(FSim, *FPanel);
+        ASSERT_NE(ports.pass, 0);
+        ASSERT_NE(ports.board, 0);
+        const uint16_t passPort = ports.pass;
+        const uint16_t boardPort = ports.board;
         // The board's own port settings are the ports it listens on.
         FSim.WithImage([&](sim::SSimPanelImage &image) {
             const auto be16 = [](uint16_t v) {
@@ -78,19 +72,6 @@ protected:
             sim::SetSimBoardSection(image, 21, be16(passPort));
         });
         FPassPort = passPort;
-        TCommunicationChannel &channel = *FPanel->ConsoleChannelInUse();
-        channel.SetChannelType(cctTCP);
-        STcpClientInit &tcp = channel.InitCanaleTcp;
-        tcp.Host = QStringLiteral("127.0.0.1");
-        tcp.Port = passPort;
-        tcp.BoardPort = boardPort;
-        tcp.BoardCode = 1234;
-        tcp.EncryptionKey = QByteArray(32, '0');
-        tcp.ConnectionTimeoutMs = 2000;
-        TZR640IP &ip = *FPanel->CommunicatorIP();
-        ip.PassThroughPort = passPort;
-        ip.IpBoardPort = boardPort;
-        ip.IpBoardCode = 1234;
         FPanel->MessageMngr()->SetIpBoardCommands({kIpBoardResetCommand, kIpBoardFactoryResetCommand, true});
         FPanel->CommunicatorIP()->Presence = Epresence_Type::prtPRESENT_AND_ENABLED;
     }

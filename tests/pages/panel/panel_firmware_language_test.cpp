@@ -124,18 +124,7 @@ protected:
 
     static void AnswerFileDialog(const QString &fileName)
     {
-        WhenModal([fileName](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_EQ(dialog->objectName(), "odFwPackfile");
-            for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
-                if (view->selectionModel())
-                    view->selectionModel()->clear();
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            name->setText(fileName);
-            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
-        });
+        zrc::test::AnswerFileDialog(fileName, QStringLiteral("odFwPackfile"));
     }
 
     TFirmwareUpgradeTab *OpenFirmwareTab(const QString &package)

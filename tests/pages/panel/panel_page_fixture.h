@@ -18,6 +18,7 @@
 
 #include "platform/link/communication_channel.h"
 #include "platform/link/serial_port_names.h"
+#include "tests/pages/page_journey_support.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/simulated_panel.h"
 
@@ -76,12 +77,7 @@ protected:
         TZRPanel *panel = FCore->Installations().back()->GetPanel(halvec::EpanelNet_Type::pntMASTER);
         if (!panel || !simModel)
             return panel;
-        sim::InstallSimFullPanel(FSim, *sim::FindSimModel(QString::fromLatin1(simModel)));
-        const QString path = FSim.OpenPseudoTerminal();
-        EXPECT_FALSE(path.isEmpty());
-        halvec::TCommunicationChannel &channel = *panel->ConsoleChannelInUse();
-        channel.SetChannelType(halvec::cctSERIAL);
-        channel.InitCanaleSeriale.portNumber = halvec::PortNumberForDevice(path);
+        LinkToSimulatedPanel(FSim, *panel, QString::fromLatin1(simModel));
         panel->InitPanelId(halvec::EBrand_Type::pbZIRVANDER, "0000");
         return panel;
     }
@@ -102,24 +98,7 @@ protected:
     }
 
     // The installer code the simulated panel holds, typed on the keypad of the panel check.
-    void TypeInstallerCode() { FPrompt.QueueKeypadAnswer({halvec::mrOk, QStringLiteral("58314"), -1}); }
-
-    // The next file dialog gets the file's whole name typed into its name box and is
-    // confirmed; nothing picked in its list (which fills in the background) stands in for it.
-    static void AnswerFileDialog(const QString &fileName)
-    {
-        WhenModal([fileName](QWidget *modal) {
-            auto *dialog = qobject_cast<QFileDialog *>(modal);
-            ASSERT_NE(dialog, nullptr);
-            for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
-                if (view->selectionModel())
-                    view->selectionModel()->clear();
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
-            name->setText(fileName);
-            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
-        });
-    }
+    void TypeInstallerCode() { FPrompt.QueueKeypadAnswer({halvec::mrOk, kInstallerCode, -1}); }
 
     // The texts of the message boxes asked from the first one on.
     QStringList DialogTexts(size_t from = 0) const

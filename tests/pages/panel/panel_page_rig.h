@@ -12,6 +12,7 @@
 #include "pages/panel/panel_details_page.h"
 
 #include "tests/app/app_test_support.h"
+#include "tests/pages/page_journey_support.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/simulated_panel.h"
 
@@ -117,14 +118,7 @@ protected:
     TFrameInstallation *NewInstallation(const TZRPanelConfigurationElement &row)
     {
         const size_t before = FCore->Installations().size();
-        WhenModal([&row](QWidget *modal) {
-            auto *form = qobject_cast<TfrmNewPanel *>(modal);
-            ASSERT_NE(form, nullptr);
-            form->cmbPanelChoice()->setCurrentText(halvec::PanelTypeToText(row.PanelType()));
-            form->cbModel()->setCurrentIndex(form->cbModel()->findData(static_cast<int>(row.PanelVariant())));
-            form->cmbFwChoice()->setCurrentText(row.FirmwareVersion().AsVersionString());
-            QTest::mouseClick(form->tbtnOk(), Qt::LeftButton);
-        });
+        AnswerNewPanelDialog(row);
         FWindow->NewAction()->trigger();
         if (FCore->Installations().size() != before + 1)
             return nullptr;

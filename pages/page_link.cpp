@@ -1,0 +1,39 @@
+#include "pages/page_link.h"
+
+#include "app/framework/halvec_frame.h"
+#include "app/installation_frame.h"
+
+#include "family/exchange/zr_message_manager.h"
+#include "family/zr_panel.h"
+
+#include "platform/link/polling_thread.h"
+
+namespace zrc {
+
+TFrameInstallation *PageInstallation(const THalvecFrame *page, TFrameInstallation *madeFor)
+{
+    if (auto *frame = dynamic_cast<TFrameInstallation *>(page->ParentFrame()))
+        return frame;
+    return madeFor;
+}
+
+bool PanelPollerRunning(const TZRPanel *panel)
+{
+    const halvec::TPollingThread *poller = panel ? panel->RtPollerThread() : nullptr;
+    return poller && poller->ThreadStatus() == halvec::tsRUNNING;
+}
+
+void ShowPanelCheckError(const TZRMessageManager *mm, const TZRPanel *panel, EmmErrorCode code)
+{
+    mm->ShowErrorMessageDialog(code, panel, code == mmeCommunication_Aborted ? halvec::mtInformation : halvec::mtError);
+}
+
+bool VerifyConnectedPanel(TZRMessageManager *mm, const TZRPanel *panel, EmmErrorCode &code)
+{
+    if (mm->CheckPanelAndVersion(code))
+        return true;
+    ShowPanelCheckError(mm, panel, code);
+    return false;
+}
+
+} // namespace zrc
