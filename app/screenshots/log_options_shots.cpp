@@ -108,7 +108,7 @@ ZRC_SCREENSHOTS(log_options)
     o.AvBaseSndAlarm = {ECantaraTone_Type::stYODALARM, 3, true, true, 2};
     o.AvBaseSndPrealarm = {ECantaraTone_Type::stALTERNATING, 1, true, false, 1};
     o.AvBaseSndWarning = {ECantaraTone_Type::stCONTINUOUS_970, 0, false, false, 0};
-    Open(*window.Frame(0), EswPage_Type::ptOPTIONS);
+    OpenPageNode(*window.Frame(0), EswPage_Type::ptOPTIONS);
     if (auto *options = qobject_cast<TFrameOpzioniGeneraliPage *>(window.Frame(0)->frameShown())) {
         options->pcTabPages()->setCurrentIndex(TFrameOpzioniGeneraliPage::tabOutputsGeneral);
         shots.save(window, QStringLiteral("68-general-options-outputs-zr652"));

@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -141,11 +142,14 @@ protected:
                 dialog->reject();
                 return;
             }
-            // The answer goes in as typed; done() skips the dialog's own look-up of the
-            // folder, which runs on a thread of its own and may not have finished yet.
+            // The answer goes in as typed, whole, into the file-name box: selecting it in the
+            // list depends on the dialog's look-up of the folder, which runs on a thread of its
+            // own and may not have finished yet (the answer then came back empty).
             dialog->setDirectory(QFileInfo(fileName).absolutePath());
-            dialog->selectFile(QFileInfo(fileName).fileName());
-            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+            auto *typed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(typed, nullptr);
+            typed->setText(QFileInfo(fileName).absoluteFilePath());
+            static_cast<QDialog *>(dialog)->accept();
         });
     }
 
