@@ -193,34 +193,52 @@ bool XmlReadCurrentAttr(pugi::xml_node node, const char *name, double &milliAmpe
     return true;
 }
 
+namespace {
+
+// The attribute of that name, made when the node has none: writing replaces a value.
+pugi::xml_attribute AttributeToWrite(pugi::xml_node node, const char *name)
+{
+    pugi::xml_attribute a = node.attribute(name);
+    return a ? a : node.append_attribute(name);
+}
+
+} // namespace
+
 void XmlWriteAttr(pugi::xml_node node, const char *name, const QString &value)
 {
     if (!node)
         return;
-    pugi::xml_attribute a = node.attribute(name);
-    if (!a)
-        a = node.append_attribute(name);
-    a.set_value(value.toUtf8().constData());
+    AttributeToWrite(node, name).set_value(value.toUtf8().constData());
 }
 
+// Texts and numbers go to the parser's own writer directly: saving the largest installation
+// writes millions of attributes, and a detour through QString for each one doubled its cost.
 void XmlWriteAttr(pugi::xml_node node, const char *name, const char *value)
 {
-    XmlWriteAttr(node, name, QString::fromUtf8(value));
+    if (!node)
+        return;
+    AttributeToWrite(node, name).set_value(value ? value : "");
 }
 
 void XmlWriteAttr(pugi::xml_node node, const char *name, int64_t value)
 {
-    XmlWriteAttr(node, name, QString::number(value));
+    if (!node)
+        return;
+    AttributeToWrite(node, name).set_value(static_cast<long long>(value));
 }
 
 void XmlWriteAttr(pugi::xml_node node, const char *name, int32_t value)
 {
-    XmlWriteAttr(node, name, QString::number(value));
+    if (!node)
+        return;
+    AttributeToWrite(node, name).set_value(static_cast<int>(value));
 }
 
 void XmlWriteAttr(pugi::xml_node node, const char *name, uint32_t value)
 {
-    XmlWriteAttr(node, name, QString::number(value));
+    if (!node)
+        return;
+    AttributeToWrite(node, name).set_value(static_cast<unsigned int>(value));
 }
 
 void XmlWriteBoolAttr(pugi::xml_node node, const char *name, bool value)
