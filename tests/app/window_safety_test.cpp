@@ -558,6 +558,9 @@ TEST(HighDpi, PicturesAreSharpAtTwiceThePixelRatio)
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
+    // A folder that surely exists: an earlier test of this process may have left the current
+    // one removed, and a child cannot start in it.
+    child.setWorkingDirectory(QCoreApplication::applicationDirPath());
     child.start(QCoreApplication::applicationFilePath(),
                 {"--gtest_filter=WindowSafety.DISABLED_PicturesAreDrawnAtTheScreensPixelRatio",
                  "--gtest_also_run_disabled_tests"});
