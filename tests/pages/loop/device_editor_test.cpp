@@ -5,6 +5,8 @@
 #include "app/main_window.h"
 
 #include "app/app_test_support.h"
+#include "tests/pages/loop/loop_rows_support.h"
+#include "tests/pages/page_journey_support.h"
 
 #include "pages/loop/input_channel_editor.h"
 #include "pages/loop/loop_device_editor.h"
@@ -80,14 +82,7 @@ protected:
             if (item->PanelVariant() == Epanel_Variant::pvZR687H)
                 row = item.get();
         ASSERT_NE(row, nullptr);
-        WhenModal([row](QWidget *modal) {
-            auto *form = qobject_cast<TfrmNewPanel *>(modal);
-            ASSERT_NE(form, nullptr);
-            form->cmbPanelChoice()->setCurrentText(PanelTypeToText(row->PanelType()));
-            form->cbModel()->setCurrentIndex(form->cbModel()->findData(static_cast<int>(row->PanelVariant())));
-            form->cmbFwChoice()->setCurrentText(row->FirmwareVersion().AsVersionString());
-            QTest::mouseClick(form->tbtnOk(), Qt::LeftButton);
-        });
+        AnswerNewPanelDialog(*row);
         FWindow->NewAction()->trigger();
         ASSERT_EQ(FCore->Installations().size(), 1u);
         FFrame = FWindow->Frame(FWindow->Installations()->currentIndex());
@@ -116,23 +111,7 @@ protected:
         ASSERT_TRUE(FPage->AddNewDevice(address, type, ELoopDeviceSub_Type::dstNONE)) << int(type);
     }
 
-    // Clicks the list rows of the addresses (Ctrl for every row after the first).
-    void SelectRows(std::initializer_list<int> addresses)
-    {
-        QTableView *list = FPage->lvDevices();
-        bool first = true;
-        for (int address : addresses) {
-            int row = -1;
-            for (int r = 0; r < FPage->listModel()->rowCount(); ++r)
-                if (FPage->listModel()->Rows()[size_t(r)].address == address)
-                    row = r;
-            ASSERT_GE(row, 0) << address;
-            const QRect rect = list->visualRect(FPage->listModel()->index(row, 4));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier,
-                              rect.center());
-            first = false;
-        }
-    }
+    void SelectRows(std::initializer_list<int> addresses) { SelectLoopRows(*FPage, addresses); }
 
     TFrameLoopDevice *Editor() const { return FPage->DeviceEditor(); }
     QWidget *Options() const { return Editor()->tabs[TFrameLoopDevice::tabOptions]; }

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 
 #include "app/app_test_support.h"
+#include "tests/pages/page_journey_support.h"
 
 #include "pages/loop/device_window.h"
 #include "pages/loop/loop_page.h"
@@ -71,14 +72,7 @@ protected:
         FWindow->resize(1280, 900);
         FWindow->show();
         const TZRPanelConfigurationElement &row = Row(Epanel_Variant::pvZR687H);
-        WhenModal([&row](QWidget *modal) {
-            auto *form = qobject_cast<TfrmNewPanel *>(modal);
-            ASSERT_NE(form, nullptr);
-            form->cmbPanelChoice()->setCurrentText(PanelTypeToText(row.PanelType()));
-            form->cbModel()->setCurrentIndex(form->cbModel()->findData(static_cast<int>(row.PanelVariant())));
-            form->cmbFwChoice()->setCurrentText(row.FirmwareVersion().AsVersionString());
-            QTest::mouseClick(form->tbtnOk(), Qt::LeftButton);
-        });
+        AnswerNewPanelDialog(row);
         FWindow->NewAction()->trigger();
         ASSERT_EQ(FCore->Installations().size(), 1u);
         FFrame = FWindow->Frame(FWindow->Installations()->currentIndex());

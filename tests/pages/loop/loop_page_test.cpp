@@ -5,6 +5,8 @@
 #include "app/framework/csv_writer.h"
 
 #include "app/app_test_support.h"
+#include "tests/pages/loop/loop_rows_support.h"
+#include "tests/pages/page_journey_support.h"
 
 #include "pages/loop/add_device_dialog.h"
 #include "pages/loop/loop_loading_frame.h"
@@ -49,8 +51,6 @@ using namespace zrc;
 using namespace zrc::test;
 
 namespace {
-
-const QString kInstallerCode = QStringLiteral("58314");
 
 const TZRPanelConfigurationElement &Row(Epanel_Variant variant)
 {
@@ -102,14 +102,7 @@ protected:
         FWindow->resize(1280, 900);
         FWindow->show();
         const TZRPanelConfigurationElement &row = Row(Epanel_Variant::pvZR687H);
-        WhenModal([&row](QWidget *modal) {
-            auto *form = qobject_cast<TfrmNewPanel *>(modal);
-            ASSERT_NE(form, nullptr);
-            form->cmbPanelChoice()->setCurrentText(PanelTypeToText(row.PanelType()));
-            form->cbModel()->setCurrentIndex(form->cbModel()->findData(static_cast<int>(row.PanelVariant())));
-            form->cmbFwChoice()->setCurrentText(row.FirmwareVersion().AsVersionString());
-            QTest::mouseClick(form->tbtnOk(), Qt::LeftButton);
-        });
+        AnswerNewPanelDialog(row);
         FWindow->NewAction()->trigger();
         ASSERT_EQ(FCore->Installations().size(), 1u);
         FFrame = FWindow->Frame(FWindow->Installations()->currentIndex());
@@ -141,23 +134,7 @@ protected:
         QTest::mouseClick(FPage->ActionButton(TFramePage::tbtn1Add), Qt::LeftButton);
     }
 
-    // Clicks the list rows of the addresses (Ctrl for every row after the first).
-    void SelectRows(std::initializer_list<int> addresses)
-    {
-        QTableView *list = FPage->lvDevices();
-        bool first = true;
-        for (int address : addresses) {
-            int row = -1;
-            for (int r = 0; r < FPage->listModel()->rowCount(); ++r)
-                if (FPage->listModel()->Rows()[size_t(r)].address == address)
-                    row = r;
-            ASSERT_GE(row, 0) << address;
-            const QRect rect = list->visualRect(FPage->listModel()->index(row, 4));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier,
-                              rect.center());
-            first = false;
-        }
-    }
+    void SelectRows(std::initializer_list<int> addresses) { SelectLoopRows(*FPage, addresses); }
 
     std::vector<int> ListAddresses() const
     {

@@ -1,6 +1,7 @@
 #include "pages/loop/zones_page.h"
 
 #include "app/app_test_support.h"
+#include "tests/pages/page_journey_support.h"
 
 #include "app/framework/csv_writer.h"
 #include "app/framework/new_panel_dialog.h"
@@ -59,14 +60,7 @@ protected:
         const TZRPanelConfigurationElement *row =
             ManagedConfigurations().SearchClosestElement(Epanel_Type::ptZR687, Epanel_Variant::pvZR687H, QString());
         ASSERT_NE(row, nullptr);
-        WhenModal([row](QWidget *modal) {
-            auto *form = qobject_cast<TfrmNewPanel *>(modal);
-            ASSERT_NE(form, nullptr);
-            form->cmbPanelChoice()->setCurrentText(PanelTypeToText(row->PanelType()));
-            form->cbModel()->setCurrentIndex(form->cbModel()->findData(static_cast<int>(row->PanelVariant())));
-            form->cmbFwChoice()->setCurrentText(row->FirmwareVersion().AsVersionString());
-            QTest::mouseClick(form->tbtnOk(), Qt::LeftButton);
-        });
+        AnswerNewPanelDialog(*row);
         FWindow->NewAction()->trigger();
         ASSERT_EQ(FCore->Installations().size(), 1u);
         FFrame = FWindow->Frame(FWindow->Installations()->currentIndex());
