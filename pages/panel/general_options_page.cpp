@@ -42,6 +42,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopedValueRollback>
 #include <QLocale>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -864,14 +865,21 @@ void TFrameOpzioniGeneraliPage::DataToForm()
     TZRPanelOptions *options = panel->Options();
     if (!options)
         return;
-    FLoading = true;
+    // Cleared however the loading ends: a flag left set would keep tab changes and sounder
+    // edits from ever reaching the model.
+    const QScopedValueRollback<bool> loading(FLoading, true);
     const uint8_t active = panel->ActiveLanguage();
-    if (active == 255)
+    QString languageError;
+    if (active == 255) {
         FlblActiveLanguage->setText(CaricaStringa("Not Yet Chosen"));
-    else if (active < panel->Languages().size())
+    } else if (active < panel->Languages().size()) {
         FlblActiveLanguage->setText(panel->Languages().at(active));
-    else
-        throw EProgramError(QStringLiteral("Active Language index is out of range! [%1]").arg(active));
+    } else {
+        // Raised once the rest is loaded: controls left unloaded would be stored over the model
+        // when the page is left.
+        FlblActiveLanguage->clear();
+        languageError = QStringLiteral("Active Language index is out of range! [%1]").arg(active);
+    }
 
     for (int n = 1; n <= 6; ++n) {
         QComboBox *combo = FcmbWiresLoop[size_t(n - 1)];
@@ -953,8 +961,7 @@ void TFrameOpzioniGeneraliPage::DataToForm()
         FchkGSMEnable->setCheckState(FgbGSM->isHidden() ? Qt::Unchecked : Qt::PartiallyChecked);
     else
         FchkGSMEnable->setCheckState(gateway == Epresence_Type::prtPRESENT_AND_ENABLED ? Qt::Checked : Qt::Unchecked);
-    for (int tag = 0; tag < 3; ++tag)
-        chkCommunicatorEnableClick(tag + 10);
+    CommunicatorEnablings();
 
     FchkNetworkEnable->setChecked(options->NetworkEnabled);
     FchkNetworkCommands->setChecked(options->NetworkCommands);
@@ -988,7 +995,8 @@ void TFrameOpzioniGeneraliPage::DataToForm()
         FchkPulse[2]->setChecked(options->PulseOnWarning);
     }
     UpdateButtons();
-    FLoading = false;
+    if (!languageError.isEmpty())
+        throw EProgramError(languageError);
 }
 
 void TFrameOpzioniGeneraliPage::FormToData()
@@ -1139,12 +1147,31 @@ void TFrameOpzioniGeneraliPage::chkReminderClick()
                                                                     CaricaStringa("Status"));
 }
 
-// tag 0 PSTN, 1 IP, 2 gateway as the user clicks them; tag + 10 the same state applied while
-// the page loads (no question and the alarm and fault boxes keep their values).
+// The boxes as loaded get the enablings of the rules below, and none of them changes its
+// state: the page stores back what the panel holds. A combination the rules would not let arise
+// (a gateway beside a communicator, from a file or a panel) leaves every box of it free, so the
+// user can settle it.
+void TFrameOpzioniGeneraliPage::CommunicatorEnablings()
+{
+    const TZRPanel *panel = linkedPanel();
+    const bool pstnOn = FchkPSTNEnable->checkState() == Qt::Checked;
+    const bool ipOn = FchkIPEnable->checkState() == Qt::Checked;
+    FchkPSTNAlarms->setEnabled(pstnOn);
+    FchkPSTNFaults->setEnabled(pstnOn);
+    FchkIPAlarms->setEnabled(ipOn);
+    FchkIPFaults->setEnabled(ipOn);
+    const bool pstnOff = FchkPSTNEnable->checkState() == Qt::Unchecked;
+    const bool ipOff = FchkIPEnable->checkState() == Qt::Unchecked;
+    const bool gateway = FchkGSMEnable->checkState() != Qt::Unchecked && !FgbGSM->isHidden();
+    FchkGSMEnable->setEnabled((pstnOff && ipOff) || gateway);
+    FlblVLUNote->setEnabled((pstnOff && ipOff) || gateway);
+    FchkPSTNEnable->setEnabled(panel && panel->CommunicatorPSTN() && (!gateway || !pstnOff));
+    FchkIPEnable->setEnabled(panel && panel->CommunicatorIP() && (!gateway || !ipOff));
+}
+
+// tag 0 PSTN, 1 IP, 2 gateway as the user clicks them.
 void TFrameOpzioniGeneraliPage::chkCommunicatorEnableClick(int tag)
 {
-    const bool loading = tag >= 10;
-    tag %= 10;
     const TZRPanel *panel = linkedPanel();
     FchkPSTNAlarms->setEnabled(FchkPSTNEnable->checkState() == Qt::Checked);
     FchkPSTNFaults->setEnabled(FchkPSTNEnable->checkState() == Qt::Checked);
@@ -1152,10 +1179,8 @@ void TFrameOpzioniGeneraliPage::chkCommunicatorEnableClick(int tag)
     FchkIPFaults->setEnabled(FchkIPEnable->checkState() == Qt::Checked);
     auto communicator = [&](QCheckBox *enable, QCheckBox *alarms, QCheckBox *faults, QCheckBox *other) {
         const bool checked = enable->checkState() == Qt::Checked;
-        if (!loading) {
-            alarms->setChecked(checked);
-            faults->setChecked(checked);
-        }
+        alarms->setChecked(checked);
+        faults->setChecked(checked);
         if (enable->checkState() == Qt::Unchecked) {
             const bool free = other->checkState() == Qt::Unchecked;
             FchkGSMEnable->setEnabled(free);
@@ -1169,7 +1194,7 @@ void TFrameOpzioniGeneraliPage::chkCommunicatorEnableClick(int tag)
     switch (tag) {
     case 0:
         communicator(FchkPSTNEnable, FchkPSTNAlarms, FchkPSTNFaults, FchkIPEnable);
-        if (!loading && panel && panel->PanelType() == Epanel_Type::ptZR640 &&
+        if (panel && panel->PanelType() == Epanel_Type::ptZR640 &&
             FchkPSTNEnable->checkState() == Qt::Checked)
             TranslatedMessageDlg(mtInformation, CaricaStringa("Information"),
                                  CaricaStringa(

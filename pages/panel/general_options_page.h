@@ -130,6 +130,7 @@ private:
     void ModeClick();
     void UpdateDayNight();
     void chkReminderClick();
+    void CommunicatorEnablings();
     void chkCommunicatorEnableClick(int tag);
     void chkNetworkEnableClick();
     void pcTabPagesChange();

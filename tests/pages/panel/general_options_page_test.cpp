@@ -1,3 +1,4 @@
+#include "pages/loop/sounder_event_editor.h"
 #include "pages/panel/delays_thresholds_tab.h"
 #include "pages/panel/general_options_page.h"
 #include "pages/panel/users_tab.h"
@@ -9,6 +10,7 @@
 #include "family/codecs/zone_page_codec.h"
 #include "family/zr_ip_communicator.h"
 #include "family/zr_panel_parts.h"
+#include "family/zr_pstn_communicator.h"
 
 #include "platform/model/alarm_delay.h"
 
@@ -352,4 +354,77 @@ TEST_F(GeneralOptions, TheGatewayTakesThePlaceOfThePstnAndIpCommunicators)
     EXPECT_EQ(FPage->chkPSTNEnable()->checkState(), Qt::Unchecked);
     EXPECT_FALSE(FPage->chkPSTNEnable()->isEnabled());
     EXPECT_FALSE(FPage->chkIPEnable()->isEnabled());
+}
+
+// Loading the page sets the communicator boxes as the panel holds them and runs no click rule:
+// a gateway enabled beside a PSTN board present is stored back as it was, and the boxes of that
+// combination stay free for the user to settle it.
+TEST_F(GeneralOptions, OpeningAndLeavingThePageKeepsTheCommunicatorPresences)
+{
+    FPanel = NewPanel(Epanel_Variant::pvZR687H, "1.3.4", nullptr);
+    ASSERT_NE(FPanel, nullptr);
+    ASSERT_NE(FPanel->CommunicatorPSTN(), nullptr);
+    ASSERT_NE(FPanel->CommunicatorIP(), nullptr);
+    FPanel->CommunicatorPSTN()->Presence = Epresence_Type::prtPRESENT_NOT_ENABLED;
+    FPanel->CommunicatorIP()->Presence = Epresence_Type::prtNOT_PRESENT;
+    FPanel->SetGatewayPresent(Epresence_Type::prtPRESENT_AND_ENABLED);
+    FPage = Open<TFrameOpzioniGeneraliPage>(EswPage_Type::ptOPTIONS);
+    ASSERT_NE(FPage, nullptr);
+    ShowTab(TFrameOpzioniGeneraliPage::tabCommunicators);
+    ASSERT_FALSE(FPage->gbGSM()->isHidden());
+    EXPECT_EQ(FPage->chkGSMEnable()->checkState(), Qt::Checked);
+    EXPECT_EQ(FPage->chkPSTNEnable()->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(FPage->chkIPEnable()->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(FPage->chkGSMEnable()->isEnabled());
+    EXPECT_TRUE(FPage->chkPSTNEnable()->isEnabled());
+    EXPECT_FALSE(FPage->chkIPEnable()->isEnabled()) << "the gateway holds the place of a communicator not there";
+    EXPECT_FALSE(FPage->chkPSTNAlarms()->isEnabled()) << "a board present but not enabled reports nothing";
+
+    // Leaving the page stores what it showed.
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(0));
+    EXPECT_EQ(FPanel->GatewayPresent(), Epresence_Type::prtPRESENT_AND_ENABLED);
+    EXPECT_EQ(FPanel->CommunicatorPSTN()->Presence, Epresence_Type::prtPRESENT_NOT_ENABLED);
+    EXPECT_EQ(FPanel->CommunicatorIP()->Presence, Epresence_Type::prtNOT_PRESENT);
+
+    // The user settles it with a click: the gateway's rule takes the PSTN box away.
+    FPage = Open<TFrameOpzioniGeneraliPage>(EswPage_Type::ptOPTIONS);
+    ASSERT_NE(FPage, nullptr);
+    ShowTab(TFrameOpzioniGeneraliPage::tabCommunicators);
+    Click(FPage->chkGSMEnable());
+    Click(FPage->chkGSMEnable());
+    ASSERT_NE(FPage->chkGSMEnable()->checkState(), Qt::Unchecked);
+    EXPECT_EQ(FPage->chkPSTNEnable()->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(FPage->chkPSTNEnable()->isEnabled());
+}
+
+// An active language out of range is reported once the page has loaded everything else, and
+// the page goes on storing: tab changes write the controls back and sounder edits are kept.
+TEST_F(GeneralOptions, AnActiveLanguageOutOfRangeIsReportedAndEditsStillReachTheModel)
+{
+    ASSERT_NE(OpenOptions(Epanel_Variant::pvZR687H, "1.3.4", nullptr), nullptr);
+    ASSERT_TRUE(FPage->TabVisible(TFrameOpzioniGeneraliPage::tabOutputsGeneral));
+    FPanel->SetActiveLanguage(uint8_t(FPanel->Languages().size() + 3));
+    const size_t before = FPrompt.Dialogs().size();
+    ShowTab(TFrameOpzioniGeneraliPage::tabCommunicators);
+    const QString error = QStringLiteral("Active Language index is out of range! [%1]").arg(FPanel->ActiveLanguage());
+    ASSERT_EQ(FPrompt.Dialogs().size(), before + 1);
+    EXPECT_TRUE(FPrompt.Dialogs().back().Text.contains(error)) << FPrompt.Dialogs().back().Text.toStdString();
+
+    // A tab change stores the general tab.
+    ShowTab(TFrameOpzioniGeneraliPage::tabGeneral);
+    const int mode = FPage->rgbMode(1)->isChecked() ? 2 : 1;
+    Click(FPage->rgbMode(mode));
+    ShowTab(TFrameOpzioniGeneraliPage::tabNetwork);
+    EXPECT_EQ(int(FPanel->Options()->PanelWorkingMode), mode + 1);
+
+    // A sounder edit is stored when the page is left.
+    ShowTab(TFrameOpzioniGeneraliPage::tabOutputsGeneral);
+    QComboBox *tone = FPage->CantaraSounderEventsFrames()[0]->Controls().cbbSounderTone;
+    ASSERT_GE(tone->count(), 2);
+    tone->setCurrentIndex(tone->currentIndex() == 0 ? 1 : 0);
+    emit tone->activated(tone->currentIndex());
+    const auto chosen = static_cast<ECantaraTone_Type>(tone->currentData().toInt());
+    ASSERT_NE(FPanel->Options()->CantaraSndAlarm.Tone, chosen);
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(0));
+    EXPECT_EQ(FPanel->Options()->CantaraSndAlarm.Tone, chosen);
 }
