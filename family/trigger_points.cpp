@@ -57,6 +57,21 @@ int SwapTriggerReferences(halvec::THalvecPanel &panel, uint8_t loopNumber, uint1
     return changed;
 }
 
+int MoveTriggerReferences(halvec::THalvecPanel &panel, uint8_t loopNumber, uint16_t from, uint16_t to)
+{
+    if (from == to || loopNumber == 0)
+        return 0;
+    int changed = 0;
+    EachOutput(panel, [&](halvec::TOutputChannel &out) {
+        for (halvec::SDeviceRef &point : out.triggerDevices)
+            if (point.logicloopIdx == loopNumber && point.Address == from) {
+                point.Address = to;
+                ++changed;
+            }
+    });
+    return changed;
+}
+
 int ClearTriggerReferences(halvec::THalvecPanel &panel, uint8_t loopNumber, uint16_t address)
 {
     if (loopNumber == 0 || address == 0)
@@ -77,10 +92,19 @@ int ClearTriggerReferences(halvec::THalvecPanel &panel, uint8_t loopNumber, uint
 bool SwapDevicesWithTriggers(halvec::THalvecPanel &panel, int logicLoopIdx, int from, int to)
 {
     halvec::TLogicLoop *loop = panel.GetRawLoop(logicLoopIdx);
+    const bool fromHeld = loop && loop->GetRawDevice(from - 1);
+    const bool toHeld = loop && loop->GetRawDevice(to - 1);
     if (!loop || !loop->SwapDevices(from, to))
         return false;
-    SwapTriggerReferences(panel, static_cast<uint8_t>(logicLoopIdx + 1), static_cast<uint16_t>(from),
-                          static_cast<uint16_t>(to));
+    const auto number = static_cast<uint8_t>(logicLoopIdx + 1);
+    // Only the points of a device that moves go with it: a point that named an empty address
+    // was not the moved device's and does not become the old address's.
+    if (fromHeld && toHeld)
+        SwapTriggerReferences(panel, number, static_cast<uint16_t>(from), static_cast<uint16_t>(to));
+    else if (fromHeld)
+        MoveTriggerReferences(panel, number, static_cast<uint16_t>(from), static_cast<uint16_t>(to));
+    else if (toHeld)
+        MoveTriggerReferences(panel, number, static_cast<uint16_t>(to), static_cast<uint16_t>(from));
     return true;
 }
 

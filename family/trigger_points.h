@@ -26,10 +26,14 @@ int SwapTriggerReferences(halvec::THalvecPanel &panel, uint8_t loopNumber, uint1
 // returns how many were emptied.
 int ClearTriggerReferences(halvec::THalvecPanel &panel, uint8_t loopNumber, uint16_t address);
 
+// Turns the trigger points that name address from of logic loop loopNumber (1-based) into
+// points that name address to; each keeps its channel. Returns how many points changed.
+int MoveTriggerReferences(halvec::THalvecPanel &panel, uint8_t loopNumber, uint16_t from, uint16_t to);
+
 // Moves the device of position from to position to (both 1-based) of the logic loop of that
-// index (0-based), exchanging it with whatever sits there, and makes the trigger points of the
-// two addresses follow their devices. False, with nothing changed, when the loop refuses the
-// positions.
+// index (0-based), exchanging it with whatever sits there, and makes the trigger points of a
+// device that moves follow it. Points that name an empty position name it still (a device put
+// there takes them). False, with nothing changed, when the loop refuses the positions.
 bool SwapDevicesWithTriggers(halvec::THalvecPanel &panel, int logicLoopIdx, int from, int to);
 
 // Removes the device of the slot (0-based) of the logic loop of that index and empties the

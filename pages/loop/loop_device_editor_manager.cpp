@@ -915,7 +915,7 @@ void TFrameLoopDeviceManagerZR652::cmbAddressChange()
     if (newAddress == oldAddress)
         return;
     TFrameLoopPage *page = gui->LoopPage();
-    const QString warning = page ? page->TriggerPointWarning(oldAddress - 1) : QString();
+    const QString warning = page ? page->MoveWarning(oldAddress - 1, newAddress - 1) : QString();
     if (!warning.isEmpty()) {
         halvec::TMessageDialogRequest request;
         request.DlgType = halvec::mtWarning;
@@ -931,7 +931,8 @@ void TFrameLoopDeviceManagerZR652::cmbAddressChange()
             return;
         }
     }
-    // The outputs that this device triggers keep following it to its new address.
+    // The outputs that this device triggers keep following it to its new address (and those of
+    // a device it changes place with follow that one).
     if (!SwapDevicesWithTriggers(*panel, loop->Idx(), oldAddress, newAddress)) {
         gui->cmbAddress->setCurrentIndex(0);
         return;

@@ -151,7 +151,6 @@ void TFrameLoopPage::BuildControls()
             lvDevicesClick();
     });
     connect(FlvDevices->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrameLoopPage::SortList);
-    connect(FlvDevices, &QTableView::doubleClicked, this, [this] { ShowDeviceEditor(); });
 
     FpnlGridView = new QWidget(FpnlViews);
     FpnlGridView->setObjectName(QStringLiteral("pnlGridView"));
@@ -458,6 +457,8 @@ void TFrameLoopPage::ApplyGridColumnWidths()
 
 void TFrameLoopPage::SwitchView(bool grid)
 {
+    // The editor of the selection goes with the selection: what it holds is stored first.
+    FormToData();
     FGridShown = !grid;
     ResetSelection();
     CaricaLista();
@@ -748,17 +749,14 @@ void TFrameLoopPage::tbtn1AddClick()
     RefreshAfterChange();
 }
 
-QString TFrameLoopPage::RemovalWarning(int slot) const
+QString TFrameLoopPage::TriggeredOutputLines(int slot) const
 {
     const TZRPanel *panel = linkedPanel();
-    const TZRLoopDevice *device = Flloop ? Flloop->Device(slot) : nullptr;
-    if (!panel || !device)
+    if (!panel || !Flloop)
         return QString();
     const halvec::SDeviceRef point{static_cast<uint8_t>(Flloop->Idx() + 1), static_cast<uint16_t>(slot + 1),
                                    halvec::SDeviceRef::kNoChannel};
     const std::vector<halvec::SDeviceRef> outputs = panel->GetOutputsTriggeredByThePoint(point);
-    if (outputs.empty())
-        return QString();
     QStringList lines;
     for (size_t k = 0; k < outputs.size(); ++k) {
         const halvec::SDeviceRef &ref = outputs[k];
@@ -780,11 +778,47 @@ QString TFrameLoopPage::RemovalWarning(int slot) const
         }
         lines << line;
     }
-    return TZRLoopDevice::GetDeviceTypeString(device->DeviceType()) + QLatin1Char(' ') + CaricaStringa("at address") +
-           QLatin1Char(' ') + QString::number(slot + 1) + QStringLiteral(" [") + device->name() + QStringLiteral("] ") +
-           QStringLiteral("\r\n") + CaricaStringa("is set as trigger point for the following outputs") +
-           QStringLiteral(":") + QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n")) +
-           QStringLiteral("\r\n\r\n") + CaricaStringa("Are you sure you want to continue?");
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString TFrameLoopPage::TriggerPointSection(int slot) const
+{
+    const QString lines = TriggeredOutputLines(slot);
+    if (lines.isEmpty())
+        return QString();
+    const TZRLoopDevice *device = Flloop ? Flloop->Device(slot) : nullptr;
+    const QString point = device ? TZRLoopDevice::GetDeviceTypeString(device->DeviceType()) + QLatin1Char(' ') +
+                                       CaricaStringa("at address") + QLatin1Char(' ') + QString::number(slot + 1) +
+                                       QStringLiteral(" [") + device->name() + QStringLiteral("] ")
+                                 : CaricaStringa("Address") + QLatin1Char(' ') + QString::number(slot + 1);
+    return point + QStringLiteral("\r\n") + CaricaStringa("is set as trigger point for the following outputs") +
+           QStringLiteral(":") + QStringLiteral("\r\n\r\n") + lines;
+}
+
+QString TFrameLoopPage::RemovalWarning(int slot) const
+{
+    if (!Flloop || !Flloop->Device(slot))
+        return QString();
+    const QString section = TriggerPointSection(slot);
+    if (section.isEmpty())
+        return QString();
+    return section + QStringLiteral("\r\n\r\n") + CaricaStringa("Are you sure you want to continue?");
+}
+
+QString TFrameLoopPage::MoveWarning(int fromSlot, int toSlot) const
+{
+    if (!Flloop || !Flloop->Device(fromSlot) || fromSlot == toSlot)
+        return QString();
+    // The outputs of the moved device follow it; those of a device it changes place with follow
+    // that one; those that name an empty address stay there, and the moved device takes them.
+    QStringList sections;
+    for (int slot : {fromSlot, toSlot})
+        if (const QString section = TriggerPointSection(slot); !section.isEmpty())
+            sections << section;
+    if (sections.isEmpty())
+        return QString();
+    return sections.join(QStringLiteral("\r\n\r\n")) + QStringLiteral("\r\n\r\n") +
+           CaricaStringa("Are you sure you want to continue?");
 }
 
 void TFrameLoopPage::tbtn2RemoveClick()
@@ -799,6 +833,8 @@ void TFrameLoopPage::tbtn2RemoveClick()
                                          CaricaStringa("Remove selected devices from the configuration?"),
                                          halvec::mbYes | halvec::mbNo, halvec::mbNo, linkedLang()) != halvec::mrYes)
             return;
+        // A device the user then keeps keeps the edit under way too.
+        FormToData();
         FreeDeviceEditor();
         for (int slot : SelectedSlots()) {
             const QString warning = RemovalWarning(slot);

@@ -72,9 +72,10 @@ public:
     // The device at oldAddress moved to newAddress (both 1-based): the views follow it and it
     // stays the selection.
     void DeviceMoved(int oldAddress, int newAddress);
-    // The warning that the device of the slot (0-based) triggers outputs; empty when it
-    // triggers none.
-    QString TriggerPointWarning(int slot) const { return RemovalWarning(slot); }
+    // The warning before the device of fromSlot moves to toSlot (both 0-based): the outputs it
+    // triggers, and those of the address it goes to (the device there changes place with it;
+    // an empty address passes its outputs to it); empty when there are none.
+    QString MoveWarning(int fromSlot, int toSlot) const;
     // Creates one device of the type at the address (1-based) on this physical loop; false
     // when the loop refuses it.
     bool AddNewDevice(int address, halvec::ELoopDevice_Type type, halvec::ELoopDeviceSub_Type subtype);
@@ -146,6 +147,10 @@ private:
     // Shows the progress texts from the worker on the window's thread.
     void PostPb(int step, const QString &bold, const QString &normal);
     QString RemovalWarning(int slot) const;
+    // The numbered lines of the outputs that the address of the slot triggers.
+    QString TriggeredOutputLines(int slot) const;
+    // The device (or the empty address) of the slot and the outputs it triggers; empty when none.
+    QString TriggerPointSection(int slot) const;
 
     uint8_t FphiLoopIdx;
     TZRLogicLoop *Flloop = nullptr;

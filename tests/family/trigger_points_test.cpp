@@ -89,6 +89,32 @@ TEST_F(TriggerPoints, SwapMovesTheReferencesOfBothDevicesOnTheirLoopOnly)
     EXPECT_EQ(PanelOut().firstTwo(), (std::vector<SDeviceRef>{{1, 30, 255}, {2, 5, 255}}));
 }
 
+TEST_F(TriggerPoints, AMoveToAnEmptyAddressMovesOnlyThePointsOfTheMovedDevice)
+{
+    // The panel output names the device at 5 and the empty address 30; the module names the
+    // device at 7 and the empty address 40.
+    PanelOut() = {{1, 5, 255}, {1, 30, 255}};
+    ModuleOut() = {{1, 7, 1}, {1, 40, 254}};
+    TZRLoopDevice *at5 = panel->LogicLoop(0)->Device(4);
+    TZRLoopDevice *at7 = panel->LogicLoop(0)->Device(6);
+
+    ASSERT_TRUE(SwapDevicesWithTriggers(*panel, 0, 5, 30));
+    EXPECT_EQ(panel->LogicLoop(0)->Device(29), at5);
+    EXPECT_EQ(PanelOut().firstTwo(), (std::vector<SDeviceRef>{{1, 30, 255}, {1, 30, 255}}));
+    EXPECT_TRUE(panel->GetOutputsTriggeredByThePoint({1, 5, 255}).empty()) << "the old address is named by nothing";
+
+    // Seen from the empty end: the device of the other position moves, and only its points.
+    ASSERT_TRUE(SwapDevicesWithTriggers(*panel, 0, 40, 7));
+    EXPECT_EQ(panel->LogicLoop(0)->Device(39), at7);
+    EXPECT_EQ(ModuleOut().firstTwo(), (std::vector<SDeviceRef>{{1, 40, 1}, {1, 40, 254}}));
+    EXPECT_TRUE(panel->GetOutputsTriggeredByThePoint({1, 7, 255}).empty());
+
+    // Between two empty positions nothing is named anew.
+    ASSERT_TRUE(SwapDevicesWithTriggers(*panel, 0, 5, 7));
+    EXPECT_EQ(PanelOut().firstTwo(), (std::vector<SDeviceRef>{{1, 30, 255}, {1, 30, 255}}));
+    EXPECT_EQ(ModuleOut().firstTwo(), (std::vector<SDeviceRef>{{1, 40, 1}, {1, 40, 254}}));
+}
+
 TEST_F(TriggerPoints, RefusedSwapChangesNothing)
 {
     for (auto [from, to] : {std::pair{5, 0}, std::pair{0, 5}, std::pair{5, 251}}) {

@@ -319,6 +319,51 @@ TEST_F(DeviceEditorJourney, AddressChangeMovesTheTriggerPointsWithTheDevice)
     EXPECT_EQ(listed, (std::vector<int>{20, 40}));
 }
 
+// Outputs that name the empty address a device moves to stay with that address (the device
+// takes them) and are named in the warning beside the device's own; the old address is left
+// named by nothing. Before a swap the warning names the outputs of both devices.
+TEST_F(DeviceEditorJourney, AMoveWarnsOfTheOutputsOfBothAddressesAndMovesOnlyTheMovedDevicesPoints)
+{
+    Add(ELoopDevice_Type::dt533PH, 2);
+    Add(ELoopDevice_Type::dtNUR520, 40);
+    TZRPanelOut *panelOut = nullptr;
+    for (int i = FPanel->OUTPUTS_NUM() - 1; i >= 0; --i)
+        if (auto *out = dynamic_cast<TZRPanelOut *>(FPanel->GetRawOutput(i)); out && out->IsProgrammable())
+            panelOut = out;
+    ASSERT_NE(panelOut, nullptr);
+    panelOut->triggerDevices[0] = {1, 2, 255};
+    TZROutChannel *moduleOut = Loop().Device(39)->GetOutputChannel(0);
+    moduleOut->triggerDevices[0] = {1, 20, 255};
+    Loop().Device(1)->setName(QStringLiteral("Lobby"));
+    FPage->DataToForm();
+    SelectRows({2});
+    ASSERT_NE(Editor(), nullptr);
+
+    const QString detector = TZRLoopDevice::GetDeviceTypeString(ELoopDevice_Type::dt533PH);
+    const QString module = TZRLoopDevice::GetDeviceTypeString(ELoopDevice_Type::dtNUR520);
+    FPrompt.QueueDialogAnswer(mrYes);
+    Choose(Editor()->cmbAddress, 20);
+    EXPECT_EQ(FPrompt.Dialogs().back().Text,
+              detector + " at address 2 [Lobby] \r\nis set as trigger point for the following outputs:\r\n\r\n"
+                         "1) Panel output: " + panelOut->TerminalLabel() +
+                  "\r\n\r\nAddress 20\r\nis set as trigger point for the following outputs:\r\n\r\n1) " + module +
+                  " Loop 1 at address 40 Output 1\r\n\r\nAre you sure you want to continue?");
+    ASSERT_NE(Loop().Device(19), nullptr);
+    EXPECT_EQ(panelOut->triggerDevices[0], (SDeviceRef{1, 20, 255})) << "the device's outputs follow it";
+    EXPECT_EQ(moduleOut->triggerDevices[0], (SDeviceRef{1, 20, 255})) << "the address's outputs stay with it";
+    EXPECT_TRUE(FPanel->GetOutputsTriggeredByThePoint({1, 2, 255}).empty()) << "nothing follows the old address";
+
+    // Two devices changing places: the warning names the outputs each of them triggers.
+    Add(ELoopDevice_Type::dtCP558, 5);
+    panelOut->triggerDevices[1] = {1, 5, 255};
+    const QString warning = FPage->MoveWarning(19, 4);
+    EXPECT_EQ(warning.count(QStringLiteral("is set as trigger point for the following outputs")), 2) << warning.toStdString();
+    EXPECT_TRUE(warning.startsWith(detector + " at address 20 [Lobby] ")) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(TZRLoopDevice::GetDeviceTypeString(ELoopDevice_Type::dtCP558) + " at address 5 ["))
+        << warning.toStdString();
+    EXPECT_TRUE(FPage->MoveWarning(39, 60).isEmpty()) << "the module triggers nothing and nothing names 61";
+}
+
 TEST_F(DeviceEditorJourney, OppoRoleBaseTabAndSounderRowsFollowTheChoices)
 {
     Add(ELoopDevice_Type::dtWOK520, 1);
@@ -755,8 +800,9 @@ TEST_F(DeviceEditorJourney, RealTimeLeavesTheEditorReadOnly)
     FPanel->InstallRtPollRoutine();
     ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsIDLING; }, 20000));
     ASSERT_TRUE(poller.SetPollPeriod_ms(400));
-    (void)poller.SetCommand(tcRUN);
-    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsRUNNING; }, 20000));
+    // The idle thread first waits out the period it was built with: a command not taken within
+    // three of the new periods is withdrawn, and asked again.
+    ASSERT_TRUE(WaitUntil([&]() { return poller.SetCommand(tcRUN); }, 20000));
 
     FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(2));
     OpenLoop();
@@ -771,8 +817,7 @@ TEST_F(DeviceEditorJourney, RealTimeLeavesTheEditorReadOnly)
                       FPage->sgGridView()->visualRect(FPage->gridModel()->index(0, 1)).center());
     EXPECT_EQ(Loop().Device(0)->name(), "Stays");
 
-    (void)poller.SetCommand(tcPAUSE);
-    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() != tsRUNNING; }, 20000));
+    ASSERT_TRUE(WaitUntil([&]() { return poller.SetCommand(tcPAUSE); }, 20000));
 }
 
 } // namespace

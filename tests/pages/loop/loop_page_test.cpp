@@ -46,6 +46,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace halvec;
 using namespace zrc;
 using namespace zrc::test;
@@ -369,6 +371,72 @@ TEST_F(LoopPageJourney, RemovingATriggerPointWarnsAndNoKeepsIt)
     FPrompt.QueueDialogAnswer(mrNo);
     QTest::mouseClick(FPage->ActionButton(TFramePage::tbtn2Remove), Qt::LeftButton);
     EXPECT_NE(Loop().Device(0), nullptr);
+}
+
+// The zone chosen in the device editor reaches the model whichever way the editor goes: the
+// view switched either way, a double click on the row already selected, and a removal of the
+// device answered No at the trigger-point warning.
+TEST_F(LoopPageJourney, AnEditUnderWayInTheDeviceEditorIsKeptWhenTheEditorGoes)
+{
+    Add(ELoopDevice_Type::dt533PH, 3);
+    TZRPanelOut *panelOut = nullptr;
+    for (int i = FPanel->OUTPUTS_NUM() - 1; i >= 0; --i)
+        if (auto *out = dynamic_cast<TZRPanelOut *>(FPanel->GetRawOutput(i)); out && out->IsProgrammable())
+            panelOut = out;
+    ASSERT_NE(panelOut, nullptr);
+    panelOut->triggerDevices[0] = {1, 2, 255};
+    FPage->DataToForm();
+    QTableView *grid = FPage->sgGridView();
+    auto selectInGrid = [&] {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+    };
+    auto chooseZone = [&](int zone) {
+        ASSERT_NE(FPage->DeviceEditor(), nullptr);
+        QComboBox *combo = FPage->DeviceEditor()->cmbZone;
+        const int at = combo->findData(zone);
+        ASSERT_GE(at, 0) << zone;
+        combo->setCurrentIndex(at);
+        emit combo->activated(at);
+        ASSERT_NE(Loop().Device(1)->DevZone(), zone) << "the editor keeps the choice until it stores it";
+    };
+    struct SPath
+    {
+        const char *name;
+        std::function<void()> select;
+        std::function<void()> leave;
+    };
+    const SPath paths[] = {
+        {"list to grid", [&] { SelectRows({2}); }, [&] { QTest::mouseClick(FPage->tbtnListGrid(), Qt::LeftButton); }},
+        {"grid to list", selectInGrid, [&] { QTest::mouseClick(FPage->tbtnListGrid(), Qt::LeftButton); }},
+        {"double click on the selected row", [&] { SelectRows({2}); },
+         [&] {
+             QTableView *list = FPage->lvDevices();
+             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(FPage->listModel()->index(1, 4)).center());
+         }},
+        {"removal answered No", [&] { SelectRows({2}); },
+         [&] {
+             FPrompt.QueueDialogAnswer(mrYes); // remove the selected device
+             FPrompt.QueueDialogAnswer(mrNo);  // but not when it triggers an output
+             QTest::mouseClick(FPage->ActionButton(TFramePage::tbtn2Remove), Qt::LeftButton);
+         }},
+    };
+    int zone = 2;
+    for (const SPath &path : paths) {
+        SCOPED_TRACE(path.name);
+        path.select();
+        ASSERT_EQ(FPage->SelectedSlots(), std::vector<int>{1});
+        chooseZone(zone);
+        path.leave();
+        // What leaving the page stores: an editor still shown gives its controls back.
+        FPage->FormToData();
+        ASSERT_NE(Loop().Device(1), nullptr);
+        EXPECT_EQ(Loop().Device(1)->DevZone(), zone);
+        if (FPage->DeviceEditor()) {
+            const QComboBox *combo = FPage->DeviceEditor()->cmbZone;
+            EXPECT_EQ(combo->currentData().toInt(), zone) << "the editor shows what the model holds";
+        }
+        ++zone;
+    }
 }
 
 TEST_F(LoopPageJourney, SendsAndReadsTheSelectedDevicesWithTheSimulatedPanel)
