@@ -50,7 +50,17 @@ bool TPollingThread::SetCommand(E_ThreadCommand cmd)
         return false;
     FPendingCommand = cmd;
     const auto limit = std::chrono::milliseconds(3LL * FPollPeriod_ms);
-    return FStatusChanged.wait_for(lock, limit, [&] { return FThreadStatus == target; });
+    if (FStatusChanged.wait_for(lock, limit, [&] { return FThreadStatus == target; }))
+        return true;
+    if (FPendingCommand == cmd) {
+        // Not taken in time: withdrawn, so that the thread does what the caller was told
+        // (nothing) and not the command later on its own.
+        FPendingCommand = tcNONE;
+        return false;
+    }
+    // Taken just now: the thread is closing the link and publishes the new state next.
+    FStatusChanged.wait(lock, [&] { return !FApplyingCommand; });
+    return FThreadStatus == target;
 }
 
 void TPollingThread::SetAttemptsBeforeClosingChannel(uint8_t attempts)
@@ -308,12 +318,14 @@ void TPollingThread::Transition()
     if (closeChannel) {
         // The new state is published only once the channel is closed: a caller that paused
         // the thread may use the channel as soon as SetCommand returns.
+        FApplyingCommand = true;
         lock.unlock();
         CloseChannelIfOpen();
         lock.lock();
     }
     FPrevThreadStatus = current;
     FThreadStatus = next;
+    FApplyingCommand = false;
     FStatusChanged.notify_all();
 }
 

@@ -73,7 +73,8 @@ public:
 
     // Steers the thread; blocks until the state the command leads to is reached, for at most
     // three periods. False when another command is still pending, when the command does not
-    // apply to the current state, or on a time-out (the command then stays posted).
+    // apply to the current state, or on a time-out (the command is then withdrawn: the thread
+    // stays in its state). A command the thread took just as the time ran out is waited for.
     bool SetCommand(E_ThreadCommand cmd);
     void SetAttemptsBeforeClosingChannel(uint8_t attempts);
 
@@ -117,6 +118,8 @@ private:
     E_ThreadStatus FThreadStatus = tsINITIALISING;
     E_ThreadStatus FPrevThreadStatus = tsINITIALISING;
     E_ThreadCommand FPendingCommand = tcNONE;
+    // A command taken from FPendingCommand whose new state is not published yet.
+    bool FApplyingCommand = false;
     uint16_t FRtPollingErrorCode = 0;
     QString FPollFailureReason;
     TRtPollingEvent OnPollCycle;

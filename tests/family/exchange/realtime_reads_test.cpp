@@ -193,12 +193,11 @@ TEST(RealTimeReads, ThePollerWritesTheModelOnlyUnderItsLock)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (poller.ThreadStatus() != halvec::tsIDLING && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    // The idle thread is waiting out the period it was built with: the command stays posted
-    // until then, though SetCommand stops waiting after three of the new periods.
+    // The idle thread is waiting out the period it was built with: SetCommand stops waiting
+    // after three of the new periods and withdraws the command, which is asked again.
     ASSERT_TRUE(poller.SetPollPeriod_ms(20));
-    (void)poller.SetCommand(halvec::tcRUN);
-    while (poller.ThreadStatus() != halvec::tsRUNNING && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!poller.SetCommand(halvec::tcRUN) && std::chrono::steady_clock::now() < deadline) {
+    }
     ASSERT_EQ(poller.ThreadStatus(), halvec::tsRUNNING);
 
     bool sawDisabled = false;
@@ -211,10 +210,9 @@ TEST(RealTimeReads, ThePollerWritesTheModelOnlyUnderItsLock)
         (void)rig.panel.RtLog().ExportLog();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // A loaded machine may take longer than SetCommand waits: the pause stays posted.
-    (void)poller.SetCommand(halvec::tcPAUSE);
-    while (poller.ThreadStatus() != halvec::tsIDLING && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // A loaded machine may take longer than SetCommand waits: the pause is asked again.
+    while (!poller.SetCommand(halvec::tcPAUSE) && std::chrono::steady_clock::now() < deadline) {
+    }
     ASSERT_EQ(poller.ThreadStatus(), halvec::tsIDLING);
     EXPECT_GE(poller.Metrics().numOfSentMessages, 3);
     EXPECT_EQ(poller.PollingErrorCode(), 0);

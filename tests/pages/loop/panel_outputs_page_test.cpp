@@ -465,8 +465,9 @@ TEST_F(PanelOutputsPage, RealTimeLocksThePage)
     FPanel->InstallRtPollRoutine();
     ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsIDLING; }, 20000));
     ASSERT_TRUE(poller.SetPollPeriod_ms(400));
-    (void)poller.SetCommand(tcRUN);
-    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsRUNNING; }, 20000));
+    // The idle thread first waits out the period it was built with: a command not taken within
+    // three of the new periods is withdrawn, and asked again.
+    ASSERT_TRUE(WaitUntil([&]() { return poller.SetCommand(tcRUN); }, 20000));
 
     TFrameUscite *page = OpenOutputs();
     ASSERT_NE(page, nullptr);
@@ -486,6 +487,5 @@ TEST_F(PanelOutputsPage, RealTimeLocksThePage)
     ClickSlots(*page, {kOc2});
     EXPECT_EQ(FPanel->Output(kOc1)->Monostable, monostable);
 
-    (void)poller.SetCommand(tcPAUSE);
-    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() != tsRUNNING; }, 20000));
+    ASSERT_TRUE(WaitUntil([&]() { return poller.SetCommand(tcPAUSE); }, 20000));
 }

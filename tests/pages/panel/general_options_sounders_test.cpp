@@ -342,8 +342,9 @@ TEST_F(GeneralOptionsSounders, RealTimeShowsTheDefaultsButTakesNoChange)
     panel.InstallRtPollRoutine();
     ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsIDLING; }, 20000));
     ASSERT_TRUE(poller.SetPollPeriod_ms(400));
-    (void)poller.SetCommand(tcRUN);
-    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsRUNNING; }, 20000));
+    // The idle thread first waits out the period it was built with: a command not taken within
+    // three of the new periods is withdrawn, and asked again.
+    ASSERT_TRUE(WaitUntil([&]() { return poller.SetCommand(tcRUN); }, 20000));
 
     const TSound alarm = panel.Options()->CantaraSndAlarm;
     TFrameOpzioniGeneraliPage *page = OpenOutputsTab(frame);
@@ -359,6 +360,5 @@ TEST_F(GeneralOptionsSounders, RealTimeShowsTheDefaultsButTakesNoChange)
     page->pcTabPages()->setCurrentIndex(TFrameOpzioniGeneraliPage::tabGeneral);
     EXPECT_EQ(panel.Options()->CantaraSndAlarm, alarm);
 
-    (void)poller.SetCommand(tcPAUSE);
-    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() != tsRUNNING; }, 20000));
+    ASSERT_TRUE(WaitUntil([&]() { return poller.SetCommand(tcPAUSE); }, 20000));
 }

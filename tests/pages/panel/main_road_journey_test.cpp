@@ -192,8 +192,9 @@ TEST_F(MainRoad, SendAllIsRefusedInRealTimeAndReadAllPausesThePollerAndResumesIt
     ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsIDLING; }, 20000));
     // A pause waits for up to three periods: long enough for a loaded machine.
     ASSERT_TRUE(poller.SetPollPeriod_ms(400));
-    (void)poller.SetCommand(tcRUN);
-    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsRUNNING; }, 20000));
+    // The idle thread first waits out the period it was built with: a command not taken within
+    // three of the new periods is withdrawn, and asked again.
+    ASSERT_TRUE(WaitUntil([&]() { return poller.SetCommand(tcRUN); }, 20000));
 
     const size_t before = FPrompt.Dialogs().size();
     const size_t keypads = FPrompt.Keypads().size();
@@ -212,7 +213,7 @@ TEST_F(MainRoad, SendAllIsRefusedInRealTimeAndReadAllPausesThePollerAndResumesIt
     EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtInformation) << "a cancelled keypad is told as an information";
     EXPECT_EQ(poller.ThreadStatus(), tsRUNNING);
     EXPECT_FALSE(WorkspaceBusy());
-    (void)poller.SetCommand(tcPAUSE);
+    ASSERT_TRUE(WaitUntil([&]() { return poller.SetCommand(tcPAUSE); }, 20000));
 }
 
 TEST_F(MainRoad, ReadAllOfASilentPanelTellsBothChecksAndChangesNothing)

@@ -343,6 +343,38 @@ TEST_P(Poller, ASecondCommandWhileTheFirstWaitsIsRefused)
     EXPECT_EQ(poller->ThreadStatus(), tsIDLING);
 }
 
+// A poll cycle slowed past three periods: the pause the user asked for is refused and
+// withdrawn, so the poller goes on running as the window was told, and the next command works.
+TEST_P(Poller, ACommandNotTakenInTimeIsWithdrawn)
+{
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> once{false};
+    poller->SetOnPollCycle([&] {
+        if (!once.exchange(true)) {
+            entered.set_value();
+            released.wait();
+        }
+        return kOk;
+    }, JudgeTestCode);
+    // The command waits three periods of real time.
+    ASSERT_TRUE(poller->SetPollPeriod_ms(40));
+    StartRunning();
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_FALSE(poller->SetCommand(tcPAUSE));
+    release.set_value();
+
+    const int64_t polled = poller->Metrics().numOfSentMessages;
+    ASSERT_TRUE(Eventually([&] {
+        return poller->Metrics().numOfSentMessages >= polled + 3 || poller->ThreadStatus() != tsRUNNING;
+    }));
+    EXPECT_EQ(poller->ThreadStatus(), tsRUNNING) << "the refused pause never happens";
+    EXPECT_TRUE(poller->SetCommand(tcPAUSE));
+    EXPECT_EQ(poller->ThreadStatus(), tsIDLING);
+    EXPECT_FALSE(channel.isOpen());
+}
+
 TEST(PollerTiming, CyclesStartOnePeriodApartAndFlyTimesAverage)
 {
     TCommunicationChannel channel;
