@@ -451,8 +451,8 @@ void TFrameInstallation::ComputeVisibility()
     FtabPanel->setVisible(true);
     const bool free = !WorkspaceBusy();
     FtbtnRemoveSlave->setEnabled(free && CurrentTabIsClient() && !FtbtnRealTime->isChecked());
-    // A client can be added while the installation has room for one.
-    FtbtnAddSlave->setEnabled(free && !InstallationFull());
+    // A client can be added while the installation has room for one, and not in real time.
+    FtbtnAddSlave->setEnabled(free && !InstallationFull() && !FtbtnRealTime->isChecked());
 }
 
 void TFrameInstallation::AggiornaPulsanti()
@@ -504,7 +504,8 @@ void TFrameInstallation::tabPanelChange()
 
 void TFrameInstallation::BuildPanelTree()
 {
-    const bool free = !WorkspaceBusy();
+    // The panel tabs stay as they are in real time.
+    const bool free = !WorkspaceBusy() && !FtbtnRealTime->isChecked();
     if (CurrentTabIsClient()) {
         FtbtnRemoveSlave->setEnabled(free);
     } else {

@@ -8,6 +8,7 @@
 #include "app/graph_window_registry.h"
 #include "app/real_time_log_view.h"
 #include "app/sound_player.h"
+#include "app/user_mode_page.h"
 #include "pages/loop/loop_page.h"
 #include "pages/loop/loop_views.h"
 #include "pages/loop/zones_page.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -458,6 +460,38 @@ TEST_F(RealTime, EnablingAndDisablingADeviceReachesThePanelWithTheCodeTyped)
     FSim->WithImage([&](sim::SSimPanelImage &image) { actions = image.full.rtActions; });
     EXPECT_EQ(actions.size(), 2u);
     EXPECT_FALSE(WorkspaceBusy());
+}
+
+// The panel tabs stay locked while real time runs, whatever the working mode: switching to user
+// mode and back leaves the add-client button off until real time is switched off.
+TEST_F(RealTime, SwitchingTheWorkingModeInRealTimeLeavesAddClientOff)
+{
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    ASSERT_FALSE(FFrame->tbtnAddSlave()->isEnabled());
+    const QString installer = FPanel->Installer(0)->AccessCode();
+    ASSERT_FALSE(installer.isEmpty());
+
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(FPanel->TOTAL_PHISICAL_LOOPS_NUM() + 11));
+    auto *page = qobject_cast<TFrameUserModeSettingsPage *>(FFrame->frameShown());
+    ASSERT_NE(page, nullptr);
+    FPrompt.QueueDialogAnswer(mrYes);
+    QTest::mouseClick(page->rbUser(), Qt::LeftButton);
+    ASSERT_EQ(FFrame->WorkingMode(), EWorkingMode::wmUSER_MODE);
+    EXPECT_FALSE(FFrame->tbtnAddSlave()->isEnabled()) << "user mode";
+
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(2));
+    page = qobject_cast<TFrameUserModeSettingsPage *>(FFrame->frameShown());
+    ASSERT_NE(page, nullptr);
+    FPrompt.QueueKeypadAnswer({mrOk, installer, -1});
+    QTest::mouseClick(page->rbInstaller(), Qt::LeftButton);
+    ASSERT_EQ(FFrame->WorkingMode(), EWorkingMode::wmINSTALLER_MODE);
+    EXPECT_FALSE(FFrame->tbtnAddSlave()->isEnabled()) << "back in installer mode";
+    EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+
+    QTest::mouseClick(FFrame->tbtnRealTime(), Qt::LeftButton);
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsIDLING);
+    EXPECT_TRUE(FFrame->tbtnAddSlave()->isEnabled()) << "real time off";
 }
 
 TEST_F(RealTime, UserModePlaysTheAlarmSoundOverTheFaultAndTheFaultSoundOnceTheAlarmClears)
