@@ -564,9 +564,8 @@ TEST_F(RealTime, UserModeWarnsOfAMissingSoundFileAndStaysInRealTime)
 TEST_F(RealTime, APollerThatDiedIsMadeAnewWhenRealTimeIsSwitchedOn)
 {
     TPollingThread *dead = FPanel->RtPollerThread();
-    // A loaded machine may take longer than the command waits: it stays posted.
-    (void)dead->SetCommand(tcSTOP);
-    ASSERT_TRUE(WaitUntil([&]() { return dead->ThreadStatus() == tsDEAD; }, 20000));
+    // A loaded machine may take longer than the command waits: it is withdrawn, and asked again.
+    ASSERT_TRUE(WaitUntil([&]() { return dead->SetCommand(tcSTOP) || dead->ThreadStatus() == tsDEAD; }, 20000));
     EXPECT_EQ(FFrame->ConnectionImage(), 69);
     AlarmAndFaultOnThePanel();
     const size_t shown = FPrompt.Dialogs().size();

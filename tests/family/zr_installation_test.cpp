@@ -151,12 +151,11 @@ void RunEveryPoller(std::initializer_list<TZRInstallation *> installations)
                 for (int wait = 0; wait < 1000 && poller->ThreadStatus() == halvec::tsINITIALISING; ++wait)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 // The short period from the start, so that the waits once running are short:
-                // the command may time out then, but it stays posted and is taken when the
-                // current period ends.
+                // the command may time out then, as the thread first waits out its current
+                // period; one not taken in time is withdrawn, and asked again.
                 poller->SetPollPeriod_ms(20);
-                poller->SetCommand(halvec::tcRUN);
-                for (int wait = 0; wait < 1000 && poller->ThreadStatus() != halvec::tsRUNNING; ++wait)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                for (int attempt = 0; attempt < 1000 && !poller->SetCommand(halvec::tcRUN); ++attempt) {
+                }
                 return poller->ThreadStatus() == halvec::tsRUNNING;
             }));
         }
