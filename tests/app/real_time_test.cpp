@@ -34,6 +34,11 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 using namespace halvec;
 using namespace zrc;
 using namespace zrc::test;
@@ -492,6 +497,52 @@ TEST_F(RealTime, SwitchingTheWorkingModeInRealTimeLeavesAddClientOff)
     QTest::mouseClick(FFrame->tbtnRealTime(), Qt::LeftButton);
     ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsIDLING);
     EXPECT_TRUE(FFrame->tbtnAddSlave()->isEnabled()) << "real time off";
+}
+
+// A poll cycle slowed past three periods: the pause before a device command is not taken in
+// time and the window says so; the poller goes on running as the window shows, and the
+// real-time button then switches real time off, as it shows.
+TEST_F(RealTime, APauseNotTakenInTimeLeavesRealTimeRunningAsTheWindowShows)
+{
+    SwitchOn();
+    TPollingThread &poller = *FPanel->RtPollerThread();
+    ASSERT_EQ(poller.ThreadStatus(), tsRUNNING);
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(1));
+    auto *page = qobject_cast<TFrameLoopPage *>(FFrame->frameShown());
+    ASSERT_NE(page, nullptr);
+    page->sgGridViewSelectCell(0, 0);
+    ASSERT_EQ(page->SelectedSlots(), std::vector<int>{0});
+
+    auto held = std::make_shared<std::atomic<bool>>(true);
+    auto entered = std::make_shared<std::atomic<bool>>(false);
+    poller.SetOnExecuteCycle([held, entered] {
+        while (held->load()) {
+            entered->store(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    ASSERT_TRUE(WaitUntil([&]() { return entered->load(); }, 5000));
+    const size_t before = FPrompt.Dialogs().size();
+    FPrompt.QueueKeypadAnswer({mrOk, QStringLiteral("58314"), -1});
+    page->DisableDevice1()->trigger();
+    held->store(false);
+    ASSERT_EQ(FPrompt.Dialogs().size(), before + 1);
+    EXPECT_TRUE(FPrompt.Dialogs().back().Text.contains("Unable to Pause real Time"))
+        << FPrompt.Dialogs().back().Text.toStdString();
+
+    const int64_t polled = poller.Metrics().numOfSentMessages;
+    ASSERT_TRUE(WaitUntil([&]() { return poller.Metrics().numOfSentMessages > polled + 1 || poller.ThreadStatus() != tsRUNNING; },
+                          20000));
+    EXPECT_EQ(poller.ThreadStatus(), tsRUNNING) << "the refused pause never happens";
+    EXPECT_TRUE(FFrame->tbtnRealTime()->isChecked());
+    std::vector<QByteArray> actions;
+    FSim->WithImage([&](sim::SSimPanelImage &image) { actions = image.full.rtActions; });
+    EXPECT_TRUE(actions.empty());
+
+    QTest::mouseClick(FFrame->tbtnRealTime(), Qt::LeftButton);
+    EXPECT_EQ(poller.ThreadStatus(), tsIDLING) << "the button switches real time off";
+    EXPECT_FALSE(FFrame->tbtnRealTime()->isChecked());
+    poller.SetOnExecuteCycle(nullptr);
 }
 
 TEST_F(RealTime, UserModePlaysTheAlarmSoundOverTheFaultAndTheFaultSoundOnceTheAlarmClears)
