@@ -833,7 +833,7 @@ void TFrameLoopPage::tbtn2RemoveClick()
                                          CaricaStringa("Remove selected devices from the configuration?"),
                                          halvec::mbYes | halvec::mbNo, halvec::mbNo, linkedLang()) != halvec::mrYes)
             return;
-        // A device the user then keeps keeps the edit under way too.
+        // The edit under way is stored first: a device kept at the trigger-point warning keeps it.
         FormToData();
         FreeDeviceEditor();
         for (int slot : SelectedSlots()) {
