@@ -16,6 +16,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zrc {
 
@@ -283,12 +284,23 @@ void TZRCCore::ImportLegacyWireDB(const QString &filename)
                 QStringLiteral("Cannot read file \"%1\": %2").arg(NativePath(filename), file.errorString()));
         if (record.isEmpty())
             break;
-        auto wire = std::make_unique<halvec::TWire>(QString());
+        halvec::tipo_Wire_LegacyZR640 legacy;
         try {
-            wire->FromLegacyRecord(halvec::tipo_Wire_LegacyZR640::FromBytes(record));
+            legacy = halvec::tipo_Wire_LegacyZR640::FromBytes(record);
         } catch (const halvec::EProgramError &e) {
             throw halvec::EProgramError(QStringLiteral("File \"%1\": %2").arg(NativePath(filename), e.message()));
         }
+        // Such a value would be saved as it is and make the wire database unreadable.
+        const QString name = halvec::FromAnsi(legacy.Descrizione);
+        if (!std::isfinite(legacy.Resistance))
+            throw halvec::EProgramError(
+                FlangMngr->CaricaStringa("File \"%1\", wire \"%2\": the resistance is not a number")
+                    .arg(NativePath(filename), name));
+        if (!std::isfinite(legacy.Section))
+            throw halvec::EProgramError(FlangMngr->CaricaStringa("File \"%1\", wire \"%2\": the section is not a number")
+                                            .arg(NativePath(filename), name));
+        auto wire = std::make_unique<halvec::TWire>(QString());
+        wire->FromLegacyRecord(legacy);
         FWireDb.push_back(std::move(wire));
     }
 }
