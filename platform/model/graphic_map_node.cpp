@@ -189,9 +189,7 @@ void CheckTargets(const THalvecGraphicMapNode &root, const THalvecGraphicMapNode
     if (node.ObjType == E_Gmap_Object_Type::gmotAREA && target != 0 && ids.contains(target) && !root.FindMap(target))
         throw EXmlConversionError(
             QStringLiteral("Attribute \"mnIdx\" of graphic map area %1 (\"%2\"): node %3 is not a map")
-                .arg(node.Id)
-                .arg(node.name)
-                .arg(target));
+                .arg(QString::number(node.Id), node.name, QString::number(target)));
     for (const auto &child : node.ChildNodes)
         CheckTargets(root, *child, ids);
 }
