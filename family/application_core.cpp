@@ -297,8 +297,9 @@ void TZRCCore::ImportLegacyWireDB(const QString &filename)
                 FlangMngr->CaricaStringa("File \"%1\", wire \"%2\": the resistance is not a number")
                     .arg(NativePath(filename), name));
         if (!std::isfinite(legacy.Section))
-            throw halvec::EProgramError(FlangMngr->CaricaStringa("File \"%1\", wire \"%2\": the section is not a number")
-                                            .arg(NativePath(filename), name));
+            throw halvec::EProgramError(
+                FlangMngr->CaricaStringa("File \"%1\", wire \"%2\": the section is not a number")
+                    .arg(NativePath(filename), name));
         auto wire = std::make_unique<halvec::TWire>(QString());
         wire->FromLegacyRecord(legacy);
         FWireDb.push_back(std::move(wire));

@@ -333,7 +333,8 @@ bool LoadReportTemplate(TReportTemplate &reportTemplate)
     if (reportTemplate.Load(path, &reason))
         return true;
     TZRCCore *core = TZRCCore::Instance();
-    const QString keptAs = QFileInfo::exists(path) && core ? core->SetDataFileAside(TReportTemplate::kFileName) : QString();
+    const QString keptAs =
+        QFileInfo::exists(path) && core ? core->SetDataFileAside(TReportTemplate::kFileName) : QString();
     const QString told = CaricaStringa("File") + QStringLiteral(" ") + QDir::toNativeSeparators(path) +
                          QStringLiteral("\n") + reason;
     if (keptAs.isEmpty()) {

@@ -150,7 +150,8 @@ TEST_F(Quotation, ATemplateOfTooManySheetsIsRefusedAndOneThatCannotBeReadIsSetAs
     ASSERT_NE(tab, nullptr);
     QTest::mouseClick(tab->tbtnGenerate(), Qt::LeftButton);
     tab->pcQuotation()->setCurrentIndex(2);
-    EXPECT_EQ(LastMessage(), "File " + QDir::toNativeSeparators(path) + "\nThe report template makes more than 100 sheets");
+    EXPECT_EQ(LastMessage(),
+              "File " + QDir::toNativeSeparators(path) + "\nThe report template makes more than 100 sheets");
     EXPECT_EQ(tab->TheManager()->PreparedReport(), nullptr);
     EXPECT_EQ(tab->previewQuotationForm()->SheetCount(), 0);
 
