@@ -16,6 +16,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zrc {
 
@@ -91,8 +92,38 @@ TZRCCore::TZRCCore(halvec::TApplicationConfiguration &AnAppData)
                                                          QStringLiteral("ENGLISH"), config.Language,
                                                          QStringLiteral("ln1"), QString());
     SeedDataFiles();
-    LoadWireDB();
-    LoadPriceList();
+    LoadDataFileAtStart(kWireDbFileName, &TZRCCore::LoadWireDB);
+    LoadDataFileAtStart(kPriceListFileName, &TZRCCore::LoadPriceList);
+}
+
+void TZRCCore::LoadDataFileAtStart(const QString &fileName, void (TZRCCore::*load)())
+{
+    try {
+        (this->*load)();
+        return;
+    } catch (const halvec::EProgramError &e) {
+        const QString keptAs = SetDataFileAside(fileName);
+        QString message = e.message() + QStringLiteral("\n\n");
+        if (keptAs.isEmpty()) {
+            // Saving at exit would write the empty list over what could not be read.
+            if (fileName == kWireDbFileName)
+                FWireDbUnreadable = true;
+            message += FlangMngr->CaricaStringa("The file could not be moved aside; the program starts without it.");
+        } else {
+            message += FlangMngr->CaricaStringa("The file was kept as %1; the program starts with its default data.")
+                           .arg(NativePath(keptAs));
+        }
+        halvec::TranslatedMessageDlg(halvec::mtWarning, QString(), message, halvec::mbOK, halvec::mbOK,
+                                     FlangMngr.get());
+        if (keptAs.isEmpty())
+            return;
+    }
+    // The sample copy put in its place; without one (or with one that cannot be read either)
+    // the list stays empty.
+    try {
+        (this->*load)();
+    } catch (const halvec::EProgramError &) {
+    }
 }
 
 TZRCCore::~TZRCCore()
@@ -108,7 +139,8 @@ TZRCCore::~TZRCCore()
         report(e);
     }
     try {
-        SaveWireDB();
+        if (!FWireDbUnreadable)
+            SaveWireDB();
     } catch (const halvec::EProgramError &e) {
         report(e);
     }
@@ -179,6 +211,24 @@ void TZRCCore::SeedDataFiles() const
     }
 }
 
+QString TZRCCore::SetDataFileAside(const QString &fileName) const
+{
+    const QString dataFolder = FAppData->config.CommonAppDataPath;
+    const QString path = dataFolder + fileName;
+    if (dataFolder.isEmpty() || !QFileInfo::exists(path))
+        return QString();
+    QString target = path + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(target); ++n) {
+        if (n > 999)
+            return QString();
+        target = path + QStringLiteral(".damaged%1").arg(n);
+    }
+    if (!QFile::rename(path, target))
+        return QString();
+    SeedDataFiles();
+    return target;
+}
+
 void TZRCCore::LoadWireDB()
 {
     const QString path = WireDbFilePath();
@@ -234,12 +284,24 @@ void TZRCCore::ImportLegacyWireDB(const QString &filename)
                 QStringLiteral("Cannot read file \"%1\": %2").arg(NativePath(filename), file.errorString()));
         if (record.isEmpty())
             break;
-        auto wire = std::make_unique<halvec::TWire>(QString());
+        halvec::tipo_Wire_LegacyZR640 legacy;
         try {
-            wire->FromLegacyRecord(halvec::tipo_Wire_LegacyZR640::FromBytes(record));
+            legacy = halvec::tipo_Wire_LegacyZR640::FromBytes(record);
         } catch (const halvec::EProgramError &e) {
             throw halvec::EProgramError(QStringLiteral("File \"%1\": %2").arg(NativePath(filename), e.message()));
         }
+        // Such a value would be saved as it is and make the wire database unreadable.
+        const QString name = halvec::FromAnsi(legacy.Descrizione);
+        if (!std::isfinite(legacy.Resistance))
+            throw halvec::EProgramError(
+                FlangMngr->CaricaStringa("File \"%1\", wire \"%2\": the resistance is not a number")
+                    .arg(NativePath(filename), name));
+        if (!std::isfinite(legacy.Section))
+            throw halvec::EProgramError(
+                FlangMngr->CaricaStringa("File \"%1\", wire \"%2\": the section is not a number")
+                    .arg(NativePath(filename), name));
+        auto wire = std::make_unique<halvec::TWire>(QString());
+        wire->FromLegacyRecord(legacy);
         FWireDb.push_back(std::move(wire));
     }
 }

@@ -36,7 +36,7 @@ public:
 
     // The single instance, created on the first call with AnAppData (which must outlive it);
     // later calls return it and ignore the argument. Throws EProgramError when the language
-    // files are missing or a data file cannot be read.
+    // files are missing; a data file that cannot be read is set aside (SetDataFileAside).
     static TZRCCore &Create(halvec::TApplicationConfiguration &AnAppData);
     // Null before Create and after Release.
     static TZRCCore *Instance();
@@ -89,6 +89,12 @@ public:
     // null when every wire has a higher resistance.
     halvec::TWire *GetBestWireinDbForResValue(double resistance_Ohm_Km) const;
 
+    // A data file of the data folder (kWireDbFileName, ...) that could not be read: it is renamed
+    // to "<name>.damaged" (with a number when that is taken), so nothing in it is lost or
+    // overwritten, and the program's sample copy takes its place. Returns the path it was kept
+    // as; empty when it could not be moved (it then stays where it is).
+    QString SetDataFileAside(const QString &fileName) const;
+
     const std::vector<std::unique_ptr<halvec::TProductsListElement>> &PriceList() const { return FPriceList; }
     QDate PriceListDate() const { return FPriceListDate; }
     const QString &PriceListMkts() const { return FPriceListMkts; }
@@ -103,12 +109,17 @@ private:
     explicit TZRCCore(halvec::TApplicationConfiguration &AnAppData);
     // Copies the program's sample data files into the data folder where they are missing.
     void SeedDataFiles() const;
+    // Runs the load of a data file at the start. A file that cannot be read never stops the
+    // start: the user is told why, the file is set aside and the sample (or nothing) is loaded.
+    void LoadDataFileAtStart(const QString &fileName, void (TZRCCore::*load)());
 
     halvec::TApplicationConfiguration *FAppData;
     std::unique_ptr<halvec::TlanguageMngr> FlangMngr;
     std::vector<std::unique_ptr<TZRInstallation>> FInstallations;
     int FCurrentInstallIdx = -1;
     bool FFlagBusy = false;
+    // The wire database could not be read nor moved aside: it is not written over at exit.
+    bool FWireDbUnreadable = false;
     QObject *FMainForm = nullptr;
     halvec::TXmlClipboard FAppClipboard;
     const TZRConfigurationsList &FManageablePanelsCollection;

@@ -68,7 +68,18 @@ void TZR640PSTN_VoxMex::FromXmlNode(pugi::xml_node source)
     halvec::TNamedIndexed::FromXmlNode(source);
     halvec::XmlReadBoolAttr(source, "canChangeName", nameCanBeChanged);
     halvec::XmlReadBoolAttr(source, "emptyWaveAllwd", waveCanBeNull);
-    halvec::XmlReadIntAttr(source, "maxDuration_ms", maxDuration_ms);
+    int32_t duration = maxDuration_ms;
+    if (halvec::XmlReadIntAttr(source, "maxDuration_ms", duration)) {
+        // The converter makes this many milliseconds of samples: a value from a damaged or
+        // crafted file would fill the memory.
+        if (duration >= 0 && duration <= longestDuration_ms)
+            maxDuration_ms = duration;
+        else
+            halvec::XmlNoteRefusedAttr(source, "maxDuration_ms",
+                                       QStringLiteral("outside 0 to %1 ms; the duration stays %2 ms")
+                                           .arg(longestDuration_ms)
+                                           .arg(maxDuration_ms));
+    }
     if (const pugi::xml_node wav = source.child("wav"))
         wavData = halvec::XmlReadBase64CData(wav);
 }
@@ -110,6 +121,7 @@ TZR640Pstn::TZR640Pstn(const QString &name, halvec::TNamed *owner, int32_t idxOn
         FVoiceMessages.push_back(
             std::make_unique<TZR640PSTN_VoxMex>(QStringLiteral("Message %1").arg(i + 1), this, i));
     FVoiceMessages[0]->maxDuration_ms = kHeaderMaxDuration_ms;
+    FVoiceMessages[0]->longestDuration_ms = kHeaderMaxDuration_ms;
     for (int i = 0; i < kFixedMessages; ++i) {
         TZR640PSTN_VoxMex &m = *FVoiceMessages[static_cast<size_t>(i)];
         m.setName(QString::fromLatin1(kFixedMessageNames[static_cast<size_t>(i)]));

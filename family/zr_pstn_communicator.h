@@ -32,6 +32,9 @@ public:
     bool nameCanBeChanged = true;
     bool waveCanBeNull = true;
     int32_t maxDuration_ms = 6000;
+    // The longest a message's record holds (12 s for the header, 6 s for the others): a file's
+    // maxDuration_ms outside 0 to this is refused and the duration stays.
+    int32_t longestDuration_ms = 6000;
 };
 
 class TZR640Pstn : public TZRCommunicator

@@ -8,7 +8,9 @@
 // with the file named name.cpp. A fuzz build (ZRC_FUZZ=ON, clang) makes one libFuzzer
 // executable per file; every build links all targets into the regression test, which feeds
 // them the inputs kept under tests/data/fuzz/<name>/. A target must not crash, hang or leak on
-// any input; a decoder's refusal (its exception) is an answer, not a failure.
+// any input; a decoder's refusal (its exception) is an answer, not a failure. A target whose
+// decoder belongs to the window (it needs widgets or Qt's text layout) is written under
+// fuzz/app_targets/: the regression test runs it like the others, the fuzz build leaves it out.
 
 #include <QByteArray>
 

@@ -144,10 +144,8 @@ void TFrameFrontLeafletManager::ProducePreview()
     if (WorkspaceBusy())
         return;
     TBusyGuard busy;
-    if (!FTemplate.IsLoaded() && !FTemplate.Load(ReportTemplatePath(), nullptr)) {
-        ErrorBox(CaricaStringa("Error"), CaricaStringa("File not found") + QStringLiteral("\n") + ReportTemplatePath());
+    if (!FTemplate.IsLoaded() && !LoadReportTemplate(FTemplate))
         return;
-    }
     const SReportPage *page = FTemplate.Page(kPreviewPage);
     if (!page) {
         ErrorBox(CaricaStringa("Error"), CaricaStringa("File not found") + QStringLiteral("\n") + ReportTemplatePath());
@@ -155,7 +153,13 @@ void TFrameFrontLeafletManager::ProducePreview()
     }
     SReportValues values;
     values.Variable = [this](const QString &name) { return ZoneName(name); };
+    TheGui()->frxprvwLeaflet()->ShowReport(nullptr);
     FPreview = std::make_unique<TPreparedReport>(*page, values);
+    if (FPreview->TooManySheets()) {
+        FPreview.reset();
+        ReportTooManySheets();
+        return;
+    }
     TheGui()->frxprvwLeaflet()->ShowReport(FPreview.get());
     FLeafletPreviewGenerated = true;
 }

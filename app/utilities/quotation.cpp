@@ -777,14 +777,10 @@ QString TFrameQuotationManagerZR652::RecordField(int record, const QString &fiel
 bool TFrameQuotationManagerZR652::ShowQuotationReport()
 {
     TFrameQuotation *f = TheGui();
-    if (!FTemplate.IsLoaded()) {
-        QString error;
-        if (!FTemplate.Load(ReportTemplatePath(), &error)) {
-            ErrorBox(CaricaStringa("Error"), CaricaStringa("File not found") + QStringLiteral("\n") + ReportTemplatePath());
-            f->previewQuotationForm()->ShowReport(nullptr);
-            FPrepared.reset();
-            return false;
-        }
+    if (!FTemplate.IsLoaded() && !LoadReportTemplate(FTemplate)) {
+        f->previewQuotationForm()->ShowReport(nullptr);
+        FPrepared.reset();
+        return false;
     }
     const SReportPage *page = FTemplate.Page(kQuotationPage);
     if (!page) {
@@ -796,7 +792,13 @@ bool TFrameQuotationManagerZR652::ShowQuotationReport()
     values.DataSetName = kDataSetName;
     values.RecordCount = RecordCount();
     values.Field = [this](int record, const QString &field) { return RecordField(record, field); };
+    f->previewQuotationForm()->ShowReport(nullptr);
     FPrepared = std::make_unique<TPreparedReport>(*page, values);
+    if (FPrepared->TooManySheets()) {
+        FPrepared.reset();
+        ReportTooManySheets();
+        return false;
+    }
     f->previewQuotationForm()->ShowReport(FPrepared.get());
     return true;
 }

@@ -1,10 +1,15 @@
 #include "app/utilities/report.h"
 
+#include "app/app_text.h"
+#include "app/utilities/utility_common.h"
 #include "family/application_core.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -48,6 +53,35 @@ QString ChildText(pugi::xml_node page, const char *name)
     return QString::fromUtf8(page.child(name).child_value());
 }
 
+// One sheet of the preview in a box, drawn from the report where it is exposed.
+class TReportSheet : public QFrame
+{
+public:
+    TReportSheet(const TPreparedReport &report, int index, QWidget *parent)
+        : QFrame(parent), FReport(report), FIndex(index)
+    {
+        setFrameShape(QFrame::Box);
+        setFixedSize(report.SheetSize() + QSize(2 * frameWidth(), 2 * frameWidth()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setClipRect(event->rect());
+            painter.fillRect(contentsRect(), Qt::white);
+            painter.translate(contentsRect().topLeft());
+            FReport.DrawPage(FIndex, painter);
+        }
+        QFrame::paintEvent(event);
+    }
+
+private:
+    const TPreparedReport &FReport;
+    const int FIndex;
+};
+
 } // namespace
 
 bool TReportTemplate::Load(const QString &fileName, QString *error)
@@ -59,13 +93,18 @@ bool TReportTemplate::Load(const QString &fileName, QString *error)
             *error = file.errorString();
         return false;
     }
-    const QByteArray bytes = file.read(4 * 1024 * 1024);
+    return LoadBytes(file.read(4 * 1024 * 1024), error);
+}
+
+bool TReportTemplate::LoadBytes(const QByteArray &bytes, QString *error)
+{
+    FPages.clear();
     pugi::xml_document doc;
     const pugi::xml_parse_result parsed = doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
     const pugi::xml_node report = doc.child("report");
     if (!parsed || !report) {
         if (error)
-            *error = QStringLiteral("Not a report template");
+            *error = CaricaStringa("Not a report template");
         return false;
     }
     for (pugi::xml_node node : report.children("page")) {
@@ -82,7 +121,7 @@ bool TReportTemplate::Load(const QString &fileName, QString *error)
         FPages.push_back(page);
     }
     if (FPages.empty() && error)
-        *error = QStringLiteral("The report template has no page");
+        *error = CaricaStringa("The report template has no page");
     return !FPages.empty();
 }
 
@@ -131,9 +170,15 @@ TPreparedReport::TPreparedReport(const SReportPage &page, const SReportValues &v
     // Two passes: the first finds how many sheets the page takes, the second prints it.
     Layout(html(0));
     const int first = PageCount();
-    Layout(html(first));
-    if (PageCount() != first)
-        Layout(html(PageCount()));
+    if (first <= kMaxSheets) {
+        Layout(html(first));
+        if (PageCount() != first && PageCount() <= kMaxSheets)
+            Layout(html(PageCount()));
+    }
+    if (PageCount() > kMaxSheets) {
+        FTooManySheets = true;
+        FDocument.reset();
+    }
 }
 
 TPreparedReport::~TPreparedReport() = default;
@@ -157,20 +202,35 @@ QString TPreparedReport::PlainText() const
     return FDocument ? FDocument->toPlainText() : QString();
 }
 
+QSize TPreparedReport::SheetSize() const
+{
+    return QSize(qCeil(MmToPx(FPage.PaperMm.width())), qCeil(MmToPx(FPage.PaperMm.height())));
+}
+
+void TPreparedReport::DrawPage(int index, QPainter &painter) const
+{
+    if (index < 0 || index >= PageCount())
+        return;
+    const QSizeF sheet = FDocument->pageSize();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(0, -sheet.height() * index);
+    FDocument->drawContents(&painter, QRectF(0, sheet.height() * index, sheet.width(), sheet.height()));
+    painter.restore();
+}
+
 QImage TPreparedReport::RenderPage(int index, double dotsPerInch) const
 {
     // Drawn at the layout's own resolution (the fonts were measured for it), then scaled.
-    const QSizeF sheet = FDocument->pageSize();
+    const QSizeF sheet = SheetSize();
     QImage image(qCeil(sheet.width()), qCeil(sheet.height()), QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(kLayoutDpi / 0.0254));
     image.setDotsPerMeterY(qRound(kLayoutDpi / 0.0254));
     image.fill(Qt::white);
     if (index >= 0 && index < PageCount()) {
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.translate(0, -sheet.height() * index);
-        FDocument->drawContents(&painter, QRectF(0, sheet.height() * index, sheet.width(), sheet.height()));
+        DrawPage(index, painter);
     }
     if (qFuzzyCompare(dotsPerInch, kLayoutDpi) || dotsPerInch <= 0)
         return image;
@@ -184,6 +244,11 @@ QImage TPreparedReport::RenderPage(int index, double dotsPerInch) const
 
 bool TPreparedReport::ExportPdf(const QString &fileName, QString *error) const
 {
+    if (FTooManySheets) {
+        if (error)
+            *error = CaricaStringa("The report template makes more than %1 sheets").arg(kMaxSheets);
+        return false;
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -241,23 +306,56 @@ void TReportPreview::ShowReport(const TPreparedReport *report)
         delete item->widget();
         delete item;
     }
-    FSheets.clear();
-    if (!report)
-        return;
-    for (int i = 0; i < report->PageCount(); ++i) {
-        FSheets.push_back(report->RenderPage(i, kLayoutDpi));
-        auto *sheet = new QLabel(FHolder);
+    FReport = report;
+    FSheetCount = report ? report->PageCount() : 0;
+    for (int i = 0; i < FSheetCount; ++i) {
+        auto *sheet = new TReportSheet(*report, i, FHolder);
         sheet->setObjectName(QStringLiteral("sheet%1").arg(i + 1));
-        sheet->setPixmap(QPixmap::fromImage(FSheets.back()));
-        sheet->setFrameShape(QFrame::Box);
         FLayout->addWidget(sheet);
     }
+}
+
+QImage TReportPreview::Sheet(int index) const
+{
+    return FReport && index >= 0 && index < FSheetCount ? FReport->RenderPage(index, kLayoutDpi) : QImage();
 }
 
 QString ReportTemplatePath()
 {
     TZRCCore *core = TZRCCore::Instance();
     return core ? core->AppData().config.CommonAppDataPath + TReportTemplate::kFileName : TReportTemplate::kFileName;
+}
+
+bool LoadReportTemplate(TReportTemplate &reportTemplate)
+{
+    const QString path = ReportTemplatePath();
+    QString reason;
+    if (reportTemplate.Load(path, &reason))
+        return true;
+    TZRCCore *core = TZRCCore::Instance();
+    const QString keptAs =
+        QFileInfo::exists(path) && core ? core->SetDataFileAside(TReportTemplate::kFileName) : QString();
+    const QString told = CaricaStringa("File") + QStringLiteral(" ") + QDir::toNativeSeparators(path) +
+                         QStringLiteral("\n") + reason;
+    if (keptAs.isEmpty()) {
+        ErrorBox(CaricaStringa("Error"), told);
+        return false;
+    }
+    const bool sample = reportTemplate.Load(path, nullptr);
+    WarningBox(CaricaStringa("Warning"),
+               told + QStringLiteral("\n\n") +
+                   (sample ? CaricaStringa("The file was kept as %1; the program's own template is used in its place.")
+                           : CaricaStringa("The file was kept as %1."))
+                       .arg(QDir::toNativeSeparators(keptAs)));
+    return sample;
+}
+
+void ReportTooManySheets()
+{
+    ErrorBox(CaricaStringa("Error"), CaricaStringa("File") + QStringLiteral(" ") +
+                                         QDir::toNativeSeparators(ReportTemplatePath()) + QStringLiteral("\n") +
+                                         CaricaStringa("The report template makes more than %1 sheets")
+                                             .arg(TPreparedReport::kMaxSheets));
 }
 
 } // namespace zrc

@@ -19,6 +19,7 @@
 #include <vector>
 
 class QLabel;
+class QPainter;
 class QScrollArea;
 class QTextDocument;
 class QVBoxLayout;
@@ -47,6 +48,8 @@ public:
 
     // False with the reason in *error when the file cannot be read or is no template.
     bool Load(const QString &fileName, QString *error);
+    // The same from the file's bytes.
+    bool LoadBytes(const QByteArray &bytes, QString *error);
     bool IsLoaded() const { return !FPages.empty(); }
     // Null when the template has no page of that name.
     const SReportPage *Page(const QString &name) const;
@@ -69,15 +72,25 @@ struct SReportValues
 class TPreparedReport
 {
 public:
+    // A page that takes more sheets is no form of the program: it is not laid out further,
+    // shown or printed (TooManySheets).
+    static constexpr int kMaxSheets = 100;
+
     // The variable "TotalPages#" is the number of sheets the page takes.
     TPreparedReport(const SReportPage &page, const SReportValues &values);
     ~TPreparedReport();
     TPreparedReport(const TPreparedReport &) = delete;
     TPreparedReport &operator=(const TPreparedReport &) = delete;
 
+    // 0 when the page takes more than kMaxSheets.
     int PageCount() const;
+    bool TooManySheets() const { return FTooManySheets; }
+    // A sheet's size in pixels at the layout's 96 dots per inch.
+    QSize SheetSize() const;
     // Sheet index (from 0) drawn at dotsPerInch on white.
     QImage RenderPage(int index, double dotsPerInch) const;
+    // Sheet index drawn by the painter at the layout's resolution, its top left corner at (0, 0).
+    void DrawPage(int index, QPainter &painter) const;
     // Every sheet into a PDF file, written whole or not at all.
     bool ExportPdf(const QString &fileName, QString *error) const;
     // The document's plain text (what the sheets print).
@@ -89,9 +102,11 @@ private:
     SReportPage FPage;
     QImage FLayoutDevice;
     std::unique_ptr<QTextDocument> FDocument;
+    bool FTooManySheets = false;
 };
 
-// The preview of a prepared report: its sheets one below the other, scaled to the width.
+// The preview of a prepared report: its sheets one below the other. Each sheet is drawn from
+// the report when it comes into view, so no picture of a whole sheet is held.
 class TReportPreview : public QScrollArea
 {
     Q_OBJECT
@@ -99,18 +114,27 @@ class TReportPreview : public QScrollArea
 public:
     explicit TReportPreview(QWidget *parent = nullptr);
 
-    // Shows the report's sheets (none for null); the pictures are made here once.
+    // Shows the report's sheets (none for null). The report must stay until the next call.
     void ShowReport(const TPreparedReport *report);
-    int SheetCount() const { return static_cast<int>(FSheets.size()); }
-    const QImage &Sheet(int index) const { return FSheets.at(static_cast<size_t>(index)); }
+    int SheetCount() const { return FSheetCount; }
+    // The picture of one sheet, made when asked.
+    QImage Sheet(int index) const;
 
 private:
     QWidget *FHolder;
     QVBoxLayout *FLayout;
-    std::vector<QImage> FSheets;
+    const TPreparedReport *FReport = nullptr;
+    int FSheetCount = 0;
 };
 
 // The file of the template: the program's data folder (from the core's configuration).
 QString ReportTemplatePath();
+
+// Reads the template of the data folder. One that cannot be read is set aside and the
+// program's sample read in its place, with the user told why and where the file was kept.
+// False, with the user told, when no template can be read.
+bool LoadReportTemplate(TReportTemplate &reportTemplate);
+// Tells the user that the template's page takes more sheets than a form may.
+void ReportTooManySheets();
 
 } // namespace zrc

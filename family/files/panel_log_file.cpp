@@ -1,6 +1,9 @@
 #include "family/files/panel_log_file.h"
 
+#include "family/application_core.h"
+
 #include "platform/byte_utils.h"
+#include "platform/language_mngr.h"
 #include "platform/program_error.h"
 #include "platform/xml_utils.h"
 
@@ -18,10 +21,30 @@ namespace {
     throw halvec::EProgramError(reason);
 }
 
+// English without a core, as in tools and tests that read logs alone.
+QString Tr(const char *english)
+{
+    const TZRCCore *core = TZRCCore::Instance();
+    return core ? core->langMngr().CaricaStringa(english) : QString::fromUtf8(english);
+}
+
+[[noreturn]] void RefuseRecordCount(qint64 count)
+{
+    Refuse(Tr(halvec::EnglishText("The file holds %1 records; a panel's log holds at most %2"))
+               .arg(count)
+               .arg(kMaxSavedLogRecords));
+}
+
 pugi::xml_node ParseLogDocument(const QByteArray &bytes, pugi::xml_document &document)
 {
     if (bytes.size() > kMaxLogDocumentSize)
         Refuse(QStringLiteral("The log document is larger than %1 bytes").arg(kMaxLogDocumentSize));
+    // Every element, section or comment starts with a '<'; counted before the parser builds a
+    // node for each.
+    if (const qint64 markup = bytes.count('<'); markup > kMaxLogDocumentMarkup)
+        Refuse(Tr(halvec::EnglishText("The log document holds %1 elements; a saved log has at most %2"))
+                   .arg(markup)
+                   .arg(kMaxLogDocumentMarkup));
     const pugi::xml_parse_result result = document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()));
     if (!result)
         Refuse(QStringLiteral("The log document cannot be read: %1 (at byte %2)")
@@ -84,6 +107,8 @@ TLogEntries DecodeLegacyLog(const QByteArray &bytes, int recordSize)
     TLogEntries entries;
     if (recordSize <= 0)
         return entries;
+    if (bytes.size() / recordSize > kMaxSavedLogRecords)
+        RefuseRecordCount(bytes.size() / recordSize);
     const int count = static_cast<int>(bytes.size() / recordSize);
     entries.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -125,6 +150,8 @@ TLogEntries DecodeLogDocument(const QByteArray &bytes, SLogFileHeader *header)
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
         if (child.type() == pugi::node_element)
             ++count;
+    if (count > kMaxSavedLogRecords)
+        RefuseRecordCount(count);
     TLogEntries entries;
     entries.reserve(static_cast<size_t>(count));
     int i = 0;

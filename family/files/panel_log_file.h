@@ -30,7 +30,14 @@ inline constexpr char kLogRootElement[] = "ZRCL";
 inline constexpr char kLogEntryElement[] = "Entry";
 // A saved log of the largest panel is well under a megabyte; a file that claims more is no
 // log the program wrote, and must not fill the memory.
-inline constexpr qint64 kMaxLogDocumentSize = qint64(32) * 1024 * 1024;
+inline constexpr qint64 kMaxLogDocumentSize = qint64(4) * 1024 * 1024;
+// A panel keeps at most 4000 records; a file holding more is no log of a panel, and each
+// record read costs an entry and a row of the log view.
+inline constexpr int kMaxSavedLogRecords = 4096;
+// The markup (elements, CDATA sections, comments, ...) a log document may hold before it is
+// parsed: a record is written as three pieces, and a document of tiny elements would make the
+// parser build millions of nodes out of a few kilobytes of compressed file.
+inline constexpr qint64 kMaxLogDocumentMarkup = qint64(kMaxSavedLogRecords) * 4 + 64;
 inline constexpr int kLogSaveChunkSize = 4096;
 
 // The legacy record size without its check byte: 15 on the ZR640, 31 on the other models.
@@ -53,14 +60,15 @@ struct SLogFileHeader
 // The records in list order, each without its check byte.
 QByteArray EncodeLegacyLog(const TLogEntries &entries);
 // Every whole record of the file, record i numbered (count - i), its check byte recomputed;
-// a shorter tail is ignored.
+// a shorter tail is ignored. Throws for more than kMaxSavedLogRecords records.
 TLogEntries DecodeLegacyLog(const QByteArray &bytes, int recordSize);
 
 // The XML document of the log.
 QByteArray EncodeLogDocument(const SLogFileHeader &header, const TLogEntries &entries);
 // Every child of the root element as an entry, child i of n numbered n - i unless its "idx"
 // says otherwise. The header is read into *header when given. Throws when the bytes are no
-// log document.
+// log document, hold more markup than kMaxLogDocumentMarkup before parsing or more than
+// kMaxSavedLogRecords records.
 TLogEntries DecodeLogDocument(const QByteArray &bytes, SLogFileHeader *header = nullptr);
 // Only the root element's attributes; throws as DecodeLogDocument.
 SLogFileHeader DecodeLogDocumentHeader(const QByteArray &bytes, const SLogFileHeader &defaults);

@@ -1,6 +1,9 @@
 #include "family/files/voice_audio.h"
 
+#include "family/application_core.h"
 #include "family/files/audio_file.h"
+
+#include "platform/language_mngr.h"
 
 #include <QtEndian>
 
@@ -14,7 +17,14 @@ namespace {
 
 constexpr int kButterworthOrder = 8;
 constexpr int kMaxChannels = 16;
-constexpr int kMaxSampleRate = 768000;
+constexpr int kMaxSampleRate = kMaxRecordingSampleRate;
+
+// English without a core, as in tools and tests that convert sound alone.
+QString Tr(const char *english)
+{
+    const TZRCCore *core = TZRCCore::Instance();
+    return core ? core->langMngr().CaricaStringa(english) : QString::fromUtf8(english);
+}
 
 uint16_t Le16(const QByteArray &bytes, qsizetype at)
 {
@@ -110,6 +120,14 @@ bool ReadPcmWav(const QByteArray &bytes, SPcmSound &sound, QString &error)
             const bool floating = format == 3 && bits == 32;
             if (!integer && !floating) {
                 error = QStringLiteral("the samples are not plain PCM");
+                return false;
+            }
+            if (rate >= 1 && (rate < kMinRecordingSampleRate || rate > kMaxRecordingSampleRate)) {
+                error = Tr(halvec::EnglishText("the sample rate of %1 Hz is not one of a recording (%2 to %3 Hz)"))
+                            .arg(rate > kMaxRecordingSampleRate ? QStringLiteral("> %1").arg(kMaxRecordingSampleRate)
+                                                                : QString::number(rate))
+                            .arg(kMinRecordingSampleRate)
+                            .arg(kMaxRecordingSampleRate);
                 return false;
             }
             if (channels < 1 || channels > kMaxChannels || rate < 1 || rate > kMaxSampleRate ||
@@ -221,7 +239,9 @@ QByteArray ResampleTo8kUnsigned8(const std::vector<float> &mono, int sampleRate,
 
 QByteArray ConvertToPanelVoice(const SPcmSound &sound, int maxDuration_ms)
 {
-    if (sound.IsEmpty())
+    // A rate no recording has (from a decoder that read the file's header as it stands) would
+    // stretch every sample into thousands.
+    if (sound.IsEmpty() || sound.sampleRate < kMinRecordingSampleRate || sound.sampleRate > kMaxRecordingSampleRate)
         return {};
     const int maxSamples =
         maxDuration_ms < 0 ? -1 : static_cast<int>(static_cast<qint64>(maxDuration_ms) * kPanelVoiceSampleRate / 1000);

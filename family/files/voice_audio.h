@@ -28,6 +28,9 @@ struct SPcmSound
 inline constexpr double kVoiceBandLow_Hz = 400.0;
 inline constexpr double kVoiceBandHigh_Hz = 3200.0;
 inline constexpr int kPanelVoiceSampleRate = 8000;
+// The sample rates a recording can have; a file that claims another is refused.
+inline constexpr int kMinRecordingSampleRate = 4000;
+inline constexpr int kMaxRecordingSampleRate = 768000;
 
 // A PCM WAV file (8, 16, 24 or 32-bit integer samples, or 32-bit float) into floating point.
 // False, with the reason in error, for anything else: another container, a compressed
@@ -52,7 +55,7 @@ QByteArray ResampleTo8kUnsigned8(const std::vector<float> &mono, int sampleRate,
 
 // The whole path of a recording or an imported file: mixed to mono, band-passed, converted
 // and cut to maxDuration_ms (none when it is negative). Returns the board's samples; empty
-// for an empty sound.
+// for an empty sound or one whose rate is outside what a recording can have.
 QByteArray ConvertToPanelVoice(const SPcmSound &sound, int maxDuration_ms);
 
 // The board's samples in the WAV file a voice message keeps.

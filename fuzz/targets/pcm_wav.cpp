@@ -15,6 +15,10 @@ ZRC_FUZZ_TARGET(pcm_wav)
         return;
     }
     zrc::fuzz::Check(sound.channels > 0 && sound.sampleRate > 0, "a sound without channels or rate");
+    // Each sample of a lower rate becomes thousands once converted.
+    zrc::fuzz::Check(
+        sound.sampleRate >= zrc::kMinRecordingSampleRate && sound.sampleRate <= zrc::kMaxRecordingSampleRate,
+        "a rate no recording has");
     zrc::fuzz::Check(sound.samples.size() % size_t(sound.channels) == 0, "a frame cut in the middle");
     for (float v : sound.samples)
         zrc::fuzz::Check(v >= -1.0F && v <= 1.0F, "a sample outside the full scale");

@@ -33,9 +33,11 @@ ZRC_FUZZ_TARGET(saved_log)
             break;
         }
         default: {
-            const QByteArray document = zrc::InflateLogDocument(bytes, 1024 * 1024);
-            zrc::fuzz::Check(document.size() <= 1024 * 1024, "inflated past the cap");
-            zrc::DecodeLogDocument(document);
+            // Within the program's own cap: what the reader builds from it must stay small.
+            const QByteArray document = zrc::InflateLogDocument(bytes);
+            zrc::fuzz::Check(document.size() <= zrc::kMaxLogDocumentSize, "inflated past the cap");
+            zrc::fuzz::Check(zrc::DecodeLogDocument(document).size() <= size_t(zrc::kMaxSavedLogRecords),
+                             "more records than a panel's log");
             break;
         }
         }

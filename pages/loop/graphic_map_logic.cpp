@@ -36,16 +36,6 @@ TZRPanel *PanelOf(const THalvecGraphicMapNode &node, const TZRInstallation &inst
     return installation.GetPanel(static_cast<halvec::EpanelNet_Type>(node.ObjData.PanelId));
 }
 
-const THalvecGraphicMapNode *FindById(const THalvecGraphicMapNode &node, int32_t id)
-{
-    if (node.Id == id)
-        return &node;
-    for (const auto &child : node.ChildNodes)
-        if (const THalvecGraphicMapNode *found = FindById(*child, id))
-            return found;
-    return nullptr;
-}
-
 const THalvecGraphicMapNode &RootOf(const THalvecGraphicMapNode &node)
 {
     const THalvecGraphicMapNode *root = &node;
@@ -126,8 +116,9 @@ S_RTStsSet_Type AreaStatus(const THalvecGraphicMapNode &area, const TZRInstallat
     if (area.ObjData.PanelId == kNotLinked) {
         if (area.ObjData.mapNodeRef == 0)
             return {};
-        // A map's state leaves out its areas that lead elsewhere, so following one never loops.
-        const THalvecGraphicMapNode *target = FindById(RootOf(area), area.ObjData.mapNodeRef);
+        // Only a map is followed, and a map's state leaves out its areas that lead elsewhere,
+        // so following one never loops.
+        const THalvecGraphicMapNode *target = RootOf(area).FindMap(area.ObjData.mapNodeRef);
         return target ? GetObjectStatus(*target, installation) : S_RTStsSet_Type{};
     }
     TZRPanel *panel = PanelOf(area, installation);

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -161,6 +162,45 @@ int THalvecGraphicMapNode::GetContainedAreasNumber() const
     for (const auto &child : ChildNodes)
         n += child->GetContainedAreasNumber();
     return n;
+}
+
+const THalvecGraphicMapNode *THalvecGraphicMapNode::FindMap(int32_t id) const
+{
+    if (ObjType == E_Gmap_Object_Type::gmotNODE && Id == id)
+        return this;
+    for (const auto &child : ChildNodes)
+        if (const THalvecGraphicMapNode *found = child->FindMap(id))
+            return found;
+    return nullptr;
+}
+
+namespace {
+
+void CollectIds(const THalvecGraphicMapNode &node, QSet<int32_t> &ids)
+{
+    ids.insert(node.Id);
+    for (const auto &child : node.ChildNodes)
+        CollectIds(*child, ids);
+}
+
+void CheckTargets(const THalvecGraphicMapNode &root, const THalvecGraphicMapNode &node, const QSet<int32_t> &ids)
+{
+    const int32_t target = node.ObjData.mapNodeRef;
+    if (node.ObjType == E_Gmap_Object_Type::gmotAREA && target != 0 && ids.contains(target) && !root.FindMap(target))
+        throw EXmlConversionError(
+            QStringLiteral("Attribute \"mnIdx\" of graphic map area %1 (\"%2\"): node %3 is not a map")
+                .arg(QString::number(node.Id), node.name, QString::number(target)));
+    for (const auto &child : node.ChildNodes)
+        CheckTargets(root, *child, ids);
+}
+
+} // namespace
+
+void THalvecGraphicMapNode::CheckAreaTargets() const
+{
+    QSet<int32_t> ids;
+    CollectIds(*this, ids);
+    CheckTargets(*this, *this, ids);
 }
 
 void THalvecGraphicMapNode::ToXmlNode(pugi::xml_node dest) const

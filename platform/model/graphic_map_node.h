@@ -91,6 +91,16 @@ public:
     // An area counts 1 and is not descended; otherwise the sum over the children.
     int GetContainedAreasNumber() const;
 
+    // The first map (gmotNODE) of this subtree, in tree order, whose Id is id; null when there
+    // is none. An area leads only to a map: a map's state leaves out its areas that lead
+    // elsewhere, so following one ends, while an area leading to an area could lead back to
+    // itself.
+    const THalvecGraphicMapNode *FindMap(int32_t id) const;
+    // Raises EXmlConversionError for an area of this subtree whose target (mapNodeRef) names
+    // a node that is not a map, and no map. A target naming no node at all is kept: removing
+    // a map leaves the areas that led to it as they are.
+    void CheckAreaTargets() const;
+
     // A rectangle's sides are held within +-kMaxCoordinate.
     static constexpr int64_t kMaxCoordinate = int64_t(1) << 29;
     // Ids read from a file above this are refused: the node counter moves past the largest id

@@ -79,6 +79,7 @@ void RealTimeInstallation::FromXmlNode(pugi::xml_node source)
     if (pugi::xml_node rootElement = source.child("graphicMap").child("node")) {
         root = std::make_unique<THalvecGraphicMapNode>(nullptr);
         root->FromXmlNode(rootElement);
+        root->CheckAreaTargets();
     }
 
     bool haveSettings = false;

@@ -1,6 +1,7 @@
 #include "platform/model/wire.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace halvec {
@@ -75,6 +76,15 @@ void TWire::FromLegacyRecord(const tipo_Wire_LegacyZR640 &val)
     QString text;
     for (char c : val.Descrizione.left(tipo_Wire_LegacyZR640::kMaxDescription))
         text.append(QChar(static_cast<char16_t>(static_cast<uint8_t>(c))));
+    // A value that is not a number would be saved as such and make the wire database
+    // unreadable at the next start.
+    const auto refuseUnless = [&text](double value, const char *what) {
+        if (!std::isfinite(value))
+            throw EProgramError(QStringLiteral("Invalid wire record \"%1\": the %2 is not a finite number")
+                                    .arg(text, QLatin1String(what)));
+    };
+    refuseUnless(val.Resistance, "resistance");
+    refuseUnless(val.Section, "section");
     Fname = text;
     FResistance_Ohm_per_Km = val.Resistance;
     FSection_mm = val.Section;

@@ -38,6 +38,8 @@ public:
 
     // The first 50 characters of the name, each as the low 8 bits of its code.
     tipo_Wire_LegacyZR640 ToLegacyRecord() const;
+    // Raises EProgramError, with the wire left as it was, for a resistance or section that is
+    // not a finite number.
     void FromLegacyRecord(const tipo_Wire_LegacyZR640 &val);
 
     const char *ClassName() const override { return "TWire"; }

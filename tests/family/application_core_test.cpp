@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <clocale>
 #include <thread>
 
@@ -257,6 +258,39 @@ TEST_F(ApplicationCore, AnUnreadableDataFileNamesItselfAndChangesNothing)
     EXPECT_EQ(core.WireDb()[0]->name(), "A");
 }
 
+TEST_F(ApplicationCore, ADataFileThatCannotBeReadIsSetAsideAndTheProgramStartsWithTheSample)
+{
+    // What an earlier version saved after importing a legacy record of no number.
+    const QByteArray damagedWires = WireDbText({{"A", 18.1}}).toUtf8().replace("18.1", "nan");
+    const QByteArray damagedPrices = "<ZRPL date_d=\"1\"><item";
+    ShipSampleData();
+    Write(DataFile("dbw.zrcw"), damagedWires);
+    Write(DataFile("pl.zrpl"), damagedPrices);
+    WriteIni("[Locale]\nCountry=380\n");
+    TZRCCore &core = StartCore();
+    // Started with the program's samples, each file kept whole beside them.
+    EXPECT_EQ(core.WireDb().size(), 8u);
+    EXPECT_FALSE(core.PriceList().empty());
+    EXPECT_EQ(Read(DataFile("dbw.zrcw.damaged")), damagedWires);
+    EXPECT_EQ(Read(DataFile("pl.zrpl.damaged")), damagedPrices);
+    const std::vector<halvec::TMessageDialogRequest> &told = FEnvironment.Prompt.Dialogs();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_TRUE(told[0].Text.contains(QStringLiteral("dbw.zrcw\"")) && told[0].Text.contains(QStringLiteral("\"res\"")))
+        << told[0].Text.toStdString();
+    EXPECT_TRUE(told[0].Text.contains(QDir::toNativeSeparators(DataFile("dbw.zrcw.damaged"))))
+        << told[0].Text.toStdString();
+    EXPECT_FALSE(told[0].Text.contains(QChar(0xA7))) << "a text missing from the language file";
+    EXPECT_TRUE(told[1].Text.contains(QStringLiteral("pl.zrpl"))) << told[1].Text.toStdString();
+
+    // Damaged again: a second copy is kept beside the first, which stays as it was.
+    FCore = nullptr;
+    TZRCCore::Release();
+    Write(DataFile("dbw.zrcw"), "<ZRCW");
+    EXPECT_EQ(StartCore().WireDb().size(), 8u);
+    EXPECT_EQ(Read(DataFile("dbw.zrcw.damaged")), damagedWires);
+    EXPECT_EQ(Read(DataFile("dbw.zrcw.damaged2")), QByteArray("<ZRCW"));
+}
+
 TEST_F(ApplicationCore, AnEmptyWireDatabaseIsSavedEmpty)
 {
     Write(DataFile("dbw.zrcw"), WireDbText({{"A", 18.1}, {"B", 12.1}}).toUtf8());
@@ -314,6 +348,23 @@ TEST_F(ApplicationCore, LegacyWireImportAppends)
     EXPECT_DOUBLE_EQ(core.WireDb()[1]->Resistance_Ohm_per_Km(), 9.5);
     core.ImportLegacyWireDB(Path("missing.dbw"));
     EXPECT_EQ(core.WireDb().size(), 3u);
+
+    // A resistance or section of no number is refused with the record's name; the records
+    // before it stay, and what is saved reads back at the next start.
+    for (const auto &[resistance, section] : {std::pair{std::nan(""), 1.5}, std::pair{9.5, HUGE_VAL},
+                                              std::pair{-HUGE_VAL, 1.5}}) {
+        halvec::tipo_Wire_LegacyZR640 bad;
+        bad.Descrizione = "Bad cable";
+        bad.Resistance = resistance;
+        bad.Section = section;
+        Write(Path("bad.dbw"), record.ToBytes() + bad.ToBytes());
+        const QString error = ErrorOf([&] { core.ImportLegacyWireDB(Path("bad.dbw")); });
+        EXPECT_TRUE(error.contains(QStringLiteral("bad.dbw")) && error.contains(QStringLiteral("Bad cable")))
+            << error.toStdString();
+        EXPECT_EQ(core.WireDb().back()->name(), "Old cable");
+    }
+    core.SaveWireDB();
+    EXPECT_NO_THROW(core.LoadWireDB());
 }
 
 TEST_F(ApplicationCore, TheConfiguredCountryReachesNewPanels)

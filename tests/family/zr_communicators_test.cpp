@@ -314,7 +314,7 @@ TEST(ZRPstn, ReadsBackWhatItWroteForEveryPanelType)
         e->faultsOnly = true;
         source->VoiceMessage(9)->wavData = QByteArray("RIFF\0\x01\x02WAVE", 11);
         source->VoiceMessage(9)->setName("Evacuate");
-        source->VoiceMessage(2)->maxDuration_ms = 9000;
+        source->VoiceMessage(2)->maxDuration_ms = 4500;
         if (TZRComm_Event *ev = source->GetEvent(0)) {
             ev->Targets_Mask[3] = true;
             ev->Id_Vocale = 9;
@@ -364,6 +364,37 @@ TEST(ZRPstn, MessageWithoutWavKeepsItsRecording)
     EXPECT_EQ(m.wavData, "keep");
     EXPECT_EQ(m.maxDuration_ms, 3000);
     EXPECT_TRUE(m.nameCanBeChanged);
+}
+
+TEST(ZRPstn, AMessageDurationLongerThanItsRecordIsRefusedAndTheDurationStays)
+{
+    TZR640Pstn pstn("PSTN", nullptr, 0, Epanel_Type::ptZR652);
+    struct Case
+    {
+        int message;
+        const char *value;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {0, "12000", 12000}, {0, "0", 0},     {0, "12001", 12000},      {0, "-1", 12000},
+        {1, "6000", 6000},   {1, "6001", 6000}, {1, "2147483647", 6000}, {1, "-2147483648", 6000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.message) + ": " + c.value);
+        TZR640PSTN_VoxMex &m = *pstn.VoiceMessage(c.message);
+        m.maxDuration_ms = c.message == 0 ? 12000 : 6000;
+        pugi::xml_document doc;
+        halvec::XmlTakeRefusedAttrNotes();
+        m.FromXmlNode(Parse(doc, (std::string("<mex maxDuration_ms=\"") + c.value + "\"/>").c_str()));
+        EXPECT_EQ(m.maxDuration_ms, c.expected);
+        const QStringList notes = halvec::XmlTakeRefusedAttrNotes();
+        if (c.expected == std::stoi(c.value)) {
+            EXPECT_TRUE(notes.isEmpty());
+        } else {
+            ASSERT_EQ(notes.size(), 1);
+            EXPECT_TRUE(notes[0].contains(QStringLiteral("maxDuration_ms"))) << notes[0].toStdString();
+        }
+    }
 }
 
 TEST(ZRPstn, MessagesAreReadByPositionUpToTheirNumber)

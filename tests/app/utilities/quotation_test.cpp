@@ -132,6 +132,44 @@ TEST_F(Quotation, GeneratedFormPrintsToPdfWithItsPageCountAndToCsvLineByLine)
     }
 }
 
+TEST_F(Quotation, ATemplateOfTooManySheetsIsRefusedAndOneThatCannotBeReadIsSetAside)
+{
+    const QString path = ReportTemplatePath();
+    const QString keptAs = path + ".damaged";
+    QFile::remove(keptAs);
+    const auto writeTemplate = [&](const QByteArray &bytes) {
+        QFile::remove(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    QFile crafted(QStringLiteral(ZRC_TEST_DATA_DIR "/fuzz/report_template/page-breaks-3.4kb.xml"));
+    ASSERT_TRUE(crafted.open(QIODevice::ReadOnly));
+    writeTemplate(crafted.readAll());
+    TFrameQuotation *tab = OpenTab();
+    ASSERT_NE(tab, nullptr);
+    QTest::mouseClick(tab->tbtnGenerate(), Qt::LeftButton);
+    tab->pcQuotation()->setCurrentIndex(2);
+    EXPECT_EQ(LastMessage(),
+              "File " + QDir::toNativeSeparators(path) + "\nThe report template makes more than 100 sheets");
+    EXPECT_EQ(tab->TheManager()->PreparedReport(), nullptr);
+    EXPECT_EQ(tab->previewQuotationForm()->SheetCount(), 0);
+
+    // A template that cannot be read is kept aside whole, and the program's own takes its place.
+    writeTemplate("<report><page name=\"ZR652_Quotation\">");
+    TReportTemplate reread;
+    ASSERT_TRUE(LoadReportTemplate(reread));
+    EXPECT_NE(reread.Page(TFrameQuotationManagerZR652::kQuotationPage), nullptr);
+    EXPECT_TRUE(LastMessage().contains("Not a report template")) << LastMessage().toStdString();
+    EXPECT_TRUE(LastMessage().contains("The file was kept as " + QDir::toNativeSeparators(keptAs)))
+        << LastMessage().toStdString();
+    QFile kept(keptAs);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "<report><page name=\"ZR652_Quotation\">");
+    EXPECT_TRUE(QFile::exists(path));
+    QFile::remove(keptAs);
+}
+
 TEST_F(Quotation, AMultipleMappingIsResolvedByRemovingChoicesAndExtrasComeFromThePriceList)
 {
     TFrameQuotation *tab = OpenTab();

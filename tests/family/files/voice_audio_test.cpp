@@ -209,6 +209,22 @@ TEST(VoiceAudio, AFileThatIsNoPlainPcmWavIsRefusedWithAReason)
         EXPECT_FALSE(error.isEmpty()) << c.what;
         EXPECT_TRUE(sound.IsEmpty()) << c.what;
     }
+    // A rate no recording has is refused by its number, where the file is read and where a
+    // sound of another decoder is converted.
+    for (int rate : {1, 3999, 2000000}) {
+        SCOPED_TRACE(rate);
+        SPcmSound sound;
+        QString error;
+        EXPECT_FALSE(ReadPcmWav(Wav(1, 1, rate, 16, frames), sound, error));
+        EXPECT_TRUE(error.contains(QStringLiteral("sample rate"))) << error.toStdString();
+        EXPECT_TRUE(ConvertToPanelVoice(SPcmSound{rate, 1, std::vector<float>(2000, 0.5F)}, 6000).isEmpty());
+    }
+    for (int rate : {4000, 768000}) {
+        SPcmSound sound;
+        QString error;
+        EXPECT_TRUE(ReadPcmWav(Wav(1, 1, rate, 16, frames), sound, error)) << rate << error.toStdString();
+    }
+
     // A sample chunk cut short gives its whole frames.
     QByteArray cutData = Wav(1, 2, 8000, 16, frames + frames);
     cutData.chop(2);

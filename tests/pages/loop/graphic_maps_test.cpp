@@ -557,6 +557,20 @@ TEST_F(GraphicMapsJourney, TheStateOfAMapObjectFollowsWhatItStandsFor)
     linked->ObjData.DevIdx = 6;
     mapCopy->ChildNodes.push_back(std::move(linked));
     EXPECT_TRUE(GetObjectStatus(*root.ChildNodes[0], *FInstallation).Contains(K::rtsOUTPUT_ACTIVE));
+    // An area is followed only to a map: one naming itself, or two naming each other, has no
+    // state of its own and must not follow the other for ever.
+    auto *other = new THalvecGraphicMapNode(&root);
+    other->ObjType = E_Gmap_Object_Type::gmotAREA;
+    other->ObjData.PanelId = 255;
+    root.ChildNodes.emplace_back(other);
+    THalvecGraphicMapNode &first = *root.ChildNodes[0];
+    first.ObjData.mapNodeRef = first.Id;
+    EXPECT_EQ(GetObjectStatus(first, *FInstallation).Mask(), 0U);
+    first.ObjData.mapNodeRef = other->Id;
+    other->ObjData.mapNodeRef = first.Id;
+    EXPECT_EQ(GetObjectStatus(first, *FInstallation).Mask(), 0U);
+    EXPECT_TRUE(GetObjectStatus(root, *FInstallation).Contains(K::rtsOUTPUT_ACTIVE));
+    first.ObjData.mapNodeRef = mapCopy->Id;
     EXPECT_FALSE(MapPointLinkBroken(*mapCopy->ChildNodes[0], *FInstallation));
     mapCopy->ChildNodes[0]->ObjData.DevIdx = 40;
     EXPECT_TRUE(MapPointLinkBroken(*mapCopy->ChildNodes[0], *FInstallation));

@@ -198,6 +198,20 @@ TEST_F(LogPage, AFileThatFailsACheckIsRefusedWithItsReasonAndChangesNothing)
         return EncodeLogDocument(header, entries);
     };
     QByteArray inflatesTooFar = CompressLogDocument(QByteArray(kMaxLogDocumentSize + 1, ' '));
+    // A few kilobytes that inflate into a document of tiny elements, within the size cap.
+    QByteArray tinyElements = "<ZRCL PanelType=\"4\" PanelVariant=\"7\">";
+    while (tinyElements.size() < kMaxLogDocumentSize - 16)
+        tinyElements += "<a/>";
+    tinyElements = CompressLogDocument(tinyElements + "</ZRCL>");
+    const auto records = [&](int count) {
+        TLogEntries entries;
+        for (int i = 0; i < count; ++i)
+            entries.push_back(std::make_unique<TLogEntry>(QString(), nullptr, count - i, Record('>', 5, 1, 1, 1, 1)));
+        SLogFileHeader header;
+        header.PanelType = 4;
+        header.PanelVariant = 7;
+        return std::pair{EncodeLegacyLog(entries), EncodeLogDocument(header, entries)};
+    };
     struct SCase
     {
         const char *name;
@@ -211,6 +225,9 @@ TEST_F(LogPage, AFileThatFailsACheckIsRefusedWithItsReasonAndChangesNothing)
          "The file is cut short: its compressed data ends too early"},
         {"bomb.xmc", inflatesTooFar, "The file is too large once uncompressed"},
         {"garbled.xml", "<ZRCL PanelType=\"4\"><Entry", "The log document cannot be read"},
+        {"tiny.xmc", tinyElements, "elements; a saved log has at most"},
+        {"long.xml", records(kMaxSavedLogRecords + 1).second, "records; a panel's log holds at most 4096"},
+        {"long.zrl", records(kMaxSavedLogRecords + 1).first, "records; a panel's log holds at most 4096"},
         {"other.xml", "<Installation/>", "The file is not a saved panel log"},
         {"zr652.xml", document(3, 2, "1.14.15.0"), "File contains log for different panel type\nZR652"},
         {"ul.xml", document(4, 8, "1.3.4.0"), "File contains log for different panel variant\n" + PanelVariantToText(8)},

@@ -109,6 +109,55 @@ TEST(RealTimeInstallationXml, BadMapLeavesEverythingAsItWas)
     EXPECT_FALSE(rt.UserModeSettings.HasUserLockPwd());
 }
 
+TEST(RealTimeInstallationXml, AnAreaLeadsOnlyToAMap)
+{
+    // Root 1 holds map 2 (with point 5) and area 3; area 4 sits on map 2.
+    const auto document = [](int area3Target, int area4Target) {
+        return QStringLiteral("<rtData><graphicMap><node id='1' type='1'><childNodes>"
+                              "<node id='2' type='1'><childNodes>"
+                              "<node id='4' name='Stairs' type='3'><ref pnlId='255' mnIdx='%2'/></node>"
+                              "<node id='5' type='2'/></childNodes></node>"
+                              "<node id='3' name='Hall' type='3'><ref pnlId='255' mnIdx='%1'/></node>"
+                              "</childNodes></node></graphicMap></rtData>")
+            .arg(area3Target)
+            .arg(area4Target)
+            .toStdString();
+    };
+    struct Case
+    {
+        const char *what;
+        int area3Target, area4Target;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"maps and no target", 2, 0, true},
+        {"the root", 1, 1, true},
+        {"a map removed since (no such node)", 77, 0, true},
+        {"itself", 3, 0, false},
+        {"two areas naming each other", 4, 3, false},
+        {"a point", 5, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RealTimeInstallation rt(QStringLiteral("Root Node"), kExe);
+        THalvecGraphicMapNode *before = rt.graphicMapRoot.get();
+        pugi::xml_document doc;
+        const std::string text = document(c.area3Target, c.area4Target);
+        if (c.accepted) {
+            EXPECT_NO_THROW(rt.FromXmlNode(test::Parse(doc, text.c_str())));
+            continue;
+        }
+        try {
+            rt.FromXmlNode(test::Parse(doc, text.c_str()));
+            ADD_FAILURE() << "accepted";
+        } catch (const EXmlConversionError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("\"mnIdx\""))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("is not a map"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(rt.graphicMapRoot.get(), before);
+    }
+}
+
 TEST(RealTimeInstallationXml, LegacyClearPasswordIsAcceptedAndSavedHashed)
 {
     RealTimeInstallation rt(QStringLiteral("Root Node"), kExe);
