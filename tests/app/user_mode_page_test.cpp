@@ -228,7 +228,10 @@ TEST_F(UserModePage, ChoosingASoundFileShowsItsNameAndThePlayButtonPlaysAndStops
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), "Open Audio File");
-        dialog->selectFile(alarm);
+        // Typed whole into the name box: the list fills on a thread of its own.
+        auto *typed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(typed, nullptr);
+        typed->setText(alarm);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(page->BrowseButton(1), Qt::LeftButton);

@@ -517,7 +517,10 @@ TEST_F(LoopPageJourney, PrintsTheLoopAsCsv)
     WhenModal([file](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(file);
+        // Typed whole into the name box: the list fills on a thread of its own.
+        auto *typed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(typed, nullptr);
+        typed->setText(file);
         static_cast<QDialog *>(dialog)->accept();
     });
     const size_t before = FPrompt.Dialogs().size();

@@ -329,7 +329,10 @@ TEST_F(ZonesPage, CsvPrintListsEveryZoneAndTheDetailsOfZonesInUse)
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), "Print Zones Configuration to a file");
-        dialog->selectFile(file);
+        // Typed whole into the name box: the list fills on a thread of its own.
+        auto *typed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(typed, nullptr);
+        typed->setText(file);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(page->ActionButton(TFramePage::tbtn9Print), Qt::LeftButton);
