@@ -493,9 +493,10 @@ TEST_F(RealTime, TheLoopGridOffersNoCommandForANacFireDeviceAndNoneWhileBusy)
     page->pumRtGrid()->popup(QPoint(0, 0));
     EXPECT_TRUE(page->DisableDevice1()->isEnabled());
     page->pumRtGrid()->hide();
+    const size_t keypads = FPrompt.Keypads().size();
     SetWorkspaceBusy(true);
     page->DisableDevice1()->trigger();
-    EXPECT_TRUE(FPrompt.Keypads().empty());
+    EXPECT_EQ(FPrompt.Keypads().size(), keypads);
     EXPECT_TRUE(WorkspaceBusy()) << "the other action still holds it";
     SetWorkspaceBusy(false);
 
@@ -704,17 +705,17 @@ TEST_F(RealTime, AZoneIsDisabledOnThePanelFromTheZoneGridInRealTime)
 
 TEST_F(RealTime, TheZonesAssignedDevicesMenuOpensTheDeviceAndEnablesOrDisablesItsChannelOnThePanel)
 {
-    // A module at address 2 whose second input and first output also report to zone 3.
+    // A module at address 2 whose input and first output also report to zone 3.
     TZRLogicLoop *loop = FPanel->LogicLoop(0);
     std::unique_ptr<TZRLoopDevice> made =
         CreateLoopDevice(QStringLiteral("Module"), loop, 1, 2, ELoopDevice_Type::dtWOJ520, FPanel->PanelType(),
                          FPanel->GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version());
     TZRLoopDevice *module = loop->AddDevice(made, 0);
     ASSERT_NE(module, nullptr);
-    ASSERT_GE(module->MAX_INP_CHANNELS(), 2);
+    ASSERT_GE(module->MAX_INP_CHANNELS(), 1);
     ASSERT_GE(module->MAX_OUT_CHANNELS(), 1);
-    module->InputChannel(1)->zones.assign(module->InputChannel(1)->zones.size(), 0);
-    module->InputChannel(1)->zones.at(0) = 3;
+    module->InputChannel(0)->zones.assign(module->InputChannel(0)->zones.size(), 0);
+    module->InputChannel(0)->zones.at(0) = 3;
     module->OutputChannel(0)->zones.assign(module->OutputChannel(0)->zones.size(), 0);
     module->OutputChannel(0)->zones.at(0) = 3;
 
@@ -724,15 +725,15 @@ TEST_F(RealTime, TheZonesAssignedDevicesMenuOpensTheDeviceAndEnablesOrDisablesIt
     QListView *zones = page->lvZones();
     QTest::mouseClick(zones->viewport(), Qt::LeftButton, {}, zones->visualRect(page->ZonesModel()->index(2)).center());
     QListView *assigned = page->lvAssDevices();
-    const auto &entries = page->AssignedDevicesModel()->Entries();
     auto rowOf = [&](const halvec::TNamedIndexed *object) {
+        const auto &entries = page->AssignedDevicesModel()->Entries();
         for (size_t i = 0; i < entries.size(); ++i)
             if (entries[i].object == object)
                 return int(i);
         return -1;
     };
     ASSERT_GE(rowOf(FDevice), 0);
-    ASSERT_GE(rowOf(module->InputChannel(1)), 0);
+    ASSERT_GE(rowOf(module->InputChannel(0)), 0);
     ASSERT_GE(rowOf(module->OutputChannel(0)), 0);
     auto choose = [&](const halvec::TNamedIndexed *object) {
         const QRect rect = assigned->visualRect(page->AssignedDevicesModel()->index(rowOf(object)));
@@ -755,8 +756,9 @@ TEST_F(RealTime, TheZonesAssignedDevicesMenuOpensTheDeviceAndEnablesOrDisablesIt
     EXPECT_EQ(gates(), (std::vector<bool>{false, false, false, false}));
     choose(FDevice);
     EXPECT_EQ(gates(), (std::vector<bool>{true, false, false, false}));
+    const size_t asked = FPrompt.Keypads().size();
     page->DisableDevice1()->trigger();
-    EXPECT_TRUE(FPrompt.Keypads().empty()) << "no command outside real time";
+    EXPECT_EQ(FPrompt.Keypads().size(), asked) << "no command outside real time";
 
     // The details open the device's window on the device of the entry.
     choose(module->OutputChannel(0));
@@ -789,7 +791,7 @@ TEST_F(RealTime, TheZonesAssignedDevicesMenuOpensTheDeviceAndEnablesOrDisablesIt
     };
     const Case cases[] = {
         {FDevice, false, "Disable Device: Enter L2 Password", QByteArray::fromHex("0101FF")},
-        {module->InputChannel(1), true, "Enable Device Channel: Enter L2 Password", QByteArray::fromHex("010202")},
+        {module->InputChannel(0), true, "Enable Device Channel: Enter L2 Password", QByteArray::fromHex("010201")},
         {module->OutputChannel(0), false, "Disable Device Channel: Enter L2 Password", QByteArray::fromHex("010205")},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -817,7 +819,7 @@ TEST_F(RealTime, TheZonesAssignedDevicesMenuOpensTheDeviceAndEnablesOrDisablesIt
     EXPECT_EQ(FPrompt.Keypads().size(), keypads);
 
     // The graph opens the chart of the entry's device.
-    choose(module->InputChannel(1));
+    choose(module->InputChannel(0));
     page->DeviceGraph1()->trigger();
     ASSERT_EQ(FFrame->RealTimeGraphs().Count(), 1);
     auto *scope = qobject_cast<TFrmScope *>(FFrame->RealTimeGraphs().Find([](QWidget *) { return true; }));
