@@ -19,6 +19,7 @@
 #include <vector>
 
 class QLabel;
+class QListWidget;
 class QScrollArea;
 class QTextDocument;
 class QVBoxLayout;
@@ -82,6 +83,11 @@ public:
     bool ExportPdf(const QString &fileName, QString *error) const;
     // The document's plain text (what the sheets print).
     QString PlainText() const;
+    // What the sheets from firstSheet (from 0) to the last print, as rows of cells: one row per
+    // row of a table, one single-cell row per other line of text; empty lines are left out.
+    QList<QStringList> SheetRows(int firstSheet) const;
+    // Those rows into a CSV file, written whole or not at all.
+    bool ExportCsv(const QString &fileName, int firstSheet, QString *error) const;
 
 private:
     void Layout(const QString &html);
@@ -91,20 +97,30 @@ private:
     std::unique_ptr<QTextDocument> FDocument;
 };
 
-// The preview of a prepared report: its sheets one below the other, scaled to the width.
-class TReportPreview : public QScrollArea
+// The preview of a prepared report: its sheets one below the other, and on request a column of
+// small pictures of the sheets beside them, a click on one bringing its sheet into view.
+class TReportPreview : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int kThumbnailWidth = 96;
+
     explicit TReportPreview(QWidget *parent = nullptr);
 
     // Shows the report's sheets (none for null); the pictures are made here once.
     void ShowReport(const TPreparedReport *report);
     int SheetCount() const { return static_cast<int>(FSheets.size()); }
     const QImage &Sheet(int index) const { return FSheets.at(static_cast<size_t>(index)); }
+    void SetThumbnailsVisible(bool visible);
+    QListWidget *Thumbnails() const { return FThumbnails; }
+    QScrollArea *SheetsArea() const { return FSheetsArea; }
+    // The label that shows the sheet (from 0).
+    QLabel *SheetLabel(int index) const;
 
 private:
+    QListWidget *FThumbnails;
+    QScrollArea *FSheetsArea;
     QWidget *FHolder;
     QVBoxLayout *FLayout;
     std::vector<QImage> FSheets;
