@@ -316,9 +316,11 @@ void TFrmScope::BuildChart()
         FChart->addSeries(series);
         series->attachAxis(FAxisX);
         series->attachAxis(FAxisMain);
+        // The legend draws its mark in the series' colour: none.
+        series->setPen(QPen(Qt::transparent));
         for (QLegendMarker *marker : FChart->legend()->markers(series)) {
-            marker->setPen(Qt::NoPen);
-            marker->setBrush(Qt::NoBrush);
+            marker->setPen(QPen(Qt::transparent));
+            marker->setBrush(QBrush(Qt::transparent));
             QFont bold = marker->font();
             bold.setBold(true);
             marker->setFont(bold);

@@ -55,7 +55,7 @@ public:
     static constexpr int kUpdateInterval_ms = 5000;
     static constexpr int kChannels = 4;
     // The width of a channel's point marks, in pixels.
-    static constexpr int kPointSize = 9;
+    static constexpr int kPointSize = 7;
 
     // How many windows exist now, and whether one more may be made.
     static int WindowCount();

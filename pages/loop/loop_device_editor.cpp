@@ -290,8 +290,7 @@ void TFrameLoopDevice::BuildOptions(QWidget *page)
         auto *technologies = new QHBoxLayout;
         for (const auto &[pictureName, icon] : kinds)
             technologies->addWidget(picture(group, QString::fromLatin1(pictureName), icon));
-        technologies->addStretch(1);
-        grid->addLayout(technologies, 0, 0);
+        grid->addLayout(technologies, 0, 0, Qt::AlignLeft);
         QLabel *day = picture(group, QStringLiteral("imgDayMode") + QLatin1String(suffix), "zrc-day");
         QLabel *night = picture(group, QStringLiteral("imgNightMode") + QLatin1String(suffix), "zrc-night");
         grid->addWidget(day, 0, 1);

@@ -149,7 +149,7 @@ TEST_F(DeviceWindowJourney, DetailsFromTheLoopPageShowTheDeviceAndAFifthWindowIs
         EXPECT_TRUE(report.startsWith(QStringLiteral("IDENTIFICATION\n"))) << report.toStdString();
         EXPECT_TRUE(report.contains(QStringLiteral("\tLabel: Corridor\n\tType: ") + model + QStringLiteral("\n\tLoop: 1\n\tAddress: 7")))
             << report.toStdString();
-        EXPECT_TRUE(report.contains(QStringLiteral("DESCRIPTION\n\nZR378PH Multi-Sensor Detector\n\nAddressable detector")))
+        EXPECT_TRUE(report.contains(QStringLiteral("DESCRIPTION\n\nZR378PH / ZR310PH Multi-Sensor Detector\n\nAddressable detector")))
             << report.toStdString();
         EXPECT_EQ(window->FeatureIcons(), (std::vector<int>{38, 23}));
         QTest::mouseClick(window->tbtnOk(), Qt::LeftButton);
