@@ -1328,15 +1328,36 @@ const SAssignedEntry *TFrameZonePage::SelectedAssignedDevice() const
     return entry.object && entry.device ? &entry : nullptr;
 }
 
+namespace {
+
+// The panel's channel number of an assigned entry for enabling or disabling it: 255 the whole
+// device, 1..4 its inputs, 5..8 its outputs; 0 for a base output or a remote indicator, which
+// that numbering does not reach (a number of an output would name another channel).
+uint8_t PanelChannelOf(const SAssignedEntry &entry)
+{
+    if (entry.object == entry.device)
+        return 255;
+    if (dynamic_cast<const halvec::TInputChannel *>(entry.object))
+        return static_cast<uint8_t>(entry.object->Idx() + 1);
+    const auto *out = dynamic_cast<const TZROutChannel *>(entry.object);
+    if (!out || out->OutputType() == halvec::EOutput_Type::otBASE ||
+        out->OutputType() == halvec::EOutput_Type::otREMOTE_LED || out->Idx() < 0 || out->Idx() > 3)
+        return 0;
+    return static_cast<uint8_t>(out->Idx() + 5);
+}
+
+} // namespace
+
 void TFrameZonePage::pumAssignedDevicesListPopup()
 {
     // The details need only the configuration; the chart and the commands need the live panel.
-    const bool one = SelectedAssignedDevice() != nullptr;
+    const SAssignedEntry *entry = SelectedAssignedDevice();
     const bool running = PollerRunning();
-    FDeviceDetails1->setEnabled(one);
-    FDeviceGraph1->setEnabled(one && running);
-    FDisableDevice1->setEnabled(one && running);
-    FEnableDevice1->setEnabled(one && running);
+    const bool commandable = entry && running && PanelChannelOf(*entry) != 0;
+    FDeviceDetails1->setEnabled(entry);
+    FDeviceGraph1->setEnabled(entry && running);
+    FDisableDevice1->setEnabled(commandable);
+    FEnableDevice1->setEnabled(commandable);
 }
 
 void TFrameZonePage::OpenDeviceDetails()
@@ -1369,14 +1390,9 @@ void TFrameZonePage::EnableDisableDeviceClick(int tag)
     const auto *loop = dynamic_cast<const halvec::TLogicLoop *>(entry->device->Parent());
     if (!loop)
         return;
-    // The whole device, or the one input (1..4) or output channel (5..8) of the entry.
-    uint8_t channel = 255;
-    if (entry->object != entry->device) {
-        if (dynamic_cast<const halvec::TInputChannel *>(entry->object))
-            channel = static_cast<uint8_t>(entry->object->Idx() + 1);
-        else
-            channel = static_cast<uint8_t>(entry->object->Idx() + 5);
-    }
+    const uint8_t channel = PanelChannelOf(*entry);
+    if (channel == 0)
+        return;
     const uint8_t loopIdx = static_cast<uint8_t>(loop->Idx());
     const uint8_t address = static_cast<uint8_t>(entry->device->addressOnLoop());
     const TBusyGuard busy;

@@ -718,6 +718,10 @@ TEST_F(RealTime, TheZonesAssignedDevicesMenuOpensTheDeviceAndEnablesOrDisablesIt
     module->InputChannel(0)->zones.at(0) = 3;
     module->OutputChannel(0)->zones.assign(module->OutputChannel(0)->zones.size(), 0);
     module->OutputChannel(0)->zones.at(0) = 3;
+    // The detector's remote indicator too, which the panel's channel numbers do not reach.
+    ASSERT_NE(FDevice->RemoteLedOutput(), nullptr);
+    FDevice->RemoteLedOutput()->zones.assign(FDevice->RemoteLedOutput()->zones.size(), 0);
+    FDevice->RemoteLedOutput()->zones.at(0) = 3;
 
     FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(FPanel->TOTAL_PHISICAL_LOOPS_NUM() + 1));
     auto *page = qobject_cast<TFrameZonePage *>(FFrame->frameShown());
@@ -816,6 +820,13 @@ TEST_F(RealTime, TheZonesAssignedDevicesMenuOpensTheDeviceAndEnablesOrDisablesIt
     SetWorkspaceBusy(true);
     page->EnableDevice1()->trigger();
     SetWorkspaceBusy(false);
+    EXPECT_EQ(FPrompt.Keypads().size(), keypads);
+
+    // The remote indicator: its device's window and chart, no command.
+    ASSERT_GE(rowOf(FDevice->RemoteLedOutput()), 0);
+    choose(FDevice->RemoteLedOutput());
+    EXPECT_EQ(gates(), (std::vector<bool>{true, true, false, false}));
+    page->DisableDevice1()->trigger();
     EXPECT_EQ(FPrompt.Keypads().size(), keypads);
 
     // The graph opens the chart of the entry's device.
