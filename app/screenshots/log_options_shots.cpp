@@ -89,8 +89,33 @@ ZRC_SCREENSHOTS(log_options)
             options->pcTabPages()->setCurrentIndex(tab);
             shots.save(window, QString::fromLatin1(names[tab]));
         }
+        // Automatic day and night: the sun and the moon over their times.
+        TZRPanelOptions &o = *panel->Options();
+        o.PanelWorkingMode = EpanelWorkingMode_Type::pwmAUTO;
+        o.SwNightToDayEnable = true;
+        o.TimeNightToDay = QTime(6, 30);
+        o.SwDayToNightEnable = true;
+        o.TimeDayToNight = QTime(20, 0);
+        options->DataToForm();
+        options->pcTabPages()->setCurrentIndex(0);
+        shots.save(window, QStringLiteral("62-general-options-day-night-auto"));
     }
     window.CloseInstallation(false);
+
+    // A UL panel (from a file; made here as a file makes it): its fault reminders.
+    TZRPanelConfigurationElement ul(Epanel_Variant::pvZR687UL, QStringLiteral("1.3.4"));
+    ul.SetPanelNetworkRole(EpanelNet_Type::pntMASTER);
+    if (window.NewInstallation(ul)) {
+        TFrameInstallation *ulFrame = window.Frame(0);
+        TZRPanel *ulPanel = shots.core->CurrentInstallation()->GetPanel(EpanelNet_Type::pntMASTER);
+        if (ulFrame && ulPanel && !ulPanel->Options()->ResoundAndRetransmitTimes().empty()) {
+            ulPanel->Options()->ResoundAndRetransmitTimes().front()->Enabled = true;
+            ulPanel->Options()->ResoundAndRetransmitTimes().front()->Hours = 8;
+            OpenPageNode(*ulFrame, EswPage_Type::ptOPTIONS);
+            shots.save(window, QStringLiteral("62-general-options-ul-reminders"));
+        }
+        window.CloseInstallation(false);
+    }
 
     // A ZR652-L's panel-wide sounder defaults: its own tones, the high beacon intensity.
     const TZRPanelConfigurationElement *zr652 = nullptr;

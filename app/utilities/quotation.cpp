@@ -1,7 +1,6 @@
 #include "app/utilities/quotation.h"
 
 #include "app/app_text.h"
-#include "app/framework/csv_writer.h"
 #include "app/framework/exception_report.h"
 #include "app/framework/gui_shared.h"
 #include "app/utilities/utility_common.h"
@@ -243,6 +242,7 @@ TFrameQuotation::TFrameQuotation(QWidget *parent) : TFramePageSimple(parent)
     previewLayout->addWidget(bar);
     FpreviewQuotationForm = new TReportPreview(preview);
     FpreviewQuotationForm->setObjectName(QStringLiteral("previewQuotationForm"));
+    FpreviewQuotationForm->SetThumbnailsVisible(true);
     previewLayout->addWidget(FpreviewQuotationForm, 1);
     FpcQuotation->addTab(preview, QString());
 }
@@ -785,6 +785,8 @@ bool TFrameQuotationManagerZR652::ShowQuotationReport()
     const SReportPage *page = FTemplate.Page(kQuotationPage);
     if (!page) {
         ErrorBox(CaricaStringa("Error"), CaricaStringa("File not found") + QStringLiteral("\n") + ReportTemplatePath());
+        f->previewQuotationForm()->ShowReport(nullptr);
+        FPrepared.reset();
         return false;
     }
     SReportValues values;
@@ -810,16 +812,10 @@ bool TFrameQuotationManagerZR652::SaveTo(const QString &fileName, QString *error
             *error = ReportTemplatePath();
         return false;
     }
-    if (QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
-        QList<QStringList> rows;
-        rows << QStringList{CaricaStringa("Code"), CaricaStringa("Description"), CaricaStringa("Quantity"),
-                            CaricaStringa("Notes")};
-        for (int r = 0; r < RecordCount(); ++r)
-            rows << QStringList{RecordField(r, QStringLiteral("ItmCode")), RecordField(r, QStringLiteral("ItmDesc")),
-                                RecordField(r, QStringLiteral("ItmQty")).trimmed(),
-                                RecordField(r, QStringLiteral("ItmNotes"))};
-        return WriteCsvFile(fileName, rows, error);
-    }
+    // The CSV holds what the form prints, from its first sheet: the program's form starts its
+    // list of products there, so a form of one or two sheets is not left out.
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
+        return FPrepared->ExportCsv(fileName, 0, error);
     return FPrepared->ExportPdf(fileName, error);
 }
 
@@ -831,7 +827,10 @@ void TFrameQuotationManagerZR652::SaveQuotationForm()
                                          QStringLiteral("pdf"));
     if (!path.isEmpty()) {
         FormToData();
-        ShowQuotationReport();
+        // A form that cannot be made (the template missing or broken) has been named already:
+        // nothing is saved and the form is not tried again.
+        if (!ShowQuotationReport())
+            return;
         QString error;
         if (SaveTo(path, &error)) {
             ReportExported(path);

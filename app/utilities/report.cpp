@@ -1,6 +1,7 @@
 #include "app/utilities/report.h"
 
 #include "app/app_text.h"
+#include "app/framework/csv_writer.h"
 #include "app/utilities/utility_common.h"
 #include "family/application_core.h"
 
@@ -8,13 +9,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QListWidget>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QVBoxLayout>
 
 #include <pugixml.hpp>
@@ -242,6 +251,51 @@ QImage TPreparedReport::RenderPage(int index, double dotsPerInch) const
     return scaled;
 }
 
+QList<QStringList> TPreparedReport::SheetRows(int firstSheet) const
+{
+    QList<QStringList> rows;
+    if (!FDocument)
+        return rows;
+    QAbstractTextDocumentLayout *layout = FDocument->documentLayout();
+    const double sheetHeight = FDocument->pageSize().height();
+    const auto onSheets = [&](const QTextBlock &block) {
+        return sheetHeight > 0 && int(layout->blockBoundingRect(block).top() / sheetHeight) >= firstSheet;
+    };
+    const auto cellText = [](const QTextTableCell &cell) {
+        QTextCursor cursor = cell.firstCursorPosition();
+        cursor.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return cursor.selection().toPlainText().trimmed();
+    };
+    QTextFrame *root = FDocument->rootFrame();
+    for (auto it = root->begin(); !it.atEnd(); ++it) {
+        if (auto *table = qobject_cast<QTextTable *>(it.currentFrame())) {
+            for (int r = 0; r < table->rows(); ++r) {
+                if (!onSheets(table->cellAt(r, 0).firstCursorPosition().block()))
+                    continue;
+                QStringList cells;
+                for (int c = 0; c < table->columns(); ++c) {
+                    const QTextTableCell cell = table->cellAt(r, c);
+                    // A cell spanning columns is written once, in its first column.
+                    if (cell.column() == c && cell.row() == r)
+                        cells << cellText(cell);
+                }
+                if (!cells.join(QString()).isEmpty())
+                    rows << cells;
+            }
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (block.isValid() && !block.text().trimmed().isEmpty() && onSheets(block))
+            rows << QStringList{block.text().replace(QChar::LineSeparator, QLatin1Char('\n')).trimmed()};
+    }
+    return rows;
+}
+
+bool TPreparedReport::ExportCsv(const QString &fileName, int firstSheet, QString *error) const
+{
+    return WriteCsvFile(fileName, SheetRows(firstSheet), error);
+}
+
 bool TPreparedReport::ExportPdf(const QString &fileName, QString *error) const
 {
     if (FTooManySheets) {
@@ -289,19 +343,59 @@ bool TPreparedReport::ExportPdf(const QString &fileName, QString *error) const
 
 // ---------------------------------------------------------------------------------------------
 
-TReportPreview::TReportPreview(QWidget *parent) : QScrollArea(parent)
+TReportPreview::TReportPreview(QWidget *parent) : QWidget(parent)
 {
-    setWidgetResizable(true);
-    setBackgroundRole(QPalette::Dark);
-    FHolder = new QWidget(this);
+    FThumbnails = new QListWidget(this);
+    FThumbnails->setObjectName(QStringLiteral("thumbnails"));
+    FThumbnails->setViewMode(QListView::IconMode);
+    FThumbnails->setFlow(QListView::TopToBottom);
+    FThumbnails->setWrapping(false);
+    FThumbnails->setMovement(QListView::Static);
+    FThumbnails->setResizeMode(QListView::Adjust);
+    FThumbnails->setSpacing(6);
+    FThumbnails->setIconSize(QSize(kThumbnailWidth, qCeil(kThumbnailWidth * 297.0 / 210.0)));
+    FThumbnails->setFixedWidth(kThumbnailWidth + 40);
+    FThumbnails->hide();
+    FSheetsArea = new QScrollArea(this);
+    FSheetsArea->setObjectName(QStringLiteral("sheets"));
+    // The holder takes the size of its sheets (set after each report), centred in the area.
+    FSheetsArea->setWidgetResizable(false);
+    FSheetsArea->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    FSheetsArea->setBackgroundRole(QPalette::Dark);
+    FHolder = new QWidget(FSheetsArea);
     FLayout = new QVBoxLayout(FHolder);
     FLayout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     FLayout->setSpacing(12);
-    setWidget(FHolder);
+    FSheetsArea->setWidget(FHolder);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(FThumbnails);
+    layout->addWidget(FSheetsArea, 1);
+    const auto bringIntoView = [this](int row) {
+        if (QWidget *sheet = SheetWidget(row))
+            FSheetsArea->ensureWidgetVisible(sheet, 0, 0);
+    };
+    connect(FThumbnails, &QListWidget::currentRowChanged, this, bringIntoView);
+    connect(FThumbnails, &QListWidget::itemClicked, this,
+            [this, bringIntoView](QListWidgetItem *item) { bringIntoView(FThumbnails->row(item)); });
+}
+
+void TReportPreview::SetThumbnailsVisible(bool visible)
+{
+    FThumbnails->setVisible(visible);
+}
+
+QWidget *TReportPreview::SheetWidget(int index) const
+{
+    if (index < 0 || index >= FLayout->count())
+        return nullptr;
+    return FLayout->itemAt(index)->widget();
 }
 
 void TReportPreview::ShowReport(const TPreparedReport *report)
 {
+    FThumbnails->clear();
     while (QLayoutItem *item = FLayout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -312,7 +406,13 @@ void TReportPreview::ShowReport(const TPreparedReport *report)
         auto *sheet = new TReportSheet(*report, i, FHolder);
         sheet->setObjectName(QStringLiteral("sheet%1").arg(i + 1));
         FLayout->addWidget(sheet);
+        sheet->show();
+        // The whole picture of the sheet lives only while its thumbnail is made.
+        const QImage small = Sheet(i).scaledToWidth(kThumbnailWidth, Qt::SmoothTransformation);
+        auto *thumbnail = new QListWidgetItem(QIcon(QPixmap::fromImage(small)), QString::number(i + 1), FThumbnails);
+        thumbnail->setTextAlignment(Qt::AlignHCenter);
     }
+    FHolder->adjustSize();
 }
 
 QImage TReportPreview::Sheet(int index) const

@@ -19,6 +19,7 @@
 #include <vector>
 
 class QLabel;
+class QListWidget;
 class QPainter;
 class QScrollArea;
 class QTextDocument;
@@ -95,6 +96,11 @@ public:
     bool ExportPdf(const QString &fileName, QString *error) const;
     // The document's plain text (what the sheets print).
     QString PlainText() const;
+    // What the sheets from firstSheet (from 0) to the last print, as rows of cells: one row per
+    // row of a table, one single-cell row per other line of text; empty lines are left out.
+    QList<QStringList> SheetRows(int firstSheet) const;
+    // Those rows into a CSV file, written whole or not at all.
+    bool ExportCsv(const QString &fileName, int firstSheet, QString *error) const;
 
 private:
     void Layout(const QString &html);
@@ -105,13 +111,16 @@ private:
     bool FTooManySheets = false;
 };
 
-// The preview of a prepared report: its sheets one below the other. Each sheet is drawn from
-// the report when it comes into view, so no picture of a whole sheet is held.
-class TReportPreview : public QScrollArea
+// The preview of a prepared report: its sheets one below the other, and on request a column of
+// small pictures of the sheets beside them, a click on one bringing its sheet into view. Each
+// sheet is drawn from the report when it comes into view, so no picture of a whole sheet is held.
+class TReportPreview : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int kThumbnailWidth = 96;
+
     explicit TReportPreview(QWidget *parent = nullptr);
 
     // Shows the report's sheets (none for null). The report must stay until the next call.
@@ -119,8 +128,15 @@ public:
     int SheetCount() const { return FSheetCount; }
     // The picture of one sheet, made when asked.
     QImage Sheet(int index) const;
+    void SetThumbnailsVisible(bool visible);
+    QListWidget *Thumbnails() const { return FThumbnails; }
+    QScrollArea *SheetsArea() const { return FSheetsArea; }
+    // The widget that shows the sheet (from 0).
+    QWidget *SheetWidget(int index) const;
 
 private:
+    QListWidget *FThumbnails;
+    QScrollArea *FSheetsArea;
     QWidget *FHolder;
     QVBoxLayout *FLayout;
     const TPreparedReport *FReport = nullptr;

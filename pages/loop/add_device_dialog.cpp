@@ -335,13 +335,12 @@ void TFrmAddDevice::FillChoices()
 
 void TFrmAddDevice::SetDescription(ELoopDevice_Type type)
 {
+    // A model without description texts shows none, never the texts of the model chosen before.
+    FlbllDescription->clear();
     const int t = T(type);
-    if (type == ELoopDevice_Type::dtNONE || t >= 44) {
-        FlbllDescription->clear();
+    if (type == ELoopDevice_Type::dtNONE || t >= 44)
         return;
-    }
     const SDescriptionCodes &codes = LoopDeviceModel(type).description;
-    // A model without description texts keeps what the box shows.
     if (codes.heading == 0 && codes.body == 0)
         return;
     const halvec::TlanguageMngr *lang = FlinkedLang ? FlinkedLang : AppLanguage();

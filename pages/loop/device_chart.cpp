@@ -3,11 +3,56 @@
 #include "platform/language_mngr.h"
 
 #include <QLocale>
+#include <QPainter>
+#include <QPolygonF>
+
+#include <algorithm>
 
 namespace zrc {
 
 using halvec::E_RTSts_Type;
 using halvec::EInputChannel_Type;
+
+EChartPointShape ChartPointShape(int channel)
+{
+    switch (channel) {
+    case 1: return EChartPointShape::Diamond;
+    case 2: return EChartPointShape::Square;
+    case 3: return EChartPointShape::Cross;
+    default: return EChartPointShape::Default;
+    }
+}
+
+QImage ChartPointImage(EChartPointShape shape, const QColor &colour, int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    switch (shape) {
+    case EChartPointShape::Default:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(QRectF(0, 0, s, s));
+        break;
+    case EChartPointShape::Diamond:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawPolygon(QPolygonF({QPointF(s / 2, 0), QPointF(s, s / 2), QPointF(s / 2, s), QPointF(0, s / 2)}));
+        break;
+    case EChartPointShape::Square:
+        painter.fillRect(QRectF(0, 0, s, s), colour);
+        break;
+    case EChartPointShape::Cross: {
+        const double arm = std::max(1.0, s / 5);
+        painter.fillRect(QRectF((s - arm) / 2, 0, arm, s), colour);
+        painter.fillRect(QRectF(0, (s - arm) / 2, s, arm), colour);
+        break;
+    }
+    }
+    return image;
+}
 
 SChartAxisRule ChartAxisRule(EInputChannel_Type kind)
 {

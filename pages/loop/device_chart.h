@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QImage>
 #include <QPointF>
 #include <QString>
 
@@ -17,6 +18,13 @@
 #include <vector>
 
 namespace zrc {
+
+// The shape of a channel's points, so that channels stay apart where their lines cross and
+// on a print without colours: channels 0 to 3 in this order.
+enum class EChartPointShape : int { Default, Diamond, Square, Cross };
+EChartPointShape ChartPointShape(int channel);
+// A point of the shape in the colour, size pixels square on a transparent ground.
+QImage ChartPointImage(EChartPointShape shape, const QColor &colour, int size);
 
 // The axis a channel is drawn against: the main one (percent) or one of the three extra axes.
 enum class EChartAxis : int { Main = -1, Temperature = 0, Smoke = 1, CarbonMonoxide = 2 };

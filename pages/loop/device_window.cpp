@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QValueAxis>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -278,6 +279,20 @@ void TFrmScope::BuildChart()
     FAxisX->setFormat(QStringLiteral("hh:mm:ss"));
     FAxisX->setTickCount(6);
     FChart->addAxis(FAxisX, Qt::AlignBottom);
+    // A date-time axis draws no minor ticks: a value axis over the same milliseconds, showing
+    // only its minor grid, adds them.
+    FAxisXMinor = new QValueAxis(FChart);
+    FAxisXMinor->setTickCount(FAxisX->tickCount());
+    FAxisXMinor->setMinorTickCount(5);
+    FAxisXMinor->setLabelsVisible(false);
+    FAxisXMinor->setLineVisible(false);
+    FAxisXMinor->setGridLineVisible(false);
+    FAxisXMinor->setMinorGridLineVisible(true);
+    FAxisXMinor->setTitleVisible(false);
+    FChart->addAxis(FAxisXMinor, Qt::AlignBottom);
+    connect(FAxisX, &QDateTimeAxis::rangeChanged, this, [this](const QDateTime &min, const QDateTime &max) {
+        FAxisXMinor->setRange(double(min.toMSecsSinceEpoch()), double(max.toMSecsSinceEpoch()));
+    });
 
     auto makeAxis = [this](Qt::Alignment side) {
         auto *axis = new QCategoryAxis(FChart);
@@ -294,6 +309,25 @@ void TFrmScope::BuildChart()
     FAxisExtra[size_t(EChartAxis::CarbonMonoxide)] = makeAxis(Qt::AlignRight);
     LabelAxis(FAxisMain, EInputChannel_Type::ictANALOG);
 
+    // The legend's two captions are entries of empty series with neither line nor mark: the
+    // channels follow the first, the events (the status intervals) the second.
+    auto caption = [this]() {
+        auto *series = new QLineSeries(FChart);
+        FChart->addSeries(series);
+        series->attachAxis(FAxisX);
+        series->attachAxis(FAxisMain);
+        // The legend draws its mark in the series' colour: none.
+        series->setPen(QPen(Qt::transparent));
+        for (QLegendMarker *marker : FChart->legend()->markers(series)) {
+            marker->setPen(QPen(Qt::transparent));
+            marker->setBrush(QBrush(Qt::transparent));
+            QFont bold = marker->font();
+            bold.setBold(true);
+            marker->setFont(bold);
+        }
+        return series;
+    };
+    FChannelsCaption = caption();
     static constexpr int kWidths[kChannels] = {2, 2, 3, 4};
     for (int p = 0; p < kChannels; ++p) {
         auto *series = new QLineSeries(FChart);
@@ -307,6 +341,8 @@ void TFrmScope::BuildChart()
         if (p == 3)
             pen.setColor(QColor(0xFF, 0xA5, 0x00));
         series->setPen(pen);
+        series->setMarkerSize(kPointSize);
+        series->setLightMarker(ChartPointImage(ChartPointShape(p), pen.color(), kPointSize));
         series->attachAxis(FAxisX);
         series->attachAxis(FAxisMain);
         series->setVisible(false);
@@ -316,6 +352,7 @@ void TFrmScope::BuildChart()
         });
         FChannels[size_t(p)] = series;
     }
+    FEventsCaption = caption();
     connect(FChart, &QChart::plotAreaChanged, this, [this](const QRectF &) { PlaceIntervalLabels(); });
 }
 
@@ -381,6 +418,8 @@ void TFrmScope::CaricaLingua()
     FpcDetails->setTabText(1, CaricaStringa("Graph"));
     FgbFeatures->setTitle(CaricaStringa("Features"));
     FAxisX->setTitleText(CaricaStringa("Time"));
+    FChannelsCaption->setName(CaricaStringa("Channels"));
+    FEventsCaption->setName(CaricaStringa("Events"));
     FtbtnOk->setToolTip(CaricaStringa("Close"));
     FtbtnPrint->setToolTip(CaricaStringa("Print to file"));
     FtbtnDataSheet->setToolTip(CaricaStringa("Open data sheet"));

@@ -27,6 +27,7 @@ class QGraphicsSimpleTextItem;
 class QGroupBox;
 class QLabel;
 class QLineSeries;
+class QValueAxis;
 class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
@@ -53,6 +54,8 @@ public:
     static constexpr int kHeight = 553;
     static constexpr int kUpdateInterval_ms = 5000;
     static constexpr int kChannels = 4;
+    // The width of a channel's point marks, in pixels.
+    static constexpr int kPointSize = 7;
 
     // How many windows exist now, and whether one more may be made.
     static int WindowCount();
@@ -110,6 +113,9 @@ public:
     QCategoryAxis *MainAxis() const { return FAxisMain; }
     QCategoryAxis *ExtraAxis(EChartAxis axis) const { return FAxisExtra[size_t(axis)]; }
     QDateTimeAxis *TimeAxis() const { return FAxisX; }
+    // The time axis's companion that draws its minor ticks.
+    QValueAxis *TimeMinorAxis() const { return FAxisXMinor; }
+    QChart *Chart() const { return FChart; }
     QTimer *tmpRTUpdate() const { return FtmpRTUpdate; }
     // The intervals drawn by the last tick.
     const std::vector<SStatusInterval> &Intervals() const { return FIntervals; }
@@ -174,6 +180,9 @@ private:
     QChart *FChart;
     std::array<QLineSeries *, kChannels> FChannels{};
     QDateTimeAxis *FAxisX;
+    QValueAxis *FAxisXMinor;
+    QLineSeries *FChannelsCaption;
+    QLineSeries *FEventsCaption;
     QCategoryAxis *FAxisMain;
     std::array<QCategoryAxis *, 3> FAxisExtra{};
     std::vector<QAbstractSeries *> FIntervalSeries;

@@ -27,6 +27,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDataStream>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -37,6 +39,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -117,6 +120,22 @@ SMapObjectRef RefOf(const QTreeWidgetItem *item)
     return ref;
 }
 
+// The installation tree: a drag of one device or channel carries that object.
+class TMapObjectTree : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QStringList mimeTypes() const override { return {QString::fromLatin1(kMapObjectMimeType)}; }
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override
+    {
+        if (items.size() != 1 || RefOf(items.front()).kind == SMapObjectRef::None)
+            return nullptr;
+        return MapObjectMimeData(RefOf(items.front()));
+    }
+};
+
 // The rectangle a point's picture is drawn in.
 QRect PictureRect(const THalvecGraphicMapNode &point)
 {
@@ -170,6 +189,37 @@ struct SNamedColour
 
 } // namespace
 
+QMimeData *MapObjectMimeData(const SMapObjectRef &object)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint64(QCoreApplication::applicationPid()) << qint32(object.kind) << qint32(object.panel)
+        << qint32(object.logicLoopIdx) << qint32(object.slot) << qint32(object.channel);
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(kMapObjectMimeType), bytes);
+    return data;
+}
+
+SMapObjectRef MapObjectOf(const QMimeData *data)
+{
+    SMapObjectRef ref;
+    if (!data || !data->hasFormat(QString::fromLatin1(kMapObjectMimeType)))
+        return ref;
+    QDataStream in(data->data(QString::fromLatin1(kMapObjectMimeType)));
+    qint64 process = 0;
+    qint32 kind = 0, panel = 0, loop = 0, slot = 0, channel = 0;
+    in >> process >> kind >> panel >> loop >> slot >> channel;
+    if (in.status() != QDataStream::Ok || process != QCoreApplication::applicationPid() ||
+        kind <= SMapObjectRef::None || kind > SMapObjectRef::OutputChannel || panel < 0 || panel > 7)
+        return ref;
+    ref.kind = static_cast<SMapObjectRef::EKind>(kind);
+    ref.panel = static_cast<EpanelNet_Type>(panel);
+    ref.logicLoopIdx = loop;
+    ref.slot = slot;
+    ref.channel = channel;
+    return ref;
+}
+
 TFramePageSimple *NewGraphicMapsPage(TFrameInstallation *frame)
 {
     return new TFrameGraphicMaps(frame);
@@ -213,8 +263,7 @@ void TMapCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TMapCanvas::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->source() == FPage->tvInstallation() && FPage->CanDropObjects() &&
-        RefOf(FPage->tvInstallation()->currentItem()).kind != SMapObjectRef::None)
+    if (FPage->CanDropObjects() && MapObjectOf(event->mimeData()).kind != SMapObjectRef::None)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -222,7 +271,7 @@ void TMapCanvas::dragEnterEvent(QDragEnterEvent *event)
 
 void TMapCanvas::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (event->source() == FPage->tvInstallation() && FPage->CanDropObjects())
+    if (FPage->CanDropObjects() && MapObjectOf(event->mimeData()).kind != SMapObjectRef::None)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -230,10 +279,13 @@ void TMapCanvas::dragMoveEvent(QDragMoveEvent *event)
 
 void TMapCanvas::dropEvent(QDropEvent *event)
 {
-    if (event->source() != FPage->tvInstallation() || !FPage->CanDropObjects())
+    const SMapObjectRef object = MapObjectOf(event->mimeData());
+    if (object.kind == SMapObjectRef::None || !FPage->CanDropObjects()) {
+        event->ignore();
         return;
+    }
     event->acceptProposedAction();
-    FPage->DropObject(RefOf(FPage->tvInstallation()->currentItem()), event->position().toPoint());
+    FPage->DropObject(object, event->position().toPoint());
 }
 
 void TMapCanvas::contextMenuEvent(QContextMenuEvent *event)
@@ -390,7 +442,7 @@ void TFrameGraphicMaps::BuildOptions()
     FtsInstallation = new QWidget;
     auto *installation = new QVBoxLayout(FtsInstallation);
     installation->setContentsMargins(0, 0, 0, 0);
-    FtvInstallation = new QTreeWidget(FtsInstallation);
+    FtvInstallation = new TMapObjectTree(FtsInstallation);
     FtvInstallation->setObjectName(QStringLiteral("tvInstallation"));
     FtvInstallation->setHeaderHidden(true);
     FtvInstallation->setDragEnabled(true);

@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QMimeData;
 class QScrollArea;
 class QSpinBox;
 class QTabWidget;
@@ -40,6 +41,13 @@ namespace zrc {
 class TFrameInstallation;
 class TMapCanvas;
 class TZRInstallation;
+
+// A drag from the installation tree carries the object dragged in data of this type, with the
+// program's process so that a drag from another running copy of the program is refused.
+inline constexpr char kMapObjectMimeType[] = "application/x-zirvander-map-object";
+QMimeData *MapObjectMimeData(const SMapObjectRef &object);
+// The object a drag carries; kind None for data of another kind or another process.
+SMapObjectRef MapObjectOf(const QMimeData *data);
 
 enum class EDrawingMode : uint8_t { dmNONE = 0, dmDRAWING_AREA = 1, dmPOINT = 2, dmMOVING_SELECTION = 3, dmDBL_CLICK = 4 };
 
@@ -90,7 +98,7 @@ public:
     void MapMouseMove(QPoint position);
     void MapMouseRelease(QPoint position);
     void MapDoubleClick();
-    // What a drop of the installation tree's selected object at the position does.
+    // What a drop of an object of the installation tree at the position does.
     bool DropObject(const SMapObjectRef &object, QPoint position);
     bool CanDropObjects() const;
 

@@ -7,6 +7,7 @@
 #include "pages/loop/sounder_event_editor.h"
 #include "pages/loop/tone_player.h"
 
+#include "app/framework/app_icons.h"
 #include "app/framework/gui_shared.h"
 #include "app/framework/spin_edit.h"
 
@@ -272,14 +273,26 @@ void TFrameLoopDevice::BuildOptions(QWidget *page)
     oppo->addWidget(chkActUnitKeySafe);
     stack->addWidget(gbOppoIf);
 
-    // The detection groups: a label column, then a day and a night column.
-    auto detection = [this, page, stack](const char *name, const char *caption) {
+    // The detection groups: a label column under the pictures of the technologies, then a day
+    // and a night column under the sun and the moon.
+    auto picture = [](QWidget *parent, const QString &name, const char *icon) {
+        auto *label = new QLabel(parent);
+        label->setObjectName(name);
+        label->setPixmap(RenderSvgPixmap(QStringLiteral(":/images/icons/") + QLatin1String(icon) + QStringLiteral(".svg"),
+                                         QSize(24, 24)));
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    };
+    auto detection = [this, page, stack, picture](const char *name, const char *caption, const char *suffix,
+                                                  std::initializer_list<std::pair<const char *, const char *>> kinds) {
         QGroupBox *group = Group(page, name, caption);
         auto *grid = new QGridLayout(group);
-        QLabel *day = new QLabel(QStringLiteral("\u2600"), group);
-        QLabel *night = new QLabel(QStringLiteral("\u263E"), group);
-        day->setAlignment(Qt::AlignCenter);
-        night->setAlignment(Qt::AlignCenter);
+        auto *technologies = new QHBoxLayout;
+        for (const auto &[pictureName, icon] : kinds)
+            technologies->addWidget(picture(group, QString::fromLatin1(pictureName), icon));
+        grid->addLayout(technologies, 0, 0, Qt::AlignLeft);
+        QLabel *day = picture(group, QStringLiteral("imgDayMode") + QLatin1String(suffix), "zrc-day");
+        QLabel *night = picture(group, QStringLiteral("imgNightMode") + QLatin1String(suffix), "zrc-night");
         grid->addWidget(day, 0, 1);
         grid->addWidget(night, 0, 2);
         dayNightHeadings.push_back(day);
@@ -287,7 +300,7 @@ void TFrameLoopDevice::BuildOptions(QWidget *page)
         stack->addWidget(group);
         return std::make_pair(group, grid);
     };
-    auto [heat, heatGrid] = detection("gbHeat", "Heat Detection");
+    auto [heat, heatGrid] = detection("gbHeat", "Heat Detection", "Heat", {{"imgHeat", "zrc-heat"}});
     gbHeat = heat;
     lblHeatAlg = Label(gbHeat, "Algorithm");
     cmbHeatDayAlg = Combo(gbHeat, "cmbHeatDayAlg");
@@ -296,7 +309,7 @@ void TFrameLoopDevice::BuildOptions(QWidget *page)
     heatGrid->addWidget(cmbHeatDayAlg, 1, 1);
     heatGrid->addWidget(cmbHeatNightAlg, 1, 2);
 
-    auto [smoke, smokeGrid] = detection("gbSmoke", "Smoke Detection");
+    auto [smoke, smokeGrid] = detection("gbSmoke", "Smoke Detection", "Smoke", {{"imgSmk", "zrc-smoke"}});
     gbSmoke = smoke;
     chkDriftCompensation = Check(gbSmoke, "chkDriftCompensation", "Drift compensation");
     lblSmkAlg = Label(gbSmoke, "Algorithm");
@@ -313,7 +326,7 @@ void TFrameLoopDevice::BuildOptions(QWidget *page)
     smokeGrid->addWidget(cmbSmkSensNight, 2, 2);
     smokeGrid->addWidget(chkDriftCompensation, 3, 0, 1, 3);
 
-    auto [co, coGrid] = detection("gbCarbonMonoxide", "Carbon Monoxide Detection");
+    auto [co, coGrid] = detection("gbCarbonMonoxide", "Carbon Monoxide Detection", "Co", {{"imgCo", "zrc-co"}});
     gbCarbonMonoxide = co;
     lblCoAlg = Label(gbCarbonMonoxide, "Algorithm");
     cmbCoDayAlg = Combo(gbCarbonMonoxide, "cmbCoDayAlg");
@@ -328,7 +341,8 @@ void TFrameLoopDevice::BuildOptions(QWidget *page)
     coGrid->addWidget(cmbCoSensDay, 2, 1);
     coGrid->addWidget(cmbCoSensNight, 2, 2);
 
-    auto [kaldo, kaldoGrid] = detection("gbKaldo", "Triple Technology Detection");
+    auto [kaldo, kaldoGrid] = detection("gbKaldo", "Triple Technology Detection", "Kaldo",
+                                         {{"ImgKaldo1", "zrc-smoke"}, {"ImgKaldo2", "zrc-heat"}, {"ImgKaldo3", "zrc-co"}});
     gbKaldo = kaldo;
     lblKaldoAlg = Label(gbKaldo, "Algorithm");
     cmbKaldoDayAlg = Combo(gbKaldo, "cmbKaldoDayAlg");

@@ -952,10 +952,13 @@ void TFrameLoopPage::DisableEnableDevice(bool enable)
 {
     // One device at a time, on the live panel, through the installation frame's real-time
     // service (which asks the code and pauses the poller around the command).
+    if (WorkspaceBusy())
+        return;
     const std::vector<int> chosen = SelectedSlots();
     TFrameInstallation *frame = Installation();
     if (!frame || !Flloop || !PollerRunning() || chosen.size() != 1 || !Flloop->Device(chosen.front()))
         return;
+    const TBusyGuard busy;
     frame->EnableDisableLoopElement(enable, static_cast<uint8_t>(Flloop->Idx()), static_cast<uint8_t>(chosen.front() + 1),
                                     255);
 }
@@ -965,10 +968,12 @@ void TFrameLoopPage::pumRtGridPopup()
     // Details for one device; the chart and the commands act on the live panel.
     FDeviceDetails1->setEnabled(FselCount == 1);
     const std::vector<int> chosen = SelectedSlots();
-    const bool one = PollerRunning() && Flloop && chosen.size() == 1 && Flloop->Device(chosen.front());
-    FDeviceGraph1->setEnabled(one);
-    FDisableDevice1->setEnabled(one);
-    FEnableDevice1->setEnabled(one);
+    const TZRLoopDevice *device = PollerRunning() && Flloop && chosen.size() == 1 ? Flloop->Device(chosen.front()) : nullptr;
+    FDeviceGraph1->setEnabled(device);
+    // A device set as NAC fire follows the panel's first output rather than commands of its own.
+    const bool commandable = device && !device->SetAsNacFire();
+    FDisableDevice1->setEnabled(commandable);
+    FEnableDevice1->setEnabled(commandable);
 }
 
 bool TFrameLoopPage::eventFilter(QObject *watched, QEvent *event)

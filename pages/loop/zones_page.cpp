@@ -1,5 +1,6 @@
 #include "pages/loop/zones_page.h"
 
+#include "pages/loop/device_window.h"
 #include "pages/loop/zone_editor.h"
 
 #include "app/app_text.h"
@@ -560,6 +561,21 @@ TFrameZonePage::TFrameZonePage(TFrameInstallation *frame, QWidget *parent) : TFr
     FlvAssOutputs = new QListView(FgbAssignedOutputs);
     FlvAssOutputs->setObjectName(QStringLiteral("lvAssOutputs"));
     FlvAssOutputs->setModel(FAssOutputsModel);
+    FpumAssignedDevicesList = new QMenu(this);
+    FpumAssignedDevicesList->setObjectName(QStringLiteral("pumAssignedDevicesList"));
+    FDeviceDetails1 = FpumAssignedDevicesList->addAction(QString(), this, [this]() { OpenDeviceDetails(); });
+    FDeviceDetails1->setObjectName(QStringLiteral("DeviceDetails1"));
+    FDeviceGraph1 = FpumAssignedDevicesList->addAction(QString(), this, [this]() { OpenDeviceGraph(); });
+    FDeviceGraph1->setObjectName(QStringLiteral("DeviceGraph1"));
+    FDisableDevice1 = FpumAssignedDevicesList->addAction(QString(), this, [this]() { EnableDisableDeviceClick(2); });
+    FDisableDevice1->setObjectName(QStringLiteral("DisableDevice1"));
+    FEnableDevice1 = FpumAssignedDevicesList->addAction(QString(), this, [this]() { EnableDisableDeviceClick(1); });
+    FEnableDevice1->setObjectName(QStringLiteral("EnableDevice1"));
+    connect(FpumAssignedDevicesList, &QMenu::aboutToShow, this, [this]() { pumAssignedDevicesListPopup(); });
+    FlvAssDevices->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FlvAssDevices, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        FpumAssignedDevicesList->popup(FlvAssDevices->viewport()->mapToGlobal(at));
+    });
     for (QListView *list : {FlvAssDevices, FlvAssOutputs}) {
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list->setUniformItemSizes(true);
@@ -720,6 +736,10 @@ void TFrameZonePage::CaricaLingua()
     FpumSel1Invert->setText(CaricaStringa("Invert Selection"));
     FmniDisableZone->setText(CaricaStringa("Disable Zone"));
     FmniEnableZone->setText(CaricaStringa("Enable Zone"));
+    FDeviceDetails1->setText(CaricaStringa("Device Details"));
+    FDeviceGraph1->setText(CaricaStringa("Device Graph"));
+    FEnableDevice1->setText(CaricaStringa("Enable"));
+    FDisableDevice1->setText(CaricaStringa("Disable"));
     UpdateToolbar();
 }
 
@@ -1293,6 +1313,90 @@ void TFrameZonePage::mniEnableDisableZoneClick(int tag)
     }
     if (FFrame)
         FFrame->HidePb();
+}
+
+const SAssignedEntry *TFrameZonePage::SelectedAssignedDevice() const
+{
+    const QModelIndexList rows = FlvAssDevices->selectionModel()->selectedRows();
+    if (rows.size() != 1)
+        return nullptr;
+    const auto &entries = FAssDevicesModel->Entries();
+    const int row = rows.front().row();
+    if (row < 0 || row >= static_cast<int>(entries.size()))
+        return nullptr;
+    const SAssignedEntry &entry = entries[static_cast<size_t>(row)];
+    return entry.object && entry.device ? &entry : nullptr;
+}
+
+namespace {
+
+// The panel's channel number of an assigned entry for enabling or disabling it: 255 the whole
+// device, 1..4 its inputs, 5..8 its outputs; 0 for a base output or a remote indicator, which
+// that numbering does not reach (a number of an output would name another channel).
+uint8_t PanelChannelOf(const SAssignedEntry &entry)
+{
+    if (entry.object == entry.device)
+        return 255;
+    if (dynamic_cast<const halvec::TInputChannel *>(entry.object))
+        return static_cast<uint8_t>(entry.object->Idx() + 1);
+    const auto *out = dynamic_cast<const TZROutChannel *>(entry.object);
+    if (!out || out->OutputType() == halvec::EOutput_Type::otBASE ||
+        out->OutputType() == halvec::EOutput_Type::otREMOTE_LED || out->Idx() < 0 || out->Idx() > 3)
+        return 0;
+    return static_cast<uint8_t>(out->Idx() + 5);
+}
+
+} // namespace
+
+void TFrameZonePage::pumAssignedDevicesListPopup()
+{
+    // The details need only the configuration; the chart and the commands need the live panel.
+    const SAssignedEntry *entry = SelectedAssignedDevice();
+    const bool running = PollerRunning();
+    const bool commandable = entry && running && PanelChannelOf(*entry) != 0;
+    FDeviceDetails1->setEnabled(entry);
+    FDeviceGraph1->setEnabled(entry && running);
+    FDisableDevice1->setEnabled(commandable);
+    FEnableDevice1->setEnabled(commandable);
+}
+
+void TFrameZonePage::OpenDeviceDetails()
+{
+    const SAssignedEntry *entry = SelectedAssignedDevice();
+    if (auto *device = entry ? dynamic_cast<TZRLoopDevice *>(entry->device) : nullptr)
+        OpenDeviceDetailsModal(FFrame, device);
+}
+
+void TFrameZonePage::OpenDeviceGraph()
+{
+    const SAssignedEntry *entry = SelectedAssignedDevice();
+    TZRPanel *panel = linkedPanel();
+    if (!entry || !panel || !PollerRunning())
+        return;
+    const auto *loop = dynamic_cast<const halvec::TLogicLoop *>(entry->device->Parent());
+    if (!loop)
+        return;
+    OpenRtGraph(FFrame, panel->PanelNetType(), static_cast<uint8_t>(loop->Idx()),
+                static_cast<uint8_t>(entry->device->Idx()));
+}
+
+void TFrameZonePage::EnableDisableDeviceClick(int tag)
+{
+    if (WorkspaceBusy() || !FFrame || !PollerRunning() || (tag != 1 && tag != 2))
+        return;
+    const SAssignedEntry *entry = SelectedAssignedDevice();
+    if (!entry)
+        return;
+    const auto *loop = dynamic_cast<const halvec::TLogicLoop *>(entry->device->Parent());
+    if (!loop)
+        return;
+    const uint8_t channel = PanelChannelOf(*entry);
+    if (channel == 0)
+        return;
+    const uint8_t loopIdx = static_cast<uint8_t>(loop->Idx());
+    const uint8_t address = static_cast<uint8_t>(entry->device->addressOnLoop());
+    const TBusyGuard busy;
+    FFrame->EnableDisableLoopElement(tag == 1, loopIdx, address, channel);
 }
 
 TFramePageSimple *NewZonesPage(TFrameInstallation *frame)

@@ -20,6 +20,7 @@
 
 class QGroupBox;
 class QListView;
+class QMenu;
 class QTableView;
 
 namespace halvec {
@@ -207,6 +208,13 @@ public:
     bool PrintToCsvFile(const QString &fileName);
     // Tag 1 enables, tag 2 disables the selected zone on the panel (real time only).
     void mniEnableDisableZoneClick(int tag);
+    // The menu of the assigned devices: the gates of its entries for the selected entry, the
+    // device's window and chart, and (tag 1 enable, tag 2 disable) the device or channel of
+    // the entry on the live panel.
+    void pumAssignedDevicesListPopup();
+    void OpenDeviceDetails();
+    void OpenDeviceGraph();
+    void EnableDisableDeviceClick(int tag);
 
     bool GridShown() const { return FGridShown; }
     int SelCount() const { return FselCount; }
@@ -232,6 +240,11 @@ public:
     QAction *InvertSelectionAction() const { return FpumSel1Invert; }
     QAction *EnableZoneAction() const { return FmniEnableZone; }
     QAction *DisableZoneAction() const { return FmniDisableZone; }
+    QMenu *pumAssignedDevicesList() const { return FpumAssignedDevicesList; }
+    QAction *DeviceDetails1() const { return FDeviceDetails1; }
+    QAction *DeviceGraph1() const { return FDeviceGraph1; }
+    QAction *DisableDevice1() const { return FDisableDevice1; }
+    QAction *EnableDevice1() const { return FEnableDevice1; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -246,6 +259,8 @@ private:
     void UpdateGridPopup();
     void CloseZoneEditor();
     std::vector<std::vector<halvec::TNamedIndexed *>> ZoneObjects() const;
+    // The one selected entry of the assigned devices; null unless exactly one with an object is.
+    const SAssignedEntry *SelectedAssignedDevice() const;
 
     TFrameInstallation *FFrame;
     QStringList FZoneList;
@@ -276,6 +291,11 @@ private:
     QAction *FpumSel1Invert;
     QAction *FmniDisableZone;
     QAction *FmniEnableZone;
+    QMenu *FpumAssignedDevicesList;
+    QAction *FDeviceDetails1;
+    QAction *FDeviceGraph1;
+    QAction *FDisableDevice1;
+    QAction *FEnableDevice1;
 };
 
 } // namespace zrc

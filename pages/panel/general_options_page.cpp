@@ -1,6 +1,7 @@
 #include "pages/panel/general_options_page.h"
 
 #include "app/app_text.h"
+#include "app/framework/app_icons.h"
 #include "app/framework/exception_report.h"
 #include "app/framework/gui_shared.h"
 #include "app/framework/transfer_worker.h"
@@ -55,6 +56,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zrc {
 
@@ -125,6 +127,80 @@ void FillCheckList(QListWidget *list, const QString &prefix, int count)
     }
 }
 
+constexpr int kDayNightPicture = 24;
+
+QLabel *PictureLabel(const char *icon, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(RenderSvgPixmap(QStringLiteral(":/images/icons/") + QLatin1String(icon) + QStringLiteral(".svg"),
+                                     QSize(kDayNightPicture, kDayNightPicture)));
+    label->setFixedSize(kDayNightPicture, kDayNightPicture);
+    return label;
+}
+
+// A time bar with room above it for its picture, which follows the thumb.
+class TTimeBarStrip : public QWidget
+{
+public:
+    TTimeBarStrip(QSlider *bar, QLabel *picture, QWidget *parent) : QWidget(parent), FBar(bar), FPicture(picture)
+    {
+        bar->setParent(this);
+        picture->setParent(this);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, kDayNightPicture, 0, 0);
+        layout->addWidget(bar);
+        connect(bar, &QSlider::valueChanged, this, [this]() { Place(); });
+        connect(bar, &QSlider::rangeChanged, this, [this]() { Place(); });
+    }
+    void Place()
+    {
+        FPicture->move(DayNightPictureLeft(FBar->x(), FBar->width(), FBar->maximum(), FBar->value(), FPicture->width()),
+                       0);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        Place();
+    }
+
+private:
+    QSlider *FBar;
+    QLabel *FPicture;
+};
+
+// The hours 0, 4, .. 24 under the time bars, each over its place on a bar of the same width.
+class THourScale : public QWidget
+{
+public:
+    THourScale(std::vector<QLabel *> &labels, int barMaximum, QWidget *parent)
+        : QWidget(parent), FLabels(labels), FMaximum(barMaximum)
+    {
+        for (int hour = 0; hour <= 24; hour += 4) {
+            auto *label = new QLabel(QString::number(hour), this);
+            label->setAlignment(Qt::AlignCenter);
+            label->adjustSize();
+            FLabels.push_back(label);
+        }
+        setMinimumHeight(FLabels.front()->height());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        for (size_t i = 0; i < FLabels.size(); ++i) {
+            QLabel *label = FLabels[i];
+            label->move(DayNightPictureLeft(0, width(), FMaximum, int(i) * 4 * 60, label->width()), 0);
+        }
+    }
+
+private:
+    std::vector<QLabel *> &FLabels;
+    int FMaximum;
+};
+
 QString TimeText(int minutes)
 {
     return QLocale().toString(QTime(minutes / 60, minutes % 60), QLocale::ShortFormat);
@@ -161,6 +237,13 @@ TPhisicalLoop *PhysicalLoop(const TZRPanel &panel, int n)
     return loop ? loop->GetRawPhisicalLoop(relative) : nullptr;
 }
 
+// A ZR640 cannot tell its variant (asking raises an error): it is none of the variants the page
+// asks about.
+Epanel_Variant VariantOf(const TZRPanel &panel)
+{
+    return panel.PanelType() == Epanel_Type::ptZR640 ? Epanel_Variant::pvNONE : panel.PanelVariant();
+}
+
 bool IsUl(Epanel_Variant v)
 {
     return v == Epanel_Variant::pvZR652UL || v == Epanel_Variant::pvZR674UL || v == Epanel_Variant::pvZR687UL;
@@ -170,16 +253,25 @@ bool IsUl(Epanel_Variant v)
 
 bool NewZr652Firmware(const TZRPanel &panel, const QString &v)
 {
-    const Epanel_Variant variant = panel.PanelVariant();
+    const Epanel_Variant variant = VariantOf(panel);
     return (variant == Epanel_Variant::pvZR652L || variant == Epanel_Variant::pvZR652H) && MainAtLeast(panel, v);
 }
 
 bool NewZr674687Firmware(const TZRPanel &panel, const QString &w)
 {
-    const Epanel_Variant variant = panel.PanelVariant();
+    const Epanel_Variant variant = VariantOf(panel);
     return (variant == Epanel_Variant::pvZR674L || variant == Epanel_Variant::pvZR674H ||
             variant == Epanel_Variant::pvZR687L || variant == Epanel_Variant::pvZR687H) &&
            MainAtLeast(panel, w);
+}
+
+int DayNightPictureLeft(int barLeft, int barWidth, int barMaximum, int position, int pictureWidth)
+{
+    if (barMaximum <= 0)
+        return barLeft + 13 - pictureWidth / 2;
+    // Rounded to the nearest whole pixel, halves to the even one.
+    const double left = double(barWidth - 26) / barMaximum * position + barLeft - pictureWidth / 2.0;
+    return int(std::nearbyint(left)) + 13;
 }
 
 QStringList En54DelayViolation(const TZRPanel &panel, int panelZonesMaxPrealarm_s)
@@ -351,14 +443,19 @@ QWidget *TFrameOpzioniGeneraliPage::BuildGeneralTab()
         bar->setPageStep(60);
         connect(bar, &QSlider::valueChanged, this, &TFrameOpzioniGeneraliPage::UpdateDayNight);
     }
-    dayNight->addWidget(FchkNight2Day, 2, 0);
-    dayNight->addWidget(FlblNightToDay, 2, 1);
-    dayNight->addWidget(FtbSunriseTime, 2, 2);
-    dayNight->addWidget(FlblNightToDayTime, 2, 3);
-    dayNight->addWidget(FchkDay2Night, 3, 0);
-    dayNight->addWidget(FlblDayToNight, 3, 1);
-    dayNight->addWidget(FtbSunsetTime, 3, 2);
-    dayNight->addWidget(FlblDayToNightTime, 3, 3);
+    FimgSunrise = PictureLabel("zrc-day", FgbDayNight);
+    FimgSunrise->setObjectName(QStringLiteral("imgSunrise"));
+    FimgSunset = PictureLabel("zrc-night", FgbDayNight);
+    FimgSunset->setObjectName(QStringLiteral("imgSunset"));
+    dayNight->addWidget(FchkNight2Day, 2, 0, Qt::AlignBottom);
+    dayNight->addWidget(FlblNightToDay, 2, 1, Qt::AlignBottom);
+    dayNight->addWidget(new TTimeBarStrip(FtbSunriseTime, FimgSunrise, FgbDayNight), 2, 2);
+    dayNight->addWidget(FlblNightToDayTime, 2, 3, Qt::AlignBottom);
+    dayNight->addWidget(FchkDay2Night, 3, 0, Qt::AlignBottom);
+    dayNight->addWidget(FlblDayToNight, 3, 1, Qt::AlignBottom);
+    dayNight->addWidget(new TTimeBarStrip(FtbSunsetTime, FimgSunset, FgbDayNight), 3, 2);
+    dayNight->addWidget(FlblDayToNightTime, 3, 3, Qt::AlignBottom);
+    dayNight->addWidget(new THourScale(FlblHours, FtbSunriseTime->maximum(), FgbDayNight), 4, 2);
     right->addWidget(FgbDayNight);
 
     FgbResoundAlarm = NewGroup(sheet, "gbResoundAlarm");
@@ -383,7 +480,16 @@ QWidget *TFrameOpzioniGeneraliPage::BuildGeneralTab()
         reminders->addWidget(FdtpReminder[size_t(n)], n, 1);
     }
     FlblReminderStatus = new QLabel(FgbRetransmitFaults);
-    reminders->addWidget(FlblReminderStatus, 3, 0, 1, 2);
+    FimgOn = PictureLabel("zrc-reminder-on", FgbRetransmitFaults);
+    FimgOn->setObjectName(QStringLiteral("imgOn"));
+    FimgOff = PictureLabel("zrc-reminder-off", FgbRetransmitFaults);
+    FimgOff->setObjectName(QStringLiteral("imgOff"));
+    auto *status = new QHBoxLayout;
+    status->addWidget(FlblReminderStatus);
+    status->addWidget(FimgOn);
+    status->addWidget(FimgOff);
+    status->addStretch(1);
+    reminders->addLayout(status, 3, 0, 1, 2);
     right->addWidget(FgbRetransmitFaults);
     right->addStretch(1);
     return sheet;
@@ -710,7 +816,7 @@ void TFrameOpzioniGeneraliPage::ComputeVisibility()
     FShownTab = tabGeneral;
     FLoading = false;
     const Epanel_Type type = panel->PanelType();
-    const Epanel_Variant variant = panel->PanelVariant();
+    const Epanel_Variant variant = VariantOf(*panel);
     const bool master = panel->PanelNetType() == EpanelNet_Type::pntMASTER;
     const bool zr652 = type == Epanel_Type::ptZR652;
     const bool zr640 = type == Epanel_Type::ptZR640;
@@ -930,7 +1036,7 @@ void TFrameOpzioniGeneraliPage::DataToForm()
     FcmbOutputReactivationType->clear();
     FcmbOutputReactivationType->addItem(CaricaStringa("No Reactivation"));
     FcmbOutputReactivationType->addItem(CaricaStringa("Alarm on other zone"));
-    if (IsUl(panel->PanelVariant()))
+    if (IsUl(VariantOf(*panel)))
         FcmbOutputReactivationType->addItem(CaricaStringa("Any further alarm"));
     const int reactivation = int(options->ReActivationOnNewAlarm);
     FcmbOutputReactivationType->setCurrentIndex(reactivation < FcmbOutputReactivationType->count() ? reactivation : -1);
@@ -1131,6 +1237,10 @@ void TFrameOpzioniGeneraliPage::UpdateDayNight()
     FtbSunsetTime->setVisible(sunset);
     FlblDayToNightTime->setVisible(sunset);
     FlblDayToNight->setVisible(sunset);
+    FimgSunrise->setVisible(sunrise);
+    FimgSunset->setVisible(sunset);
+    for (QLabel *hour : FlblHours)
+        hour->setVisible(sunrise || sunset);
     FlblAutoChange->setVisible(sunrise || sunset);
     FlblNightToDayTime->setText(TimeText(FtbSunriseTime->value()));
     FlblDayToNightTime->setText(TimeText(FtbSunsetTime->value()));
@@ -1143,6 +1253,8 @@ void TFrameOpzioniGeneraliPage::chkReminderClick()
         FdtpReminder[n]->setVisible(FchkReminder[n]->isChecked());
         any = any || FchkReminder[n]->isChecked();
     }
+    FimgOn->setVisible(any);
+    FimgOff->setVisible(!any);
     FlblReminderStatus->setText(any ? CaricaStringa("Status") : CaricaStringa("Disabled") + QStringLiteral("  ") +
                                                                     CaricaStringa("Status"));
 }

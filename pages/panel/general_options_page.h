@@ -43,6 +43,11 @@ bool NewZr674687Firmware(const TZRPanel &panel, const QString &w);
 // when they stay within 600 s; otherwise the lines naming each delay with its value.
 QStringList En54DelayViolation(const TZRPanel &panel, int panelZonesMaxPrealarm_s);
 
+// Where the day or night picture stands over a time bar so that it rides above the bar's thumb:
+// the left edge of a picture of that width for the bar's position (bar left and width in the
+// picture's parent, a margin of 13 pixels at each end of the bar).
+int DayNightPictureLeft(int barLeft, int barWidth, int barMaximum, int position, int pictureWidth);
+
 class TFrameOpzioniGeneraliPage : public TFramePageSimple
 {
     Q_OBJECT
@@ -82,6 +87,13 @@ public:
     QRadioButton *rgbMode(int i) const { return FrgbMode[size_t(i)]; }
     QSlider *tbSunriseTime() const { return FtbSunriseTime; }
     QSlider *tbSunsetTime() const { return FtbSunsetTime; }
+    // The sun over the sunrise bar, the moon over the sunset bar, and the hour scale under them.
+    QLabel *imgSunrise() const { return FimgSunrise; }
+    QLabel *imgSunset() const { return FimgSunset; }
+    const std::vector<QLabel *> &HourScale() const { return FlblHours; }
+    // The reminders' state: on while any reminder is enabled, off otherwise.
+    QLabel *imgOn() const { return FimgOn; }
+    QLabel *imgOff() const { return FimgOff; }
     QGroupBox *gbRetransmitFaults() const { return FgbRetransmitFaults; }
     QCheckBox *chkReminder(int n) const { return FchkReminder[size_t(n - 1)]; }
     QTimeEdit *dtpReminder(int n) const { return FdtpReminder[size_t(n - 1)]; }
@@ -187,6 +199,11 @@ private:
     std::array<QCheckBox *, 3> FchkReminder{};
     std::array<QTimeEdit *, 3> FdtpReminder{};
     QLabel *FlblReminderStatus;
+    QLabel *FimgSunrise;
+    QLabel *FimgSunset;
+    std::vector<QLabel *> FlblHours;
+    QLabel *FimgOn;
+    QLabel *FimgOff;
     QGroupBox *FgbResoundAlarm;
     QLabel *FlblReactivationMode;
     QComboBox *FcmbOutputReactivationType;

@@ -21,6 +21,7 @@
 #include "platform/program_error.h"
 #include "platform/user_prompt.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -38,6 +39,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <mutex>
 
 namespace zrc {
@@ -201,6 +203,8 @@ QList<QStringList> TLogTableModel::PrintRows() const
             cells.append(cell);
         out.append(cells);
     }
+    // The print ends with one empty row, as the program's log prints always have.
+    out.append(QStringList(kColumns, QString()));
     return out;
 }
 
@@ -347,6 +351,7 @@ TFrameLogPage::TFrameLogPage(QWidget *parent) : TFramePageSimple(parent)
     }
     filter->addLayout(buttons);
     FpnlFilterDefinition->hide();
+    FpnlFilterDefinition->installEventFilter(this);
 }
 
 TFrameInstallation *TFrameLogPage::Frame() const
@@ -475,6 +480,13 @@ void TFrameLogPage::ShowRawRecord(int row)
 
 bool TFrameLogPage::eventFilter(QObject *watched, QEvent *event)
 {
+    // The filter panel closes when the mouse leaves it, unless the mouse went into the list of
+    // one of its drop-downs.
+    if (watched == FpnlFilterDefinition && event->type() == QEvent::Leave) {
+        const QList<QComboBox *> combos = FpnlFilterDefinition->findChildren<QComboBox *>();
+        if (std::none_of(combos.begin(), combos.end(), [](QComboBox *c) { return c->view()->isVisible(); }))
+            FpnlFilterDefinition->hide();
+    }
     if (watched == FsgPanelLog->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             const auto *mouse = static_cast<QMouseEvent *>(event);

@@ -9,6 +9,7 @@
 #include "app/real_time_log_view.h"
 #include "app/sound_player.h"
 #include "app/user_mode_page.h"
+#include "pages/loop/device_window.h"
 #include "pages/loop/loop_page.h"
 #include "pages/loop/loop_views.h"
 #include "pages/loop/zones_page.h"
@@ -21,9 +22,11 @@
 #include "platform/link/polling_thread.h"
 #include "platform/model/real_time_log.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -545,6 +548,62 @@ TEST_F(RealTime, APauseNotTakenInTimeLeavesRealTimeRunningAsTheWindowShows)
     poller.SetOnExecuteCycle(nullptr);
 }
 
+TEST_F(RealTime, TheLoopGridOffersNoCommandForANacFireDeviceAndNoneWhileBusy)
+{
+    TZRLogicLoop *loop = FPanel->LogicLoop(0);
+    std::unique_ptr<TZRLoopDevice> made =
+        CreateLoopDevice(QStringLiteral("Sounders"), loop, 1, 2, ELoopDevice_Type::dtWOK520, FPanel->PanelType(),
+                         FPanel->GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version());
+    TZRLoopDevice *nac = loop->AddDevice(made, 0);
+    ASSERT_NE(nac, nullptr);
+    nac->SetSetAsNacFire(true);
+    ASSERT_TRUE(nac->SetAsNacFire());
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(1));
+    auto *page = qobject_cast<TFrameLoopPage *>(FFrame->frameShown());
+    ASSERT_NE(page, nullptr);
+
+    page->sgGridViewSelectCell(1, 0);
+    ASSERT_EQ(page->SelectedSlots(), std::vector<int>{1});
+    page->pumRtGrid()->popup(QPoint(0, 0));
+    EXPECT_TRUE(page->DeviceDetails1()->isEnabled());
+    EXPECT_TRUE(page->DeviceGraph1()->isEnabled());
+    EXPECT_FALSE(page->DisableDevice1()->isEnabled()) << "set as NAC fire";
+    EXPECT_FALSE(page->EnableDevice1()->isEnabled()) << "set as NAC fire";
+    page->pumRtGrid()->hide();
+
+    // The detector is offered both; while another action holds the busy flag nothing is asked.
+    page->sgGridViewSelectCell(0, 0);
+    page->pumRtGrid()->popup(QPoint(0, 0));
+    EXPECT_TRUE(page->DisableDevice1()->isEnabled());
+    page->pumRtGrid()->hide();
+    const size_t keypads = FPrompt.Keypads().size();
+    SetWorkspaceBusy(true);
+    page->DisableDevice1()->trigger();
+    EXPECT_EQ(FPrompt.Keypads().size(), keypads);
+    EXPECT_TRUE(WorkspaceBusy()) << "the other action still holds it";
+    SetWorkspaceBusy(false);
+
+    // The command holds the busy flag while the user types the code.
+    struct TBusyNotingPrompt : TScriptedUserPrompt
+    {
+        int PasswordKeypad(TPasswordKeypadRequest &request) override
+        {
+            busyWhileAsked = WorkspaceBusy();
+            return TScriptedUserPrompt::PasswordKeypad(request);
+        }
+        bool busyWhileAsked = false;
+    } noting;
+    {
+        const TUserPromptGuard guard(&noting);
+        page->DisableDevice1()->trigger();
+    }
+    ASSERT_EQ(noting.Keypads().size(), 1u);
+    EXPECT_TRUE(noting.busyWhileAsked);
+    EXPECT_FALSE(WorkspaceBusy());
+}
+
 TEST_F(RealTime, UserModePlaysTheAlarmSoundOverTheFaultAndTheFaultSoundOnceTheAlarmClears)
 {
     QTemporaryDir sounds;
@@ -726,4 +785,140 @@ TEST_F(RealTime, AZoneIsDisabledOnThePanelFromTheZoneGridInRealTime)
     EXPECT_EQ(actions.back().mid(1, 5), "58314");
     EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING) << "the poller goes on";
     EXPECT_FALSE(WorkspaceBusy());
+}
+
+TEST_F(RealTime, TheZonesAssignedDevicesMenuOpensTheDeviceAndEnablesOrDisablesItsChannelOnThePanel)
+{
+    // A module at address 2 whose input and first output also report to zone 3.
+    TZRLogicLoop *loop = FPanel->LogicLoop(0);
+    std::unique_ptr<TZRLoopDevice> made =
+        CreateLoopDevice(QStringLiteral("Module"), loop, 1, 2, ELoopDevice_Type::dtWOJ520, FPanel->PanelType(),
+                         FPanel->GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version());
+    TZRLoopDevice *module = loop->AddDevice(made, 0);
+    ASSERT_NE(module, nullptr);
+    ASSERT_GE(module->MAX_INP_CHANNELS(), 1);
+    ASSERT_GE(module->MAX_OUT_CHANNELS(), 1);
+    module->InputChannel(0)->zones.assign(module->InputChannel(0)->zones.size(), 0);
+    module->InputChannel(0)->zones.at(0) = 3;
+    module->OutputChannel(0)->zones.assign(module->OutputChannel(0)->zones.size(), 0);
+    module->OutputChannel(0)->zones.at(0) = 3;
+    // The detector's remote indicator too, which the panel's channel numbers do not reach.
+    ASSERT_NE(FDevice->RemoteLedOutput(), nullptr);
+    FDevice->RemoteLedOutput()->zones.assign(FDevice->RemoteLedOutput()->zones.size(), 0);
+    FDevice->RemoteLedOutput()->zones.at(0) = 3;
+
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(FPanel->TOTAL_PHISICAL_LOOPS_NUM() + 1));
+    auto *page = qobject_cast<TFrameZonePage *>(FFrame->frameShown());
+    ASSERT_NE(page, nullptr);
+    QListView *zones = page->lvZones();
+    QTest::mouseClick(zones->viewport(), Qt::LeftButton, {}, zones->visualRect(page->ZonesModel()->index(2)).center());
+    QListView *assigned = page->lvAssDevices();
+    auto rowOf = [&](const halvec::TNamedIndexed *object) {
+        const auto &entries = page->AssignedDevicesModel()->Entries();
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].object == object)
+                return int(i);
+        return -1;
+    };
+    ASSERT_GE(rowOf(FDevice), 0);
+    ASSERT_GE(rowOf(module->InputChannel(0)), 0);
+    ASSERT_GE(rowOf(module->OutputChannel(0)), 0);
+    auto choose = [&](const halvec::TNamedIndexed *object) {
+        const QRect rect = assigned->visualRect(page->AssignedDevicesModel()->index(rowOf(object)));
+        QTest::mouseClick(assigned->viewport(), Qt::LeftButton, {}, rect.center());
+    };
+    auto gates = [&]() {
+        page->pumAssignedDevicesList()->popup(QPoint(0, 0));
+        std::vector<bool> on;
+        for (QAction *action : {page->DeviceDetails1(), page->DeviceGraph1(), page->DisableDevice1(), page->EnableDevice1()})
+            on.push_back(action->isEnabled());
+        page->pumAssignedDevicesList()->hide();
+        return on;
+    };
+    EXPECT_EQ(page->DeviceDetails1()->text(), "Device Details");
+    EXPECT_EQ(page->DeviceGraph1()->text(), "Device Graph");
+    EXPECT_EQ(page->DisableDevice1()->text(), "Disable");
+    EXPECT_EQ(page->EnableDevice1()->text(), "Enable");
+
+    // Outside real time: nothing chosen, nothing offered; a device chosen, only its details.
+    EXPECT_EQ(gates(), (std::vector<bool>{false, false, false, false}));
+    choose(FDevice);
+    EXPECT_EQ(gates(), (std::vector<bool>{true, false, false, false}));
+    const size_t asked = FPrompt.Keypads().size();
+    page->DisableDevice1()->trigger();
+    EXPECT_EQ(FPrompt.Keypads().size(), asked) << "no command outside real time";
+
+    // The details open the device's window on the device of the entry.
+    choose(module->OutputChannel(0));
+    int seen = -1;
+    QTimer::singleShot(0, [&]() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *scope = qobject_cast<TFrmScope *>(w); scope && scope->isVisible()) {
+                seen = scope->SlotIdx();
+                scope->close();
+            }
+    });
+    page->DeviceDetails1()->trigger();
+    EXPECT_EQ(seen, 1) << "the module's window";
+
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(FPanel->TOTAL_PHISICAL_LOOPS_NUM() + 1));
+    page = qobject_cast<TFrameZonePage *>(FFrame->frameShown());
+    ASSERT_NE(page, nullptr);
+    QTableView *grid = page->sgGridView();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+    assigned = page->lvAssDevices();
+    EXPECT_EQ(gates(), (std::vector<bool>{false, false, false, false}));
+
+    struct Case {
+        const halvec::TNamedIndexed *object;
+        bool enable;
+        const char *caption;
+        QByteArray tail; // logic loop, address, channel
+    };
+    const Case cases[] = {
+        {FDevice, false, "Disable Device: Enter L2 Password", QByteArray::fromHex("0101FF")},
+        {module->InputChannel(0), true, "Enable Device Channel: Enter L2 Password", QByteArray::fromHex("010201")},
+        {module->OutputChannel(0), false, "Disable Device Channel: Enter L2 Password", QByteArray::fromHex("010205")},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.caption);
+        choose(c.object);
+        EXPECT_EQ(gates(), (std::vector<bool>{true, true, true, true}));
+        FPrompt.QueueKeypadAnswer({mrOk, QStringLiteral("58314"), -1});
+        (c.enable ? page->EnableDevice1() : page->DisableDevice1())->trigger();
+        ASSERT_FALSE(FPrompt.Keypads().empty());
+        EXPECT_EQ(FPrompt.Keypads().back().Caption, c.caption);
+        std::vector<QByteArray> actions;
+        FSim->WithImage([&](sim::SSimPanelImage &image) { actions = image.full.rtActions; });
+        ASSERT_EQ(actions.size(), i + 1);
+        EXPECT_EQ(actions.back().mid(1, 5), "58314");
+        EXPECT_EQ(actions.back().right(3), c.tail);
+        EXPECT_FALSE(WorkspaceBusy());
+    }
+
+    // While another action holds the busy flag the command asks nothing and sends nothing.
+    const size_t keypads = FPrompt.Keypads().size();
+    SetWorkspaceBusy(true);
+    page->EnableDevice1()->trigger();
+    SetWorkspaceBusy(false);
+    EXPECT_EQ(FPrompt.Keypads().size(), keypads);
+
+    // The remote indicator: its device's window and chart, no command.
+    ASSERT_GE(rowOf(FDevice->RemoteLedOutput()), 0);
+    choose(FDevice->RemoteLedOutput());
+    EXPECT_EQ(gates(), (std::vector<bool>{true, true, false, false}));
+    page->DisableDevice1()->trigger();
+    EXPECT_EQ(FPrompt.Keypads().size(), keypads);
+
+    // The graph opens the chart of the entry's device.
+    choose(module->InputChannel(0));
+    page->DeviceGraph1()->trigger();
+    ASSERT_EQ(FFrame->RealTimeGraphs().Count(), 1);
+    auto *scope = qobject_cast<TFrmScope *>(FFrame->RealTimeGraphs().Find([](QWidget *) { return true; }));
+    ASSERT_NE(scope, nullptr);
+    EXPECT_EQ(scope->SlotIdx(), 1);
+    scope->close();
 }

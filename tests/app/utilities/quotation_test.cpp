@@ -2,16 +2,22 @@
 
 #include "app/framework/csv_writer.h"
 #include "app/utilities/quotation.h"
+#include "app/utilities/report.h"
 
 #include "family/quotation_form_data.h"
 #include "family/stuff_factory.h"
 #include "family/zr_logic_loop.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -119,17 +125,71 @@ TEST_F(Quotation, GeneratedFormPrintsToPdfWithItsPageCountAndToCsvLineByLine)
     EXPECT_EQ(LastMessage(), "Successfully exported to file\n" + csv);
     QFile file(csv);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
-    const int records = tab->TheManager()->RecordCount();
-    ASSERT_EQ(lines.size(), records + 1);
+    const QString written = QString::fromUtf8(file.readAll());
+    // The CSV holds what the form prints: its header with the texts typed, then the table of
+    // products (its title row once, however many sheets it spans), a row per line.
+    EXPECT_TRUE(written.startsWith(CsvCell("Request for quotation", CsvListSeparator()))) << written.left(200).toStdString();
+    EXPECT_TRUE(written.contains("Fire & Co <installers>"));
+    EXPECT_TRUE(written.contains("Ms Rossi"));
+    const QStringList lines = written.split("\r\n", Qt::SkipEmptyParts);
     const QChar sep = CsvListSeparator();
-    EXPECT_EQ(lines[0], CsvLine({"Code", "Description", "Quantity", "Notes"}, sep));
+    const qsizetype title = lines.indexOf(CsvLine({"Code", "Description", "Quantity", "Notes"}, sep));
+    ASSERT_GE(title, 0);
+    EXPECT_EQ(lines.count(lines[title]), 1);
+    const int records = tab->TheManager()->RecordCount();
+    ASSERT_GT(lines.size(), title + records);
     for (int r = 0; r < records; ++r) {
         const auto field = [&](const char *name) { return tab->TheManager()->RecordField(r, name); };
-        EXPECT_EQ(lines[r + 1], CsvLine({field("ItmCode"), field("ItmDesc"), field("ItmQty").trimmed(), field("ItmNotes")},
-                                        sep))
+        EXPECT_EQ(lines[title + 1 + r],
+                  CsvLine({field("ItmCode"), field("ItmDesc"), field("ItmQty").trimmed(), field("ItmNotes")}, sep))
             << r;
     }
+
+    // The preview shows a small picture of each sheet; a click on one brings its sheet into view.
+    TReportPreview *preview = tab->previewQuotationForm();
+    tab->pcQuotation()->setCurrentIndex(2);
+    QListWidget *thumbnails = preview->Thumbnails();
+    ASSERT_TRUE(thumbnails->isVisible());
+    ASSERT_EQ(thumbnails->count(), pages);
+    EXPECT_EQ(thumbnails->item(pages - 1)->text(), QString::number(pages));
+    EXPECT_EQ(thumbnails->item(0)->icon().availableSizes().value(0).width(), TReportPreview::kThumbnailWidth);
+    QCoreApplication::processEvents();
+    QScrollBar *scroll = preview->SheetsArea()->verticalScrollBar();
+    scroll->setValue(0);
+    thumbnails->scrollToItem(thumbnails->item(pages - 1));
+    const QRect last = thumbnails->visualItemRect(thumbnails->item(pages - 1));
+    QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, last.center());
+    EXPECT_EQ(thumbnails->currentRow(), pages - 1);
+    EXPECT_EQ(preview->SheetWidget(0)->size(), preview->Sheet(0).size() + QSize(2, 2)) << "whole, in its frame";
+    EXPECT_GT(scroll->value(), 0);
+    const QWidget *lastSheet = preview->SheetWidget(pages - 1);
+    const int viewport = preview->SheetsArea()->viewport()->height();
+    EXPECT_GT(scroll->value() + viewport, lastSheet->y()) << "the last sheet is in view";
+    EXPECT_LT(scroll->value(), lastSheet->y() + lastSheet->height());
+}
+
+TEST_F(Quotation, AMissingTemplateIsNamedOnceAndNothingIsSaved)
+{
+    TFrameQuotation *tab = OpenTab();
+    ASSERT_NE(tab, nullptr);
+    QTest::mouseClick(tab->tbtnGenerate(), Qt::LeftButton);
+    // The program's own copy in the shared data folder, never the file shipped with the sources.
+    ASSERT_TRUE(ReportTemplatePath().startsWith(DataHome() + "/")) << ReportTemplatePath().toStdString();
+    ASSERT_FALSE(QFileInfo(ReportTemplatePath()).isSymLink());
+    ASSERT_TRUE(QFile::rename(ReportTemplatePath(), ReportTemplatePath() + ".away"));
+    QTemporaryDir out;
+    for (const char *name : {"quotation.pdf", "quotation.csv"}) {
+        SCOPED_TRACE(name);
+        const size_t shown = FPrompt.Dialogs().size();
+        WhenFileDialog(out.filePath(name));
+        QTest::mouseClick(tab->tbtnPrintQuotation(), Qt::LeftButton);
+        ASSERT_EQ(FPrompt.Dialogs().size(), shown + 1);
+        EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtError);
+        EXPECT_EQ(LastMessage(), "File not found\n" + ReportTemplatePath());
+        EXPECT_FALSE(QFile::exists(out.filePath(name)));
+        EXPECT_EQ(tab->previewQuotationForm()->SheetCount(), 0);
+    }
+    ASSERT_TRUE(QFile::rename(ReportTemplatePath() + ".away", ReportTemplatePath()));
 }
 
 TEST_F(Quotation, ATemplateOfTooManySheetsIsRefusedAndOneThatCannotBeReadIsSetAside)

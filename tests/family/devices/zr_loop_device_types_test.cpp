@@ -214,9 +214,8 @@ QMap<int, QString> EnglishTexts()
 TEST(LoopDeviceTypes, DescriptionTextsExistAndHeadTheirModel)
 {
     using T = ELoopDevice_Type;
-    const halvec::SLoopDeviceSet_Type undescribed{T::dtNONE,    T::dtZR310PH, T::dtZR310P, T::dtZR310H,
-                                                  T::dtZR310PC, T::dtZR336PS, T::dt574PH,  T::dt574P,
-                                                  T::dt574H,    T::dt574PC,   T::dtUNKNOWN};
+    const halvec::SLoopDeviceSet_Type undescribed{T::dtNONE,  T::dtZR310P, T::dtZR310PC, T::dt574PH,
+                                                  T::dt574P,  T::dt574H,   T::dt574PC,  T::dtUNKNOWN};
     const QMap<int, QString> texts = EnglishTexts();
     for (const SLoopDeviceModel &row : LoopDeviceModels()) {
         SCOPED_TRACE(row.name);
@@ -227,11 +226,19 @@ TEST(LoopDeviceTypes, DescriptionTextsExistAndHeadTheirModel)
         }
         ASSERT_TRUE(texts.contains(row.description.heading));
         ASSERT_TRUE(texts.contains(row.description.body));
-        EXPECT_TRUE(texts[row.description.heading].startsWith(QString::fromLatin1(row.name) + QLatin1Char(' ')))
+        // A heading shared by two models names both.
+        EXPECT_TRUE(texts[row.description.heading].contains(QString::fromLatin1(row.name) + QLatin1Char(' ')))
             << texts[row.description.heading].toStdString();
         EXPECT_FALSE(texts[row.description.body].isEmpty());
     }
     EXPECT_EQ(LoopDeviceModel(ELoopDevice_Type::dtGEW533).description.heading, 89028);
+    // The UL detectors share the texts of their relatives; the UL call point has its own.
+    EXPECT_EQ(LoopDeviceModel(T::dtZR310PH).description.heading, 89019);
+    EXPECT_EQ(LoopDeviceModel(T::dtZR310PH).description.body, 89011);
+    EXPECT_EQ(LoopDeviceModel(T::dtZR310H).description.heading, 89013);
+    EXPECT_EQ(LoopDeviceModel(T::dtZR310H).description.body, 89011);
+    EXPECT_EQ(LoopDeviceModel(T::dtZR336PS).description.heading, 89091);
+    EXPECT_EQ(LoopDeviceModel(T::dtZR336PS).description.body, 89092);
     EXPECT_EQ(LoopDeviceModel(ELoopDevice_Type::dtZR355AVR).description.body, 89116);
 }
 

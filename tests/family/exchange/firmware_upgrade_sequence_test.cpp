@@ -178,6 +178,35 @@ TEST(FirmwareUpgradeSequence, RepeaterThenMainControllerAreFlashedAndThePanelIsA
     EXPECT_EQ(rig.clock.sleeps, std::vector<int>{TZRFirmwareUpgrade::kRestartFirstWait_ms});
 }
 
+// No simulated ZR640 exists: the upgrade is run with the model forced on the engine's owner.
+TEST(FirmwareUpgradeSequence, AZr640FlashesItsLoopControllerThroughTheBootloaderAndLeavesItsMainController)
+{
+    UpgradeRig rig;
+    rig.owner.model = Epanel_Type::ptZR640;
+    TZRFirmwareUpgrade upgrade(rig.mm, Epanel_Type::ptZR640);
+    upgrade.PanelCheck = [](EmmErrorCode &code) {
+        code = mmeNONE;
+        return true;
+    };
+    test::ProgressLog progress;
+    upgrade.OnProgress = progress.Handler();
+    std::vector<SFlashTableItem> items = {Item(EMcuId_Type::mfMAIN_CTRL, 0, 0), Item(EMcuId_Type::mfLOOP_CTRL, 0, 1)};
+    OrderFlashList(items, Epanel_Type::ptZR640, halvec::cctSERIAL);
+    EmmErrorCode code;
+    ASSERT_TRUE(upgrade.Flash(rig.package, items, code)) << rig.mm.AdditionalErrorInfo.toStdString();
+    EXPECT_EQ(code, mmeNONE);
+
+    sim::SSimBootloader bl;
+    sim::SSimBridgeMode bm;
+    rig.panel.WithImage([&](sim::SSimPanelImage &image) {
+        bl = image.bootloader;
+        bm = image.bridgeMode;
+    });
+    EXPECT_EQ(bl.flash.left(3000), rig.repeaterImage) << "the loop controller's image, through the bootloader";
+    EXPECT_EQ(rig.panel.RequestCount(sim::kStartBridgeMode), 0) << "no bridge mode on a ZR640";
+    EXPECT_TRUE(bm.stored.isEmpty()) << "the main controller's image goes nowhere";
+}
+
 TEST(FirmwareUpgradeSequence, OnlySerialAndUsbLinksAndACheckedPanelAreFlashed)
 {
     {

@@ -2,6 +2,7 @@
 #include "family/exchange/zr_message_manager.h"
 #include "family/family_settings.h"
 
+#include "platform/byte_utils.h"
 #include "platform/link/crc32.h"
 #include "tests/family/exchange/transfer_rig.h"
 
@@ -245,4 +246,71 @@ TEST(ClockPagesTransfers, ABadSecondTablePageLeavesTheFirstReadAndEndsWithItsCod
     EXPECT_EQ(rig.panel.DaylightSavingTimeTable[0].Summer.date().year(), 2030);
     EXPECT_EQ(rig.panel.DaylightSavingTimeTable[11].Summer.date().year(), 2051);
     EXPECT_FALSE(rig.channel.isOpen());
+}
+
+// A ZR640 keeps its active language in byte 18 of its options page, takes a main-controller
+// image of 8096 bytes before firmware 3 and a display image from a ".bin" file: the engine's
+// paths for it, with the model forced on the test panel as no simulated ZR640 exists.
+TEST(LanguageTransfers, AZr640ReadsAndSwitchesItsLanguageInItsOwnOptionsByteAndTakesItsOwnImages)
+{
+    TransferRig rig(TransferLink::Serial);
+    rig.panel.SetPanelTypeRaw(uint8_t(halvec::Epanel_Type::ptZR640));
+    ASSERT_EQ(rig.panel.PanelType(), halvec::Epanel_Type::ptZR640);
+    // Its options page is one of 64 bytes, whose bytes add up to zero.
+    const auto withSum = [](QByteArray page) {
+        page[63] = 0;
+        page[63] = char(-int(halvec::ByteSum8Str(page)));
+        return page;
+    };
+    QByteArray options(64, '\0');
+    options[18] = 1;
+    options = withSum(options);
+    rig.Image([&](sim::SSimPanelImage &image) { image.pages[sim::SSimPanelImage::PageKey(4, 0, 0)] = options; });
+    // The simulated panel of another model takes its options page at the ZR640's size.
+    rig.sim.SetHandler(sim::kWriteSinglePage, [](const sim::SSimRequest &r, sim::SSimPanelImage &image) {
+        if (r.payload.size() != 3 + 64 || uint8_t(r.payload[0]) != 4 || halvec::ByteSum8Str(r.payload.mid(3)) != 0)
+            return sim::SSimReply::Error(2);
+        image.pages[sim::SSimPanelImage::PageKey(4, 0, 0)] = r.payload.mid(3);
+        return sim::SSimReply::Ok(sim::kWriteSinglePage, r.payload.left(3));
+    });
+    EmmErrorCode code = mmeNONE;
+    ASSERT_TRUE(rig.mm.ReadPanelLanguagesNames(code, true)) << qPrintable(rig.mm.AdditionalErrorInfo);
+    EXPECT_EQ(rig.panel.ActiveLanguage(), 1) << "byte 18";
+
+    ASSERT_TRUE(rig.mm.SendUpdateLanguageDisplay(0, true, {}, code, true)) << qPrintable(rig.mm.AdditionalErrorInfo);
+    QByteArray written = options;
+    written[18] = 0;
+    EXPECT_EQ(rig.Page(4, 0, 0), withSum(written)) << "byte 18 alone changes";
+    ASSERT_TRUE(rig.mm.SendUpdateLanguageDisplay(1, true, {}, code, true));
+    EXPECT_EQ(rig.Page(4, 0, 0), options);
+
+    // Firmware 1.14: the main controller's image of 8096 bytes, its last page filled with 0xFF.
+    TLanguageFolder folder;
+    const QByteArray lcd = "00001=English|\r\n01301=Log cleared|\r\n";
+    folder.Put(QStringLiteral(".lcd"), lcd);
+    ASSERT_TRUE(rig.mm.WriteStringheMainCtrl(1, QStringLiteral("TEST"), QStringLiteral("X"), code, true, false, false))
+        << qPrintable(rig.mm.AdditionalErrorInfo);
+    QByteArray expected;
+    ASSERT_TRUE(TZRMessageManager::MainControllerStringsImage({"00001=English|", "01301=Log cleared|"},
+                                                              halvec::Epanel_Type::ptZR640,
+                                                              halvec::TVersionNumber(QStringLiteral("1.14.15")), expected));
+    ASSERT_EQ(expected.size(), 8096);
+    int pages = 0;
+    for (const auto &w : rig.Requests(sim::kWriteBlockPage))
+        pages += uint8_t(w.payload.at(0)) == 6 ? 1 : 0;
+    EXPECT_EQ(pages, 127) << "8096 bytes in pages of 64";
+    const QByteArray sent = StringImage(rig, 6, 1);
+    EXPECT_EQ(sent.left(8096), expected);
+    EXPECT_EQ(sent.mid(8096, 127 * 64 - 8096), QByteArray(127 * 64 - 8096, char(0xFF)));
+
+    // The display's texts come from the ".bin" file; a ".rpt" file alone is not taken.
+    folder.Put(QStringLiteral(".rpt"), Bytes(1000, 4));
+    EXPECT_FALSE(rig.mm.WriteStringheDisplayLCD(1, QStringLiteral("TEST"), QStringLiteral("X"), code, true, false, false));
+    EXPECT_EQ(code, mmeLANGUAGE_FILE_NOT_FOUND);
+    EXPECT_TRUE(rig.mm.AdditionalErrorInfo.startsWith(QStringLiteral("BIN FILE : "))) << qPrintable(rig.mm.AdditionalErrorInfo);
+    const QByteArray display = Bytes(1000, 3);
+    folder.Put(QStringLiteral(".bin"), display);
+    ASSERT_TRUE(rig.mm.WriteStringheDisplayLCD(1, QStringLiteral("TEST"), QStringLiteral("X"), code, true, false, false))
+        << qPrintable(rig.mm.AdditionalErrorInfo);
+    EXPECT_TRUE(StringImage(rig, 9, 1).startsWith(TZRMessageManager::DisplayStringsImage(display)));
 }

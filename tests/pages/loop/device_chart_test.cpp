@@ -139,3 +139,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<IntervalCase> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+TEST(ChartPoints, EachChannelHasItsOwnShape)
+{
+    // Probes of a 20-pixel point: centre, corner, middle of the top edge, a point near the
+    // corner inside a circle, and a point off the middle lines inside a diamond.
+    const QPoint probes[] = {{10, 10}, {1, 1}, {10, 1}, {4, 4}, {6, 7}};
+    struct Case
+    {
+        int channel;
+        EChartPointShape shape;
+        bool painted[std::size(probes)];
+    };
+    const Case cases[] = {
+        {0, EChartPointShape::Default, {true, false, true, true, true}},
+        {1, EChartPointShape::Diamond, {true, false, true, false, true}},
+        {2, EChartPointShape::Square, {true, true, true, true, true}},
+        {3, EChartPointShape::Cross, {true, false, true, false, false}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.channel);
+        EXPECT_EQ(ChartPointShape(c.channel), c.shape);
+        const QImage image = ChartPointImage(c.shape, Qt::red, 20);
+        ASSERT_EQ(image.size(), QSize(20, 20));
+        for (size_t i = 0; i < std::size(probes); ++i)
+            EXPECT_EQ(image.pixelColor(probes[i]).alpha() > 128, c.painted[i]) << probes[i].x() << "," << probes[i].y();
+        EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::red));
+    }
+}

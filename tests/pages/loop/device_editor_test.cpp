@@ -613,6 +613,15 @@ TEST_F(DeviceEditorJourney, DetectionAndModuleSettings)
         ASSERT_NE(Editor(), nullptr);
         ASSERT_TRUE(Shown(Editor()->gbKaldo));
         EXPECT_FALSE(Shown(Editor()->gbSmoke));
+        // Pictures, not characters: the three technologies, the sun and the moon with their hints.
+        for (const char *name : {"ImgKaldo1", "ImgKaldo2", "ImgKaldo3", "imgDayModeKaldo", "imgNightModeKaldo"}) {
+            auto *picture = Editor()->gbKaldo->findChild<QLabel *>(QString::fromLatin1(name));
+            ASSERT_NE(picture, nullptr) << name;
+            EXPECT_TRUE(picture->text().isEmpty()) << name;
+            EXPECT_FALSE(picture->pixmap().isNull()) << name;
+        }
+        EXPECT_EQ(Editor()->gbKaldo->findChild<QLabel *>(QStringLiteral("imgDayModeKaldo"))->toolTip(), "Day Mode");
+        EXPECT_EQ(Editor()->gbKaldo->findChild<QLabel *>(QStringLiteral("imgNightModeKaldo"))->toolTip(), "Night Mode");
         Choose(Editor()->cmbKaldoDayAlg, int(c.algorithm));
         SelectRows({2});
         auto *detector = dynamic_cast<TZRDetectorDevice *>(Loop().Device(0));

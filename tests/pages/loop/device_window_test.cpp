@@ -22,8 +22,13 @@
 #include <QAction>
 #include <QCategoryAxis>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QChart>
+#include <QDateTimeAxis>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QValueAxis>
 #include <QDir>
 #include <QFile>
 #include <QLineSeries>
@@ -144,7 +149,7 @@ TEST_F(DeviceWindowJourney, DetailsFromTheLoopPageShowTheDeviceAndAFifthWindowIs
         EXPECT_TRUE(report.startsWith(QStringLiteral("IDENTIFICATION\n"))) << report.toStdString();
         EXPECT_TRUE(report.contains(QStringLiteral("\tLabel: Corridor\n\tType: ") + model + QStringLiteral("\n\tLoop: 1\n\tAddress: 7")))
             << report.toStdString();
-        EXPECT_TRUE(report.contains(QStringLiteral("DESCRIPTION\n\nZR378PH Multi-Sensor Detector\n\nAddressable detector")))
+        EXPECT_TRUE(report.contains(QStringLiteral("DESCRIPTION\n\nZR378PH / ZR310PH Multi-Sensor Detector\n\nAddressable detector")))
             << report.toStdString();
         EXPECT_EQ(window->FeatureIcons(), (std::vector<int>{38, 23}));
         QTest::mouseClick(window->tbtnOk(), Qt::LeftButton);
@@ -222,6 +227,34 @@ TEST_F(DeviceWindowJourney, ChartDrawsTheHistoriesOnTheAxesOfTheirKindsWithTheSt
     EXPECT_TRUE(window.ExtraAxis(EChartAxis::Smoke)->categoriesLabels().contains(QStringLiteral("2.30 %/m")));
     EXPECT_TRUE(window.ExtraAxis(EChartAxis::Temperature)->categoriesLabels().contains(QStringLiteral("36.2 °C")));
     EXPECT_TRUE(window.ChannelSeries(0)->attachedAxes().contains(window.ExtraAxis(EChartAxis::Smoke)));
+
+    // Each channel marks its points with its own shape; the legend has its two captions, the
+    // channels under the first and the status intervals under the second.
+    for (int p = 0; p < TFrmScope::kChannels; ++p) {
+        const QImage marker = window.ChannelSeries(p)->lightMarker();
+        ASSERT_FALSE(marker.isNull()) << p;
+        EXPECT_EQ(marker, ChartPointImage(ChartPointShape(p), window.ChannelSeries(p)->pen().color(),
+                                          TFrmScope::kPointSize));
+    }
+    EXPECT_NE(window.ChannelSeries(0)->lightMarker(), window.ChannelSeries(1)->lightMarker());
+    window.show();
+    QCoreApplication::processEvents();
+    QStringList legend;
+    for (QLegendMarker *marker : window.Chart()->legend()->markers())
+        if (marker->isVisible())
+            legend.append(marker->label());
+    ASSERT_GE(legend.size(), 4);
+    EXPECT_EQ(legend.mid(0, 3), (QStringList{"Channels", "Smoke", "Temperature"}));
+    EXPECT_EQ(legend.at(3), "Events");
+    const auto closed = std::count_if(window.Intervals().begin(), window.Intervals().end(),
+                                      [](const SStatusInterval &interval) { return interval.closed(); });
+    EXPECT_EQ(legend.size(), 4 + closed) << "the closed intervals follow the second caption";
+    // The time axis gets five minor ticks over its own span.
+    EXPECT_EQ(window.TimeMinorAxis()->minorTickCount(), 5);
+    EXPECT_TRUE(window.TimeMinorAxis()->isMinorGridLineVisible());
+    EXPECT_FALSE(window.TimeMinorAxis()->labelsVisible());
+    EXPECT_EQ(window.TimeMinorAxis()->min(), double(window.TimeAxis()->min().toMSecsSinceEpoch()));
+    EXPECT_EQ(window.TimeMinorAxis()->max(), double(window.TimeAxis()->max().toMSecsSinceEpoch()));
 
     // The main axis reads in the unit of the channel under the pointer.
     window.SetOverChannel(EInputChannel_Type::ictHEAT);

@@ -18,11 +18,16 @@
 #include "platform/model/real_time_installation.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -197,25 +202,50 @@ protected:
         QTest::mouseClick(static_cast<QWidget *>(FPage->pbxMappa()), button, Qt::NoModifier, at);
     }
 
-    // The installation tree's entry of the device at that address on loop 1, dropped at the
-    // position as a drag from the installation tab does.
-    bool Drop(const QString &itemPrefix, QPoint at)
+    // The model index of a tree item, as a drag from the tree takes it.
+    static QModelIndex IndexOf(QTreeWidget *tree, QTreeWidgetItem *item)
+    {
+        if (!item->parent())
+            return tree->model()->index(tree->indexOfTopLevelItem(item), 0);
+        return tree->model()->index(item->parent()->indexOfChild(item), 0, IndexOf(tree, item->parent()));
+    }
+
+    // The data a drag of the installation tree's entry carries.
+    std::unique_ptr<QMimeData> DragData(const QString &itemPrefix)
     {
         QTreeWidgetItem *item = FindItem(FPage->tvInstallation(), itemPrefix);
         EXPECT_NE(item, nullptr) << itemPrefix.toStdString();
         if (!item)
+            return nullptr;
+        QTreeWidget *tree = FPage->tvInstallation();
+        return std::unique_ptr<QMimeData>(tree->model()->mimeData({IndexOf(tree, item)}));
+    }
+
+    // The data entering the map, moving over it and dropped at the position, as the window
+    // system hands a drag to the map; whether the map took it and gained a point.
+    bool DropData(const QMimeData *data, QPoint at)
+    {
+        if (!data)
             return false;
-        FPage->tvInstallation()->setCurrentItem(item);
-        SMapObjectRef ref;
-        const QVariantList data = item->data(0, TFrameGraphicMaps::kObjectRole).toList();
-        if (data.size() == 5) {
-            ref.kind = static_cast<SMapObjectRef::EKind>(data[0].toInt());
-            ref.panel = static_cast<EpanelNet_Type>(data[1].toInt());
-            ref.logicLoopIdx = data[2].toInt();
-            ref.slot = data[3].toInt();
-            ref.channel = data[4].toInt();
-        }
-        return FPage->DropObject(ref, at);
+        QWidget *map = static_cast<QWidget *>(FPage->pbxMappa());
+        const size_t before = FPage->CurrentGraphicMapNode()->ChildNodes.size();
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(map, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(map, &move);
+        EXPECT_TRUE(move.isAccepted());
+        QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(map, &drop);
+        return drop.isAccepted() && FPage->CurrentGraphicMapNode()->ChildNodes.size() == before + 1;
+    }
+
+    // The installation tree's entry dragged onto the map at the position.
+    bool Drop(const QString &itemPrefix, QPoint at)
+    {
+        const std::unique_ptr<QMimeData> data = DragData(itemPrefix);
+        return DropData(data.get(), at);
     }
 
     std::unique_ptr<TfrmMain> FWindow;
@@ -330,6 +360,58 @@ TEST_F(GraphicMapsJourney, AMapWithPointsAreasAndLinksSurvivesSaveAndReopen)
     EXPECT_EQ(FPage->CurrentNodeBackground().size(), QSize(400, 300));
     EXPECT_EQ(FPage->lvAreas()->count(), 1);
     ASSERT_EQ(FPage->tvGraphicMaps()->topLevelItem(0)->childCount(), 1);
+}
+
+TEST_F(GraphicMapsJourney, ADropPlacesTheObjectDraggedWhateverTheTreeSelectsAndRefusesForeignData)
+{
+    ASSERT_TRUE(FPage->LoadBackgroundFile(WritePicture(FFiles.path(), QStringLiteral("floor.png"), 400, 300)));
+    const auto &children = FPage->CurrentGraphicMapNode()->ChildNodes;
+
+    // The drag carries the device at address 5 while the tree has moved on to address 6.
+    const std::unique_ptr<QMimeData> lobby = DragData(QStringLiteral("[005]"));
+    ASSERT_NE(lobby, nullptr);
+    ASSERT_TRUE(lobby->hasFormat(QString::fromLatin1(kMapObjectMimeType)));
+    FPage->tvInstallation()->setCurrentItem(FindItem(FPage->tvInstallation(), QStringLiteral("[006]")));
+    ASSERT_TRUE(DropData(lobby.get(), QPoint(100, 120)));
+    EXPECT_EQ(children.back()->name, QStringLiteral("Lobby"));
+    EXPECT_EQ(children.back()->ObjData.DevIdx, 4);
+
+    // A tree entry that is no device or channel starts no drag.
+    QTreeWidget *tree = FPage->tvInstallation();
+    QTreeWidgetItem *top = tree->topLevelItem(0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(std::unique_ptr<QMimeData>(tree->model()->mimeData({tree->model()->index(0, 0)})), nullptr);
+
+    // Data of another kind, garbled data, or an object of another running copy of the program
+    // is not taken.
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *format;
+    };
+    QByteArray otherProcess;
+    {
+        QDataStream out(&otherProcess, QIODevice::WriteOnly);
+        out << qint64(QCoreApplication::applicationPid() + 1) << qint32(SMapObjectRef::Device) << qint32(0)
+            << qint32(0) << qint32(4) << qint32(-1);
+    }
+    const Case cases[] = {
+        {"plain text", QByteArray("[005]"), "text/plain"},
+        {"cut short", lobby->data(QString::fromLatin1(kMapObjectMimeType)).left(10), kMapObjectMimeType},
+        {"another process", otherProcess, kMapObjectMimeType},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData foreign;
+        foreign.setData(QString::fromLatin1(c.format), c.bytes);
+        const size_t before = children.size();
+        EXPECT_FALSE(DropData(&foreign, QPoint(200, 200)));
+        QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &foreign, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(static_cast<QWidget *>(FPage->pbxMappa()), &drop);
+        EXPECT_FALSE(drop.isAccepted()) << "even dropped without entering first";
+        EXPECT_EQ(children.size(), before);
+    }
 }
 
 TEST_F(GraphicMapsJourney, DoubleClickFollowsAreasAndOpensOnlyConfirmedSafeLinks)

@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -614,5 +615,45 @@ TEST_F(LoopPageJourney, AddDialogOffersTheFreeAddressesFromTheChosenOneAndWraps)
         EXPECT_EQ(dialog.chosenDeviceType(), ELoopDevice_Type::dt533PH);
         EXPECT_EQ(dialog.chosenSubType(), ELoopDeviceSub_Type::dstNONE);
         EXPECT_EQ(dialog.chosenAddress(), c.addresses);
+    }
+}
+
+TEST_F(LoopPageJourney, AddDialogDescribesTheUlModelsAndNeverKeepsAnEarlierModelsText)
+{
+    // UL panels come from files only: the panel is made as a file makes it.
+    TZRPanelConfigurationElement config(Epanel_Variant::pvZR687UL, QStringLiteral("1.3.4"));
+    config.SetPanelNetworkRole(EpanelNet_Type::pntMASTER);
+    std::unique_ptr<TZRPanel> ul = TZRStuffFactory::CreatePanel(nullptr, 0, config);
+    ASSERT_NE(ul, nullptr);
+    TZRLogicLoop &loop = *ul->LogicLoop(0);
+    // A model without texts of its own among those offered.
+    halvec::SLoopDeviceSet_Type types = loop.AvailableDeviceTypes();
+    types.Include(ELoopDevice_Type::dtZR310P);
+    loop.SetAvailableDeviceTypes(types);
+    TFrmAddDevice dialog(FWindow.get());
+    dialog.LinkLangMngr(&FCore->langMngr());
+    dialog.LinkLoop(&loop);
+    dialog.show();
+    const auto choose = [&](ELoopDevice_Type type) {
+        dialog.cmbDevChoice()->setCurrentIndex(dialog.cmbDevChoice()->findText(Model(type)));
+        EXPECT_EQ(dialog.lblName()->text(), Model(type));
+        return dialog.lbllDescription()->text();
+    };
+    struct Case
+    {
+        ELoopDevice_Type type;
+        int heading, body;
+    };
+    for (const Case &c : {Case{ELoopDevice_Type::dtZR310PH, 89019, 89011}, Case{ELoopDevice_Type::dtZR310H, 89013, 89011},
+                          Case{ELoopDevice_Type::dtZR336PS, 89091, 89092}}) {
+        SCOPED_TRACE(Model(c.type).toStdString());
+        ASSERT_GE(dialog.cmbDevChoice()->findText(Model(c.type)), 0) << "offered on a UL panel";
+        const QString heading = FCore->langMngr().CaricaStringa(c.heading);
+        const QString body = FCore->langMngr().CaricaStringa(c.body);
+        EXPECT_TRUE(heading.contains(Model(c.type) + " ")) << heading.toStdString();
+        EXPECT_FALSE(body.isEmpty());
+        EXPECT_EQ(choose(c.type), heading + "\r\n\r\n" + body);
+        // The next model has no texts: the box empties.
+        EXPECT_EQ(choose(ELoopDevice_Type::dtZR310P), QString());
     }
 }

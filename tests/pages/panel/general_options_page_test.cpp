@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -427,4 +428,75 @@ TEST_F(GeneralOptions, AnActiveLanguageOutOfRangeIsReportedAndEditsStillReachThe
     ASSERT_NE(FPanel->Options()->CantaraSndAlarm.Tone, chosen);
     FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(0));
     EXPECT_EQ(FPanel->Options()->CantaraSndAlarm.Tone, chosen);
+}
+
+TEST(DayNightPicture, RidesAboveTheThumbRoundingHalvesToEven)
+{
+    struct SCase
+    {
+        int barLeft, barWidth, maximum, position, pictureWidth, left;
+    };
+    const SCase cases[] = {
+        {0, 226, 200, 0, 24, 1},     // the thumb at the start: 13 px in, the picture centred on it
+        {0, 226, 200, 200, 24, 201}, // at the end
+        {10, 226, 200, 100, 24, 111},
+        {0, 226, 200, 0, 25, 1},     // -12.5 rounds to -12
+        {0, 226, 200, 1, 25, 1},     // -11.5 rounds to -12
+        {0, 226, 200, 2, 25, 3},     // -10.5 rounds to -10
+        {0, 1465, 1439, 720, 24, 721},
+    };
+    for (const SCase &c : cases)
+        EXPECT_EQ(DayNightPictureLeft(c.barLeft, c.barWidth, c.maximum, c.position, c.pictureWidth), c.left)
+            << c.position << " of " << c.maximum << ", picture " << c.pictureWidth;
+}
+
+TEST_F(GeneralOptions, TheSunAndTheMoonRideTheirBarsAndTheRemindersShowTheirState)
+{
+    // UL panels come from files only.
+    FPanel = OpenMadeInstallation(Epanel_Variant::pvZR687UL, "1.3.4");
+    ASSERT_NE(FPanel, nullptr);
+    FPage = Open<TFrameOpzioniGeneraliPage>(EswPage_Type::ptOPTIONS);
+    ASSERT_NE(FPage, nullptr);
+    // The panel switches to day on its own, not to night.
+    FPanel->Options()->SwNightToDayEnable = true;
+    FPanel->Options()->SwDayToNightEnable = false;
+    FPage->DataToForm();
+    ShowTab(TFrameOpzioniGeneraliPage::tabGeneral);
+    for (QLabel *picture : {FPage->imgSunrise(), FPage->imgSunset(), FPage->imgOn(), FPage->imgOff()}) {
+        ASSERT_NE(picture, nullptr);
+        EXPECT_FALSE(picture->pixmap().isNull()) << picture->objectName().toStdString();
+    }
+    ASSERT_EQ(FPage->HourScale().size(), 7u);
+    EXPECT_EQ(FPage->HourScale().back()->text(), "24");
+
+    // Day mode: no bar, no picture, no scale.
+    Click(FPage->rgbMode(0));
+    EXPECT_FALSE(FPage->imgSunrise()->isVisible());
+    EXPECT_FALSE(FPage->imgSunset()->isVisible());
+    EXPECT_FALSE(FPage->HourScale().front()->isVisible());
+
+    // Automatic with the change to day: the sun over its bar's thumb, and the scale.
+    Click(FPage->rgbMode(2));
+    EXPECT_TRUE(FPage->imgSunrise()->isVisible());
+    EXPECT_FALSE(FPage->imgSunset()->isVisible());
+    for (QLabel *hour : FPage->HourScale())
+        EXPECT_TRUE(hour->isVisible());
+    QSlider *bar = FPage->tbSunriseTime();
+    for (int minutes : {0, 6 * 60, 23 * 60 + 59}) {
+        bar->setValue(minutes);
+        const QPoint barAt = bar->mapTo(FPage->imgSunrise()->parentWidget(), QPoint(0, 0));
+        EXPECT_EQ(FPage->imgSunrise()->x(),
+                  DayNightPictureLeft(barAt.x(), bar->width(), bar->maximum(), minutes, FPage->imgSunrise()->width()));
+        EXPECT_LT(FPage->imgSunrise()->geometry().bottom(), barAt.y()) << "above the bar";
+    }
+
+    // The reminders: off while none is enabled, on as soon as one is.
+    ASSERT_TRUE(FPage->gbRetransmitFaults()->isVisible());
+    for (int n = 1; n <= 3; ++n)
+        FPage->chkReminder(n)->setChecked(false);
+    EXPECT_TRUE(FPage->imgOff()->isVisible());
+    EXPECT_FALSE(FPage->imgOn()->isVisible());
+    Click(FPage->chkReminder(2));
+    EXPECT_TRUE(FPage->imgOn()->isVisible());
+    EXPECT_FALSE(FPage->imgOff()->isVisible());
 }

@@ -7,6 +7,9 @@
 
 #include "platform/byte_utils.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -137,6 +140,19 @@ TEST_F(LogPage, AFullLogIsReadFilteredExportedToEachFormAndImportedBackEqual)
     FPage->cmbLoop()->setCurrentIndex(1);
     QTest::mouseClick(FPage->btnFilterApply(), Qt::LeftButton);
     EXPECT_FALSE(FPage->pnlFilterDefinition()->isVisible());
+
+    // The panel closes when the mouse leaves it, but not while the list of a drop-down is open.
+    QTest::mouseClick(FPage->tbtnFilter(), Qt::LeftButton);
+    ASSERT_TRUE(FPage->pnlFilterDefinition()->isVisible());
+    FPage->cmbPanel()->showPopup();
+    ASSERT_TRUE(FPage->cmbPanel()->view()->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(FPage->pnlFilterDefinition(), &leave);
+    EXPECT_TRUE(FPage->pnlFilterDefinition()->isVisible()) << "the mouse is in the drop-down's list";
+    FPage->cmbPanel()->hidePopup();
+    QApplication::sendEvent(FPage->pnlFilterDefinition(), &leave);
+    EXPECT_FALSE(FPage->pnlFilterDefinition()->isVisible());
+
     int expected = 0;
     for (int i = 0; i < 4000; ++i) {
         const SLogFixtureEntry e = Origin(i);
@@ -178,9 +194,11 @@ TEST_F(LogPage, AFullLogIsReadFilteredExportedToEachFormAndImportedBackEqual)
     QFile printed(csv);
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = printed.readAll().split('\n');
-    ASSERT_EQ(lines.size(), 4000 + 2) << "header, rows and the end of the last line";
+    ASSERT_EQ(lines.size(), 4000 + 3) << "header, rows, the empty last row and the end of the last line";
     EXPECT_TRUE(lines[0].startsWith("N.,Date,Time,Class,Description,Panel,Loop,Device,Mode,Thr./Chan.,Zone"));
     EXPECT_TRUE(lines[1].startsWith("1,"));
+    EXPECT_EQ(lines[4001], ",,,,,,,,,,\r") << "eleven empty cells";
+    EXPECT_TRUE(lines[4002].isEmpty());
 }
 
 TEST_F(LogPage, AFileThatFailsACheckIsRefusedWithItsReasonAndChangesNothing)

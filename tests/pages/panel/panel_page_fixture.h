@@ -82,6 +82,20 @@ protected:
         return panel;
     }
 
+    // An installation of a variant that File > New does not offer (a UL panel comes from a
+    // file), made with that main-controller firmware as a file makes it; its master panel.
+    TZRPanel *OpenMadeInstallation(halvec::Epanel_Variant variant, const char *firmware)
+    {
+        TZRPanelConfigurationElement config(variant, QString::fromLatin1(firmware));
+        config.SetPanelNetworkRole(halvec::EpanelNet_Type::pntMASTER);
+        const size_t before = FCore->Installations().size();
+        EXPECT_TRUE(FWindow->NewInstallation(config));
+        if (FCore->Installations().size() != before + 1)
+            return nullptr;
+        FFrame = FWindow->Frame(FWindow->Installations()->currentIndex());
+        return FCore->Installations().back()->GetPanel(halvec::EpanelNet_Type::pntMASTER);
+    }
+
     // Opens the page of that kind from the tree, as a click on its node does.
     template <typename Page>
     Page *Open(EswPage_Type kind)
