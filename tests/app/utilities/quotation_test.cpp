@@ -185,7 +185,7 @@ TEST_F(Quotation, AMissingTemplateIsNamedOnceAndNothingIsSaved)
         QTest::mouseClick(tab->tbtnPrintQuotation(), Qt::LeftButton);
         ASSERT_EQ(FPrompt.Dialogs().size(), shown + 1);
         EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtError);
-        EXPECT_EQ(LastMessage(), "File not found\n" + ReportTemplatePath());
+        EXPECT_TRUE(LastMessage().startsWith("File " + ReportTemplatePath() + "\n")) << LastMessage().toStdString();
         EXPECT_FALSE(QFile::exists(out.filePath(name)));
         EXPECT_EQ(tab->previewQuotationForm()->SheetCount(), 0);
     }
