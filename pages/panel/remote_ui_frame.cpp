@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +26,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zrc {
 
@@ -182,6 +185,16 @@ void TFrameRemoteUi::CaricaLingua()
         FCommandButtons[i]->setToolTip(BalloonHintText(CaricaStringa(kCommands[i].shortText),
                                                        CaricaStringa(kCommands[i].longText), img16::kHintInfo));
     FePwd->setPlaceholderText(CaricaStringa("Enter L2 Password"));
+    // The board is at least as wide as its longest label needs in either column, so that
+    // none is cut.
+    QFont font = FpbxRtStatus->font();
+    font.setPointSize(9);
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const auto *column : {&kLeftColumn, &kRightColumn})
+        for (const SIndicator &design : *column)
+            widest = std::max(widest, metrics.horizontalAdvance(CaricaStringa(design.label)));
+    FpbxRtStatus->setMinimumWidth(2 * (widest + 22 + 15) + 2);
     FpbxRtStatus->update();
 }
 
