@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTableView>
 #include <QTimer>
 
@@ -124,18 +125,22 @@ TEST_F(DesktopJourney, NewSiteLinkedByATypedPortSentReadAndADeviceEdited)
     Shot(QStringLiteral("03-link-tested"));
 
     // Send all and read all, each confirmed.
+    QSet<QString> titles;
     const auto transfer = [&](QToolButton *button, const char *shot) {
         TypeInstallerCode();
         FPrompt.QueueDialogAnswer(mrYes);
         bool progressShot = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&]() {
-            if (!progressShot && frame->gPnlProgress()->isVisible() && !frame->lblProgressInfo2()->text().isEmpty()) {
+            if (!frame->gPnlProgress()->isVisible())
+                return;
+            titles.insert(frame->lblProgressInfo1()->text());
+            if (!progressShot && frame->lblProgressInfo1()->text().contains(QLatin1Char('\n'))) {
                 progressShot = true;
                 Shot(QString::fromLatin1(shot));
             }
         });
-        watch.start(300);
+        watch.start(0);
         const size_t before = FPrompt.Dialogs().size();
         ASSERT_TRUE(XClick(button));
         EXPECT_TRUE(WaitUntil([&] { return FPrompt.Dialogs().size() > before && !WorkspaceBusy(); }, 120000));
@@ -148,6 +153,12 @@ TEST_F(DesktopJourney, NewSiteLinkedByATypedPortSentReadAndADeviceEdited)
     transfer(frame->tbtnUplloadAll(), "05-reading");
     EXPECT_EQ(DialogTexts(beforeRead),
               std::vector<QString>{"Do you want to Upload all the configuration from the connected panel?"});
+    // Under the transfer's title, the stage it is in.
+    for (const char *title : {"Writing All Configuration To Panel: \nWriting Logic Loop 1",
+                              "Writing All Configuration To Panel: \nWriting Zones",
+                              "Reading All Configuration from Panel...\nReading Loop 1",
+                              "Reading All Configuration from Panel...\nReading Zones"})
+        EXPECT_TRUE(titles.contains(QString::fromLatin1(title))) << title;
 
     // A device added on the loop page, then selected and renamed in its editor.
     frame->SelectNode(frame->NodeByAbsoluteIndex(1));
