@@ -21,6 +21,7 @@
 #include "platform/link/polling_thread.h"
 #include "platform/model/real_time_log.h"
 
+#include <QFontMetrics>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -273,6 +274,14 @@ TEST_F(RealTime, SwitchingOnShowsTheAlarmAndTheFaultInTheLogTheLoopGridAndTheZon
     EXPECT_EQ(images[1], 63) << "delay to alarm stays unlit";
     EXPECT_EQ(images[3], 62) << "fault";
     EXPECT_EQ(FFrame->ConnectionImage() / 2, 33) << "the connection icon blinks 66 / 67";
+    // Every label of the board shows whole at the board's width.
+    QFont boardFont = remote->pbxRtStatus()->font();
+    boardFont.setPointSize(9);
+    const QFontMetrics boardMetrics(boardFont);
+    for (const SRtBoardItem &item : remote->StatusBoardItems(remote->pbxRtStatus()->width()))
+        if (item.kind == SRtBoardItem::Kind::Text) {
+            EXPECT_LE(boardMetrics.horizontalAdvance(item.text), item.box.width()) << item.text.toStdString();
+        }
 
     // A click on a title bar collapses its panel to the bar; another expands it again.
     auto *logTitle = FFrame->findChild<QLabel *>(QStringLiteral("pnlRealTimeLogTitle"));
