@@ -345,7 +345,7 @@ TEST(LogFilters, ClassAndOriginFiltersOnEachLayout)
 
 TEST_F(LogPage, EveryColumnTitleFitsBeforeAReadInANarrowWindow)
 {
-    for (const int width : {900, 1200}) {
+    for (const int width : {640, 1200}) {
         FPage->window()->resize(width, 800);
         QApplication::processEvents();
         const QHeaderView *header = FPage->sgPanelLog()->horizontalHeader();
