@@ -27,8 +27,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 namespace zrc {
 
 using halvec::E_RTSts_Type;
@@ -185,17 +183,28 @@ void TFrameRemoteUi::CaricaLingua()
         FCommandButtons[i]->setToolTip(BalloonHintText(CaricaStringa(kCommands[i].shortText),
                                                        CaricaStringa(kCommands[i].longText), img16::kHintInfo));
     FePwd->setPlaceholderText(CaricaStringa("Enter L2 Password"));
-    // The board is at least as wide as its longest label needs in either column, so that
-    // none is cut.
-    QFont font = FpbxRtStatus->font();
-    font.setPointSize(9);
-    const QFontMetrics metrics(font);
-    int widest = 0;
-    for (const auto *column : {&kLeftColumn, &kRightColumn})
-        for (const SIndicator &design : *column)
-            widest = std::max(widest, metrics.horizontalAdvance(CaricaStringa(design.label)));
-    FpbxRtStatus->setMinimumWidth(2 * (widest + 22 + 15) + 2);
     FpbxRtStatus->update();
+}
+
+int TFrameRemoteUi::BoardPointSize(int width) const
+{
+    // The places StatusBoardItems gives the labels of the left and the right column.
+    const int left = (width / 2 - 15) - 22 + 1;
+    const int right = (width - 15) - (width / 2 - 10 + 22) + 1;
+    QFont font = FpbxRtStatus->font();
+    int size = 9;
+    for (; size > 6; --size) {
+        font.setPointSize(size);
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (const SIndicator &design : kLeftColumn)
+            fits = fits && metrics.horizontalAdvance(CaricaStringa(design.label)) <= left;
+        for (const SIndicator &design : kRightColumn)
+            fits = fits && metrics.horizontalAdvance(CaricaStringa(design.label)) <= right;
+        if (fits)
+            break;
+    }
+    return size;
 }
 
 void TFrameRemoteUi::DataToForm()
@@ -262,7 +271,8 @@ void TFrameRemoteUi::PaintBoard()
 {
     QPainter painter(FpbxRtStatus);
     QFont font = painter.font();
-    font.setPointSize(9);
+    // The left column of the window is narrow: the labels get smaller rather than cut.
+    font.setPointSize(BoardPointSize(FpbxRtStatus->width()));
     painter.setFont(font);
     const TguiShared &shared = TguiShared::Instance();
     for (const SRtBoardItem &item : StatusBoardItems(FpbxRtStatus->width())) {

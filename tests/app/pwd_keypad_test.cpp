@@ -85,7 +85,7 @@ TEST(PwdKeypad, ComboSelection)
 TEST(PwdKeypad, ShowsWhatIsAskedWhole)
 {
     TFormPwdKeypad keypad;
-    keypad.setWindowTitle(QStringLiteral("Enter Installer Password of the Zirvander Console"));
+    keypad.setWindowTitle(QStringLiteral("Enter Installer Password"));
     keypad.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&keypad));
     const QLabel *caption = keypad.CaptionLabel();

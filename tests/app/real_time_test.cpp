@@ -274,14 +274,21 @@ TEST_F(RealTime, SwitchingOnShowsTheAlarmAndTheFaultInTheLogTheLoopGridAndTheZon
     EXPECT_EQ(images[1], 63) << "delay to alarm stays unlit";
     EXPECT_EQ(images[3], 62) << "fault";
     EXPECT_EQ(FFrame->ConnectionImage() / 2, 33) << "the connection icon blinks 66 / 67";
-    // Every label of the board shows whole at the board's width.
-    QFont boardFont = remote->pbxRtStatus()->font();
-    boardFont.setPointSize(9);
-    const QFontMetrics boardMetrics(boardFont);
-    for (const SRtBoardItem &item : remote->StatusBoardItems(remote->pbxRtStatus()->width()))
-        if (item.kind == SRtBoardItem::Kind::Text) {
-            EXPECT_LE(boardMetrics.horizontalAdvance(item.text), item.box.width()) << item.text.toStdString();
-        }
+    // Every label of the board shows whole, at the board's width and in the narrow left column
+    // the window gives it beside a wide page.
+    for (const int width : {remote->pbxRtStatus()->width(), 215}) {
+        QFont boardFont = remote->pbxRtStatus()->font();
+        boardFont.setPointSize(remote->BoardPointSize(width));
+        const QFontMetrics boardMetrics(boardFont);
+        int labels = 0;
+        for (const SRtBoardItem &item : remote->StatusBoardItems(width))
+            if (item.kind == SRtBoardItem::Kind::Text) {
+                ++labels;
+                EXPECT_LE(boardMetrics.horizontalAdvance(item.text), item.box.width()) << width << ": " << item.text.toStdString();
+            }
+        EXPECT_GE(labels, 7);
+    }
+    EXPECT_EQ(remote->BoardPointSize(600), 9) << "the usual size where there is room";
 
     // A click on a title bar collapses its panel to the bar; another expands it again.
     auto *logTitle = FFrame->findChild<QLabel *>(QStringLiteral("pnlRealTimeLogTitle"));
