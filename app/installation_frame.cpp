@@ -48,24 +48,6 @@ using namespace halvec;
 
 namespace {
 
-// A label that shows its text cut with an ellipsis at the end when it does not fit; text()
-// keeps the whole text.
-class TElidedLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setFont(font());
-        const QRect area = contentsRect();
-        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-    }
-};
-
 QToolButton *MakeButton(QToolBar *bar, const char *name, const QIcon &icon, QSize size)
 {
     auto *button = new QToolButton(bar);
@@ -231,11 +213,14 @@ TFrameInstallation::TFrameInstallation(QWidget *parent) : THalvecFrame(parent)
     pnlDebug->setObjectName(QStringLiteral("pnlDebug"));
     FgPnlProgress = new QWidget(pnlDebug);
     FgPnlProgress->setObjectName(QStringLiteral("gPnlProgress"));
-    FlblProgressInfo1 = new TElidedLabel(FgPnlProgress);
+    // The texts wrap rather than widen the panel column or lose their end.
+    FlblProgressInfo1 = new QLabel(FgPnlProgress);
     FlblProgressInfo1->setObjectName(QStringLiteral("lblProgressInfo1"));
     FlblProgressInfo1->setFont(bold);
-    FlblProgressInfo2 = new TElidedLabel(FgPnlProgress);
+    FlblProgressInfo1->setWordWrap(true);
+    FlblProgressInfo2 = new QLabel(FgPnlProgress);
     FlblProgressInfo2->setObjectName(QStringLiteral("lblProgressInfo2"));
+    FlblProgressInfo2->setWordWrap(true);
     FpbInstallation = new QProgressBar(FgPnlProgress);
     FpbInstallation->setObjectName(QStringLiteral("pbInstallation"));
     FpbInstallation->setTextVisible(false);

@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -89,6 +91,23 @@ private:
 constexpr int kRealTimePanelExpanded = 200;
 constexpr int kRealTimeTitleHeight = 22;
 
+// The arrow box of a real-time panel's title bar: the 11 x 11 picture 3 while the panel is
+// expanded, 2 while it is collapsed to its bar, centred.
+QLabel *MakeArrowBox(QWidget *title, const char *name)
+{
+    auto *box = new QLabel(title);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setFixedSize(kRealTimeTitleHeight, kRealTimeTitleHeight);
+    box->setAlignment(Qt::AlignCenter);
+    return box;
+}
+
+void ShowArrow(QLabel *box, const QWidget *panel)
+{
+    const int image = panel->maximumHeight() > kRealTimeTitleHeight ? 3 : 2;
+    box->setPixmap(TguiShared::Instance().img11x11.Pixmap(image));
+}
+
 // Collapses a real-time panel to its title bar, or expands it again to its height.
 void ToggleRealTimePanel(QWidget *panel, QWidget *body, int expanded)
 {
@@ -108,19 +127,23 @@ void TFrameInstallation::BuildRealTimeWidgets(QWidget *remoteBody, QVBoxLayout *
 
     FpbxConnSts = new TConnectionIcon(FpnlRemUITitle, [this]() { return ConnectionImage(); });
     FpbxConnSts->setObjectName(QStringLiteral("pbxConnSts"));
+    QLabel *remoteArrow = MakeArrowBox(FpnlRemUITitle, "pbxRemUIArrow");
     auto *titleRow = new QHBoxLayout(FpnlRemUITitle);
     titleRow->setContentsMargins(0, 0, 2, 0);
     titleRow->addStretch(1);
     titleRow->addWidget(FpbxConnSts);
+    titleRow->addWidget(remoteArrow);
     FpnlRemUITitle->setFixedHeight(kRealTimeTitleHeight);
     FpnlRealTimeLogTitle->setFixedHeight(kRealTimeTitleHeight);
     FpnlRemUITitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
     FpnlRealTimeLogTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    const auto remoteClick = [this]() {
+    const auto remoteClick = [this, remoteArrow]() {
         ToggleRealTimePanel(FpnlRealTimeUi, FpnlRemoteUiBody, kRealTimeTitleHeight + kRealTimePanelExpanded);
+        ShowArrow(remoteArrow, FpnlRealTimeUi);
     };
     FpnlRemUITitle->installEventFilter(new TClickForwarder(this, remoteClick));
     FpbxConnSts->installEventFilter(new TClickForwarder(this, remoteClick));
+    remoteArrow->installEventFilter(new TClickForwarder(this, remoteClick));
 
     FsgRealTimeLog = new QTableView(FpnlRealTimeLog);
     FsgRealTimeLog->setObjectName(QStringLiteral("sgRealTimeLog"));
@@ -139,10 +162,21 @@ void TFrameInstallation::BuildRealTimeWidgets(QWidget *remoteBody, QVBoxLayout *
     logColumn->setContentsMargins(0, 0, 0, 0);
     logColumn->setSpacing(0);
     logColumn->addWidget(FsgRealTimeLog, 1);
-    FpnlRealTimeLogTitle->installEventFilter(new TClickForwarder(
-        this, [this]() { ToggleRealTimePanel(FpnlRealTimeLog, FsgRealTimeLog, kRealTimePanelExpanded); }));
+    QLabel *logArrow = MakeArrowBox(FpnlRealTimeLogTitle, "pbxRealTimeLogArrow");
+    auto *logTitleRow = new QHBoxLayout(FpnlRealTimeLogTitle);
+    logTitleRow->setContentsMargins(0, 0, 2, 0);
+    logTitleRow->addStretch(1);
+    logTitleRow->addWidget(logArrow);
+    const auto logClick = [this, logArrow]() {
+        ToggleRealTimePanel(FpnlRealTimeLog, FsgRealTimeLog, kRealTimePanelExpanded);
+        ShowArrow(logArrow, FpnlRealTimeLog);
+    };
+    FpnlRealTimeLogTitle->installEventFilter(new TClickForwarder(this, logClick));
+    logArrow->installEventFilter(new TClickForwarder(this, logClick));
     FpnlRealTimeLog->setFixedHeight(kRealTimePanelExpanded);
     FpnlRealTimeUi->setFixedHeight(kRealTimePanelExpanded + kRealTimeTitleHeight);
+    ShowArrow(remoteArrow, FpnlRealTimeUi);
+    ShowArrow(logArrow, FpnlRealTimeLog);
 
     FtmrRealTimeUpdate = new QTimer(this);
     FtmrRealTimeUpdate->setObjectName(QStringLiteral("tmrRealTimeUpdate"));
@@ -396,12 +430,22 @@ void TFrameInstallation::ResizeRealTimeLogColumns()
     if (!FsgRealTimeLog)
         return;
     const int width = FsgRealTimeLog->width();
-    const std::array<int, 10> widths = RealTimeLogColumnWidths(width, FpnlRealTimeLog->width());
-    for (int c = 0; c < 10; ++c)
-        FsgRealTimeLog->setColumnWidth(c, widths[size_t(c)]);
     QFont font = FsgRealTimeLog->font();
     font.setPointSize(RealTimeLogFontSize(width));
     FsgRealTimeLog->setFont(font);
+    std::array<int, 10> widths = RealTimeLogColumnWidths(width, FpnlRealTimeLog->width());
+    // The date and the time are never cut (the locale decides how long they are written): what
+    // they need beyond their share comes from the description.
+    for (int c : {0, 1}) {
+        const int needed = std::max(static_cast<QAbstractItemView *>(FsgRealTimeLog)->sizeHintForColumn(c),
+                                    FsgRealTimeLog->horizontalHeader()->sectionSizeHint(c));
+        if (needed > widths[size_t(c)]) {
+            widths[3] = std::max(130, widths[3] - (needed - widths[size_t(c)]));
+            widths[size_t(c)] = needed;
+        }
+    }
+    for (int c = 0; c < 10; ++c)
+        FsgRealTimeLog->setColumnWidth(c, widths[size_t(c)]);
 }
 
 void TFrameInstallation::SetSoundPlayer(TSoundPlayer *player)

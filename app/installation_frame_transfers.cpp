@@ -87,6 +87,8 @@ constexpr const char *kTranslatedWriteTexts[] = {
     EnglishText("PSTN Voice Messages for Panel Events"),
     EnglishText("Periodic Tests settings"),
     EnglishText("Reading Active Language"),
+    EnglishText("PSTN Network Events"),
+    EnglishText("End of writing"),
 };
 
 QString TranslatedWhenListed(const QString &english, const char *const *list, size_t count)
@@ -117,6 +119,43 @@ QString WriteItemText(const QString &english)
     if (english == QLatin1String("Transferring PSTN Internal Data.."))
         return CaricaStringa("Transferring PSTN Internal Data") + QStringLiteral("..");
     return TranslatedWhenListed(english, kTranslatedWriteTexts, std::size(kTranslatedWriteTexts));
+}
+
+// The stage of an item (the loops, one logic loop, the zones, the outputs): what its bold text
+// adds to the sequence's own title, which the window shows translated.
+QString StageOf(const QString &itemBold, QLatin1String sequence)
+{
+    return itemBold.startsWith(sequence) ? itemBold.mid(sequence.size()) : QString();
+}
+
+// The stages of read all stand untranslated.
+QString ReadStageText(const QString &itemBold)
+{
+    return StageOf(itemBold, QLatin1String("Reading All Configuration from Panel..."));
+}
+
+QString WriteStageText(const QString &itemBold)
+{
+    static const QRegularExpression logicLoop(QStringLiteral("^Writing Logic Loop (\\d+)$"));
+    const QString stage = StageOf(itemBold, QLatin1String("Writing All Configuration To Panel: "));
+    if (stage.isEmpty())
+        return stage;
+    if (stage == QLatin1String("Writing Loops "))
+        return CaricaStringa("Writing Loops") + QLatin1Char(' ');
+    const QRegularExpressionMatch match = logicLoop.match(stage);
+    if (match.hasMatch())
+        return CaricaStringa("Writing Logic Loop") + QLatin1Char(' ') + match.captured(1);
+    if (stage == QLatin1String("Writing Zones"))
+        return CaricaStringa("Writing Zones");
+    if (stage == QLatin1String("Writing Outputs"))
+        return CaricaStringa("Writing Outputs");
+    return stage;
+}
+
+// The progress title: the sequence's title, and under it the stage the item belongs to.
+QString WithStage(const QString &title, const QString &stage)
+{
+    return stage.isEmpty() ? title : title + QLatin1Char('\n') + stage;
 }
 
 // The stage of read all an item belongs to, for the report of an exception; 0 for none.
@@ -294,25 +333,28 @@ void TFrameInstallation::LeggiTuttoDallaCentrale(int &stage)
     SPanelTransferOptions options;
     options.checkPanel = false;
     const QString bold = ReadingAll();
-    options.progress = [this, &stage, bold](int current, int count, const QString &, const QString &normal) {
+    options.progress = [this, &stage, bold](int current, int count, const QString &itemBold, const QString &normal) {
         if (const int s = ReadStageOf(normal))
             stage = s;
         const QString shown =
             TranslatedWhenListed(normal, kTranslatedReadTexts, std::size(kTranslatedReadTexts));
+        const QString title = WithStage(bold, ReadStageText(itemBold));
         QMetaObject::invokeMethod(
             this,
-            [this, current, count, bold, shown]() {
+            [this, current, count, title, shown]() {
                 if (pbInstallation()->maximum() != count)
                     pbInstallation()->setRange(0, count);
                 pbInstallation()->setValue(std::max(0, current - 1));
-                IncrementPb(current > 0 ? 1 : 0, bold, shown);
+                IncrementPb(current > 0 ? 1 : 0, title, shown);
             },
             Qt::QueuedConnection);
     };
+    // Items whose failure does not end read all (the language names, a dirty level) are told
+    // when they fail, while the progress still shows where.
+    options.tolerated = [this](const SPanelTransferOutcome::SFailure &failure) {
+        ShowTransferError(failure.code, failure.detail, false);
+    };
     const SPanelTransferOutcome outcome = ReadAllFromPanel(panel, options);
-    // Items whose failure does not end read all (the language names, a dirty level).
-    for (const SPanelTransferOutcome::SFailure &tolerated : outcome.tolerated)
-        ShowTransferError(tolerated.code, tolerated.detail, false);
     if (!outcome.ok) {
         ShowTransferError(outcome.failure.code, outcome.failure.detail, false);
         return;
@@ -416,11 +458,13 @@ void TFrameInstallation::tbtnDownloadAllClick()
                 SPanelTransferOptions options;
                 options.checkPanel = false;
                 const QString bold = WritingAll();
-                options.progress = [this, bold](int current, int count, const QString &, const QString &normal) {
+                options.progress = [this, bold](int current, int count, const QString &itemBold,
+                                                const QString &normal) {
                     const QString shown = WriteItemText(normal);
+                    const QString title = WithStage(bold, WriteStageText(itemBold));
                     QMetaObject::invokeMethod(
                         this,
-                        [this, current, count, bold, shown]() {
+                        [this, current, count, title, shown]() {
                             if (current == 0) {
                                 IncrementPb(0, QString(), shown);
                                 return;
@@ -428,18 +472,19 @@ void TFrameInstallation::tbtnDownloadAllClick()
                             if (pbInstallation()->maximum() != count)
                                 pbInstallation()->setRange(0, count);
                             pbInstallation()->setValue(current - 1);
-                            IncrementPb(1, bold, shown);
+                            IncrementPb(1, title, shown);
                         },
                         Qt::QueuedConnection);
+                };
+                // The panel's programming of the PSTN board: its failure is told, the send stands.
+                options.tolerated = [this](const SPanelTransferOutcome::SFailure &failure) {
+                    ShowTransferError(failure.code, failure.detail, false);
                 };
                 const SPanelTransferOutcome outcome = SendAllToPanel(*panel, options);
                 if (!outcome.ok) {
                     ShowTransferError(outcome.failure.code, outcome.failure.detail, false);
                     return;
                 }
-                // The panel's programming of the PSTN board: its failure is told, the send stands.
-                for (const SPanelTransferOutcome::SFailure &tolerated : outcome.tolerated)
-                    ShowTransferError(tolerated.code, tolerated.detail, false);
                 PostResetPb(1);
                 PostIncrementPb(1, bold, CaricaStringa("Done"));
                 Wait(FDoneWait_ms);

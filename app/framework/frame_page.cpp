@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -249,6 +250,30 @@ void TFramePage::SetRightWidth(int width)
     FRightWidth = qMax(0, width);
     FpnlRight->setFixedWidth(FRightWidth);
     FpnlRightHider->SetImage(FRightWidth > 0 ? img11::kRightOpen : img11::kRightClosed);
+}
+
+void TFramePage::FitRightPanel()
+{
+    if (!FFitsRightPanel) {
+        // From now on an editor that grows wider than the panel (a channel's tab filled once
+        // chosen) widens it too, instead of scrolling sideways.
+        FFitsRightPanel = true;
+        connect(FsbRightScrollArea->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+            if (maximum > 0)
+                FitRightPanel();
+        });
+    }
+    if (FRightWidth <= 0)
+        return;
+    int needed = qMax(FtbActions->sizeHint().width(), FRightWidth + FsbRightScrollArea->horizontalScrollBar()->maximum());
+    if (const QWidget *content = FsbRightScrollArea->widget())
+        needed = qMax(needed, qMax(content->minimumSizeHint().width(), content->minimumWidth()) +
+                                  FsbRightScrollArea->verticalScrollBar()->sizeHint().width() +
+                                  2 * FsbRightScrollArea->frameWidth());
+    if (needed > FRightWidth) {
+        FinitialPnlRightSize = qMax(FinitialPnlRightSize, needed);
+        SetRightWidth(needed);
+    }
 }
 
 void TFramePage::SetBottomHeight(int height)

@@ -142,6 +142,11 @@ public:
     QMenu *ActionMenu(TAction action) const;
     QScrollArea *sbRightScrollArea() const { return FsbRightScrollArea; }
 
+    // Widens an open right panel to what its tool bar and the editor it holds need at least, so
+    // that no button goes into the tool bar's overflow and the editor never scrolls sideways;
+    // never narrows it.
+    void FitRightPanel();
+
     int RightPanelWidth() const { return FRightWidth; }
     int BottomPanelHeight() const { return FBottomHeight; }
     int initialPnlRightSize() const { return FinitialPnlRightSize; }
@@ -167,6 +172,7 @@ private:
     int FBottomHeight = kDesignBottomHeight;
     int FinitialPnlRightSize = kDesignRightWidth;
     int FinitialPnlBottomSize = kDesignBottomHeight;
+    bool FFitsRightPanel = false;
 };
 
 } // namespace zrc

@@ -278,9 +278,11 @@ QString BalloonHintText(const QString &title, const QString &text, int imageIdx)
     if (!picture.isEmpty())
         html += QStringLiteral("<td valign=\"top\"><img src=\"") + picture +
                 QStringLiteral("\" width=\"16\" height=\"16\"></td>");
-    html += QStringLiteral("<td><b>") + title.toHtmlEscaped() + QStringLiteral("</b>");
+    html += QStringLiteral("<td>");
+    if (!title.isEmpty())
+        html += QStringLiteral("<b>") + title.toHtmlEscaped() + QStringLiteral("</b>");
     if (!text.isEmpty())
-        html += QStringLiteral("<br>") + text.toHtmlEscaped();
+        html += (title.isEmpty() ? QString() : QStringLiteral("<br>")) + text.toHtmlEscaped();
     html += QStringLiteral("</td></tr></table>");
     return html;
 }

@@ -39,6 +39,17 @@ TFormPwdKeypad::TFormPwdKeypad(QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    FlblCaption = new QLabel(this);
+    FlblCaption->setObjectName(QStringLiteral("lblCaption"));
+    FlblCaption->setWordWrap(true);
+    FlblCaption->setAlignment(Qt::AlignCenter);
+    FlblCaption->setContentsMargins(6, 4, 6, 0);
+    QFont captionFont = small;
+    captionFont.setBold(true);
+    FlblCaption->setFont(captionFont);
+    FlblCaption->setVisible(false);
+    column->addWidget(FlblCaption);
+
     FpnlPwd = MakeRow(this, kPasswordRowHeight);
     FmskPassword = new QLineEdit(FpnlPwd);
     FmskPassword->setObjectName(QStringLiteral("mskPassword"));
@@ -206,11 +217,23 @@ void TFormPwdKeypad::showEvent(QShowEvent *event)
     FmskPassword->setFocus();
 }
 
+void TFormPwdKeypad::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowTitleChange) {
+        FlblCaption->setText(windowTitle());
+        FlblCaption->setVisible(!windowTitle().isEmpty());
+        FitHeight();
+    }
+    QDialog::changeEvent(event);
+}
+
 void TFormPwdKeypad::FitHeight()
 {
     int height = kPasswordRowHeight + kButtonsRowHeight;
     if (FComboVisible)
         height += kComboRowHeight;
+    if (!FlblCaption->isHidden())
+        height += FlblCaption->heightForWidth(kClientWidth);
     setFixedHeight(height);
 }
 

@@ -56,6 +56,9 @@ public:
     QLineEdit *PasswordEdit() const { return FmskPassword; }
     QPushButton *OkButton() const { return FbtnOk; }
     QComboBox *Combo() const { return FcbbUsrEnableStatus; }
+    // The window title repeated inside the box: a narrow tool window's title bar cuts it, and
+    // it is the only text that says which code is asked.
+    QLabel *CaptionLabel() const { return FlblCaption; }
 
 public slots:
     // OK or Enter: closes with Accepted unless the mask still misses characters (then a beep).
@@ -64,10 +67,12 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void FitHeight();
 
+    QLabel *FlblCaption;
     QFrame *FpnlPwd;
     QFrame *FpnlCombo;
     QFrame *FpnlButtons;

@@ -14,8 +14,11 @@ template <typename Apply>
 void ForDirectChildren(QWidget *control, Apply apply)
 {
     const QList<QWidget *> children = control->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    // A window a control owns (a combo box's pop-up list, a dialog) is no part of it: shown
+    // with its control, it would open on its own and take the user's input.
     for (QWidget *child : children)
-        apply(child);
+        if (!child->isWindow())
+            apply(child);
 }
 
 } // namespace

@@ -219,7 +219,7 @@ int main(int argc, char *argv[])
     }
     {
         TFormPwdKeypad keypad;
-        keypad.setWindowTitle(CaricaStringa("Installer code"));
+        keypad.setWindowTitle(CaricaStringa("Enter Installer Password"));
         keypad.SetPasswordLength(5);
         keypad.SetPasswordValue(QStringLiteral("123"));
         keypad.SetEscapeLabel(CaricaStringa("Press ESC Key to abort"));

@@ -31,8 +31,9 @@ SPanelTransferOutcome Failed(const TZRMessageManager &mm, EmmErrorCode code, con
 // Runs the items from `first` on, numbering them after the items before and counting `later`
 // more to come, into outcome.
 void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &steps, int before, int later,
-              const halvec::TProgressEvent &progress, SPanelTransferOutcome &outcome)
+              const SPanelTransferOptions &options, SPanelTransferOutcome &outcome)
 {
+    const halvec::TProgressEvent &progress = options.progress;
     const int count = int(steps.size());
     for (int i = 0; i < count && outcome.ok; ++i) {
         const SPanelTransferStep &step = steps[size_t(i)];
@@ -44,6 +45,8 @@ void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &step
             continue;
         if (!step.endsOnFailure) {
             outcome.tolerated.push_back(FailureOf(mm, code, step.normal));
+            if (options.tolerated)
+                options.tolerated(outcome.tolerated.back());
             continue;
         }
         outcome.ok = false;
@@ -211,16 +214,26 @@ std::vector<SPanelTransferStep> SendAllSteps(TZRPanel &panel, bool &pstnInternal
         [&mm](EmmErrorCode &c) { return mm.WriteTabellaOraLegale(c, false, false, false); });
     for (SPanelTransferStep &step : CommunicatorWriteSteps(panel, pstnInternalWritten))
         steps.push_back(std::move(step));
+    const bool pstn = Enabled(panel.CommunicatorPSTN());
+    if (pstn || Enabled(panel.CommunicatorIP()))
+        add(kWritingAll, QStringLiteral("PSTN Network Events"), [](EmmErrorCode &c) {
+            c = mmeNONE;
+            return true;
+        });
     add(kWritingAll, QStringLiteral("End of writing"), [&mm](EmmErrorCode &c) {
         c = mmeNONE;
         return mm.SendEndWriting(c);
     });
-    add(kWritingAll, QStringLiteral("Transferring PSTN Internal Data.."),
-        [&mm, &pstnInternalWritten](EmmErrorCode &c) {
-            c = mmeNONE;
-            return !pstnInternalWritten || mm.SendStartPeripheralProgramming(halvec::EzrPeripheral_Type::ptPSTN, c, true);
-        },
-        false);
+    // Only a send that wrote the PSTN board's block tells the panel to program the board; the
+    // item is not listed at all without the board.
+    if (pstn)
+        add(kWritingAll, QStringLiteral("Transferring PSTN Internal Data.."),
+            [&mm, &pstnInternalWritten](EmmErrorCode &c) {
+                c = mmeNONE;
+                return !pstnInternalWritten ||
+                       mm.SendStartPeripheralProgramming(halvec::EzrPeripheral_Type::ptPSTN, c, true);
+            },
+            false);
     return steps;
 }
 
@@ -240,9 +253,9 @@ SPanelTransferOutcome ReadAllFromPanel(TZRPanel &panel, const SPanelTransferOpti
     // item read: their items are chosen once the panel's own items are read.
     SPanelTransferOutcome outcome;
     const std::vector<SPanelTransferStep> own = ReadAllSteps(panel);
-    RunSteps(mm, own, 0, int(CommunicatorReadSteps(panel).size()), options.progress, outcome);
+    RunSteps(mm, own, 0, int(CommunicatorReadSteps(panel).size()), options, outcome);
     if (outcome.ok)
-        RunSteps(mm, CommunicatorReadSteps(panel), int(own.size()), 0, options.progress, outcome);
+        RunSteps(mm, CommunicatorReadSteps(panel), int(own.size()), 0, options, outcome);
     if (halvec::TCommunicationChannel *channel = panel.ConsoleChannelInUse())
         channel->Close();
     return outcome;
@@ -279,7 +292,7 @@ SPanelTransferOutcome SendAllToPanel(TZRPanel &panel, const SPanelTransferOption
     bool pstnInternalWritten = false;
     const std::vector<SPanelTransferStep> steps = SendAllSteps(panel, pstnInternalWritten);
     SPanelTransferOutcome outcome;
-    RunSteps(mm, steps, 0, 0, options.progress, outcome);
+    RunSteps(mm, steps, 0, 0, options, outcome);
     return closed(outcome);
 }
 

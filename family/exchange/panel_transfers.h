@@ -52,6 +52,10 @@ struct SPanelTransferOptions
     // The window runs it itself when it wants to offer a firmware conversion or an identity
     // update, and then passes false.
     bool checkPanel = true;
+    // Called at once when an item whose failure does not end the sequence fails (the language
+    // names, a dirty level, the PSTN board's programming), so that it is told when it happens;
+    // the failure is also kept in the outcome's tolerated list.
+    std::function<void(const SPanelTransferOutcome::SFailure &failure)> tolerated;
 };
 
 // The communicators' part of the sequences (PSTN labels, the PSTN board's own programming, the

@@ -349,14 +349,16 @@ bool TZRMessageManager::PrepareChannel(EmmErrorCode &errorCode)
             return false;
         }
     }
+    // The detail names the host and port (or device) tried: the panel check may have moved the
+    // link to the IP communicator's pass-through port, which is not always the one typed.
     if (!FCommChnl->isInited() && !FCommChnl->Init()) {
         errorCode = mmeCHANNEL_INITIALIZATION_FAILURE;
-        AdditionalErrorInfo = FCommChnl->GetErrorSring();
+        AdditionalErrorInfo = FCommChnl->GetErrorSring() + QStringLiteral(" (") + FCommChnl->TargetText() + QLatin1Char(')');
         return false;
     }
     if (!FCommChnl->isOpen() && !FCommChnl->Open()) {
         errorCode = mmeCHANNEL_OPEN_FAILURE;
-        AdditionalErrorInfo = FCommChnl->GetErrorSring();
+        AdditionalErrorInfo = FCommChnl->GetErrorSring() + QStringLiteral(" (") + FCommChnl->TargetText() + QLatin1Char(')');
         return false;
     }
     return true;
@@ -475,7 +477,14 @@ bool TZRMessageManager::SendEndWriting(EmmErrorCode &errorCode)
 
 QString TZRMessageManager::ErrorReportText(EmmErrorCode errorCode) const
 {
-    return MmErrorCodeText(errorCode, FLangMngr) + QStringLiteral("\r\n") + AdditionalErrorInfo;
+    QString text = MmErrorCodeText(errorCode, FLangMngr) + QStringLiteral("\r\n") + AdditionalErrorInfo;
+    // A link that went silent or failed mid-exchange: say where it was talking to.
+    const bool linkFault = errorCode == mmeRX_ERROR || errorCode == mmeTIMED_OUT || errorCode == mmeNO_DATA_RECEIVED ||
+                           errorCode == mmeTX_ERROR;
+    if (linkFault && FCommChnl != nullptr && !FCommChnl->TargetText().isEmpty())
+        text += QStringLiteral("\r\n") + Tr(halvec::EnglishText("Connection")) + QStringLiteral(": ") +
+                FCommChnl->TargetText();
+    return text;
 }
 
 void TZRMessageManager::ShowErrorMessageDialog(EmmErrorCode errorCode, const void *, halvec::TMsgDlgType dlgType) const

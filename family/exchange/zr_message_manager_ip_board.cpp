@@ -50,7 +50,7 @@ public:
         if (FChannel.Init())
             return true;
         errorCode = mmeCHANNEL_INITIALIZATION_FAILURE;
-        detail = FChannel.GetErrorSring();
+        detail = FChannel.GetErrorSring() + QStringLiteral(" (") + FChannel.TargetText() + QLatin1Char(')');
         return false;
     }
 

@@ -285,20 +285,15 @@ void TFrameLoopDeviceManagerZR652::CreateChannelFrames()
         gui->inputChannel[n] = editor;
     }
     auto output = [gui](int tab, const QString &name, const QString &title) {
-        // The output editor is wider than the side panel: it scrolls sideways in its own tab
-        // instead of widening every tab of the editor.
-        auto *area = new QScrollArea(gui->tabs[tab]);
-        area->setFrameShape(QFrame::NoFrame);
-        area->setWidgetResizable(true);
-        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto *editor = new TFrameCanaleUscita();
+        // The output editor is wider than the side panel's design width: the page widens the
+        // panel to it, so that its last columns are never scrolled out of sight.
+        auto *editor = new TFrameCanaleUscita(gui->tabs[tab]);
         editor->InitBehaviour(false, 0, false);
         editor->setObjectName(name);
         editor->SetParentFrame(gui);
         editor->SetTitle(title);
         editor->LinkLangMngr(gui->linkedLang());
-        area->setWidget(editor);
-        gui->tabs[tab]->layout()->addWidget(area);
+        gui->tabs[tab]->layout()->addWidget(editor);
         return editor;
     };
     for (int n = 0; n < 4; ++n)

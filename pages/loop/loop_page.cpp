@@ -113,6 +113,7 @@ TFrameLoopPage::TFrameLoopPage(uint8_t phiLoopIdx, TFrameInstallation *frame)
     BuildMenus();
     InitActionToolbar(true, true, true, true, true, true, true, true, true);
     InitSidePanels(true, kDesignRightWidth, true, true, kDesignBottomHeight, true);
+    FitRightPanel();
 }
 
 TFrameLoopPage::~TFrameLoopPage()
@@ -658,6 +659,7 @@ void TFrameLoopPage::ShowDeviceEditor()
         FDeviceEditor = editor;
         placed = true;
         editor->DataToForm();
+        FitRightPanel();
     } catch (const std::exception &error) {
         // An editor that could not be built shows nothing and writes nothing back.
         if (placed)

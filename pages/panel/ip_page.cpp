@@ -58,8 +58,7 @@ constexpr int kPortDigits = 5;
 
 QString Hint(const char *title, const char *text, int image = img16::kHintInfo)
 {
-    return CaricaStringa(title) + QStringLiteral("|") + CaricaStringa(text) + QStringLiteral("|") +
-           QString::number(image);
+    return BalloonHintText(CaricaStringa(title), CaricaStringa(text), image);
 }
 
 bool IsDigit(QChar c)
@@ -554,16 +553,17 @@ void TFrameIpPage::UpdateButtons()
         FbtnReset->setToolTip(Hint(EnglishText("Board Reset"), EnglishText("Sends a Reset Command to the IP board")));
         FbtnFacrotyReset->setToolTip(Hint(EnglishText("Factory Defaults"), EnglishText("Resets the IP board to the factory defaults.")));
     } else {
-        const QString onlyEthernet =
-            CaricaStringa("Warning") + QStringLiteral(":|") +
-            CaricaStringa("Page settings can be uploaded/downloaded to the IP Board ONLY via Ethernet connection") +
-            QStringLiteral("|12");
+        const QString onlyEthernet = BalloonHintText(
+            CaricaStringa("Warning") + QStringLiteral(":"),
+            CaricaStringa("Page settings can be uploaded/downloaded to the IP Board ONLY via Ethernet connection"),
+            img16::kHintNotInRealTime);
         FtbIp->setToolTip(onlyEthernet);
         for (QToolButton *b : {Ftbtn5Upload, Ftbtn6Download, FbtnFacrotyReset, FbtnReset})
             b->setToolTip(onlyEthernet);
-        FbtnFwUpgrade->setToolTip(CaricaStringa("Warning") + QStringLiteral(":|") +
-                                  CaricaStringa("IP Board firmware upgrade can be performed ONLY via Ethernet connection") +
-                                  QStringLiteral("|12"));
+        FbtnFwUpgrade->setToolTip(BalloonHintText(
+            CaricaStringa("Warning") + QStringLiteral(":"),
+            CaricaStringa("IP Board firmware upgrade can be performed ONLY via Ethernet connection"),
+            img16::kHintNotInRealTime));
     }
     FtbIp->setEnabled(!PollerRunning());
 }

@@ -534,6 +534,15 @@ void TFrameLogPage::AdjustColumnWidths()
             widths[c] = needed;
         }
     }
+    // The wide columns are sized by the grid's width, but never narrower than their headers
+    // (the grid is empty before a read, and a narrow window would cut the titles).
+    for (int c : {7, 9, 10}) {
+        const int needed = FsgPanelLog->horizontalHeader()->sectionSizeHint(c);
+        if (needed > widths[c]) {
+            others += needed - widths[c];
+            widths[c] = needed;
+        }
+    }
     widths[4] = qMax(130, FsgPanelLog->viewport()->width() - others);
     for (int c = 0; c < TLogTableModel::kColumns; ++c)
         FsgPanelLog->setColumnWidth(c, widths[c]);

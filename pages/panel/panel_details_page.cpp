@@ -14,11 +14,13 @@
 
 #include "family/application_core.h"
 #include "family/exchange/zr_message_manager.h"
+#include "family/zr_ip_communicator.h"
 #include "family/zr_panel.h"
 
 #include "platform/language_mngr.h"
 #include "platform/link/communication_channel.h"
 #include "platform/link/polling_thread.h"
+#include "platform/link/serial_port_list.h"
 #include "platform/link/serial_port_names.h"
 #include "platform/model/installation.h"
 #include "platform/user_prompt.h"
@@ -61,6 +63,12 @@ constexpr int kLinkKeyLength = 32;
 constexpr int kPortLength = 5;
 constexpr int kMaxTcpPort = 65535;
 
+// Another panel of the program holds the port open: it is listed as its number + 255.
+bool ListedInUse(const std::vector<int> &listed, int port)
+{
+    return std::find(listed.begin(), listed.end(), port + kPortInUseOffset) != listed.end();
+}
+
 // Images of the 32 x 32 list the link test leaves on its button.
 constexpr int kTestPassed = 0;
 constexpr int kTestFailed = 1;
@@ -89,6 +97,31 @@ QTableWidget *MakeGrid(QWidget *parent, const char *name)
     grid->setFocusPolicy(Qt::NoFocus);
     return grid;
 }
+
+// The board grids' name column takes 65 % of their group box, recomputed on every resize of
+// the box: filled before the page has its size, it would otherwise stay cut.
+void SizeNameColumn(QTableWidget *grid)
+{
+    if (const QWidget *group = grid->parentWidget())
+        grid->setColumnWidth(0, group->width() * 65 / 100);
+}
+
+class TNameColumnSizer : public QObject
+{
+public:
+    TNameColumnSizer(QTableWidget *grid, QWidget *group) : QObject(group), FGrid(grid) { group->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            SizeNameColumn(FGrid);
+        return false;
+    }
+
+private:
+    QTableWidget *FGrid;
+};
 
 QGroupBox *MakeGroup(QWidget *parent, const char *name, QWidget *content)
 {
@@ -245,6 +278,8 @@ TFramePanelDetails::TFramePanelDetails(QWidget *parent) : TFramePageSimple(paren
     FgbMainboardFwVersions = MakeGroup(panelSheet, "gbMainboardFwVersions", FsgMoboFirmwares);
     FsgPlugins = MakeGrid(panelSheet, "sgPlugins");
     FgbPlugIns = MakeGroup(panelSheet, "gbPlugIns", FsgPlugins);
+    new TNameColumnSizer(FsgMoboFirmwares, FgbMainboardFwVersions);
+    new TNameColumnSizer(FsgPlugins, FgbPlugIns);
     FsgRepeaters = MakeGrid(panelSheet, "sgRepeaters");
     FgbRepFwVersions = MakeGroup(panelSheet, "gbRepFwVersions", FsgRepeaters);
     FsgMfis = MakeGrid(panelSheet, "sgMfis");
@@ -287,6 +322,10 @@ TFramePanelDetails::TFramePanelDetails(QWidget *parent) : TFramePageSimple(paren
     FcmbSerialPortNumber = new QComboBox(FgbComSettings);
     FcmbSerialPortNumber->setObjectName(QStringLiteral("cmbSerialPortNumber"));
     FcmbSerialPortNumber->setMinimumWidth(180);
+    // Beside the ports found, a device path can be typed (a pseudo-terminal, a stable
+    // /dev/serial/by-id/ name); it is taken once it names a terminal device.
+    FcmbSerialPortNumber->setEditable(true);
+    FcmbSerialPortNumber->setInsertPolicy(QComboBox::NoInsert);
     FbtnUpdatePorts = MakeToolButton(FgbComSettings, "btnUpdatePorts", shared.img32x32.Icon(44));
     FbtnUpdatePorts->setIconSize(QSize(20, 20));
     auto *portRow = new QHBoxLayout(FgbComSettings);
@@ -318,6 +357,11 @@ TFramePanelDetails::TFramePanelDetails(QWidget *parent) : TFramePageSimple(paren
     tcpForm->addRow(FlblIpBoardPort, FeIpBoardPort);
     tcpForm->addRow(FlblIPCode, FeIPCode);
     tcpForm->addRow(FlblIpEncKey, FeIpEncKey);
+    FlblPassThroughNote = new QLabel(FgbTcpIpSettings);
+    FlblPassThroughNote->setObjectName(QStringLiteral("lblPassThroughNote"));
+    FlblPassThroughNote->setWordWrap(true);
+    FlblPassThroughNote->setVisible(false);
+    tcpForm->addRow(FlblPassThroughNote);
     FgbInstallerPwd = new QGroupBox(FgbComnmunication);
     FgbInstallerPwd->setObjectName(QStringLiteral("gbInstallerPwd"));
     FeInstPwd = MakeEdit(FgbInstallerPwd, "eInstPwd", 5);
@@ -402,7 +446,14 @@ TFramePanelDetails::TFramePanelDetails(QWidget *parent) : TFramePageSimple(paren
     });
     connect(FePanelName, &QLineEdit::textEdited, this, &TFramePanelDetails::ePanelNameChange);
     connect(FeName, &QLineEdit::textEdited, this, &TFramePanelDetails::eNameChange);
-    connect(FeIpPort, &QLineEdit::textChanged, this, [this]() { eIpPortTextChange(FeIpPort); });
+    connect(FcmbSerialPortNumber->lineEdit(), &QLineEdit::editingFinished, this, [this]() {
+        if (!FLoading)
+            TakeTypedPort();
+    });
+    connect(FeIpPort, &QLineEdit::textChanged, this, [this]() {
+        eIpPortTextChange(FeIpPort);
+        UpdatePassThroughNote();
+    });
     connect(FeIpBoardPort, &QLineEdit::textChanged, this, [this]() { eIpPortTextChange(FeIpBoardPort); });
     for (QLineEdit *edit : {FeIpPort, FeIpBoardPort, FeIPCode, FeIpEncKey})
         edit->installEventFilter(this);
@@ -627,7 +678,15 @@ void TFramePanelDetails::DataToForm()
             FillPortCombo(type == cctUSB);
             FcmbSerialPortNumber->setCurrentIndex(FcmbSerialPortNumber->count() > 0 ? 0 : -1);
             // A port in use never matches: only a port that can be opened is chosen.
-            const int found = FcmbSerialPortNumber->findData(channel->InitCanaleSeriale.portNumber);
+            int found = FcmbSerialPortNumber->findData(channel->InitCanaleSeriale.portNumber);
+            // A device the system does not list (a typed pseudo-terminal or by-id name) stays
+            // shown as the panel's port.
+            const int own = channel->InitCanaleSeriale.portNumber;
+            if (found < 0 && own > 0 && own <= kMaxSerialPortNumber && !DevicePathForPort(own).isEmpty() &&
+                !ListedInUse(type == cctUSB ? channel->PorteSerialiUsb() : channel->PorteSerialiDisponibili(), own)) {
+                FcmbSerialPortNumber->addItem(PortItemText(own), own);
+                found = FcmbSerialPortNumber->count() - 1;
+            }
             if (found >= 0)
                 FcmbSerialPortNumber->setCurrentIndex(found);
             FcmbSerialPortNumber->setEnabled(true);
@@ -636,7 +695,6 @@ void TFramePanelDetails::DataToForm()
         case cctTCP:
             SetTcpEditsEnabled(true);
             FcmbSerialPortNumber->clear();
-            FcmbSerialPortNumber->setEditable(false);
             break;
         default: FcmbSerialPortNumber->clear(); break;
         }
@@ -655,6 +713,7 @@ void TFramePanelDetails::DataToForm()
         FeIpBoardPort->setText(QString::number(tcp.BoardPort));
         FeIpEncKey->setText(QString::fromLatin1(tcp.EncryptionKey.left(kLinkKeyLength)));
     }
+    UpdatePassThroughNote();
     if (mm) {
         FeInstPwd->setText(QString::fromLatin1(mm->InstPwdForComms()));
         FbckInstPwd = FeInstPwd->text();
@@ -732,8 +791,7 @@ void TFramePanelDetails::FillBoardGrids()
         SetCell(grid, at, 1, BoardVersionText(*firmware));
     }
     for (QTableWidget *grid : {FsgMoboFirmwares, FsgPlugins}) {
-        const int width = grid->viewport()->width() > 0 ? grid->viewport()->width() : grid->width();
-        grid->setColumnWidth(0, width * 65 / 100);
+        SizeNameColumn(grid);
         grid->horizontalHeader()->setStretchLastSection(true);
         FitRows(grid);
     }
@@ -785,6 +843,7 @@ void TFramePanelDetails::FormToData()
     }
     if (!channel)
         return;
+    TakeTypedPort();
     const int kind = FcmbCommChannel->currentData().toInt();
     // The channel and the port are taken only once the user chose them: a port list not yet
     // refreshed, or without the panel's adapter plugged in, must not change the panel's link.
@@ -928,6 +987,56 @@ void TFramePanelDetails::cmbCommChannelChange()
         SetTcpEditsEnabled(false);
         break;
     }
+    UpdatePassThroughNote();
+}
+
+bool TFramePanelDetails::TakeTypedPort()
+{
+    const int kind = FcmbCommChannel->currentData().toInt();
+    if (kind != kChannelSerial && kind != kChannelUsb)
+        return true;
+    const QString typed = FcmbSerialPortNumber->currentText().trimmed();
+    const int index = FcmbSerialPortNumber->currentIndex();
+    if (typed.isEmpty() || (index >= 0 && typed == FcmbSerialPortNumber->itemText(index)))
+        return true;
+    int at = FcmbSerialPortNumber->findText(typed);
+    if (at < 0) {
+        // The list shows devices without their "/dev/" folder; a name typed the same way means
+        // the device there.
+        const QString path = typed.startsWith(QLatin1Char('/')) ? typed : QStringLiteral("/dev/") + typed;
+        // Only a terminal device is taken: the program must not open any other file as a port.
+        const int number = IsTerminalDevicePath(path) ? PortNumberForDevice(path) : 0;
+        if (number <= 0 || number > kMaxSerialPortNumber) {
+            FcmbSerialPortNumber->setEditText(index >= 0 ? FcmbSerialPortNumber->itemText(index) : QString());
+            TranslatedMessageDlg(mtWarning, CaricaStringa("Warning"),
+                                 CaricaStringa("No serial device has this name") + QStringLiteral(":\r\n") + path,
+                                 mbOK, mbOK, AppLanguage());
+            return false;
+        }
+        at = FcmbSerialPortNumber->findData(number);
+        if (at < 0) {
+            FcmbSerialPortNumber->addItem(PortItemText(number), number);
+            at = FcmbSerialPortNumber->count() - 1;
+        }
+    }
+    FcmbSerialPortNumber->setCurrentIndex(at);
+    FLinkChosen = true;
+    ResetTestButton();
+    return true;
+}
+
+void TFramePanelDetails::UpdatePassThroughNote()
+{
+    const TZRPanel *panel = linkedPanel();
+    const TZR640IP *ip = panel ? panel->CommunicatorIP() : nullptr;
+    bool typedOk = false;
+    const int typed = FeIpPort->text().toInt(&typedOk);
+    const bool differs =
+        ip && typedOk && FcmbCommChannel->currentData().toInt() == kChannelTcp && ip->PassThroughPort != typed;
+    if (differs)
+        FlblPassThroughNote->setText(CaricaStringa("The panel check reaches the panel through the pass-through port of the IP communicator") +
+                                     QStringLiteral(": ") + QString::number(ip->PassThroughPort));
+    FlblPassThroughNote->setVisible(differs);
 }
 
 void TFramePanelDetails::eIpPortTextChange(QLineEdit *edit)

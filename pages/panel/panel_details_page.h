@@ -105,6 +105,9 @@ public:
     QLineEdit *eIpBoardPort() const { return FeIpBoardPort; }
     QLineEdit *eIPCode() const { return FeIPCode; }
     QLineEdit *eIpEncKey() const { return FeIpEncKey; }
+    // Shown while the panel check would reach the panel on the IP communicator's pass-through
+    // port rather than on the port typed.
+    QLabel *lblPassThroughNote() const { return FlblPassThroughNote; }
     QGroupBox *gbAccountDetails() const { return FgbAccountDetails; }
     QLineEdit *eName() const { return FeName; }
     QLineEdit *eAddress() const { return FeAddress; }
@@ -136,6 +139,10 @@ private:
     void ePanelNameChange(const QString &text);
     void eNameChange(const QString &text);
     void eIpPortTextChange(QLineEdit *edit);
+    // Takes a device path typed in the port box as the port (listed from then on); false, with
+    // a message, when it names no terminal device. True when nothing was typed.
+    bool TakeTypedPort();
+    void UpdatePassThroughNote();
 
     halvec::TInstallation *FtheInstallation = nullptr;
     QString FbckInstPwd;
@@ -186,6 +193,7 @@ private:
     QLineEdit *FeIPCode;
     QLabel *FlblIpEncKey;
     QLineEdit *FeIpEncKey;
+    QLabel *FlblPassThroughNote;
     QGroupBox *FgbInstallerPwd;
     QLineEdit *FeInstPwd;
 

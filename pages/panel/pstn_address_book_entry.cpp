@@ -39,9 +39,10 @@ bool IsTelephoneChar(QChar c)
 
 QString TelephoneHint()
 {
-    return CaricaStringa("Telephone number") + QStringLiteral("|") +
-           CaricaStringa("The telephone number can contain only characters from \"0\" to \"9\" and \",\" for the pause of about 2s.") +
-           QStringLiteral("|4");
+    return BalloonHintText(
+        CaricaStringa("Telephone number"),
+        CaricaStringa("The telephone number can contain only characters from \"0\" to \"9\" and \",\" for the pause of about 2s."),
+        img16::kHintInfo);
 }
 
 } // namespace

@@ -346,8 +346,8 @@ void TFramePSTNPage::CaricaLingua()
     FlvAddressBook->setHeaderLabels({CaricaStringa("Id"), CaricaStringa("Name"), CaricaStringa("Number")});
     FlvAddressBook->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     FlvMessages->setHeaderLabels({CaricaStringa("Id"), CaricaStringa("Label"), CaricaStringa("Audio")});
-    FtbtnUploadFromPstn->setToolTip(QStringLiteral("|") + CaricaStringa("Upload PSTN Data from Panel"));
-    FtbtnDownloadToPstn->setToolTip(QStringLiteral("|") + CaricaStringa("Download PSTN Data to Panel"));
+    FtbtnUploadFromPstn->setToolTip(BalloonHintText(QString(), CaricaStringa("Upload PSTN Data from Panel"), img16::kHintInfo));
+    FtbtnDownloadToPstn->setToolTip(BalloonHintText(QString(), CaricaStringa("Download PSTN Data to Panel"), img16::kHintInfo));
     if (FTheFrameAbEntry)
         FTheFrameAbEntry->CaricaLingua();
     if (FTheFrameMexEntry)

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -185,6 +186,27 @@ void TFrameRemoteUi::CaricaLingua()
     FpbxRtStatus->update();
 }
 
+int TFrameRemoteUi::BoardPointSize(int width) const
+{
+    // The places StatusBoardItems gives the labels of the left and the right column.
+    const int left = (width / 2 - 15) - 22 + 1;
+    const int right = (width - 15) - (width / 2 - 10 + 22) + 1;
+    QFont font = FpbxRtStatus->font();
+    int size = 9;
+    for (; size > 6; --size) {
+        font.setPointSize(size);
+        const QFontMetrics metrics(font);
+        bool fits = true;
+        for (const SIndicator &design : kLeftColumn)
+            fits = fits && metrics.horizontalAdvance(CaricaStringa(design.label)) <= left;
+        for (const SIndicator &design : kRightColumn)
+            fits = fits && metrics.horizontalAdvance(CaricaStringa(design.label)) <= right;
+        if (fits)
+            break;
+    }
+    return size;
+}
+
 void TFrameRemoteUi::DataToForm()
 {
     FpbxRtStatus->update();
@@ -249,7 +271,8 @@ void TFrameRemoteUi::PaintBoard()
 {
     QPainter painter(FpbxRtStatus);
     QFont font = painter.font();
-    font.setPointSize(9);
+    // The left column of the window is narrow: the labels get smaller rather than cut.
+    font.setPointSize(BoardPointSize(FpbxRtStatus->width()));
     painter.setFont(font);
     const TguiShared &shared = TguiShared::Instance();
     for (const SRtBoardItem &item : StatusBoardItems(FpbxRtStatus->width())) {

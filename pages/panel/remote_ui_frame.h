@@ -58,6 +58,9 @@ public:
 
     // What the board shows for the panel's status now, for a board of that width.
     std::vector<SRtBoardItem> StatusBoardItems(int width) const;
+    // The point size the board's labels are written in at that width: 9, or less (down to 6)
+    // until every indicator's label of either column fits its place.
+    int BoardPointSize(int width) const;
 
     void RealTimeCommandClick(int tag);
     void keypadNumberClick(int digit);

@@ -62,7 +62,7 @@ QToolButton *AudioButton(QWidget *parent, const char *name, int image20)
 
 QString Hint(const char *title, const char *text)
 {
-    return CaricaStringa(title) + QStringLiteral("|") + CaricaStringa(text) + QStringLiteral("|4");
+    return BalloonHintText(CaricaStringa(title), CaricaStringa(text), img16::kHintInfo);
 }
 
 // "#0:00 s": seconds, a colon and hundredths.

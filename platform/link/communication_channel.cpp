@@ -369,6 +369,20 @@ QString TCommunicationChannel::GetErrorSring() const
     return CommChanTypeToText(FChannelType) + QStringLiteral(" - ") + EccErrorCodeToText(FLastError);
 }
 
+QString TCommunicationChannel::TargetText() const
+{
+    switch (FChannelType) {
+    case cctTCP: return InitCanaleTcp.Host + QLatin1Char(':') + QString::number(InitCanaleTcp.Port);
+    case cctSERIAL:
+    case cctUSB: {
+        const QString device = DevicePathForPort(InitCanaleSeriale.portNumber);
+        return device.isEmpty() ? QStringLiteral("#") + QString::number(InitCanaleSeriale.portNumber) : device;
+    }
+    case cctNONE: break;
+    }
+    return {};
+}
+
 void TCommunicationChannel::SetOnReceive(THalvecCommsReceiveEvent proc)
 {
     if (FChannelType == cctTCP && FCanaleTcp)

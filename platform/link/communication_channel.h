@@ -81,6 +81,9 @@ public:
 
     // For example "TCP - OPEN FAIL".
     QString GetErrorSring() const;
+    // What the current settings reach, for error texts: "host:port" on TCP, the device path
+    // (or "#number" for a number naming none) on serial and USB; empty without a link kind.
+    QString TargetText() const;
     void SetOnReceive(THalvecCommsReceiveEvent proc);
     // The rule that tells a whole answer on the TCP link; kept for later Inits.
     void SetRxFrameCheck(TRxFrameCheck check);

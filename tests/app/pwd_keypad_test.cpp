@@ -3,6 +3,7 @@
 #include "app_test_support.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -79,4 +80,19 @@ TEST(PwdKeypad, ComboSelection)
     keypad.SelectComboItem(-1);
     EXPECT_EQ(keypad.GetSelectedComboItemIndex(), -1);
     EXPECT_EQ(keypad.GetSelectedComboItem(), QString());
+}
+
+TEST(PwdKeypad, ShowsWhatIsAskedWhole)
+{
+    TFormPwdKeypad keypad;
+    keypad.setWindowTitle(QStringLiteral("Enter Installer Password"));
+    keypad.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&keypad));
+    const QLabel *caption = keypad.CaptionLabel();
+    ASSERT_TRUE(caption->isVisible());
+    EXPECT_EQ(caption->text(), keypad.windowTitle());
+    EXPECT_GE(caption->height(), caption->heightForWidth(caption->width())) << "every line of the title fits";
+    EXPECT_LE(caption->geometry().bottom(), keypad.PasswordEdit()->parentWidget()->geometry().top());
+    EXPECT_GE(keypad.height(), TFormPwdKeypad::kPasswordRowHeight + TFormPwdKeypad::kButtonsRowHeight +
+                                   caption->heightForWidth(TFormPwdKeypad::kClientWidth));
 }

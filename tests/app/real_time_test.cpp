@@ -5,6 +5,7 @@
 
 #include "tests/pages/panel/panel_page_rig.h"
 
+#include "app/framework/gui_shared.h"
 #include "app/graph_window_registry.h"
 #include "app/real_time_log_view.h"
 #include "app/sound_player.h"
@@ -23,6 +24,7 @@
 #include "platform/model/real_time_log.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -282,20 +284,51 @@ TEST_F(RealTime, SwitchingOnShowsTheAlarmAndTheFaultInTheLogTheLoopGridAndTheZon
     EXPECT_EQ(images[1], 63) << "delay to alarm stays unlit";
     EXPECT_EQ(images[3], 62) << "fault";
     EXPECT_EQ(FFrame->ConnectionImage() / 2, 33) << "the connection icon blinks 66 / 67";
+    // Every label of the board shows whole, at the board's width and in the narrow left column
+    // the window gives it beside a wide page.
+    for (const int width : {remote->pbxRtStatus()->width(), 215}) {
+        QFont boardFont = remote->pbxRtStatus()->font();
+        boardFont.setPointSize(remote->BoardPointSize(width));
+        const QFontMetrics boardMetrics(boardFont);
+        int labels = 0;
+        for (const SRtBoardItem &item : remote->StatusBoardItems(width))
+            if (item.kind == SRtBoardItem::Kind::Text) {
+                ++labels;
+                EXPECT_LE(boardMetrics.horizontalAdvance(item.text), item.box.width()) << width << ": " << item.text.toStdString();
+            }
+        EXPECT_GE(labels, 7);
+    }
+    EXPECT_EQ(remote->BoardPointSize(600), 9) << "the usual size where there is room";
 
     // A click on a title bar collapses its panel to the bar; another expands it again.
     auto *logTitle = FFrame->findChild<QLabel *>(QStringLiteral("pnlRealTimeLogTitle"));
     ASSERT_NE(logTitle, nullptr);
+    // Their arrow boxes show the 11 x 11 picture 3 while expanded, 2 while collapsed.
+    auto *logArrow = FFrame->findChild<QLabel *>(QStringLiteral("pbxRealTimeLogArrow"));
+    auto *remoteArrow = FFrame->findChild<QLabel *>(QStringLiteral("pbxRemUIArrow"));
+    ASSERT_NE(logArrow, nullptr);
+    ASSERT_NE(remoteArrow, nullptr);
+    const auto arrowImage = [](int index) {
+        return TguiShared::Instance().img11x11.Pixmap(index).toImage();
+    };
+    const auto shows = [](const QLabel *box) { return box->pixmap().toImage(); };
+    EXPECT_TRUE(logArrow->isVisible());
+    EXPECT_EQ(shows(logArrow), arrowImage(3));
+    EXPECT_EQ(shows(remoteArrow), arrowImage(3));
     QTest::mouseClick(logTitle, Qt::LeftButton);
     EXPECT_EQ(FFrame->pnlRealTimeLog()->maximumHeight(), logTitle->height());
     EXPECT_FALSE(grid->isVisible());
-    QTest::mouseClick(logTitle, Qt::LeftButton);
-    EXPECT_EQ(FFrame->pnlRealTimeLog()->maximumHeight(), 200);
+    EXPECT_EQ(shows(logArrow), arrowImage(2));
+    QTest::mouseClick(logArrow, Qt::LeftButton);
+    EXPECT_EQ(FFrame->pnlRealTimeLog()->maximumHeight(), 200) << "a click on the arrow box expands it too";
     EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(shows(logArrow), arrowImage(3));
     QTest::mouseClick(FFrame->pbxConnSts(), Qt::LeftButton);
     EXPECT_FALSE(remote->isVisible()) << "the icon's box forwards to the remote panel's bar";
-    QTest::mouseClick(FFrame->pbxConnSts(), Qt::LeftButton);
+    EXPECT_EQ(shows(remoteArrow), arrowImage(2));
+    QTest::mouseClick(remoteArrow, Qt::LeftButton);
     EXPECT_TRUE(remote->isVisible());
+    EXPECT_EQ(shows(remoteArrow), arrowImage(3));
 
     // Switching off pauses the poller and hides the real-time panels.
     QTest::mouseClick(FFrame->tbtnRealTime(), Qt::LeftButton);

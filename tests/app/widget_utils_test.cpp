@@ -52,6 +52,27 @@ TEST(WidgetUtils, VisibleOneLevelOrDeep)
     EXPECT_TRUE(grandChild->isVisible());
 }
 
+TEST(WidgetUtils, ShowingControlsOpensNoWindowTheyOwn)
+{
+    QWidget root;
+    auto *group = new QWidget(&root);
+    auto *combo = new QComboBox(group);
+    combo->addItems({QStringLiteral("Zone 1"), QStringLiteral("Zone 2")});
+    root.show();
+    // The combo box's pop-up list is a window of its own among its children.
+    QWidget *popup = combo->view()->window();
+    ASSERT_NE(popup, &root);
+    ASSERT_TRUE(popup->isWindow());
+    for (bool deep : {false, true}) {
+        SCOPED_TRACE(deep);
+        deep ? SetControlsVisibleDeep(&root, true) : SetControlsVisible(group, true);
+        EXPECT_TRUE(combo->isVisible());
+        EXPECT_FALSE(popup->isVisible()) << "the list stays closed until the combo box is opened";
+        deep ? SetControlsEnabledDeep(&root, false) : SetControlsEnabled(group, false);
+        EXPECT_FALSE(combo->isEnabled());
+    }
+}
+
 TEST(WidgetUtils, ComboIndexOfObjectFindsTheLastMatch)
 {
     QComboBox combo;

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zrc;
 namespace sim = zrc::sim;
 using halvec::ELoopDevice_Type;
@@ -301,5 +303,46 @@ TEST(PanelTransfers, SendAllNeverWritesAnUnsetIdentityOverThePanels)
         EXPECT_EQ(rig.Page(4, 0, 0).mid(55, 4), QByteArray("1234"));
         EXPECT_EQ(rig.panel.PanelId(), QStringLiteral("0000"));
         EXPECT_FALSE(rig.channel.isOpen());
+    }
+}
+
+TEST(PanelTransfers, AToleratedFailureIsToldWhenItHappensAndASendWithoutCommunicatorsNamesNone)
+{
+    {
+        test::TransferRig rig(test::TransferLink::Serial);
+        rig.TypeCode(QStringLiteral("58314"));
+        // After the check's options page, the options and the thresholds: the first language
+        // name is refused on every attempt.
+        for (int i = 0; i < 3; ++i)
+            rig.sim.PushFault(sim::SSimFault::On(sim::kReadParameters, sim::SimFault::ErrorReply, i == 0 ? 3 : 0));
+        std::vector<QString> events;
+        SPanelTransferOptions options;
+        options.progress = [&](int, int, const QString &, const QString &normal) { events.push_back(normal); };
+        options.tolerated = [&](const SPanelTransferOutcome::SFailure &failure) {
+            events.push_back(QStringLiteral("tolerated: ") + failure.step);
+        };
+        const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel, options);
+        ASSERT_TRUE(outcome.ok) << outcome.failure.step.toStdString();
+        ASSERT_EQ(outcome.tolerated.size(), 1u);
+        const auto at = std::find(events.begin(), events.end(), QStringLiteral("tolerated: Languages on Panel"));
+        ASSERT_NE(at, events.end());
+        ASSERT_NE(at, events.begin());
+        EXPECT_EQ(*(at - 1), QStringLiteral("Languages on Panel")) << "told before the next item starts";
+    }
+    {
+        test::TransferRig rig(test::TransferLink::Serial);
+        rig.panel.CommunicatorPSTN()->Presence = halvec::Epresence_Type::prtNOT_PRESENT;
+        rig.panel.CommunicatorIP()->Presence = halvec::Epresence_Type::prtNOT_PRESENT;
+        rig.TypeCode(QStringLiteral("58314"));
+        std::vector<QString> texts;
+        SPanelTransferOptions options;
+        options.progress = [&](int, int, const QString &, const QString &normal) { texts.push_back(normal); };
+        const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel, options);
+        ASSERT_TRUE(outcome.ok) << outcome.failure.step.toStdString();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), QStringLiteral("End of writing")) << "the writing end is still sent";
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("Transferring PSTN Internal Data..")), 0);
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("PSTN Network Events")), 0);
+        EXPECT_EQ(rig.WritingEnds(), 1);
     }
 }

@@ -291,7 +291,11 @@ TEST(ZRMessageManager, ChannelThatWillNotInitOrOpenIsRetriedAndNamed)
         EmmErrorCode code;
         EXPECT_FALSE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true)) << c.what;
         EXPECT_EQ(code, c.code) << c.what;
-        EXPECT_EQ(rig.mm.LastAdditionalErrorInfo(), QString::fromUtf8(c.detail)) << c.what;
+        // The detail names the host and the port that were tried.
+        EXPECT_EQ(rig.mm.LastAdditionalErrorInfo(), QString::fromUtf8(c.detail) + QStringLiteral(" (127.0.0.1:") +
+                                                        QString::number(rig.channel.InitCanaleTcp.Port) +
+                                                        QStringLiteral(")"))
+            << c.what;
         EXPECT_EQ(rig.clock.sleeps, (std::vector<int>{20, 20})) << c.what;
     }
 }
@@ -311,6 +315,10 @@ TEST(ZRMessageManager, TimeOutIsTriedNumAttemptsTimesEachOnAFreshConnection)
     EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 3);
     EXPECT_EQ(rig.panel.TcpConnectionsAccepted(), 3);
     EXPECT_FALSE(rig.channel.isOpen());
+    // The report says where the link was talking to.
+    EXPECT_TRUE(rig.mm.ErrorReportText(code).endsWith(QStringLiteral("Connection: 127.0.0.1:") +
+                                                      QString::number(rig.channel.InitCanaleTcp.Port)))
+        << rig.mm.ErrorReportText(code).toStdString();
     EXPECT_EQ(rig.clock.sleeps, (std::vector<int>{20, 20}));
 
     rig.mm.SetNumAttempts(5);

@@ -45,6 +45,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
 #include <QSet>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -866,3 +868,37 @@ TEST_F(DeviceEditorJourney, MixedKindsKeepWhatOnlySomeOfThemHave)
 }
 
 } // namespace
+
+TEST_F(DeviceEditorJourney, TheSidePanelFitsItsToolBarAndTheWholeOutputEditor)
+{
+    // Every button of the page's tool bar is shown, none in an overflow menu.
+    QToolBar *actions = FPage->tbActions();
+    for (int a = 0; a < TFramePage::kActionCount; ++a) {
+        QToolButton *button = FPage->ActionButton(TFramePage::TAction(a));
+        if (FPage->ActionVisible(TFramePage::TAction(a))) {
+            EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+            EXPECT_LE(button->geometry().right(), actions->contentsRect().right()) << button->objectName().toStdString();
+        }
+    }
+    // The input/output module's output channel: its last column and its second zone are in
+    // sight, nothing scrolls sideways.
+    Add(ELoopDevice_Type::dtWOK520, 8);
+    FPage->DataToForm();
+    SelectRows({8});
+    ASSERT_NE(Editor(), nullptr);
+    Editor()->pcDevProg->setCurrentIndex(TFrameLoopDevice::tabOut1);
+    QApplication::processEvents();
+    QScrollArea *side = FPage->sbRightScrollArea();
+    EXPECT_EQ(side->horizontalScrollBar()->maximum(), 0);
+    for (QScrollArea *inner : Editor()->findChildren<QScrollArea *>())
+        EXPECT_EQ(inner->horizontalScrollBar()->maximum(), 0) << inner->objectName().toStdString();
+    QWidget *out = Editor()->tabs[TFrameLoopDevice::tabOut1];
+    const QRect sight = side->viewport()->rect();
+    for (QWidget *control : out->findChildren<QWidget *>()) {
+        if (!control->isVisible() || control->width() == 0)
+            continue;
+        const QRect at(control->mapTo(side->viewport(), QPoint(0, 0)), control->size());
+        EXPECT_LE(at.right(), sight.right()) << control->objectName().toStdString() << " "
+                                             << control->metaObject()->className();
+    }
+}

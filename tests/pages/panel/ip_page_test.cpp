@@ -1,6 +1,7 @@
 #include "panel_page_fixture.h"
 
 #include "pages/panel/ip_page.h"
+#include "app/framework/gui_shared.h"
 
 #include "app/framework/ip_edit.h"
 #include "app/installation_services.h"
@@ -216,7 +217,10 @@ TEST_F(IpPage, OverASerialLinkEveryBoardOperationIsOffWithItsHintAndSendsNothing
                                 FPage->btnFacrotyReset(), FPage->btnFwUpgrade()}) {
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
         EXPECT_TRUE(button->toolTip().contains("ONLY via Ethernet connection")) << button->objectName().toStdString();
-        EXPECT_TRUE(button->toolTip().endsWith("|12")) << button->objectName().toStdString();
+        // Shown as a hint with the not-now picture, not as its raw "short|long|picture" form.
+        EXPECT_TRUE(button->toolTip().contains(TguiShared::Icon16Path(img16::kHintNotInRealTime)))
+            << button->objectName().toStdString();
+        EXPECT_FALSE(button->toolTip().contains(QLatin1Char('|'))) << button->objectName().toStdString();
     }
     EXPECT_TRUE(FPage->btnFwUpgrade()->toolTip().contains("firmware upgrade"));
     // A click that reaches the handlers anyway does nothing.

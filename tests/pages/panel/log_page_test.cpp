@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -374,5 +375,18 @@ TEST(LogFilters, ClassAndOriginFiltersOnEachLayout)
         filter.ClassFilter = c.classes;
         EXPECT_EQ(ClassFilterPasses(*c.entry, filter.ClassFilter) && SourceFilterPasses(*c.entry, c.type, filter),
                   c.shown);
+    }
+}
+
+TEST_F(LogPage, EveryColumnTitleFitsBeforeAReadInANarrowWindow)
+{
+    for (const int width : {640, 1200}) {
+        FPage->window()->resize(width, 800);
+        QApplication::processEvents();
+        const QHeaderView *header = FPage->sgPanelLog()->horizontalHeader();
+        ASSERT_EQ(FPage->sgPanelLog()->model()->rowCount(), 0) << "nothing read yet";
+        for (int c = 0; c < header->count(); ++c)
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+                << width << ": " << FPage->sgPanelLog()->model()->headerData(c, Qt::Horizontal).toString().toStdString();
     }
 }

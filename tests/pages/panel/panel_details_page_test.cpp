@@ -2,7 +2,12 @@
 
 #include "app/framework/spin_edit.h"
 
+#include "family/zr_ip_communicator.h"
 #include "family/zr_panel_parts.h"
+
+#include "platform/link/serial_port_list.h"
+
+#include <pugixml.hpp>
 
 #include <QDesktopServices>
 #include <QDir>
@@ -13,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QUrl>
+
+#include <sstream>
 
 using namespace halvec;
 using namespace zrc;
@@ -398,3 +405,92 @@ TEST_F(PanelDetailsPage, ReadingTheVersionsOffersThePanelsIdentityAndTakesIt)
 }
 
 #include "panel_details_page_test.moc"
+
+TEST_F(PanelDetailsPage, ATypedDevicePathIsTakenAsThePortAndKeptInTheFile)
+{
+    StartPanel("ZR687H", ManagedRow(Epanel_Variant::pvZR687H));
+    // The system lists only its on-board port: the simulated panel's pseudo-terminal is typed.
+    TCommunicationChannel::SetSerialPortLister([]() {
+        SSerialPortInfo onBoard;
+        onBoard.portNumber = 1;
+        onBoard.devicePath = QStringLiteral("/dev/ttyS0");
+        onBoard.description = QStringLiteral("ttyS0");
+        return std::vector<SSerialPortInfo>{onBoard};
+    });
+    TFrameInstallation *frame = nullptr;
+    TFramePanelDetails *page = OpenPage(Epanel_Variant::pvZR687H, &frame);
+    ASSERT_NE(page, nullptr);
+    TCommunicationChannel &channel = *frame->selPanel()->ConsoleChannelInUse();
+    page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
+    ASSERT_TRUE(ChooseItem(page->cmbCommChannel(), "RS232"));
+    QComboBox *ports = page->cmbSerialPortNumber();
+    ASSERT_TRUE(ports->isEditable());
+    ASSERT_EQ(ports->findText(FPty.mid(5)), -1) << "not listed";
+
+    // A file that is no terminal device is refused with a warning naming it; the port stays.
+    const size_t before = FPrompt.Dialogs().size();
+    ports->lineEdit()->setFocus();
+    ports->lineEdit()->selectAll();
+    QTest::keyClicks(ports->lineEdit(), QStringLiteral("/etc/hostname"));
+    QTest::keyClick(ports->lineEdit(), Qt::Key_Return);
+    ASSERT_EQ(DialogTexts(before).size(), 1u);
+    EXPECT_TRUE(DialogTexts(before).front().contains("/etc/hostname"));
+    EXPECT_EQ(ports->currentText(), "ttyS0");
+
+    // The pseudo-terminal is taken, shown by its name, and the link test passes through it.
+    ports->lineEdit()->selectAll();
+    QTest::keyClicks(ports->lineEdit(), FPty);
+    QTest::keyClick(ports->lineEdit(), Qt::Key_Return);
+    const int number = PortNumberForDevice(FPty);
+    EXPECT_EQ(ports->currentData().toInt(), number);
+    EXPECT_EQ(ports->currentText(), TFramePanelDetails::PortItemText(number));
+    TypeInstallerCode();
+    QTest::mouseClick(page->btnTestCommChnl(), Qt::LeftButton);
+    EXPECT_EQ(page->TestResultImage(), 0) << "the link test passes";
+    EXPECT_EQ(channel.ChannelType(), cctSERIAL);
+    EXPECT_EQ(channel.InitCanaleSeriale.portNumber, number);
+
+    // The page shown again still names it; the installation file keeps its path.
+    page->DataToForm();
+    EXPECT_EQ(ports->currentData().toInt(), number);
+    pugi::xml_document document;
+    channel.ToXmlNode(document.append_child("channel"));
+    std::ostringstream xml;
+    document.print(xml);
+    EXPECT_NE(xml.str().find(FPty.toStdString()), std::string::npos) << xml.str();
+}
+
+TEST_F(PanelDetailsPage, SaysWhichPassThroughPortThePanelCheckUses)
+{
+    TFrameInstallation *frame = nullptr;
+    TFramePanelDetails *page = OpenPage(Epanel_Variant::pvZR674H, &frame);
+    ASSERT_NE(page, nullptr);
+    TZR640IP &ip = *frame->selPanel()->CommunicatorIP();
+    ip.PassThroughPort = 3062;
+    page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
+    ASSERT_TRUE(ChooseItem(page->cmbCommChannel(), "TCP/IP"));
+    TypeAndLeave(page->eIpPort(), "3062");
+    EXPECT_FALSE(page->lblPassThroughNote()->isVisible()) << "the same port: nothing to say";
+    TypeAndLeave(page->eIpPort(), "4001");
+    ASSERT_TRUE(page->lblPassThroughNote()->isVisible());
+    EXPECT_TRUE(page->lblPassThroughNote()->text().endsWith(": 3062")) << page->lblPassThroughNote()->text().toStdString();
+    ASSERT_TRUE(ChooseItem(page->cmbCommChannel(), "RS232"));
+    EXPECT_FALSE(page->lblPassThroughNote()->isVisible()) << "only over TCP";
+}
+
+TEST_F(PanelDetailsPage, TheBoardNamesTakeTwoThirdsOfTheirGroupAtEverySize)
+{
+    TFrameInstallation *frame = nullptr;
+    TFramePanelDetails *page = OpenPage(Epanel_Variant::pvZR687H, &frame);
+    ASSERT_NE(page, nullptr);
+    page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabPanel);
+    for (const QSize size : {QSize(1000, 760), QSize(1500, 900), QSize(1100, 800)}) {
+        FWindow->resize(size);
+        QApplication::processEvents();
+        const QTableWidget *grid = page->sgMoboFirmwares();
+        const QWidget *group = grid->parentWidget();
+        EXPECT_EQ(grid->columnWidth(0), group->width() * 65 / 100) << size.width();
+        EXPECT_GE(grid->columnWidth(0), grid->fontMetrics().horizontalAdvance(QStringLiteral("MAIN_CTRL")) + 6)
+            << size.width();
+    }
+}

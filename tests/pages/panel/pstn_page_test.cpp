@@ -290,3 +290,29 @@ TEST_F(PstnPage, AFailedBoardWriteDoesNotStartTheBoardsProgramming)
     EXPECT_FALSE(WorkspaceBusy());
     EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
 }
+
+TEST_F(PstnPage, HintsShowTheirTextsNotTheirRawForm)
+{
+    FPage->pcTabPages()->setCurrentIndex(TFramePSTNPage::tabAddressBook);
+    // A hint is short text | long text | picture; the page shows it formatted, never the
+    // separators or the picture's number.
+    int hints = 0;
+    const auto noRawHints = [&]() {
+        for (QWidget *widget : FPage->findChildren<QWidget *>()) {
+            const QString tip = widget->toolTip();
+            if (tip.isEmpty())
+                continue;
+            ++hints;
+            EXPECT_FALSE(tip.contains(QLatin1Char('|'))) << widget->objectName().toStdString() << ": " << tip.toStdString();
+        }
+    };
+    SelectEntries({0});
+    ASSERT_NE(FPage->TheFrameAbEntry(), nullptr);
+    EXPECT_TRUE(FPage->TheFrameAbEntry()->eTelephoneNumber()->toolTip().contains("Telephone number"));
+    noRawHints();
+    FPage->pcTabPages()->setCurrentIndex(TFramePSTNPage::tabMessages);
+    SelectMessage(7);
+    ASSERT_NE(FPage->TheFrameMexEntry(), nullptr);
+    noRawHints();
+    EXPECT_GT(hints, 0);
+}
