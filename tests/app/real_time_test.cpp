@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <mutex>
+
 using namespace halvec;
 using namespace zrc;
 using namespace zrc::test;
@@ -642,4 +644,39 @@ TEST_F(RealTime, AZoneIsDisabledOnThePanelFromTheZoneGridInRealTime)
     EXPECT_EQ(actions.back().mid(1, 5), "58314");
     EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING) << "the poller goes on";
     EXPECT_FALSE(WorkspaceBusy());
+}
+
+// The list of the loop page, shown in real time, is built while the poller writes the
+// enablings it shows: the panel disables the detector, and the list says so once built again.
+TEST_F(RealTime, TheLoopPagesListShowsTheEnablingThePollerReads)
+{
+    // The detector at address 1 disabled on the panel.
+    FSim->WithImage([](sim::SSimPanelImage &image) { image.full.rtLoop[uint16_t(1 << 8 | 7)] = LoopData(1, 0x01); });
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(1));
+    auto *page = qobject_cast<TFrameLoopPage *>(FFrame->frameShown());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->GridShown()) << "real time opens the loop as a grid";
+    const auto enabledText = [&]() {
+        for (const SLoopRow &row : page->listModel()->Rows())
+            if (row.address == 1)
+                return row.cells[5];
+        return QString();
+    };
+    // The user goes back and forth between the two views while the poller reads the panel.
+    TPollingThread &poller = *FPanel->RtPollerThread();
+    const int64_t polled = poller.Metrics().numOfSentMessages;
+    for (int i = 0; i < 40 && poller.Metrics().numOfSentMessages < polled + 3; ++i) {
+        QTest::mouseClick(page->tbtnListGrid(), Qt::LeftButton);
+        QTest::qWait(kTick_ms);
+    }
+    ASSERT_TRUE(WaitUntil([&]() { return poller.Metrics().numOfSentMessages > polled + 1; }, 20000));
+    if (page->GridShown())
+        QTest::mouseClick(page->tbtnListGrid(), Qt::LeftButton);
+    ASSERT_FALSE(page->GridShown());
+    EXPECT_TRUE(page->lvDevices()->isVisible());
+    EXPECT_EQ(enabledText(), QStringLiteral("No")) << "the panel's disabling reached the list";
+    const std::lock_guard<std::mutex> lock(FPanel->ModelMutex());
+    EXPECT_FALSE(FDevice->enabled());
 }
