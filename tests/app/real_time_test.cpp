@@ -680,3 +680,31 @@ TEST_F(RealTime, TheLoopPagesListShowsTheEnablingThePollerReads)
     const std::lock_guard<std::mutex> lock(FPanel->ModelMutex());
     EXPECT_FALSE(FDevice->enabled());
 }
+
+// Saving while real time runs writes the installation out on a worker while the poller writes
+// the enablings: the file holds the device as the panel disabled it.
+TEST_F(RealTime, SavingInRealTimeWritesTheEnablingThePollerRead)
+{
+    FSim->WithImage([](sim::SSimPanelImage &image) { image.full.rtLoop[uint16_t(1 << 8 | 7)] = LoopData(1, 0x01); });
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    TPollingThread &poller = *FPanel->RtPollerThread();
+    const int64_t polled = poller.Metrics().numOfSentMessages;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("site.xml"));
+    // Saved again and again while the poller reads the panel, as long as it takes two polls.
+    int saves = 0;
+    while (poller.Metrics().numOfSentMessages < polled + 2 && saves < 200) {
+        FPrompt.QueueDialogAnswer(mrOk);
+        ASSERT_TRUE(FWindow->SaveToXml(FCore->CurrentInstallIdx(), file));
+        ++saves;
+    }
+    ASSERT_GE(poller.Metrics().numOfSentMessages, polled + 2);
+    FPrompt.QueueDialogAnswer(mrOk);
+    ASSERT_TRUE(FWindow->SaveToXml(FCore->CurrentInstallIdx(), file));
+    {
+        const std::lock_guard<std::mutex> lock(FPanel->ModelMutex());
+        ASSERT_FALSE(FDevice->enabled());
+    }
+    EXPECT_FALSE(FWindow->HasUnsavedChanges(*FCore->Installations().front())) << "the file is what the model holds";
+}
