@@ -672,8 +672,10 @@ TEST_F(RealTime, TheLoopPagesListShowsTheEnablingThePollerReads)
         QTest::qWait(kTick_ms);
     }
     ASSERT_TRUE(WaitUntil([&]() { return poller.Metrics().numOfSentMessages > polled + 1; }, 20000));
-    if (page->GridShown())
+    // The list built once more, after the polls.
+    if (!page->GridShown())
         QTest::mouseClick(page->tbtnListGrid(), Qt::LeftButton);
+    QTest::mouseClick(page->tbtnListGrid(), Qt::LeftButton);
     ASSERT_FALSE(page->GridShown());
     EXPECT_TRUE(page->lvDevices()->isVisible());
     EXPECT_EQ(enabledText(), QStringLiteral("No")) << "the panel's disabling reached the list";
