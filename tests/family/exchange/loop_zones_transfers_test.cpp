@@ -308,7 +308,8 @@ TEST(LoopDeviceTransfers, AReadReplacesADeviceOnlyUnderThePanelModelsLock)
     ASSERT_NE(stairs, nullptr);
     stairs->setName(QStringLiteral("Stairs"));
     EmmErrorCode code = mmeNONE;
-    ASSERT_TRUE(rig.mm.WriteDispositivoLoop(0, 5, 255, code, true, true, false)) << qPrintable(rig.mm.AdditionalErrorInfo);
+    ASSERT_TRUE(rig.mm.WriteDispositivoLoop(0, 5, 255, code, true, true, false))
+        << qPrintable(rig.mm.AdditionalErrorInfo);
     stairs->setName(QStringLiteral("Edited here"));
     const int pagesBefore = CountKind(rig, sim::kReadParameters, 1);
 
