@@ -647,11 +647,17 @@ TEST_F(RealTime, AZoneIsDisabledOnThePanelFromTheZoneGridInRealTime)
 }
 
 // The list of the loop page, shown in real time, is built while the poller writes the
-// enablings it shows: the panel disables the detector, and the list says so once built again.
+// enablings it shows: the panel disables and enables the detector again and again, and the
+// list says what the panel said last once built again.
 TEST_F(RealTime, TheLoopPagesListShowsTheEnablingThePollerReads)
 {
-    // The detector at address 1 disabled on the panel.
-    FSim->WithImage([](sim::SSimPanelImage &image) { image.full.rtLoop[uint16_t(1 << 8 | 7)] = LoopData(1, 0x01); });
+    const auto panelDisables = [&](bool disabled) {
+        FSim->WithImage([disabled](sim::SSimPanelImage &image) {
+            image.full.rtLoop[uint16_t(1 << 8 | 7)] = LoopData(1, disabled ? 0x01 : 0x00);
+        });
+    };
+    // The window's own refresh seldom: the list is built between the poller's writes.
+    FFrame->SetRealTimePeriodOverride(1000);
     SwitchOn();
     ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
     FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(1));
@@ -666,11 +672,14 @@ TEST_F(RealTime, TheLoopPagesListShowsTheEnablingThePollerReads)
     };
     // The user goes back and forth between the two views while the poller reads the panel.
     TPollingThread &poller = *FPanel->RtPollerThread();
-    const int64_t polled = poller.Metrics().numOfSentMessages;
-    for (int i = 0; i < 40 && poller.Metrics().numOfSentMessages < polled + 3; ++i) {
+    int64_t polled = poller.Metrics().numOfSentMessages;
+    for (int i = 0; i < 60 && poller.Metrics().numOfSentMessages < polled + 5; ++i) {
+        panelDisables(i % 4 < 2);
         QTest::mouseClick(page->tbtnListGrid(), Qt::LeftButton);
         QTest::qWait(kTick_ms);
     }
+    panelDisables(true);
+    polled = poller.Metrics().numOfSentMessages;
     ASSERT_TRUE(WaitUntil([&]() { return poller.Metrics().numOfSentMessages > polled + 1; }, 20000));
     // The list built once more, after the polls.
     if (!page->GridShown())

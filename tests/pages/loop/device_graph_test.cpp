@@ -182,7 +182,12 @@ TEST_F(DeviceGraphs, AGraphWindowKeepsChartingThroughReadAllAndFollowsTheDeviceR
     for (int address = 1; address <= 5; ++address)
         FPanel->LogicLoop(0)->Device(address - 1)->setName(QStringLiteral("Console %1").arg(address));
 
-    SwitchOn();
+    // A command waits three periods for the poller: long enough for the read all's pause on a
+    // slow machine (an instrumented build runs several times slower).
+    ASSERT_TRUE(FPanel->RtPollerThread()->SetPollPeriod_ms(400));
+    FPanel->RenewRtPollerThread();
+    ASSERT_TRUE(WaitUntil([&]() { return FPanel->RtPollerThread()->ThreadStatus() == tsIDLING; }));
+    ASSERT_NO_FATAL_FAILURE(SwitchOn());
     OpenGraphOf(1);
     TFrmScope *graph = GraphOf(1);
     ASSERT_NE(graph, nullptr);
