@@ -116,6 +116,8 @@ protected:
     static constexpr int kTick_ms = 40;
     // A command waits for the poller for three periods: long enough on a loaded machine.
     static constexpr int kPoll_ms = 250;
+    // For the journeys that scripts/tsan-realtime also runs, several times slower.
+    static constexpr int kSlowPoll_ms = 1000;
 
     void SetUp() override
     {
@@ -150,9 +152,9 @@ protected:
 
     // A poller made with the default period waits that long before its next cycle: a new one
     // with a short period keeps the tests quick.
-    static void ShortenPoll(TZRPanel &panel)
+    static void ShortenPoll(TZRPanel &panel, int period_ms = kPoll_ms)
     {
-        ASSERT_TRUE(panel.RtPollerThread()->SetPollPeriod_ms(kPoll_ms));
+        ASSERT_TRUE(panel.RtPollerThread()->SetPollPeriod_ms(period_ms));
         panel.RenewRtPollerThread();
         ASSERT_TRUE(WaitUntil([&]() { return panel.RtPollerThread()->ThreadStatus() == tsIDLING; }));
     }
@@ -656,10 +658,13 @@ TEST_F(RealTime, TheLoopPagesListShowsTheEnablingThePollerReads)
             image.full.rtLoop[uint16_t(1 << 8 | 7)] = LoopData(1, disabled ? 0x01 : 0x00);
         });
     };
-    // The window's own refresh seldom: the list is built between the poller's writes.
+    // The window's own refresh seldom: the list is built between the poller's writes. A
+    // longer period leaves switching on time enough in an instrumented build.
     FFrame->SetRealTimePeriodOverride(1000);
+    ASSERT_NO_FATAL_FAILURE(ShortenPoll(*FPanel, kSlowPoll_ms));
     SwitchOn();
-    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING)
+        << (DialogTexts().empty() ? QString() : DialogTexts().back()).toStdString();
     FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(1));
     auto *page = qobject_cast<TFrameLoopPage *>(FFrame->frameShown());
     ASSERT_NE(page, nullptr);
@@ -697,6 +702,7 @@ TEST_F(RealTime, TheLoopPagesListShowsTheEnablingThePollerReads)
 TEST_F(RealTime, SavingInRealTimeWritesTheEnablingThePollerRead)
 {
     FSim->WithImage([](sim::SSimPanelImage &image) { image.full.rtLoop[uint16_t(1 << 8 | 7)] = LoopData(1, 0x01); });
+    ASSERT_NO_FATAL_FAILURE(ShortenPoll(*FPanel, kSlowPoll_ms));
     SwitchOn();
     ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
     TPollingThread &poller = *FPanel->RtPollerThread();

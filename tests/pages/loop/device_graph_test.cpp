@@ -184,7 +184,7 @@ TEST_F(DeviceGraphs, AGraphWindowKeepsChartingThroughReadAllAndFollowsTheDeviceR
 
     // A command waits three periods for the poller: long enough for the read all's pause on a
     // slow machine (an instrumented build runs several times slower).
-    ASSERT_TRUE(FPanel->RtPollerThread()->SetPollPeriod_ms(400));
+    ASSERT_TRUE(FPanel->RtPollerThread()->SetPollPeriod_ms(1000));
     FPanel->RenewRtPollerThread();
     ASSERT_TRUE(WaitUntil([&]() { return FPanel->RtPollerThread()->ThreadStatus() == tsIDLING; }));
     ASSERT_NO_FATAL_FAILURE(SwitchOn());
