@@ -53,7 +53,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace zrc {
 
@@ -120,6 +122,18 @@ private:
     TfrmMain &FWindow;
     bool FWas;
 };
+
+// The model lock of every panel of the installation, held while the installation is written
+// out: the poller of a panel in real time writes its enablings under that lock meanwhile.
+// Taken in panel order; nothing else ever holds two of them.
+std::vector<std::unique_lock<std::mutex>> LockPanelModels(const TZRInstallation &installation)
+{
+    std::vector<std::unique_lock<std::mutex>> locks;
+    for (int i = 0; i < installation.PanelsCount(); ++i)
+        if (const auto *panel = dynamic_cast<const TZRPanel *>(installation.RawPanelsByIdx(i)))
+            locks.emplace_back(panel->ModelMutex());
+    return locks;
+}
 
 } // namespace
 
@@ -833,7 +847,10 @@ bool TfrmMain::SaveToXml(TZRInstallation &installation, const QString &filename)
         pugi::xml_node root = document.append_child(kInstallationRootElement);
         ResetPb(100);
         IncrementPb(1, step, CaricaStringa("Creating Tree structure"));
-        RunOnWorker([&]() { installation.ToXmlNode(root); });
+        RunOnWorker([&]() {
+            const std::vector<std::unique_lock<std::mutex>> locks = LockPanelModels(installation);
+            installation.ToXmlNode(root);
+        });
         written = ComparableDocument(document);
         ResetPb(3);
         ShowPb();
@@ -880,7 +897,10 @@ QByteArray TfrmMain::DocumentOf(TZRInstallation &installation)
 {
     pugi::xml_document document;
     pugi::xml_node root = document.append_child(kInstallationRootElement);
-    installation.ToXmlNode(root);
+    {
+        const std::vector<std::unique_lock<std::mutex>> locks = LockPanelModels(installation);
+        installation.ToXmlNode(root);
+    }
     return ComparableDocument(document);
 }
 

@@ -219,10 +219,17 @@ public:
     // start real time again. The old thread is ended first (at once, whatever its period)
     // and its link closed; the caller must not be using the channel meanwhile.
     void RenewRtPollerThread();
-    // Guards the programming model against the poller: a real-time read changes the enabled
-    // state of zones, devices and channels and fills the panel's log, on the polling thread,
-    // only while holding it. Code on another thread that reads or changes those parts while
-    // the poller runs takes it too. Never held across an exchange with the panel.
+    // Guards the programming model against the poller and the transfer workers: a real-time
+    // read changes the enabled state of zones, devices and channels and fills the panel's log,
+    // on the polling thread, and a read on a worker puts what the panel gave into the model
+    // (pages decoded, devices placed and removed), only while holding it. A view that reads
+    // what a worker or the poller may change takes it too, and a device is found again under
+    // it rather than kept by pointer across a transfer.
+    // Lock order: this lock comes before the real-time containers' own locks and the poller's
+    // state lock, which are taken last and never held while calling out; the model locks of
+    // several panels only in panel order. It is never held across an exchange with the panel,
+    // a question to the user, a call handed to the main thread and waited for, or a wait for
+    // a worker: the main thread waits for a worker that may need it.
     std::mutex &ModelMutex() const { return FModelMutex; }
 
     // The panel network's events, one holder per network panel (ZR674, ZR687).

@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace halvec {
@@ -438,6 +439,11 @@ private:
     // Runs a real-time decoder under the model's lock; a refusal (or a decoder that throws)
     // is mmeWRONG_DATA_RECEIVED with "Page Import Failed" appended.
     bool DecodeUnderModelLock(EmmErrorCode &errorCode, const std::function<bool()> &decode);
+    // The panel model's lock, held: whatever a read puts into the model (a page decoded, a
+    // device placed or removed) goes in under it, since the window reads the model on the
+    // main thread while a transfer runs on a worker. Held only around the change, never across
+    // an exchange; an engine without a family panel gives an empty lock.
+    std::unique_lock<std::mutex> LockModel() const;
     void PauseBeforeNextPoll(EmmErrorCode errorCode);
     // Closes the channel after an operation that failed or was asked to close.
     void EndOperation(bool ok, bool CloseOnTermination);
@@ -452,7 +458,8 @@ private:
     // Asks for a page and hands it to take once it arrived whole: of `size` bytes and, when
     // checked, with its check byte right; otherwise the attempt fails with
     // mmeWRONG_PAGE_CHECKSUM and badPageText replaces the detail. take may refuse the page with
-    // its own code.
+    // its own code. take runs under the panel model's lock (LockModel), so it decodes into the
+    // model and must neither take the lock itself nor talk to the panel.
     using TPageTake = std::function<bool(const QByteArray &page, EmmErrorCode &code)>;
     bool ReadPageAttempts(EzrProgrammingPage_Type kind, uint8_t Param1, uint8_t Param2, int size, bool checked,
                           EmmErrorCode &errorCode, bool CloseOnTermination, TmmErrorCodeSet RetrySet,

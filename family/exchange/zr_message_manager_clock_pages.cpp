@@ -8,6 +8,7 @@
 #include "platform/program_error.h"
 
 #include <algorithm>
+#include <mutex>
 
 // The panel clock, the daylight-saving table, the DDM threshold sets and the screen-saver
 // message.
@@ -189,7 +190,12 @@ bool TZRMessageManager::ReadScreenSaver(EmmErrorCode &errorCode, bool CloseOnTer
             }
             return true;
         });
-    if (ok && !DecodeScreenSaverBlock(panel, block)) {
+    bool decoded = false;
+    if (ok) {
+        const std::unique_lock<std::mutex> lock = LockModel();
+        decoded = DecodeScreenSaverBlock(panel, block);
+    }
+    if (ok && !decoded) {
         errorCode = mmeWRONG_DATA_RECEIVED;
         AdditionalErrorInfo += QStringLiteral("Page Import Failed");
         ok = false;

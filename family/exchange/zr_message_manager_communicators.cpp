@@ -9,6 +9,7 @@
 #include "platform/link/zirvander_requests.h"
 
 #include <exception>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -215,6 +216,7 @@ bool TZRMessageManager::ReadPstnLabels(EzrProgrammingPage_Type kind, const QStri
     if (ok) {
         bool decoded = false;
         try {
+            const std::unique_lock<std::mutex> lock = LockModel();
             decoded = decode(panel, block);
         } catch (const std::exception &) {
             decoded = false;
@@ -444,7 +446,12 @@ bool TZRMessageManager::ReadPSTNBridgedData(EmmErrorCode &errorCode, bool CloseO
                 data.truncate(section.takes);
                 sections.emplace_back(section.number, data);
             }
-            if (read && !DecodePstnBoardSections(panel, sections)) {
+            bool decoded = false;
+            if (read) {
+                const std::unique_lock<std::mutex> lock = LockModel();
+                decoded = DecodePstnBoardSections(panel, sections);
+            }
+            if (read && !decoded) {
                 errorCode = mmeWRONG_DATA_RECEIVED;
                 AdditionalErrorInfo = QStringLiteral("Read Fail on Section ") + QString::number(sections.front().first);
                 read = false;

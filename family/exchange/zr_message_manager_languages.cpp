@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <mutex>
 
 // The panel's display languages: their names, the active one, the uploads of the language
 // images and the switch of the language the panel and its repeaters show.
@@ -171,6 +172,7 @@ bool TZRMessageManager::ReadPanelLanguagesNames(EmmErrorCode &errorCode, bool Cl
     if (ok) {
         // Both change together, so the list never names languages of one read and the active
         // index of another.
+        const std::unique_lock<std::mutex> lock = LockModel();
         panel.Languages() = names;
         panel.SetActiveLanguage(halvec::ByteAt(
             options, panel.PanelType() == Epanel_Type::ptZR640 ? kZr640ActiveLanguage : kBlockActiveLanguage));

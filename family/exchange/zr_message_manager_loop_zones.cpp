@@ -13,6 +13,7 @@
 #include "platform/program_error.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "platform/link/zirvander_replies.h"
 #include "platform/link/zirvander_requests.h"
@@ -296,6 +297,7 @@ bool TZRMessageManager::ReadOneLoopDevice(TZRLogicLoop &loop, int loopIdx, int a
         }
     }
     if (empty) {
+        const std::unique_lock<std::mutex> lock = LockModel();
         loop.RemoveDevice(address - 1);
         return true;
     }
@@ -312,12 +314,14 @@ bool TZRMessageManager::ReadOneLoopDevice(TZRLogicLoop &loop, int loopIdx, int a
         return false;
     }
     if (!device) {
+        const std::unique_lock<std::mutex> lock = LockModel();
         loop.RemoveDevice(address - 1);
         return true;
     }
     if (foreign) {
         // A device of another physical loop shares the address: the model's device of the
         // requested physical loop, if any, is no longer there.
+        const std::unique_lock<std::mutex> lock = LockModel();
         TZRLoopDevice *current = loop.Device(address - 1);
         const auto *listed = RelPhisicalLoopIdx < runs ? loop.GetRawPhisicalLoopDevices(RelPhisicalLoopIdx) : nullptr;
         if (current && listed && std::find(listed->begin(), listed->end(), current) != listed->end())
@@ -351,6 +355,9 @@ bool TZRMessageManager::ReadOneLoopDevice(TZRLogicLoop &loop, int loopIdx, int a
     // A device whose labels never arrived is not placed: the model keeps what it had.
     if (!ok)
         return false;
+    // The device it replaces is freed here: a window that finds its device under the lock
+    // never holds one that is gone.
+    const std::unique_lock<std::mutex> lock = LockModel();
     if (loop.AddDevice(device, relLoop) == nullptr) {
         errorCode = mmeWRONG_DATA_RECEIVED;
         AdditionalErrorInfo = what + QStringLiteral(": device type not accepted on this loop");
@@ -651,6 +658,7 @@ bool TZRMessageManager::ReadOpzioniCentrale(EmmErrorCode &errorCode, bool CloseO
             ok = false;
         }
     } else if (ok) {
+        const std::unique_lock<std::mutex> lock = LockModel();
         ok = zr640 ? DecodeOptionsPage(panel, page) : DecodePanelOptionsBlock(panel, page);
         if (!ok) {
             errorCode = mmeWRONG_DATA_RECEIVED;

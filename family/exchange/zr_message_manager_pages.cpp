@@ -49,8 +49,15 @@ bool TZRMessageManager::ReadPageAttempts(EzrProgrammingPage_Type kind, uint8_t P
                                     AdditionalErrorInfo = badPageText;
                                     return false;
                                 }
+                                const std::unique_lock<std::mutex> lock = LockModel();
                                 return take(page, code);
                             });
+}
+
+std::unique_lock<std::mutex> TZRMessageManager::LockModel() const
+{
+    const TZRPanel *panel = ZrPanel();
+    return panel ? std::unique_lock<std::mutex>(panel->ModelMutex()) : std::unique_lock<std::mutex>();
 }
 
 bool TZRMessageManager::WritePageAttempts(EzrProgrammingPage_Type kind, uint8_t Param1, uint8_t Param2,

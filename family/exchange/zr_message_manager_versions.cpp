@@ -187,6 +187,7 @@ bool TZRMessageManager::ReadVersioniFwScheda(EmmErrorCode &errorCode, bool Close
             if (!AcceptVersionReply(exchanged, reply, code, v, &panel, false))
                 return false;
             const uint8_t first = halvec::ByteAt(v, 0);
+            const std::unique_lock<std::mutex> lock = LockModel();
             halvec::TMcuFirmware *main = panel.GetZRFirmware(EMcuId_Type::mfMAIN_CTRL);
             const halvec::TVersionNumber received = VersionOf(v, 1);
             if (FailOnDifferentVersion) {
@@ -232,6 +233,7 @@ bool TZRMessageManager::ReadBoardVersions(EmmErrorCode &errorCode, bool CloseOnT
                                       QByteArray v;
                                       if (!AcceptVersionReply(exchanged, reply, code, v))
                                           return false;
+                                      const std::unique_lock<std::mutex> lock = LockModel();
                                       if (device->FirmwareCount() > 0)
                                           device->GetFirmware(0)->SetVersion(VersionOf(v, 1));
                                       return true;

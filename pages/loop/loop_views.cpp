@@ -162,6 +162,8 @@ QColor RealTimeStatusColour(const halvec::S_RTStsSet_Type &status)
 std::vector<SLoopRow> BuildLoopRows(const TZRPanel &panel, const TZRLogicLoop &loop, int phisicalLoopRelIdx)
 {
     std::vector<SLoopRow> rows;
+    // The poller writes the enablings and the dirty levels under the model's lock.
+    const std::lock_guard<std::mutex> lock(panel.ModelMutex());
     const std::vector<halvec::TLoopDevice *> *devices = loop.GetRawPhisicalLoopDevices(phisicalLoopRelIdx);
     if (!devices)
         return rows;

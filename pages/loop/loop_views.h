@@ -53,7 +53,8 @@ struct SLoopRow
     bool italic = false;
 };
 
-// The rows of the devices of physical loop phisicalLoopRelIdx of the logic loop, by address.
+// The rows of the devices of physical loop phisicalLoopRelIdx of the logic loop, by address,
+// read under the panel's model lock (the caller must not hold it).
 std::vector<SLoopRow> BuildLoopRows(const TZRPanel &panel, const TZRLogicLoop &loop, int phisicalLoopRelIdx);
 
 class TLoopListModel : public QAbstractTableModel

@@ -42,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <mutex>
 
 namespace zrc {
 
@@ -258,6 +259,9 @@ QVariant TEventsTableModel::headerData(int section, Qt::Orientation orientation,
     if (role == Qt::DisplayRole)
         return FHeaders[size_t(section)];
     if (role == Qt::ToolTipRole && FPage->IsDestination(section)) {
+        std::unique_lock<std::mutex> lock;
+        if (const TZRPanel *panel = FPage->linkedPanel())
+            lock = std::unique_lock<std::mutex>(panel->ModelMutex());
         const halvec::TPnlCmmAddBkEntry *entry = FPage->EntryOfColumn(section);
         if (!entry)
             return {};
@@ -279,8 +283,22 @@ void TEventsCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     if (!FPage->IsDestination(column))
         return;
     const QRect cell = option.rect;
+    TFrameEventsPage::EHatch hatch = TFrameEventsPage::EHatch::None;
+    QColor band;
+    int image = -1;
+    {
+        // An events read writes the address book and the events on its worker while the grid
+        // paints, under the model's lock.
+        std::unique_lock<std::mutex> lock;
+        if (const TZRPanel *panel = FPage->linkedPanel())
+            lock = std::unique_lock<std::mutex>(panel->ModelMutex());
+        hatch = FPage->HatchOf(index.row(), column);
+        if (index.row() == 0)
+            band = FPage->BandOf(column);
+        image = FPage->MarkImageOf(column);
+    }
     painter->save();
-    switch (FPage->HatchOf(index.row(), column)) {
+    switch (hatch) {
     case TFrameEventsPage::EHatch::NoEvent:
         painter->fillRect(cell, QColor(224, 224, 224));
         painter->fillRect(cell, QBrush(QColor(144, 144, 144), Qt::DiagCrossPattern));
@@ -290,13 +308,9 @@ void TEventsCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         break;
     case TFrameEventsPage::EHatch::None: break;
     }
-    if (index.row() == 0) {
-        const QColor band = FPage->BandOf(column);
-        if (band.isValid())
-            painter->fillRect(QRect(cell.left(), cell.top(), cell.width(), 2), band);
-    }
+    if (band.isValid())
+        painter->fillRect(QRect(cell.left(), cell.top(), cell.width(), 2), band);
     if (!FPage->Model()->Cell(index.row(), column).isEmpty()) {
-        const int image = FPage->MarkImageOf(column);
         if (image >= 0) {
             const QPixmap mark = TguiShared::Instance().img20x20.Pixmap(image);
             painter->drawPixmap(cell.left() + (cell.width() - mark.width()) / 2,

@@ -43,6 +43,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <mutex>
 
 using namespace halvec;
 using namespace zrc;
@@ -126,6 +127,8 @@ protected:
     static constexpr int kTick_ms = 40;
     // A command waits for the poller for three periods: long enough on a loaded machine.
     static constexpr int kPoll_ms = 250;
+    // For the journeys that scripts/tsan-realtime also runs, several times slower.
+    static constexpr int kSlowPoll_ms = 1000;
 
     void SetUp() override
     {
@@ -160,9 +163,9 @@ protected:
 
     // A poller made with the default period waits that long before its next cycle: a new one
     // with a short period keeps the tests quick.
-    static void ShortenPoll(TZRPanel &panel)
+    static void ShortenPoll(TZRPanel &panel, int period_ms = kPoll_ms)
     {
-        ASSERT_TRUE(panel.RtPollerThread()->SetPollPeriod_ms(kPoll_ms));
+        ASSERT_TRUE(panel.RtPollerThread()->SetPollPeriod_ms(period_ms));
         panel.RenewRtPollerThread();
         ASSERT_TRUE(WaitUntil([&]() { return panel.RtPollerThread()->ThreadStatus() == tsIDLING; }));
     }
@@ -954,4 +957,82 @@ TEST_F(RealTime, TheZonesAssignedDevicesMenuOpensTheDeviceAndEnablesOrDisablesIt
     ASSERT_NE(scope, nullptr);
     EXPECT_EQ(scope->SlotIdx(), 1);
     scope->close();
+}
+
+// The list of the loop page, shown in real time, is built while the poller writes the
+// enablings it shows: the panel disables and enables the detector again and again, and the
+// list says what the panel said last once built again.
+TEST_F(RealTime, TheLoopPagesListShowsTheEnablingThePollerReads)
+{
+    const auto panelDisables = [&](bool disabled) {
+        FSim->WithImage([disabled](sim::SSimPanelImage &image) {
+            image.full.rtLoop[uint16_t(1 << 8 | 7)] = LoopData(1, disabled ? 0x01 : 0x00);
+        });
+    };
+    // The window's own refresh seldom: the list is built between the poller's writes. A
+    // longer period leaves switching on time enough in an instrumented build.
+    FFrame->SetRealTimePeriodOverride(1000);
+    ASSERT_NO_FATAL_FAILURE(ShortenPoll(*FPanel, kSlowPoll_ms));
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING)
+        << (DialogTexts().empty() ? QString() : DialogTexts().back()).toStdString();
+    FFrame->SelectNode(FFrame->NodeByAbsoluteIndex(1));
+    auto *page = qobject_cast<TFrameLoopPage *>(FFrame->frameShown());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->GridShown()) << "real time opens the loop as a grid";
+    const auto enabledText = [&]() {
+        for (const SLoopRow &row : page->listModel()->Rows())
+            if (row.address == 1)
+                return row.cells[5];
+        return QString();
+    };
+    // The user goes back and forth between the two views while the poller reads the panel.
+    TPollingThread &poller = *FPanel->RtPollerThread();
+    int64_t polled = poller.Metrics().numOfSentMessages;
+    for (int i = 0; i < 60 && poller.Metrics().numOfSentMessages < polled + 5; ++i) {
+        panelDisables(i % 4 < 2);
+        QTest::mouseClick(page->tbtnListGrid(), Qt::LeftButton);
+        QTest::qWait(kTick_ms);
+    }
+    panelDisables(true);
+    polled = poller.Metrics().numOfSentMessages;
+    ASSERT_TRUE(WaitUntil([&]() { return poller.Metrics().numOfSentMessages > polled + 1; }, 20000));
+    // The list built once more, after the polls.
+    if (!page->GridShown())
+        QTest::mouseClick(page->tbtnListGrid(), Qt::LeftButton);
+    QTest::mouseClick(page->tbtnListGrid(), Qt::LeftButton);
+    ASSERT_FALSE(page->GridShown());
+    EXPECT_TRUE(page->lvDevices()->isVisible());
+    EXPECT_EQ(enabledText(), QStringLiteral("No")) << "the panel's disabling reached the list";
+    const std::lock_guard<std::mutex> lock(FPanel->ModelMutex());
+    EXPECT_FALSE(FDevice->enabled());
+}
+
+// Saving while real time runs writes the installation out on a worker while the poller writes
+// the enablings: the file holds the device as the panel disabled it.
+TEST_F(RealTime, SavingInRealTimeWritesTheEnablingThePollerRead)
+{
+    FSim->WithImage([](sim::SSimPanelImage &image) { image.full.rtLoop[uint16_t(1 << 8 | 7)] = LoopData(1, 0x01); });
+    ASSERT_NO_FATAL_FAILURE(ShortenPoll(*FPanel, kSlowPoll_ms));
+    SwitchOn();
+    ASSERT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING);
+    TPollingThread &poller = *FPanel->RtPollerThread();
+    const int64_t polled = poller.Metrics().numOfSentMessages;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("site.xml"));
+    // Saved again and again while the poller reads the panel, as long as it takes two polls.
+    int saves = 0;
+    while (poller.Metrics().numOfSentMessages < polled + 2 && saves < 200) {
+        FPrompt.QueueDialogAnswer(mrOk);
+        ASSERT_TRUE(FWindow->SaveToXml(FCore->CurrentInstallIdx(), file));
+        ++saves;
+    }
+    ASSERT_GE(poller.Metrics().numOfSentMessages, polled + 2);
+    FPrompt.QueueDialogAnswer(mrOk);
+    ASSERT_TRUE(FWindow->SaveToXml(FCore->CurrentInstallIdx(), file));
+    {
+        const std::lock_guard<std::mutex> lock(FPanel->ModelMutex());
+        ASSERT_FALSE(FDevice->enabled());
+    }
+    EXPECT_FALSE(FWindow->HasUnsavedChanges(*FCore->Installations().front())) << "the file is what the model holds";
 }

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 using namespace zrc;
 using test::TransferLink;
@@ -291,4 +295,50 @@ TEST(OptionsTransfers, ASendAsksAgainForThePanelsPageWhenItsReadTimesOut)
     EXPECT_EQ(rig.Requests(sim::kWriteBlockPage).size(), 1u);
     EXPECT_EQ(rig.WritingEnds(), 1);
     EXPECT_FALSE(rig.channel.isOpen());
+}
+
+// The window finds a device under the panel model's lock while a read replaces it on a worker:
+// the read talks to the panel freely but puts its device in place (freeing the one it replaces)
+// only once the lock is let go, so a device found under the lock is never freed under it.
+TEST(LoopDeviceTransfers, AReadReplacesADeviceOnlyUnderThePanelModelsLock)
+{
+    TransferRig rig(TransferLink::Serial);
+    TZRLogicLoop &loop = *rig.panel.LogicLoop(0);
+    TZRLoopDevice *stairs = AddDevice(rig.panel, 5, 0, halvec::ELoopDevice_Type::dt533H);
+    ASSERT_NE(stairs, nullptr);
+    stairs->setName(QStringLiteral("Stairs"));
+    EmmErrorCode code = mmeNONE;
+    ASSERT_TRUE(rig.mm.WriteDispositivoLoop(0, 5, 255, code, true, true, false))
+        << qPrintable(rig.mm.AdditionalErrorInfo);
+    stairs->setName(QStringLiteral("Edited here"));
+    const int pagesBefore = CountKind(rig, sim::kReadParameters, 1);
+
+    std::unique_lock<std::mutex> held(rig.panel.ModelMutex());
+    std::atomic<bool> done{false};
+    bool read = false;
+    std::thread worker([&]() {
+        EmmErrorCode readCode = mmeNONE;
+        read = rig.mm.ReadDispositivoLoop(0, 5, 255, readCode, true);
+        done = true;
+    });
+    // The device's page is asked for and answered while the lock is held elsewhere...
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (CountKind(rig, sim::kReadParameters, 1) == pagesBefore && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GT(CountKind(rig, sim::kReadParameters, 1), pagesBefore);
+    // ...but what came back waits for it, however long it is held.
+    const auto hold = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (!done && std::chrono::steady_clock::now() < hold)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool finishedUnderLock = done;
+    // Looked at only when the read is still waiting: otherwise the device may be gone.
+    const bool untouched =
+        !finishedUnderLock && loop.Device(4) == stairs && stairs->name() == QStringLiteral("Edited here");
+    held.unlock();
+    worker.join();
+    EXPECT_FALSE(finishedUnderLock) << "the read finished while the model was locked elsewhere";
+    EXPECT_TRUE(untouched) << "the device found under the lock stays as it was";
+    EXPECT_TRUE(read) << qPrintable(rig.mm.AdditionalErrorInfo);
+    ASSERT_NE(loop.Device(4), nullptr);
+    EXPECT_EQ(loop.Device(4)->name().trimmed(), QStringLiteral("Stairs"));
 }

@@ -19,7 +19,11 @@
 #include <QAction>
 #include <QLineSeries>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
+
+#include <mutex>
 
 using namespace halvec;
 using namespace zrc;
@@ -160,6 +164,64 @@ TEST_F(DeviceGraphs, FourGraphsOpenAFifthIsRefusedWithTheInformationAndRealTimeO
     QTest::mouseClick(FFrame->tbtnRealTime(), Qt::LeftButton);
     ASSERT_TRUE(WaitUntil([&]() { return TGraphWindowRegistry::Program().Count() == 0; }));
     EXPECT_EQ(FFrame->RealTimeGraphs().Count(), 0);
+}
+
+// Read all replaces the loop devices on its worker while an open graph window goes on charting
+// on the main thread: the window finds its device again at each tick and, once the read is
+// over, charts the device the panel gave.
+TEST_F(DeviceGraphs, AGraphWindowKeepsChartingThroughReadAllAndFollowsTheDeviceRead)
+{
+    // The panel holds the five detectors, named as the panel will give them back.
+    for (int address = 1; address <= 5; ++address)
+        FPanel->LogicLoop(0)->Device(address - 1)->setName(QStringLiteral("Panel %1").arg(address));
+    const size_t before = FPrompt.Dialogs().size();
+    TypeInstallerCode();
+    FPrompt.QueueDialogAnswer(mrYes);
+    QTest::mouseClick(FFrame->tbtnDownloadAll(), Qt::LeftButton);
+    ASSERT_EQ(DialogTexts(before), std::vector<QString>{"Do you want to send all the configuration to the panel?"});
+    for (int address = 1; address <= 5; ++address)
+        FPanel->LogicLoop(0)->Device(address - 1)->setName(QStringLiteral("Console %1").arg(address));
+
+    // A command waits three periods for the poller: long enough for the read all's pause on a
+    // slow machine (an instrumented build runs several times slower).
+    ASSERT_TRUE(FPanel->RtPollerThread()->SetPollPeriod_ms(1000));
+    FPanel->RenewRtPollerThread();
+    ASSERT_TRUE(WaitUntil([&]() { return FPanel->RtPollerThread()->ThreadStatus() == tsIDLING; }));
+    ASSERT_NO_FATAL_FAILURE(SwitchOn());
+    OpenGraphOf(1);
+    TFrmScope *graph = GraphOf(1);
+    ASSERT_NE(graph, nullptr);
+    // Ticks as often as the event loop allows, so that many fall inside the read.
+    graph->tmpRTUpdate()->setInterval(1);
+    QSignalSpy ticks(graph->tmpRTUpdate(), &QTimer::timeout);
+
+    const size_t beforeRead = FPrompt.Dialogs().size();
+    TypeInstallerCode();
+    FPrompt.QueueDialogAnswer(mrYes);
+    QTest::mouseClick(FFrame->tbtnUplloadAll(), Qt::LeftButton);
+    ASSERT_EQ(DialogTexts(beforeRead),
+              std::vector<QString>{"Do you want to Upload all the configuration from the connected panel?"});
+    EXPECT_GT(ticks.count(), 0) << "the window charted while read all ran";
+    EXPECT_EQ(FPanel->RtPollerThread()->ThreadStatus(), tsRUNNING) << "real time goes on after the read";
+    EXPECT_FALSE(WorkspaceBusy());
+
+    ASSERT_EQ(GraphOf(1), graph) << "the window stays open";
+    QString shown;
+    {
+        const std::lock_guard<std::mutex> lock(FPanel->ModelMutex());
+        const TZRLoopDevice *device = graph->LinkedDevice();
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->DeviceType(), ELoopDevice_Type::dt533PH);
+        shown = device->name().trimmed();
+    }
+    EXPECT_EQ(shown, QStringLiteral("Panel 1")) << "the window follows the device read from the panel";
+    // The poller's samples of the new device reach the chart.
+    ASSERT_TRUE(WaitUntil(
+        [&]() {
+            graph->UpdateTick();
+            return graph->ChannelSeries(0)->count() > 0;
+        },
+        20000));
 }
 
 TEST_F(DeviceGraphs, AMapPointsMenuOffersTheDevicesWindowsWhileRealTimeRuns)

@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -470,4 +471,45 @@ TEST_F(EventsPage, ABoardThatIsNotOnHasNoColumnsAndNoTransfersOfItsOwn)
     FPanel->CommunicatorIP()->Presence = Epresence_Type::prtNOT_PRESENT;
     page->ComputeVisibility();
     EXPECT_FALSE(page->gbIpCommOptions()->isVisible());
+}
+
+// The grid paints while an events read writes the address book and the events on its worker,
+// and shows the panel's numbers once the read is over.
+TEST_F(EventsPage, TheGridPaintsThroughAnEventsReadAndShowsTheAddressBookRead)
+{
+    TFrameEventsPage *page = OpenEvents();
+    ASSERT_NE(page, nullptr);
+    FPrompt.QueueKeypadAnswer({mrOk, kInstallerCode, -1});
+    QTest::mouseClick(page->tbtnDownloadEvents(), Qt::LeftButton);
+    ASSERT_TRUE(FPrompt.Dialogs().empty()) << FPrompt.Dialogs().back().Text.toStdString();
+
+    TZR640PstnAddBkEntry *owner = FPanel->CommunicatorPSTN()->Entry(0);
+    owner->number = QStringLiteral("555");
+    owner->SetBehaviour(EAddBkEntryBehaviour_Type::pbTELEMONITORING);
+    const int pstn1 = page->DestinationColumn(EPanelCommunicator_Type::pcPSTN, 0);
+    ASSERT_GT(pstn1, 0);
+    EXPECT_EQ(page->MarkImageOf(pstn1), 39);
+
+    // The window keeps painting the grid, as it does whenever it is shown or moved.
+    TEventsGridView *grid = page->sgPanelEvents();
+    int paintsWhileBusy = 0;
+    QTimer painter;
+    painter.setInterval(1);
+    QObject::connect(&painter, &QTimer::timeout, [&]() {
+        if (!FWindow->Busy())
+            return;
+        grid->viewport()->repaint();
+        (void)page->Model()->headerData(pstn1, Qt::Horizontal, Qt::ToolTipRole);
+        ++paintsWhileBusy;
+    });
+    painter.start();
+    FPrompt.QueueKeypadAnswer({mrOk, kInstallerCode, -1});
+    QTest::mouseClick(page->tbtnUploadEvents(), Qt::LeftButton);
+    painter.stop();
+    ASSERT_TRUE(FPrompt.Dialogs().empty()) << FPrompt.Dialogs().back().Text.toStdString();
+    EXPECT_GT(paintsWhileBusy, 0);
+    EXPECT_EQ(owner->number, QStringLiteral("0123456"));
+    EXPECT_EQ(page->Model()->headerData(pstn1, Qt::Horizontal, Qt::ToolTipRole).toString(), "Owner: 0123456");
+    EXPECT_EQ(page->MarkImageOf(pstn1), 21) << "a voice number again, as the panel has it";
+    EXPECT_FALSE(FWindow->Busy());
 }
