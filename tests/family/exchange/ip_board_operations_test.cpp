@@ -622,7 +622,7 @@ TEST(IpBoardOperations, FirmwareUploadFailuresStopBeforeTheReset)
 TEST(IpBoardOperations, ResetsAreRefusedBeforeAnythingIsSentUntilTheBoardsCommandsAreConfirmed)
 {
     IpRig rig;
-    rig.mm.SetIpBoardCommands(kIpBoardCommands);
+    rig.mm.SetIpBoardCommands({kIpBoardResetCommand, kIpBoardFactoryResetCommand, false});
     TZRMessageManager &mm = rig.mm;
     const struct
     {
@@ -638,8 +638,9 @@ TEST(IpBoardOperations, ResetsAreRefusedBeforeAnythingIsSentUntilTheBoardsComman
     for (const auto &c : cases) {
         EmmErrorCode code = mmeNONE;
         EXPECT_FALSE(c.run(code)) << c.name;
-        EXPECT_EQ(code, mmeWRONG_TCP_PARAMETERS) << c.name;
+        EXPECT_EQ(code, mmeSETTING_NOT_CONFIRMED) << c.name;
         EXPECT_EQ(mm.AdditionalErrorInfo, QString::fromLatin1(kIpBoardCommandsUnconfirmedText)) << c.name;
+        EXPECT_TRUE(mm.AdditionalErrorInfo.contains(QLatin1String("Comms/IpBoardCommandsConfirmed"))) << c.name;
     }
     EXPECT_EQ(rig.panel.RequestCount(), 0);
     EXPECT_EQ(rig.panel.TcpConnectionsAccepted(), 0);
