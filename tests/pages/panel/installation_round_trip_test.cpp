@@ -1,18 +1,20 @@
 // A whole installation sent with Send All to the simulated panel and read with Read All into a
 // new installation comes back with every value it had: both are saved as files and the files
-// compared, for each panel model the program manages.
+// compared, the panel's padding of labels aside, for each panel model the program manages.
 
 #include "tests/pages/panel/panel_page_rig.h"
 
+#include "tests/family/codecs/panel_pages.h"
 #include "tests/family/panel_text_util.h"
 
+#include "family/zr_ip_communicator.h"
 #include "family/zr_panel_parts.h"
+#include "family/zr_pstn_communicator.h"
 
 #include <QFile>
 
 #include <pugixml.hpp>
 
-#include <set>
 #include <sstream>
 #include <string>
 
@@ -37,7 +39,7 @@ public:
 // identities of its graphic-map nodes, all made when it was created and saved), the names of the
 // languages loaded in the panel (the panel's own, which Send All does not write and Read All
 // takes), and the start times of its communicators' periodic tests, which the panel keeps to the
-// minute and which are set on their own pages.
+// minute (the IP board's own is set on the IP page, not by Send All).
 void DropWhatIsNotProgramming(pugi::xml_node root)
 {
     pugi::xml_node installation = root.first_child();
@@ -117,6 +119,14 @@ TEST_F(InstallationRoundTrip, SendAllThenReadAllIntoANewInstallationKeepsEveryVa
         TFrameInstallation *sent = NewInstallation(row);
         ASSERT_NE(sent, nullptr);
         ASSERT_EQ(SetSerialLinkAndTest(sent), 0);
+        // The new installation's defaults (the sounder defaults among them), both communicators
+        // in use with a customer code, and a device at every address of every loop, every model
+        // the loop takes in turn.
+        TZRPanel &source = *sent->selPanel();
+        source.CommunicatorPSTN()->Presence = Epresence_Type::prtPRESENT_AND_ENABLED;
+        source.CommunicatorIP()->Presence = Epresence_Type::prtPRESENT_AND_ENABLED;
+        source.CommunicatorPSTN()->Entry(0)->customerCode = QStringLiteral("4321");
+        FillLoops(source);
         const size_t shown = FPrompt.Dialogs().size();
         Transfer(sent->tbtnDownloadAll());
         ASSERT_EQ(DialogTexts(shown), std::vector<QString>{"Do you want to send all the configuration to the panel?"});
