@@ -1,4 +1,5 @@
 #include "family/exchange/ip_board_sections.h"
+#include "family/application_core.h"
 #include "family/exchange/zr_message_manager.h"
 
 #include "platform/link/communication_channel.h"
@@ -617,6 +618,40 @@ TEST(IpBoardOperations, FirmwareUploadFailuresStopBeforeTheReset)
         EXPECT_EQ(code, mmePARAMETER_OUT_OF_RANGE) << "four sub-pages from 0xFFFE run past the last one";
         EXPECT_TRUE(rig.Board().firmwarePages.empty());
     }
+}
+
+// What the program's settings give is what every new engine writes: the program's own values,
+// the board's commands confirmed and the guard patterns not, unless the INI file sets others.
+TEST(IpBoardOperations, NewEnginesTakeTheBoardCommandsAndGuardPatternsOfTheSettings)
+{
+    halvec::TExeFile config;
+    const SIpBoardCommands shipped = IpBoardCommandsOf(config);
+    EXPECT_EQ(shipped.reset, kIpBoardResetCommand);
+    EXPECT_EQ(shipped.factoryReset, kIpBoardFactoryResetCommand);
+    EXPECT_TRUE(shipped.confirmed);
+    const halvec::SLpcGuardPatterns guards = LpcGuardPatternsOf(config);
+    EXPECT_EQ(guards.erase, halvec::kLpcEraseGuard);
+    EXPECT_FALSE(guards.confirmed);
+
+    config.IpBoardResetCommand = QByteArray::fromHex("01020304");
+    config.IpBoardCommandsConfirmed = false;
+    config.BootloaderStartGuard = QByteArray::fromHex("0A0B0C0D0E");
+    config.BootloaderGuardsConfirmed = true;
+    SetConfiguredIpBoardCommands(IpBoardCommandsOf(config));
+    SetConfiguredLpcGuardPatterns(LpcGuardPatternsOf(config));
+    {
+        test::BoardTestPanel owner;
+        halvec::TCommunicationChannel channel;
+        TZRMessageManager mm{QStringLiteral("MessageManager"), &owner, &channel};
+        EXPECT_EQ(mm.IpBoardCommands().reset, (std::array<uint8_t, 4>{1, 2, 3, 4}));
+        EXPECT_EQ(mm.IpBoardCommands().factoryReset, kIpBoardFactoryResetCommand);
+        EXPECT_FALSE(mm.IpBoardCommands().confirmed);
+        EXPECT_EQ(mm.LpcGuardPatterns().start, (halvec::TLpcGuardPattern{10, 11, 12, 13, 14}));
+        EXPECT_EQ(mm.LpcGuardPatterns().boot, halvec::kLpcBootGuard);
+        EXPECT_TRUE(mm.LpcGuardPatterns().confirmed);
+    }
+    SetConfiguredIpBoardCommands(kIpBoardCommands);
+    SetConfiguredLpcGuardPatterns(halvec::kLpcGuardPatterns);
 }
 
 TEST(IpBoardOperations, ResetsAreRefusedBeforeAnythingIsSentUntilTheBoardsCommandsAreConfirmed)
