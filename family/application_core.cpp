@@ -60,6 +60,33 @@ std::vector<int32_t> MarketsOf(const QString &text)
 
 } // namespace
 
+SIpBoardCommands IpBoardCommandsOf(const halvec::TExeFile &config)
+{
+    SIpBoardCommands commands = kIpBoardCommands;
+    const auto take = [](const QByteArray &bytes, std::array<uint8_t, 4> &into) {
+        if (bytes.size() == int(into.size()))
+            std::copy(bytes.begin(), bytes.end(), into.begin());
+    };
+    take(config.IpBoardResetCommand, commands.reset);
+    take(config.IpBoardFactoryResetCommand, commands.factoryReset);
+    commands.confirmed = config.IpBoardCommandsConfirmed.value_or(commands.confirmed);
+    return commands;
+}
+
+halvec::SLpcGuardPatterns LpcGuardPatternsOf(const halvec::TExeFile &config)
+{
+    halvec::SLpcGuardPatterns patterns = halvec::kLpcGuardPatterns;
+    const auto take = [](const QByteArray &bytes, halvec::TLpcGuardPattern &into) {
+        if (bytes.size() == int(into.size()))
+            std::copy(bytes.begin(), bytes.end(), into.begin());
+    };
+    take(config.BootloaderEraseGuard, patterns.erase);
+    take(config.BootloaderBootGuard, patterns.boot);
+    take(config.BootloaderStartGuard, patterns.start);
+    patterns.confirmed = config.BootloaderGuardsConfirmed.value_or(patterns.confirmed);
+    return patterns;
+}
+
 TZRCCore &TZRCCore::Create(halvec::TApplicationConfiguration &AnAppData)
 {
     if (!gInstance)
@@ -84,6 +111,8 @@ TZRCCore::TZRCCore(halvec::TApplicationConfiguration &AnAppData)
     // The model's factory defaults read these settings wherever they are built.
     SetConfiguredCountryCode(config.Iso3166CountryCode);
     SetDefaultIpBoardCode(config.DefaultIpBoardCode);
+    SetConfiguredIpBoardCommands(IpBoardCommandsOf(config));
+    SetConfiguredLpcGuardPatterns(LpcGuardPatternsOf(config));
     SetProductionTestMode(FAppData->IsProductionTestMode());
     SetConfiguredLanguage(config.Language);
     SetPanelLanguageFolder(config.exeFolderPath + QStringLiteral("language/"));

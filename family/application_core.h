@@ -4,6 +4,7 @@
 // installations, language manager, managed configurations, clipboard, wire database, price
 // list) and the busy flag that serialises user actions.
 
+#include "family/family_settings.h"
 #include "family/zr_configuration.h"
 
 #include "platform/application_configuration.h"
@@ -23,6 +24,11 @@
 namespace zrc {
 
 class TZRInstallation;
+
+// The IP board's commands and the bootloader's guard patterns the settings give: the program's
+// own where the INI file sets none.
+SIpBoardCommands IpBoardCommandsOf(const halvec::TExeFile &config);
+halvec::SLpcGuardPatterns LpcGuardPatternsOf(const halvec::TExeFile &config);
 
 class TZRCCore
 {

@@ -17,6 +17,9 @@ std::atomic<int32_t> gIpBoardCode{FactoryIpBoardCode()};
 std::atomic<bool> gProductionTestMode{false};
 
 std::mutex gTextsMutex;
+// Under gTextsMutex too: read once by each new engine.
+SIpBoardCommands gIpBoardCommands = kIpBoardCommands;
+halvec::SLpcGuardPatterns gLpcGuardPatterns = halvec::kLpcGuardPatterns;
 QString gPanelLanguageFolder;
 QString gConfiguredLanguage = QStringLiteral("ENGLISH");
 
@@ -99,6 +102,34 @@ void SetConfiguredLanguage(const QString &language)
 {
     std::lock_guard lock(gTextsMutex);
     gConfiguredLanguage = language;
+}
+
+} // namespace zrc
+
+namespace zrc {
+
+SIpBoardCommands ConfiguredIpBoardCommands()
+{
+    std::lock_guard lock(gTextsMutex);
+    return gIpBoardCommands;
+}
+
+void SetConfiguredIpBoardCommands(const SIpBoardCommands &commands)
+{
+    std::lock_guard lock(gTextsMutex);
+    gIpBoardCommands = commands;
+}
+
+halvec::SLpcGuardPatterns ConfiguredLpcGuardPatterns()
+{
+    std::lock_guard lock(gTextsMutex);
+    return gLpcGuardPatterns;
+}
+
+void SetConfiguredLpcGuardPatterns(const halvec::SLpcGuardPatterns &patterns)
+{
+    std::lock_guard lock(gTextsMutex);
+    gLpcGuardPatterns = patterns;
 }
 
 } // namespace zrc

@@ -5,6 +5,10 @@
 // values the configuration itself starts with. Panels may be built on a background thread,
 // so each value is read and written atomically.
 
+#include "family/exchange/ip_board_sections.h"
+
+#include "platform/link/lpc_bootloader.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -35,6 +39,14 @@ void SetConfiguredLanguage(const QString &language);
 // The production-test software mode: the panel check does not compare the panel's identity.
 bool ProductionTestMode();
 void SetProductionTestMode(bool on);
+
+// The commands the IP board's resets are written as, and the peripheral bootloader's guard
+// patterns, that every new exchange engine takes: the program's own (the board commands
+// confirmed, the guard patterns not) until the core sets them from the program's settings.
+SIpBoardCommands ConfiguredIpBoardCommands();
+void SetConfiguredIpBoardCommands(const SIpBoardCommands &commands);
+halvec::SLpcGuardPatterns ConfiguredLpcGuardPatterns();
+void SetConfiguredLpcGuardPatterns(const halvec::SLpcGuardPatterns &patterns);
 
 // The Netherlands: some outputs and sounders default differently there.
 inline constexpr int32_t kCountryNetherlands = 528;

@@ -494,6 +494,10 @@ void SetSounderOptionDefaults(TZRPanel &panel)
                       &options->AvBaseSndAlarm, &options->AvBaseSndPrealarm, &options->AvBaseSndWarning}) {
         s->Blink = true;
         s->BlinkAtHighFreq = false;
+        // The panel keeps a beacon's blinking as its intensity (on unless off), as the sounder
+        // editor writes it: blinking at the lower intensity, so that the panel is told to blink
+        // and a read gives the blinking back.
+        s->BlinkIntensity = 1;
     }
 }
 
@@ -696,6 +700,12 @@ TZR65xPanel::TZR65xPanel(const QString &name, halvec::TNamed *AOwner, int32_t id
     Output(4)->OptionsPanel.Alarm = true;
     Output(5)->Silenceable = true;
     Output(5)->OptionsPanel.Fault = true;
+    // The FIRE relay reports its alarm and the FAULT relay its fault to the network whatever is
+    // sent (their pages carry these bits set), so the defaults say what a read gives back.
+    if (halvec::TGeneralEventMask *network = Output(4)->OptionsNetwork())
+        network->Alarm = true;
+    if (halvec::TGeneralEventMask *network = Output(5)->OptionsNetwork())
+        network->Fault = true;
 
     AddDelays(*this);
     AddAccounts(*this, false);

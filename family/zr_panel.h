@@ -253,7 +253,8 @@ protected:
     uint8_t FNum_Mfis = 0;
     uint8_t FNum_Slaves = 0;
     uint8_t FNum_DDM_Sets = 0;
-    halvec::Epresence_Type FEnableGateway = halvec::Epresence_Type::prtNONE;
+    // What the panel reports of a gateway it does not have, so a read gives back the default.
+    halvec::Epresence_Type FEnableGateway = halvec::Epresence_Type::prtNOT_PRESENT;
     uint16_t FProductCode = 0;
     halvec::SZRPsuSet_Type FInstallablePSUs;
     halvec::SZRBatterySet_Type FInstallableBatteries;

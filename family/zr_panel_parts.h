@@ -90,7 +90,8 @@ public:
 
 private:
     bool FAlwaysPresent = false;
-    halvec::Epresence_Type FPresence = halvec::Epresence_Type::prtNONE;
+    // What the panel reports of an account it does not use, so a read gives back the default.
+    halvec::Epresence_Type FPresence = halvec::Epresence_Type::prtNOT_PRESENT;
     QString FFactoryCode;
     bool FAccessCodeKnown = false;
 };

@@ -109,7 +109,9 @@ TZR640Pstn::TZR640Pstn(const QString &name, halvec::TNamed *owner, int32_t idxOn
 
     for (int i = 0; i < kAddressBookEntries; ++i) {
         auto entry = std::make_unique<TZR640PstnAddBkEntry>(QStringLiteral("Entry %1").arg(i + 1), this, i);
-        entry->customerCode = QStringLiteral("00000");
+        // The four digits the board uses of its five-byte record, as reading the board gives
+        // them back and the editor shows them.
+        entry->customerCode = QStringLiteral("0000");
         entry->SetBehaviour(halvec::EAddBkEntryBehaviour_Type::pbNONE);
         entry->tmProtocol = halvec::E_TelemonitoringProtocol_Type::tmpNONE;
         entry->alarmsOnly = i <= kLastAlarmEntry;

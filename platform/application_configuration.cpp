@@ -117,6 +117,13 @@ bool TApplicationConfiguration::loadFromIni()
     config.ComSearchMode = QStringLiteral("0");
     config.FileKey = kDefaultFileKey;
     config.DefaultIpBoardCode = STcpClientInit().BoardCode;
+    config.IpBoardResetCommand.clear();
+    config.IpBoardFactoryResetCommand.clear();
+    config.IpBoardCommandsConfirmed.reset();
+    config.BootloaderEraseGuard.clear();
+    config.BootloaderBootGuard.clear();
+    config.BootloaderStartGuard.clear();
+    config.BootloaderGuardsConfirmed.reset();
 
     const QString path = IniFilePath();
     if (path.isEmpty())
@@ -156,6 +163,35 @@ bool TApplicationConfiguration::loadFromIni()
             ThrowLoadError(QStringLiteral("Setting \"%1\" is not four decimal digits").arg(kIpBoardCodeKey));
         config.DefaultIpBoardCode = boardCode;
     }
+    const auto bytesSetting = [&ini](const QString &key, int size, QByteArray &into) {
+        if (!ini.contains(key))
+            return;
+        const QByteArray text = ini.value(key).toString().trimmed().toLatin1();
+        const bool hex = text.size() == 2 * size && std::all_of(text.begin(), text.end(), [](char c) {
+                             return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                         });
+        if (!hex)
+            ThrowLoadError(QStringLiteral("Setting \"%1\" is not %2 hexadecimal characters").arg(key).arg(2 * size));
+        into = QByteArray::fromHex(text);
+    };
+    const auto flagSetting = [&ini](const QString &key, std::optional<bool> &into) {
+        if (!ini.contains(key))
+            return;
+        const QString text = ini.value(key).toString().trimmed().toLower();
+        if (text == QLatin1String("true") || text == QLatin1String("1"))
+            into = true;
+        else if (text == QLatin1String("false") || text == QLatin1String("0"))
+            into = false;
+        else
+            ThrowLoadError(QStringLiteral("Setting \"%1\" is neither true nor false").arg(key));
+    };
+    bytesSetting(kIpBoardResetCommandKey, 4, config.IpBoardResetCommand);
+    bytesSetting(kIpBoardFactoryResetCommandKey, 4, config.IpBoardFactoryResetCommand);
+    flagSetting(kIpBoardCommandsConfirmedKey, config.IpBoardCommandsConfirmed);
+    bytesSetting(kBootloaderEraseGuardKey, 5, config.BootloaderEraseGuard);
+    bytesSetting(kBootloaderBootGuardKey, 5, config.BootloaderBootGuard);
+    bytesSetting(kBootloaderStartGuardKey, 5, config.BootloaderStartGuard);
+    flagSetting(kBootloaderGuardsConfirmedKey, config.BootloaderGuardsConfirmed);
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace halvec {
 
 struct TExeFile
@@ -38,6 +40,18 @@ struct TExeFile
     // default board code unless the INI file holds another. A setting rather than a constant
     // so that a site can keep its own; never written back by the program.
     qint32 DefaultIpBoardCode = 0;
+    // The commands the IP board carries out when they are written to its command section
+    // (reset, factory reset: 4 bytes each) and the guard patterns the peripheral boards'
+    // bootloader demands with its erase, boot and start commands (5 bytes each), as the INI
+    // file sets them: empty where it sets none, and the program's own values serve. The flags
+    // say whether they are confirmed as the board's own; unset where the INI file is silent.
+    QByteArray IpBoardResetCommand;
+    QByteArray IpBoardFactoryResetCommand;
+    std::optional<bool> IpBoardCommandsConfirmed;
+    QByteArray BootloaderEraseGuard;
+    QByteArray BootloaderBootGuard;
+    QByteArray BootloaderStartGuard;
+    std::optional<bool> BootloaderGuardsConfirmed;
 };
 
 class TApplicationConfiguration
@@ -48,6 +62,14 @@ public:
     static inline const QString kProductionTestSoftwareMode = QStringLiteral("1");
     // The program's own file key, used unless the INI file sets "Files/Key".
     static inline const QByteArray kDefaultFileKey = QByteArrayLiteral("6C9235738AC469167E9D07541E009A4B");
+    // The INI settings of the IP board's commands and of the bootloader's guard patterns.
+    static inline const QString kIpBoardResetCommandKey = QStringLiteral("Comms/IpBoardResetCommand");
+    static inline const QString kIpBoardFactoryResetCommandKey = QStringLiteral("Comms/IpBoardFactoryResetCommand");
+    static inline const QString kIpBoardCommandsConfirmedKey = QStringLiteral("Comms/IpBoardCommandsConfirmed");
+    static inline const QString kBootloaderEraseGuardKey = QStringLiteral("Comms/BootloaderEraseGuard");
+    static inline const QString kBootloaderBootGuardKey = QStringLiteral("Comms/BootloaderBootGuard");
+    static inline const QString kBootloaderStartGuardKey = QStringLiteral("Comms/BootloaderStartGuard");
+    static inline const QString kBootloaderGuardsConfirmedKey = QStringLiteral("Comms/BootloaderGuardsConfirmed");
 
     // The running program: its executable and the version the application declared
     // (QCoreApplication::applicationVersion). Reads the INI file; throws EProgramError when

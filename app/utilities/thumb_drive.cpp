@@ -438,7 +438,7 @@ void TFrameThumbDriveManagerZR652::ComputeVisibility()
 void TFrameThumbDriveManagerZR652::DataToForm()
 {
     TFrameThumbDrive *f = TheGui();
-    if (f->linkedPanel() && f->linkedPanel()->PanelId() == kAnyPanel) {
+    if (f->linkedPanel() && thumbdrive::IsIdNeverRead(f->linkedPanel()->PanelId())) {
         f->chkOvrdPanelIdExport()->setChecked(true);
         f->chkOvrdPanelIdImport()->setChecked(true);
     }
@@ -453,7 +453,7 @@ void TFrameThumbDriveManagerZR652::ComputeEnablings()
     f->gbImportFromThumbDrive()->setVisible(f->tbtnLoadFromThumbDrive()->isChecked());
     const TPollingThread *poller = panel ? panel->RtPollerThread() : nullptr;
     f->tbUsbKeyActions()->setEnabled(!(poller && poller->ThreadStatus() == tsRUNNING));
-    const bool anyPanel = !panel || panel->PanelId() == kAnyPanel;
+    const bool anyPanel = !panel || thumbdrive::IsIdNeverRead(panel->PanelId());
 
     // Export side.
     f->chkOvrdPanelIdExport()->setEnabled(!anyPanel);

@@ -21,6 +21,12 @@ inline const QString kAudioFolder = QStringLiteral("F_audio");
 inline const QString kFirmwareFolder = QStringLiteral("F_fw");
 inline const QString kLogFolder = QStringLiteral("F_log");
 inline const QString kAnyPanelId = QStringLiteral("XXXX");
+// The identity a panel has until it is read from the panel: "XXXX", or the "0000" a new
+// installation's panel is made with. Such a panel has no files of its own on a drive.
+inline bool IsIdNeverRead(const QString &id)
+{
+    return id == kAnyPanelId || id == QLatin1String("0000");
+}
 // Longest name a search of a folder considers (P1234A07.bin).
 constexpr int kMaxFileNameLength = 12;
 

@@ -36,6 +36,7 @@ TComm_Event *PanelEvent(const TZRPanel &panel, int slot, EPanelCommunicator_Type
 // PSTN board programming.
 constexpr int kNumberLength = 20;
 constexpr int kCodeLength = 5;
+constexpr int kCustomerCodeDigits = 4;
 constexpr int kEntries = TZR640Pstn::kAddressBookEntries;
 constexpr int kNumbersAt = 101;
 constexpr int kBehavioursAt = 141;
@@ -310,7 +311,8 @@ QString PstnCustomerCodeFromBytes(const QByteArray &bytes)
 {
     static const char kHex[] = "0123456789ABCDEF";
     QString code;
-    for (const char b : bytes)
+    // The board uses the first four of the five bytes; the fifth is padding, whatever it holds.
+    for (const char b : bytes.left(kCustomerCodeDigits))
         if (static_cast<uint8_t>(b) < 16)
             code.append(QLatin1Char(kHex[static_cast<uint8_t>(b)]));
     return code;

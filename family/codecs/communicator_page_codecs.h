@@ -52,7 +52,8 @@ bool DecodePstnMessageLabels(TZRPanel &panel, const QByteArray &block);
 // A telephone number and a customer code as the PSTN board stores them, one byte per
 // character. Every reader of the board's memory goes through the two readers, so the page
 // and the board's own sections read alike: a number keeps its digits (0 to 9) and pauses
-// (10, a comma) and skips anything else; a customer code keeps its hexadecimal digits.
+// (10, a comma) and skips anything else; a customer code keeps the hexadecimal digits of its first four
+// bytes (the fifth is written as padding and never read).
 // The writers put nothing a reader would skip: a number's other characters are left out.
 QByteArray PstnNumberBytes(const QString &number);
 QString PstnNumberFromBytes(const QByteArray &bytes);

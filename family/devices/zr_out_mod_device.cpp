@@ -89,6 +89,10 @@ void TZROutModDevice::SetAtDefault()
             sound->Volume = static_cast<uint8_t>(FNumVolumes - 1);
         sound->Blink = beacon;
         sound->BlinkAtHighFreq = false;
+        // A blinking beacon blinks at an intensity (the editor keeps the two together), and the
+        // beacons whose byte carries the intensity give it back as on.
+        if (beacon && sound->BlinkIntensity == 0)
+            sound->BlinkIntensity = 1;
     }
 
     const IZRPanelInfo *panel = GetPanelInfo();

@@ -141,10 +141,26 @@ bool TZRFirmwareUpgrade::Flash(const TFWPackage &package, const std::vector<SFla
                                   QStringLiteral(":\r\n[") + halvec::CommChanTypeToText(kind) + QLatin1Char(']');
         return false;
     }
+    const uint8_t panelAddress = FMm.Panel() ? FMm.Panel()->PanelAddress() : uint8_t('>');
+    // A board flashed through its bootloader needs the bootloader's guard patterns: without them
+    // nothing is flashed, not even the items before it, and the panel is not asked.
+    if (!FMm.LpcGuardPatterns().confirmed)
+        for (const SFlashTableItem &item : items) {
+            bool throughBootLoader = false;
+            try {
+                throughBootLoader = UpgradeTargetOf(item, FModel, panelAddress, kind).path == EUpgradePath::BootLoader;
+            } catch (const halvec::EProgramError &) {
+                // Told in its turn below.
+            }
+            if (throughBootLoader) {
+                errorCode = mmeSETTING_NOT_CONFIRMED;
+                FMm.AdditionalErrorInfo = QString::fromLatin1(halvec::kLpcGuardPatternsUnconfirmedText);
+                return false;
+            }
+        }
     if (!PanelCheck(errorCode) && errorCode != mmeWRONG_FIRMWARE_VERSION && errorCode != mmeWRONG_PANEL_ID)
         return false;
 
-    const uint8_t panelAddress = FMm.Panel() ? FMm.Panel()->PanelAddress() : uint8_t('>');
     for (const SFlashTableItem &item : items) {
         errorCode = mmeNONE;
         SUpgradeTarget target;

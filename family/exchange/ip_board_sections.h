@@ -31,31 +31,32 @@ inline constexpr uint16_t kIpSectionKeyFirst = 4;
 inline constexpr uint16_t kIpSectionKeySecond = 5;
 
 // The two commands the board carries out when they are written to its command section. The
-// board's firmware defines them; the values below are stand-ins chosen for this program, not
-// read from the board: a real board may acknowledge the write and not reset. The simulated
-// board takes them from here.
+// board's firmware defines them; these are the program's defaults, which the program's settings
+// (Comms/IpBoardResetCommand, Comms/IpBoardFactoryResetCommand) replace for a board that
+// expects others. The simulated board takes them from here.
 inline constexpr std::array<uint8_t, 4> kIpBoardResetCommand{0xA5, 0x5A, 0x00, 0x01};
 inline constexpr std::array<uint8_t, 4> kIpBoardFactoryResetCommand{0xA5, 0x5A, 0x00, 0xFD};
 QByteArray IpBoardCommandBytes(const std::array<uint8_t, 4> &command);
 
-// The commands the engine writes. confirmed says whether they are the board's own: until they
-// are, every operation that resets the board (the reset, the factory reset, the writing of the
-// board's programming and its firmware upload, after which the link takes the board's new code
-// and key) is refused before anything is sent. Tests hand the engine confirmed commands of
-// their own.
+// The commands the engine writes. confirmed says whether they are the board's own: while they
+// are not (the setting Comms/IpBoardCommandsConfirmed set to false), every operation that
+// resets the board (the reset, the factory reset, the writing of the board's programming and
+// its firmware upload, after which the link takes the board's new code and key) is refused
+// before anything is sent or asked.
 struct SIpBoardCommands
 {
     std::array<uint8_t, 4> reset;
     std::array<uint8_t, 4> factoryReset;
     bool confirmed;
 };
-// Set confirmed here once the values above are the ones the board's firmware expects.
-inline constexpr SIpBoardCommands kIpBoardCommands{kIpBoardResetCommand, kIpBoardFactoryResetCommand, false};
+// The program's defaults, confirmed: any 4-byte values serve as long as the board has the same.
+inline constexpr SIpBoardCommands kIpBoardCommands{kIpBoardResetCommand, kIpBoardFactoryResetCommand, true};
 
-// The reason those operations are refused while the commands are not confirmed.
+// The reason those operations are refused while the commands are not confirmed; it names the
+// settings that confirm them.
 inline constexpr const char *kIpBoardCommandsUnconfirmedText =
-    "The reset commands of the IP board are not configured in this program: the board cannot be reset, so "
-    "its reset, its factory reset, its programming and its firmware cannot be sent.";
+    "The reset commands of the IP board are not confirmed in the program's settings: set Comms/IpBoardResetCommand "
+    "and Comms/IpBoardFactoryResetCommand to the board's own values and Comms/IpBoardCommandsConfirmed to true.";
 
 // The receivers' failure and restoral times the program always writes, in seconds.
 inline constexpr uint16_t kIpReceiverTime_s = 70;

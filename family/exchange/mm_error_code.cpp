@@ -41,6 +41,7 @@ constexpr std::array<const char *, kEmmErrorCodeCount> kErrorTexts = {
     halvec::EnglishText("Panel ID differs from sw configuration"),
     halvec::EnglishText("IP Board parameters are not correct"),
     nullptr, // mmeCommunication_Aborted: two words translated apart
+    halvec::EnglishText("Not confirmed in the program's settings"),
 };
 
 constexpr std::array<const char *, 27> kPanelErrorTexts = {

@@ -48,9 +48,12 @@ enum EmmErrorCode : uint8_t {
     mmeWRONG_PANEL_ID = 28,
     mmeWRONG_TCP_PARAMETERS = 29,
     mmeCommunication_Aborted = 30,
+    // An operation that needs values the program's settings have not confirmed (the IP board's
+    // reset commands, the bootloader's guard patterns); refused before anything is sent.
+    mmeSETTING_NOT_CONFIRMED = 31,
 };
 
-constexpr int kEmmErrorCodeCount = 31;
+constexpr int kEmmErrorCodeCount = 32;
 
 // A set of codes, as the retry rule takes them. Values above 63 are never members.
 class TmmErrorCodeSet

@@ -11,6 +11,7 @@
 #include "family/exchange/mm_error_code.h"
 #include "family/codecs/programming_pages.h"
 #include "family/exchange/rt_poll_cycle.h"
+#include "family/family_settings.h"
 
 #include "platform/byte_utils.h"
 #include "platform/link/lpc_bootloader.h"
@@ -305,8 +306,11 @@ public:
     bool SendFactoryResetToIpBoard(EmmErrorCode &errorCode);
     // The commands the board's resets are written as; the program's own unless replaced. While
     // they are not confirmed, the resets, the programming write and the firmware upload are
-    // refused with mmeWRONG_TCP_PARAMETERS before anything is sent.
+    // refused with mmeSETTING_NOT_CONFIRMED before anything is sent.
     const SIpBoardCommands &IpBoardCommands() const { return FIpBoardCommands; }
+    // False, with mmeSETTING_NOT_CONFIRMED and the reason naming the settings, while the
+    // board's reset commands are not confirmed; a page asks it before any question.
+    bool IpBoardCommandsConfirmed(EmmErrorCode &errorCode);
     void SetIpBoardCommands(const SIpBoardCommands &commands) { FIpBoardCommands = commands; }
     bool SendFirmwareToIpBoard(EmmErrorCode &errorCode, const QByteArray &FirmwareData,
                                const halvec::TProgressEvent &OnProgress = {});
@@ -431,8 +435,6 @@ private:
     bool SendIpBoardCommand(EmmErrorCode &errorCode, const QByteArray &command, const QString &failureText);
     // The channel must be TCP and the panel must have an IP communicator.
     bool IpBoardReachable(EmmErrorCode &errorCode);
-    // False, with the code and the reason, while the board's reset commands are not confirmed.
-    bool IpBoardCommandsConfirmed(EmmErrorCode &errorCode);
     bool EnsureIpBoardProgrammable(EmmErrorCode &errorCode);
     // One bootloader frame through the peripheral bridge, its answer checked.
     bool BootLoaderExchange(const QByteArray &frame, EmmErrorCode &errorCode, QByteArray &answer);
@@ -542,8 +544,8 @@ private:
     uint8_t FNumAttempts = kDefaultNumAttempts;
     int FPauseTimeBetweenAttempts_ms = kDefaultPauseTimeBetweenAttempts_ms;
     halvec::EZrErrorMessageCode_Type FLastErrorCode = halvec::EZrErrorMessageCode_Type::emcWRONG_FRAME_START;
-    halvec::SLpcGuardPatterns FLpcGuards = halvec::kLpcGuardPatterns;
-    SIpBoardCommands FIpBoardCommands = kIpBoardCommands;
+    halvec::SLpcGuardPatterns FLpcGuards = ConfiguredLpcGuardPatterns();
+    SIpBoardCommands FIpBoardCommands = ConfiguredIpBoardCommands();
     // The command words of the requests whose answers may still come on a serial link.
     std::vector<uint16_t> FOwedAnswers;
 };

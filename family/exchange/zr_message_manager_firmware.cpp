@@ -337,7 +337,7 @@ bool TZRMessageManager::SendFirmwareToLPC2103(uint8_t PeripheralAddress, EzrPeri
     AdditionalErrorInfo.clear();
     const QString name = PeripheralDisplayName(Peripheral, PeripheralAddress);
     if (!FLpcGuards.confirmed) {
-        errorCode = mmePERIPHERAL_PROGRAMMING_ERROR;
+        errorCode = mmeSETTING_NOT_CONFIRMED;
         AdditionalErrorInfo = QString::fromLatin1(halvec::kLpcGuardPatternsUnconfirmedText);
         return false;
     }

@@ -362,7 +362,7 @@ bool TZRMessageManager::IpBoardCommandsConfirmed(EmmErrorCode &errorCode)
 {
     if (FIpBoardCommands.confirmed)
         return true;
-    errorCode = mmeWRONG_TCP_PARAMETERS;
+    errorCode = mmeSETTING_NOT_CONFIRMED;
     AdditionalErrorInfo = QString::fromLatin1(kIpBoardCommandsUnconfirmedText);
     return false;
 }

@@ -61,7 +61,9 @@ bool TZR652LogFile::ImportToPanel(TZRPanel *ThePanel, bool forceIfPanelIdDiffers
     // brand matches as it does for the program's own brand.
     const QString code = QString::fromLatin1(halvec::THalvecPanel::ExtractCodeFromRawPanelId(id.PanelID));
     const QString anyPanel = QStringLiteral("XXXX");
-    if (!forceIfPanelIdDiffers && code != ThePanel->PanelId() && code != anyPanel && ThePanel->PanelId() != anyPanel)
+    // A panel never read from a real one ("XXXX", or a new installation's "0000") takes any log.
+    const bool panelNeverRead = ThePanel->PanelId() == anyPanel || ThePanel->PanelId() == QLatin1String("0000");
+    if (!forceIfPanelIdDiffers && code != ThePanel->PanelId() && code != anyPanel && !panelNeverRead)
         return Fail(QStringLiteral("Unable to import log. Panel Id Doesn't match"));
 
     std::vector<SLogFileRecord> records;

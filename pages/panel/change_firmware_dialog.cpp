@@ -49,7 +49,9 @@ TFrmChangeFwVer::TFrmChangeFwVer(QWidget *owner, const TlanguageMngr *lang, TZRP
     FlblNewFwVersion->setObjectName(QStringLiteral("lblNewFwVersion"));
     FcbNewFwVersion = new QComboBox(this);
     FcbNewFwVersion->setObjectName(QStringLiteral("cbNewFwVersion"));
-    FcbNewFwVersion->setEditable(true);
+    // Only a listed version can be chosen: a typed one would become the panel's version
+    // without any conversion behind it.
+    FcbNewFwVersion->setEditable(false);
     FlblInfo = new QLabel(this);
     FlblInfo->setObjectName(QStringLiteral("lblInfo"));
     FlblInfo->setAlignment(Qt::AlignCenter);
@@ -103,8 +105,6 @@ void TFrmChangeFwVer::CaricaLingua()
     FlblCurrentFwVersion->setText(CaricaStringa("Current Firmware Version"));
     FlblNewFwVersion->setText(CaricaStringa("New Firmware Version"));
     FcbNewFwVersion->setPlaceholderText(CaricaStringa("Select"));
-    if (FcbNewFwVersion->lineEdit())
-        FcbNewFwVersion->lineEdit()->setPlaceholderText(CaricaStringa("Select"));
     FlblInfo->clear();
 }
 

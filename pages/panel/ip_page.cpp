@@ -691,6 +691,16 @@ bool TFrameIpPage::RunBoardJob(const QString &place, const std::function<void()>
     return true;
 }
 
+bool TFrameIpPage::BoardCommandsConfirmed(TZRPanel *panel)
+{
+    TZRMessageManager *mm = panel->MessageMngr();
+    EmmErrorCode code = mmeNONE;
+    if (mm->IpBoardCommandsConfirmed(code))
+        return true;
+    mm->ShowErrorMessageDialog(code, panel, halvec::mtError);
+    return false;
+}
+
 void TFrameIpPage::tbtn5UploadClick()
 {
     TZRPanel *panel = linkedPanel();
@@ -727,7 +737,7 @@ void TFrameIpPage::tbtn6DownloadClick()
 {
     TZRPanel *panel = linkedPanel();
     TFrameInstallation *frame = Installation();
-    if (!panel || !frame || !IpComm() || !OverTcp())
+    if (!panel || !frame || !IpComm() || !OverTcp() || !BoardCommandsConfirmed(panel))
         return;
     const int answer = halvec::TranslatedMessageDlg(
         halvec::mtWarning, CaricaStringa("Warning"),
@@ -768,7 +778,7 @@ void TFrameIpPage::btnResetClick()
     TZRPanel *panel = linkedPanel();
     TFrameInstallation *frame = Installation();
     const TZR640IP *ip = IpComm();
-    if (WorkspaceBusy() || !panel || !frame || !ip || !OverTcp())
+    if (WorkspaceBusy() || !panel || !frame || !ip || !OverTcp() || !BoardCommandsConfirmed(panel))
         return;
     const TBusyGuard busy;
     // A reset cuts every connection through the board: it is confirmed like a factory reset,
@@ -803,7 +813,7 @@ void TFrameIpPage::btnFacrotyResetClick()
 {
     TZRPanel *panel = linkedPanel();
     TFrameInstallation *frame = Installation();
-    if (WorkspaceBusy() || !panel || !frame || !IpComm() || !OverTcp())
+    if (WorkspaceBusy() || !panel || !frame || !IpComm() || !OverTcp() || !BoardCommandsConfirmed(panel))
         return;
     const TBusyGuard busy;
     const QString host = panel->ConsoleChannelInUse()->InitCanaleTcp.Host;
@@ -847,7 +857,7 @@ void TFrameIpPage::btnFwUpgradeClick()
 {
     TZRPanel *panel = linkedPanel();
     TFrameInstallation *frame = Installation();
-    if (WorkspaceBusy() || !panel || !frame || !IpComm() || !OverTcp())
+    if (WorkspaceBusy() || !panel || !frame || !IpComm() || !OverTcp() || !BoardCommandsConfirmed(panel))
         return;
     const TBusyGuard busy;
     const QString crlf = QStringLiteral("\r\n");

@@ -111,6 +111,9 @@ private:
     halvec::TProgressEvent IpBoardProgress();
     // Runs job on the link worker with the busy flag set and the bar shown; false when the
     // page cannot start one now.
+    // True when the board's reset commands are confirmed; otherwise the reason is shown, naming
+    // the settings, before anything is asked or sent.
+    bool BoardCommandsConfirmed(TZRPanel *panel);
     bool RunBoardJob(const QString &place, const std::function<void()> &job);
 
     QPointer<TFrameInstallation> FInstallation;

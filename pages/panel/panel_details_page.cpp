@@ -1127,9 +1127,12 @@ void TFramePanelDetails::btnGetFwVersClick()
         frame->RunOnLinkWorker([&]() {
             frame->PostIncrementPb(1, QStringLiteral("Verifying Connected Panel.."), QString());
             EmmErrorCode code = mmeNONE;
-            bool readId = false;
+            // A passing check reads the identity too, so that a new installation learns it;
+            // after a firmware conversion only the versions are read.
+            bool readId = true;
             bool readVersions = true;
             if (!mm.CheckPanelAndVersion(code)) {
+                readId = false;
                 ShowEngineError(code, code == mmeCommunication_Aborted);
                 readVersions = false;
                 if (code == mmeWRONG_FIRMWARE_VERSION) {
@@ -1304,6 +1307,9 @@ void TFramePanelDetails::btnChangePanelFwVerClick()
         return;
     const Epanel_Type type = panel->PanelType();
     if (type != Epanel_Type::ptZR652 && type != Epanel_Type::ptZR674 && type != Epanel_Type::ptZR687)
+        return;
+    // The model is converted only to a version it can be converted to.
+    if (!panel->CanConvertToFwVersion(*dialog.chosenFirmware()))
         return;
     try {
         panel->ConvertToFwVersion(*dialog.chosenFirmware());

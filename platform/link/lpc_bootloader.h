@@ -13,11 +13,10 @@
 namespace halvec {
 
 // The 5-byte guard patterns the bootloader demands with its erase-all, boot-start and start
-// commands and echoes back when it accepts them. These are the only copies in the program:
-// the frame builders, the reply check and the simulated board all read them from here, so
-// correcting a pattern is a change to this one place. The values below are stand-ins chosen
-// for this program, not read from the boards' bootloader: confirm them against it before
-// upgrading real boards (a board that does not recognise a pattern refuses the command).
+// commands and echoes back when it accepts them. These are the program's defaults: stand-ins
+// chosen for this program, not read from the boards' bootloader, which the program's settings
+// (Comms/BootloaderEraseGuard, Comms/BootloaderBootGuard, Comms/BootloaderStartGuard) replace
+// with the bootloader's own. A board that does not recognise a pattern refuses the command.
 using TLpcGuardPattern = std::array<uint8_t, 5>;
 inline constexpr TLpcGuardPattern kLpcEraseGuard{0x45, 0x52, 0x41, 0x53, 0x45};
 inline constexpr TLpcGuardPattern kLpcBootGuard{0x42, 0x4F, 0x4F, 0x54, 0x4C};
@@ -34,13 +33,16 @@ struct SLpcGuardPatterns
     TLpcGuardPattern start;
     bool confirmed;
 };
-// Set confirmed here once the values above are the ones the boards' bootloader expects.
+// Not confirmed: nothing tells the bootloader's own patterns; the setting
+// Comms/BootloaderGuardsConfirmed confirms the ones set.
 inline constexpr SLpcGuardPatterns kLpcGuardPatterns{kLpcEraseGuard, kLpcBootGuard, kLpcStartGuard, false};
 
-// The reason a peripheral upgrade is refused while the patterns are not confirmed.
+// The reason a peripheral upgrade is refused while the patterns are not confirmed; it names the
+// settings that confirm them.
 inline constexpr const char *kLpcGuardPatternsUnconfirmedText =
-    "The guard patterns of the peripheral boards' bootloader are not configured in this program: "
-    "a peripheral firmware upgrade cannot be sent.";
+    "The guard patterns of the peripheral boards' bootloader are not confirmed in the program's settings: set "
+    "Comms/BootloaderEraseGuard, Comms/BootloaderBootGuard and Comms/BootloaderStartGuard to the bootloader's own "
+    "patterns and Comms/BootloaderGuardsConfirmed to true.";
 
 class TPhilipsLpcARM7
 {

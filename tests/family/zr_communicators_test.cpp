@@ -185,7 +185,7 @@ TEST(ZRPstn, FactoryDefaults)
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->name(), QStringLiteral("Entry %1").arg(i + 1));
         EXPECT_EQ(e->Idx(), i);
-        EXPECT_EQ(e->customerCode, "00000");
+        EXPECT_EQ(e->customerCode, "0000");
         EXPECT_TRUE(e->number.isEmpty());
         EXPECT_EQ(e->Behaviour(), EAddBkEntryBehaviour_Type::pbNONE);
         EXPECT_EQ(e->tmProtocol, halvec::E_TelemonitoringProtocol_Type::tmpNONE);

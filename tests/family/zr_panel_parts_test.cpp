@@ -38,9 +38,10 @@ TEST(ZRPanelParts, AlwaysPresentAccountRefusesAnyOtherPresence)
     EXPECT_TRUE(always.SetPresence(Epresence_Type::prtPRESENT_AND_ENABLED));
 
     TZRPanelUser other("User", nullptr, 1, halvec::EPanelUser_Type::puNORMAL, false, "11111");
-    EXPECT_EQ(other.presence(), Epresence_Type::prtNONE);
-    EXPECT_TRUE(other.SetPresence(Epresence_Type::prtNOT_PRESENT));
+    // A new account is not present, as the panel reports an account it does not use.
     EXPECT_EQ(other.presence(), Epresence_Type::prtNOT_PRESENT);
+    EXPECT_TRUE(other.SetPresence(Epresence_Type::prtPRESENT_NOT_ENABLED));
+    EXPECT_EQ(other.presence(), Epresence_Type::prtPRESENT_NOT_ENABLED);
 }
 
 TEST(ZRPanelParts, UserElementGivesPresenceUnlessAlwaysPresent)

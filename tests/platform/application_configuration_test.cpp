@@ -210,6 +210,48 @@ TEST_F(Configuration, DefaultIpBoardCodeComesFromTheIniOnlyWhenItIsFourDigits)
     }
 }
 
+// The IP board's commands and the bootloader's guard patterns: absent, the program's own hold;
+// set, they are taken in hexadecimal; a value of another length or a flag that is neither true
+// nor false is named when the file is read.
+TEST_F(Configuration, BoardCommandsAndGuardPatternsComeFromTheIniInHexadecimal)
+{
+    const TApplicationConfiguration plain(Exe(), "1.0.0");
+    EXPECT_TRUE(plain.config.IpBoardResetCommand.isEmpty());
+    EXPECT_FALSE(plain.config.IpBoardCommandsConfirmed.has_value());
+    EXPECT_FALSE(plain.config.BootloaderGuardsConfirmed.has_value());
+
+    Write(Path("config/Zirvander/Zirvander_Console/boards.ini"),
+          "[Comms]\nIpBoardResetCommand=0102a0ff\nIpBoardFactoryResetCommand=DEADBEEF\nIpBoardCommandsConfirmed=false\n"
+          "BootloaderEraseGuard=0011223344\nBootloaderBootGuard=5566778899\nBootloaderStartGuard=aabbccddee\n"
+          "BootloaderGuardsConfirmed=true\n");
+    const TApplicationConfiguration set(Path("bin/boards"), "1.0.0");
+    EXPECT_EQ(set.config.IpBoardResetCommand, QByteArray::fromHex("0102A0FF"));
+    EXPECT_EQ(set.config.IpBoardFactoryResetCommand, QByteArray::fromHex("DEADBEEF"));
+    EXPECT_EQ(set.config.IpBoardCommandsConfirmed, std::optional<bool>(false));
+    EXPECT_EQ(set.config.BootloaderEraseGuard, QByteArray::fromHex("0011223344"));
+    EXPECT_EQ(set.config.BootloaderBootGuard, QByteArray::fromHex("5566778899"));
+    EXPECT_EQ(set.config.BootloaderStartGuard, QByteArray::fromHex("AABBCCDDEE"));
+    EXPECT_EQ(set.config.BootloaderGuardsConfirmed, std::optional<bool>(true));
+
+    int n = 0;
+    for (const auto &[line, key] : {std::pair{"IpBoardResetCommand=A55A00", "Comms/IpBoardResetCommand"},
+                                    std::pair{"IpBoardFactoryResetCommand=A55A00FDFF", "Comms/IpBoardFactoryResetCommand"},
+                                    std::pair{"BootloaderStartGuard=53544152XZ", "Comms/BootloaderStartGuard"},
+                                    std::pair{"IpBoardCommandsConfirmed=maybe", "Comms/IpBoardCommandsConfirmed"},
+                                    std::pair{"BootloaderGuardsConfirmed=", "Comms/BootloaderGuardsConfirmed"}}) {
+        const QString name = QStringLiteral("badboard%1").arg(++n);
+        TApplicationConfiguration cfg(Path("bin/" + name), "1.0.0");
+        Write(Path(QStringLiteral("config/Zirvander/Zirvander_Console/%1.ini").arg(name)),
+              QByteArray("[Comms]\n") + line + "\n");
+        try {
+            cfg.loadFromIni();
+            ADD_FAILURE() << line;
+        } catch (const EProgramError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("\"%1\"").arg(QString::fromLatin1(key)))) << e.message().toStdString();
+        }
+    }
+}
+
 TEST_F(Configuration, PortableModeKeepsEverythingBesideTheExecutable)
 {
     Write(Path("bin/p.dat"), "");

@@ -268,24 +268,30 @@ TEST_F(ThumbDrive, ExportForAnyPanelNamesTheFilesXXXXAndKeepsThePanelsId)
     EXPECT_EQ(FPanel->PanelId(), "1234");
 }
 
+// "XXXX", and the "0000" of a new installation's panel, name no panel: such a panel writes no
+// file of its own (one named P0000… would match no real panel) and imports for another id.
 TEST_F(ThumbDrive, APanelNeverReadFromAPanelCannotExportButCanImport)
 {
-    TFrameThumbDrive *tab = OpenTab(thumbdrive::kAnyPanelId);
-    ASSERT_NE(tab, nullptr);
-    ASSERT_EQ(FPanel->PanelId(), "XXXX");
-    const QString root = AddDrive();
-    PrepareExport(tab, root, true);
-    EXPECT_TRUE(tab->chkOvrdPanelIdExport()->isChecked());
-    EXPECT_FALSE(tab->chkOvrdPanelIdExport()->isEnabled());
-    EXPECT_FALSE(tab->btnDoThumbDriveExport()->isEnabled());
-    QTest::mouseClick(tab->btnDoThumbDriveExport(), Qt::LeftButton);
-    EXPECT_FALSE(QFileInfo::exists(root + "/F_prog"));
+    for (const char *id : {"XXXX", "0000"}) {
+        SCOPED_TRACE(id);
+        TFrameThumbDrive *tab = OpenTab(QString::fromLatin1(id));
+        ASSERT_NE(tab, nullptr);
+        ASSERT_EQ(FPanel->PanelId(), id);
+        KnowEveryAccessCode();
+        const QString root = AddDrive();
+        PrepareExport(tab, root, true);
+        EXPECT_TRUE(tab->chkOvrdPanelIdExport()->isChecked());
+        EXPECT_FALSE(tab->chkOvrdPanelIdExport()->isEnabled());
+        EXPECT_FALSE(tab->btnDoThumbDriveExport()->isEnabled());
+        QTest::mouseClick(tab->btnDoThumbDriveExport(), Qt::LeftButton);
+        EXPECT_FALSE(QFileInfo::exists(root + "/F_prog"));
 
-    QTest::mouseClick(tab->tbtnLoadFromThumbDrive(), Qt::LeftButton);
-    EXPECT_FALSE(tab->gbExportToThumbDrive()->isVisible());
-    EXPECT_TRUE(tab->chkOvrdPanelIdImport()->isChecked());
-    EXPECT_FALSE(tab->chkOvrdPanelIdImport()->isEnabled());
-    EXPECT_TRUE(tab->ePanelIdForImport()->isEnabled());
+        QTest::mouseClick(tab->tbtnLoadFromThumbDrive(), Qt::LeftButton);
+        EXPECT_FALSE(tab->gbExportToThumbDrive()->isVisible());
+        EXPECT_TRUE(tab->chkOvrdPanelIdImport()->isChecked());
+        EXPECT_FALSE(tab->chkOvrdPanelIdImport()->isEnabled());
+        EXPECT_TRUE(tab->ePanelIdForImport()->isEnabled());
+    }
 }
 
 TEST_F(ThumbDrive, ScanOffersTheHighestFileOfEachKindPresent)

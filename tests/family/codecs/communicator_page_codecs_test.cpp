@@ -137,17 +137,17 @@ TEST(PstnBoardBlockCodec, GoldenBlock)
     ASSERT_TRUE(DecodePstnBoardBlock(target, ExpectedBoardBlock()));
     const TZR640Pstn &pstn = Pstn(target);
     EXPECT_EQ(pstn.Entry(0)->number, QStringLiteral("0,12"));
-    EXPECT_EQ(pstn.Entry(0)->customerCode, QStringLiteral("7A000"));
+    EXPECT_EQ(pstn.Entry(0)->customerCode, QStringLiteral("7A00"));
     EXPECT_EQ(pstn.Entry(0)->Behaviour(), EAddBkEntryBehaviour_Type::pbTELEMONITORING);
     EXPECT_EQ(pstn.Entry(0)->tmProtocol, E_TelemonitoringProtocol_Type::tmpSIA);
     // What the board was sent: the dialler has no dash or star.
     EXPECT_EQ(pstn.Entry(1)->number, QStringLiteral("555123"));
-    EXPECT_EQ(pstn.Entry(1)->customerCode, QStringLiteral("ABCDE"));
+    EXPECT_EQ(pstn.Entry(1)->customerCode, QStringLiteral("ABCD"));
     EXPECT_EQ(pstn.Entry(1)->Behaviour(), EAddBkEntryBehaviour_Type::pbVOICE_MESSAGE);
-    EXPECT_EQ(pstn.Entry(31)->customerCode, QStringLiteral("12345"));
+    EXPECT_EQ(pstn.Entry(31)->customerCode, QStringLiteral("1234"));
     EXPECT_EQ(pstn.Entry(31)->tmProtocol, E_TelemonitoringProtocol_Type::tmpCID);
     EXPECT_EQ(pstn.Entry(5)->number, QString());
-    EXPECT_EQ(pstn.Entry(5)->customerCode, QStringLiteral("00000"));
+    EXPECT_EQ(pstn.Entry(5)->customerCode, QStringLiteral("0000"));
     EXPECT_EQ(pstn.PlayAfter, E_MessagePlayTrigger_Type::mptVOICE_ON_LINE);
     EXPECT_EQ(pstn.PlayDelay, 0);
     EXPECT_TRUE(pstn.BypassAnsweringMachine);
@@ -160,7 +160,10 @@ TEST(PstnBoardBlockCodec, WhatIsWrittenReadsBack)
     TTestZRPanel panel;
     FillPstn(panel);
     Pstn(panel).Entry(1)->number = QStringLiteral("555123");
-    Pstn(panel).Entry(0)->customerCode = QStringLiteral("7A000");
+    // The board keeps four digits of a code.
+    Pstn(panel).Entry(0)->customerCode = QStringLiteral("7A00");
+    Pstn(panel).Entry(1)->customerCode = QStringLiteral("ABCD");
+    Pstn(panel).Entry(31)->customerCode = QStringLiteral("1234");
     Pstn(panel).PlayDelay = 0;
     TTestZRPanel target;
     Pstn(target).SupervisionStartTime = Pstn(panel).SupervisionStartTime;
@@ -233,8 +236,24 @@ TEST(PstnBoardBlockCodec, RecordsOfSeveralEntriesAsTheBoardKeepsThem)
     EXPECT_EQ(Pstn(target).Entry(0)->number, QStringLiteral("0,4"));
     EXPECT_EQ(Pstn(target).Entry(10)->number, QStringLiteral("0,4"));
     EXPECT_EQ(Pstn(target).Entry(11)->number, QString());
-    EXPECT_EQ(Pstn(target).Entry(30)->customerCode, QStringLiteral("12345"));
-    EXPECT_EQ(Pstn(target).Entry(31)->customerCode, QStringLiteral("FEDCB"));
+    EXPECT_EQ(Pstn(target).Entry(30)->customerCode, QStringLiteral("1234"));
+    EXPECT_EQ(Pstn(target).Entry(31)->customerCode, QStringLiteral("FEDC"));
+}
+
+// A code of four digits comes back as those four, whatever the fifth byte of its record holds.
+TEST(PstnBoardBlockCodec, TheFifthByteOfACodeIsNotRead)
+{
+    TTestZRPanel panel;
+    Pstn(panel).Entry(3)->customerCode = QStringLiteral("4321");
+    TTestZRPanel target;
+    ASSERT_TRUE(DecodePstnBoardBlock(target, EncodePstnBoardBlock(panel)));
+    EXPECT_EQ(Pstn(target).Entry(3)->customerCode, QStringLiteral("4321"));
+
+    const QByteArray block = TBoardBlock().record(181, Bytes({1, 10, 15, 3, 9})).record(182, Bytes({0, 0, 0, 7, 15})).sealed();
+    ASSERT_TRUE(DecodePstnBoardBlock(target, block));
+    EXPECT_EQ(Pstn(target).Entry(0)->customerCode, QStringLiteral("1AF3"));
+    EXPECT_EQ(Pstn(target).Entry(1)->customerCode, QStringLiteral("0007"));
+    EXPECT_EQ(PstnCustomerCodeFromBytes(Bytes({4, 3, 2, 1, 0})), QStringLiteral("4321"));
 }
 
 TEST(PstnBoardBlockCodec, BadBlocksChangeNothing)
@@ -266,7 +285,7 @@ TEST(PstnBoardBlockCodec, NumberAndCodeBytes)
     EXPECT_EQ(PstnNumberFromBytes(Bytes({1, 0xFF, 2, 10, 11, 3})), QStringLiteral("12,3"));
     EXPECT_EQ(PstnCustomerCodeBytes(QStringLiteral("7a")), Bytes({7, 10, 0, 0, 0}));
     EXPECT_EQ(PstnCustomerCodeBytes(QStringLiteral("9ZfF0123")), Bytes({9, 0, 15, 15, 0}));
-    EXPECT_EQ(PstnCustomerCodeFromBytes(Bytes({7, 10, 0, 0, 0})), QStringLiteral("7A000"));
+    EXPECT_EQ(PstnCustomerCodeFromBytes(Bytes({7, 10, 0, 0, 0})), QStringLiteral("7A00"));
     EXPECT_EQ(PstnCustomerCodeFromBytes(Bytes({1, 16, 2})), QStringLiteral("12"));
 }
 

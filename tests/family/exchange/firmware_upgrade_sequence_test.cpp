@@ -207,6 +207,36 @@ TEST(FirmwareUpgradeSequence, AZr640FlashesItsLoopControllerThroughTheBootloader
     EXPECT_TRUE(bm.stored.isEmpty()) << "the main controller's image goes nowhere";
 }
 
+// A board flashed through its bootloader needs its guard patterns confirmed: without them
+// nothing is flashed, not the main controller either, and the panel is not even checked.
+TEST(FirmwareUpgradeSequence, UnconfirmedGuardPatternsRefuseTheWholeListBeforeThePanelIsChecked)
+{
+    UpgradeRig rig;
+    rig.owner.model = Epanel_Type::ptZR674;
+    rig.mm.SetLpcGuardPatterns(halvec::kLpcGuardPatterns);
+    TZRFirmwareUpgrade upgrade(rig.mm, Epanel_Type::ptZR674);
+    int checks = 0;
+    upgrade.PanelCheck = [&checks](EmmErrorCode &code) {
+        ++checks;
+        code = mmeNONE;
+        return true;
+    };
+    std::vector<SFlashTableItem> items = {Item(EMcuId_Type::mfMAIN_CTRL, 0, 0), Item(EMcuId_Type::mfREPEATER, 1, 1)};
+    OrderFlashList(items, Epanel_Type::ptZR674, halvec::cctSERIAL);
+    EmmErrorCode code = mmeNONE;
+    EXPECT_FALSE(upgrade.Flash(rig.package, items, code));
+    EXPECT_EQ(code, mmeSETTING_NOT_CONFIRMED);
+    EXPECT_EQ(rig.mm.AdditionalErrorInfo, QString::fromLatin1(halvec::kLpcGuardPatternsUnconfirmedText));
+    EXPECT_TRUE(rig.mm.AdditionalErrorInfo.contains(QLatin1String("Comms/BootloaderGuardsConfirmed")));
+    EXPECT_EQ(checks, 0);
+    EXPECT_EQ(rig.panel.RequestCount(), 0);
+
+    // The main controller alone takes no bootloader and goes on.
+    EXPECT_TRUE(upgrade.Flash(rig.package, {Item(EMcuId_Type::mfMAIN_CTRL, 0, 0)}, code))
+        << rig.mm.AdditionalErrorInfo.toStdString();
+    EXPECT_EQ(checks, 1);
+}
+
 TEST(FirmwareUpgradeSequence, OnlySerialAndUsbLinksAndACheckedPanelAreFlashed)
 {
     {

@@ -154,7 +154,7 @@ TEST(PeripheralUpload, ImagesThatDoNotFitAndPlaceholderPatternsAreRefusedBeforeA
          "The firmware image of Repeater #1 holds 32769 bytes; the board's flash takes 1 to 32768"},
         {"empty", QByteArray(), false, mmePARAMETER_OUT_OF_RANGE,
          "The firmware image of Repeater #1 holds 0 bytes; the board's flash takes 1 to 32768"},
-        {"patterns not confirmed", QByteArray(2048, 'x'), true, mmePERIPHERAL_PROGRAMMING_ERROR,
+        {"patterns not confirmed", QByteArray(2048, 'x'), true, mmeSETTING_NOT_CONFIRMED,
          halvec::kLpcGuardPatternsUnconfirmedText},
     };
     for (const Case &c : cases) {

@@ -1,4 +1,5 @@
 #include "family/exchange/ip_board_sections.h"
+#include "family/application_core.h"
 #include "family/exchange/zr_message_manager.h"
 
 #include "platform/link/communication_channel.h"
@@ -619,10 +620,44 @@ TEST(IpBoardOperations, FirmwareUploadFailuresStopBeforeTheReset)
     }
 }
 
+// What the program's settings give is what every new engine writes: the program's own values,
+// the board's commands confirmed and the guard patterns not, unless the INI file sets others.
+TEST(IpBoardOperations, NewEnginesTakeTheBoardCommandsAndGuardPatternsOfTheSettings)
+{
+    halvec::TExeFile config;
+    const SIpBoardCommands shipped = IpBoardCommandsOf(config);
+    EXPECT_EQ(shipped.reset, kIpBoardResetCommand);
+    EXPECT_EQ(shipped.factoryReset, kIpBoardFactoryResetCommand);
+    EXPECT_TRUE(shipped.confirmed);
+    const halvec::SLpcGuardPatterns guards = LpcGuardPatternsOf(config);
+    EXPECT_EQ(guards.erase, halvec::kLpcEraseGuard);
+    EXPECT_FALSE(guards.confirmed);
+
+    config.IpBoardResetCommand = QByteArray::fromHex("01020304");
+    config.IpBoardCommandsConfirmed = false;
+    config.BootloaderStartGuard = QByteArray::fromHex("0A0B0C0D0E");
+    config.BootloaderGuardsConfirmed = true;
+    SetConfiguredIpBoardCommands(IpBoardCommandsOf(config));
+    SetConfiguredLpcGuardPatterns(LpcGuardPatternsOf(config));
+    {
+        test::BoardTestPanel owner;
+        halvec::TCommunicationChannel channel;
+        TZRMessageManager mm{QStringLiteral("MessageManager"), &owner, &channel};
+        EXPECT_EQ(mm.IpBoardCommands().reset, (std::array<uint8_t, 4>{1, 2, 3, 4}));
+        EXPECT_EQ(mm.IpBoardCommands().factoryReset, kIpBoardFactoryResetCommand);
+        EXPECT_FALSE(mm.IpBoardCommands().confirmed);
+        EXPECT_EQ(mm.LpcGuardPatterns().start, (halvec::TLpcGuardPattern{10, 11, 12, 13, 14}));
+        EXPECT_EQ(mm.LpcGuardPatterns().boot, halvec::kLpcBootGuard);
+        EXPECT_TRUE(mm.LpcGuardPatterns().confirmed);
+    }
+    SetConfiguredIpBoardCommands(kIpBoardCommands);
+    SetConfiguredLpcGuardPatterns(halvec::kLpcGuardPatterns);
+}
+
 TEST(IpBoardOperations, ResetsAreRefusedBeforeAnythingIsSentUntilTheBoardsCommandsAreConfirmed)
 {
     IpRig rig;
-    rig.mm.SetIpBoardCommands(kIpBoardCommands);
+    rig.mm.SetIpBoardCommands({kIpBoardResetCommand, kIpBoardFactoryResetCommand, false});
     TZRMessageManager &mm = rig.mm;
     const struct
     {
@@ -638,8 +673,9 @@ TEST(IpBoardOperations, ResetsAreRefusedBeforeAnythingIsSentUntilTheBoardsComman
     for (const auto &c : cases) {
         EmmErrorCode code = mmeNONE;
         EXPECT_FALSE(c.run(code)) << c.name;
-        EXPECT_EQ(code, mmeWRONG_TCP_PARAMETERS) << c.name;
+        EXPECT_EQ(code, mmeSETTING_NOT_CONFIRMED) << c.name;
         EXPECT_EQ(mm.AdditionalErrorInfo, QString::fromLatin1(kIpBoardCommandsUnconfirmedText)) << c.name;
+        EXPECT_TRUE(mm.AdditionalErrorInfo.contains(QLatin1String("Comms/IpBoardCommandsConfirmed"))) << c.name;
     }
     EXPECT_EQ(rig.panel.RequestCount(), 0);
     EXPECT_EQ(rig.panel.TcpConnectionsAccepted(), 0);

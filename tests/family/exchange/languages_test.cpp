@@ -140,6 +140,36 @@ TEST(LanguageTransfers, TheMainControllerImageCarriesItsTextAndCrc)
                                                                halvec::TVersionNumber(QStringLiteral("1.3")), image));
 }
 
+// The main controller names a language after the first 16 characters of its text image: every
+// panel-text file the program ships starts with its language's name filled to 16 characters,
+// so that the next text does not run into it.
+TEST(LanguageTransfers, EveryShippedPanelTextFileNamesItsLanguageInItsFirst16Characters)
+{
+    const QDir root(QStringLiteral(ZRC_SOURCE_DIR "/resources/language"));
+    int files = 0;
+    for (const QString &folder : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir dir(root.filePath(folder));
+        for (const QString &name : dir.entryList({QStringLiteral("*.lcd")}, QDir::Files)) {
+            SCOPED_TRACE(name.toStdString());
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            QList<QByteArray> lines;
+            while (!file.atEnd())
+                lines.append(file.readLine().trimmed());
+            QByteArray image;
+            ASSERT_TRUE(TZRMessageManager::MainControllerStringsImage(lines, halvec::Epanel_Type::ptZR687,
+                                                                      halvec::TVersionNumber(QStringLiteral("1.3")), image));
+            const QByteArray first = lines.value(0);
+            ASSERT_TRUE(first.startsWith("00001=")) << first.toStdString();
+            const QByteArray language = first.mid(6, first.indexOf('|') - 6).trimmed();
+            EXPECT_FALSE(language.isEmpty());
+            EXPECT_EQ(image.left(16), language.leftJustified(16, ' ')) << image.left(16).toStdString();
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 0);
+}
+
 TEST(LanguageTransfers, ASinglePageUploadStopsAtItsFirstFailedPiece)
 {
     TLanguageFolder folder;

@@ -39,6 +39,7 @@ TEST(MmErrorCode, EveryCodeHasItsOwnTextByteForByte)
         "Panel ID differs from sw configuration",
         "IP Board parameters are not correct",
         "Communication Abort",
+        "Not confirmed in the program's settings",
     };
     for (int code = 0; code < kEmmErrorCodeCount; ++code)
         EXPECT_EQ(MmErrorCodeEnglishText(EmmErrorCode(code)), QString::fromUtf8(expected[code])) << code;
@@ -46,7 +47,7 @@ TEST(MmErrorCode, EveryCodeHasItsOwnTextByteForByte)
 
 TEST(MmErrorCode, ValueOutsideTheListNamesItsNumber)
 {
-    EXPECT_EQ(MmErrorCodeEnglishText(EmmErrorCode(31)), QStringLiteral("Unknown Error (code: 31)"));
+    EXPECT_EQ(MmErrorCodeEnglishText(EmmErrorCode(32)), QStringLiteral("Unknown Error (code: 32)"));
     EXPECT_EQ(MmErrorCodeEnglishText(EmmErrorCode(200)), QStringLiteral("Unknown Error (code: 200)"));
 }
 

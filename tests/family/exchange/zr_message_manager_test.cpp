@@ -836,7 +836,7 @@ TEST(ZRMessageManager, ErrorReportShowsTextAndDetailThroughThePrompt)
     mm.ShowErrorMessageDialog(mmeERROR_MESSAGE_RECEIVED, nullptr, halvec::mtError);
     mm.AdditionalErrorInfo.clear();
     mm.ShowErrorMessageDialog(mmeCommunication_Aborted, nullptr, halvec::mtInformation);
-    mm.ShowErrorMessageDialog(EmmErrorCode(31), nullptr, halvec::mtError);
+    mm.ShowErrorMessageDialog(EmmErrorCode(kEmmErrorCodeCount), nullptr, halvec::mtError);
 
     ASSERT_EQ(prompt.Dialogs().size(), 3u);
     const auto &first = prompt.Dialogs()[0];
@@ -846,7 +846,7 @@ TEST(ZRMessageManager, ErrorReportShowsTextAndDetailThroughThePrompt)
     EXPECT_EQ(first.Placement, halvec::TDialogPlacement::Screen);
     EXPECT_EQ(prompt.Dialogs()[1].Text, QStringLiteral("Communication Abort\r\n"));
     EXPECT_EQ(prompt.Dialogs()[1].DlgType, halvec::mtInformation);
-    EXPECT_EQ(prompt.Dialogs()[2].Text, QStringLiteral("Unknown Error (code: 31)\r\n"));
+    EXPECT_EQ(prompt.Dialogs()[2].Text, QStringLiteral("Unknown Error (code: 32)\r\n"));
 }
 
 TEST(ZRMessageManager, ConnectionDroppedByTheBoardIsOpenedAfresh)

@@ -216,6 +216,8 @@ TEST(LogFile, ImportChecksThePanelBeforeChangingItsLog)
          false, {}},
         {"panel without ID", EBrand_Type::pbZIRVANDER, "XXXX", LogFile(area, 64, 32, 0x100, 2110, 0x78B0, "5678"),
          false, {}},
+        {"panel of a new installation, never read", EBrand_Type::pbZIRVANDER, "0000",
+         LogFile(area, 64, 32, 0x100, 2110, 0x78B0, "5678"), false, {}},
         {"file of any panel of another brand", EBrand_Type::pbKRANTEL, "1234",
          LogFile(area, 64, 32, 0x100, 2110, 0x78B0, halvec::THalvecPanel::CreateRawPanelId(EBrand_Type::pbKRANTEL, "XXXX")),
          false, {}},

@@ -73,7 +73,8 @@ protected:
             sim::SetSimBoardSection(image, 21, be16(passPort));
         });
         FPassPort = passPort;
-        FPanel->MessageMngr()->SetIpBoardCommands({kIpBoardResetCommand, kIpBoardFactoryResetCommand, true});
+        // The engine keeps the commands the program's settings give (their defaults here): the
+        // simulated board knows the same, so the page's board operations work as shipped.
         FPanel->CommunicatorIP()->Presence = Epresence_Type::prtPRESENT_AND_ENABLED;
     }
 
@@ -294,6 +295,35 @@ TEST_F(IpPage, ABoardResetAsksFirstNamingTheBoard)
     EXPECT_EQ(BoardResets(), 1);
     EXPECT_FALSE(WorkspaceBusy());
     EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
+}
+
+// Commands the settings do not confirm: Send, Board Reset, Factory Defaults and Firmware Update
+// each say so, naming the setting, before they ask anything or reach the board.
+TEST_F(IpPage, UnconfirmedBoardCommandsAreRefusedBeforeAnyQuestion)
+{
+    LinkOverTcp();
+    const SIpBoardCommands shipped = FPanel->MessageMngr()->IpBoardCommands();
+    EXPECT_TRUE(shipped.confirmed);
+    FPanel->MessageMngr()->SetIpBoardCommands({shipped.reset, shipped.factoryReset, false});
+    ASSERT_NE(OpenPage(), nullptr);
+    FPage->pcTabPages()->setCurrentIndex(TFrameIpPage::tabAdvanced);
+    const int requests = FSim.RequestCount();
+    for (QToolButton *button : {FPage->tbtn6Download(), FPage->btnReset(), FPage->btnFacrotyReset(), FPage->btnFwUpgrade()}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_TRUE(button->isEnabled());
+        const size_t dialogs = FPrompt.Dialogs().size();
+        const size_t keypads = FPrompt.Keypads().size();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(FPrompt.Dialogs().size(), dialogs + 1);
+        const TMessageDialogRequest &told = FPrompt.Dialogs().back();
+        EXPECT_EQ(told.DlgType, mtError);
+        EXPECT_TRUE(told.Text.startsWith(MmErrorCodeText(mmeSETTING_NOT_CONFIRMED, nullptr))) << told.Text.toStdString();
+        EXPECT_TRUE(told.Text.contains("Comms/IpBoardCommandsConfirmed")) << told.Text.toStdString();
+        EXPECT_EQ(FPrompt.Keypads().size(), keypads);
+        EXPECT_FALSE(WorkspaceBusy());
+    }
+    EXPECT_EQ(FSim.RequestCount(), requests) << "nothing reached the panel or its board";
+    EXPECT_EQ(BoardResets(), 0);
 }
 
 TEST_F(IpPage, TheBoardsFirmwareIsSentOnlyFromAPackageThatHoldsItsImage)

@@ -404,6 +404,29 @@ TEST_F(PanelDetailsPage, ReadingTheVersionsOffersThePanelsIdentityAndTakesIt)
     EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtInformation);
 }
 
+// A new installation's check passes on its "0000"; reading the versions then learns the
+// panel's own identity without a question.
+TEST_F(PanelDetailsPage, ReadingTheVersionsAfterAPassingCheckLearnsThePanelsIdentity)
+{
+    StartPanel("ZR674H", ManagedRow(Epanel_Variant::pvZR674H));
+    TFrameInstallation *frame = NewInstallation(ManagedRow(Epanel_Variant::pvZR674H));
+    ASSERT_NE(frame, nullptr);
+    FSim->WithImage([](sim::SSimPanelImage &image) { sim::SetSimOptionsField(image, 55, sim::SimRawPanelId("4321")); });
+    ASSERT_EQ(SetSerialLinkAndTest(frame), 0);
+    TZRPanel &panel = *frame->selPanel();
+    ASSERT_EQ(panel.PanelId(), "0000");
+    TFramePanelDetails *page = DetailsPage(frame);
+    ASSERT_NE(page, nullptr);
+
+    const size_t shown = FPrompt.Dialogs().size();
+    TypeInstallerCode();
+    QTest::mouseClick(page->btnGetFwVers(), Qt::LeftButton);
+    EXPECT_EQ(DialogTexts(shown), std::vector<QString>{});
+    EXPECT_EQ(panel.PanelId(), "4321");
+    EXPECT_EQ(page->lblPanelIdValue()->text(), "4321");
+    EXPECT_FALSE(WorkspaceBusy());
+}
+
 #include "panel_details_page_test.moc"
 
 TEST_F(PanelDetailsPage, ATypedDevicePathIsTakenAsThePortAndKeptInTheFile)

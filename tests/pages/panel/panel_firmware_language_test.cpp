@@ -54,7 +54,7 @@ public:
             return;
         QByteArray texts = english.readAll();
         // The name fills the first 16 characters of the panel's text image.
-        texts.replace("00001=English|", "00001=DEUTSCH         |");
+        texts.replace("00001=English         |", "00001=DEUTSCH         |");
         QDir(FDir.path()).mkpath(QStringLiteral("DEUTSCH"));
         FStem = FDir.path() + QStringLiteral("/DEUTSCH/DEUTSCH_") + suffix;
         ok = Put(".lcd", texts) && Put(".bin", QByteArray(600, 'b')) && Put(".hlp", QByteArray(300, 'h')) &&
@@ -394,6 +394,34 @@ TEST_F(PanelFirmwareJourney, ALowerVersionIsWarnedAndCancelChangesNothing)
     QTest::mouseClick(page->btnChangePanelFwVer(), Qt::LeftButton);
     EXPECT_EQ(panel->GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version().compareTo(TVersionNumber(QStringLiteral("1.1"))),
               0);
+}
+
+// A version typed into the list is no choice: only the listed versions, the ones the panel can
+// be converted to, can be taken.
+TEST_F(PanelFirmwareJourney, ATypedVersionIsNeverTaken)
+{
+    TFrameInstallation *frame = NewInstallation(ManagedRow(Epanel_Variant::pvZR687H));
+    ASSERT_NE(frame, nullptr);
+    TZRPanel *panel = frame->selPanel();
+    TFramePanelDetails *page = DetailsPage(frame);
+    const QString before = panel->GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version().AsString();
+    bool okEnabled = true;
+    WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<TFrmChangeFwVer *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; i < dialog->cbNewFwVersion()->count(); ++i)
+            EXPECT_TRUE(panel->CanConvertToFwVersion(TVersionNumber(dialog->cbNewFwVersion()->itemText(i))));
+        dialog->cbNewFwVersion()->setFocus();
+        QTest::keyClicks(dialog->cbNewFwVersion(), QStringLiteral("9.9.9.9"));
+        QTest::keyClick(dialog->cbNewFwVersion(), Qt::Key_Return);
+        okEnabled = dialog->tbtnOk()->isEnabled();
+        QTest::mouseClick(dialog->tbtnOk(), Qt::LeftButton);
+        if (dialog->isVisible())
+            QTest::mouseClick(dialog->tbtnCancel(), Qt::LeftButton);
+    });
+    QTest::mouseClick(page->btnChangePanelFwVer(), Qt::LeftButton);
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(panel->GetZRFirmware(EMcuId_Type::mfMAIN_CTRL)->Version().AsString(), before);
 }
 
 TEST_F(PanelFirmwareJourney, FactoryDefaultsNameThePanelAndSendNothingOnNo)

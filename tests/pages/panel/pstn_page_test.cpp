@@ -191,8 +191,9 @@ TEST_F(PstnPage, TheAddressBookOptionsAndMessagesAreSentThroughTheBoardAndReadBa
     EXPECT_EQ(alarm.number, "0123,456789");
     EXPECT_EQ(alarm.Behaviour(), EAddBkEntryBehaviour_Type::pbTELEMONITORING);
     EXPECT_EQ(alarm.tmProtocol, E_TelemonitoringProtocol_Type::tmpCID);
-    // The board keeps five digits of a code; the page shows the four it takes.
-    EXPECT_TRUE(alarm.customerCode.startsWith("4321")) << alarm.customerCode.toStdString();
+    // The board's record has five bytes for a code; the model keeps the four the board uses,
+    // the ones the page shows.
+    EXPECT_EQ(alarm.customerCode, "4321");
     const TZR640PstnAddBkEntry &service = *pstn.Entry(9);
     EXPECT_EQ(service.name().trimmed(), "SERVICE");
     EXPECT_EQ(service.number, "555123");
