@@ -5,6 +5,8 @@
 
 #include "app/app_text.h"
 #include "app/framework/gui_shared.h"
+#include "app/framework/media_backend.h"
+#include "app/installation_services.h"
 
 #include "family/zr_panel.h"
 #include "family/zr_pstn_communicator.h"
@@ -106,6 +108,8 @@ bool AppendSamples(const char *data, qsizetype bytes, QAudioFormat::SampleFormat
 // (with the reason) when it cannot decode it. Decoding stops once maxFrames are there.
 SPcmSound DecodeWithPlatform(const QString &fileName, qint64 maxSeconds, QString &error)
 {
+    if (!MediaBackendAvailable(&error))
+        return {};
     SPcmSound sound;
     QAudioDecoder decoder;
     QEventLoop loop;
@@ -382,7 +386,7 @@ bool TFramePSTNmessageEntry::StoreVoice(const SPcmSound &sound)
 
 void TFramePSTNmessageEntry::btnRecClick()
 {
-    if (FRecorder || linkedObjectsList().empty())
+    if (Recording() || linkedObjectsList().empty())
         return;
     HideRecordingControls();
     StopPlayback();
@@ -396,39 +400,54 @@ void TFramePSTNmessageEntry::btnRecClick()
     format.setSampleFormat(QAudioFormat::Int16);
     if (!input.isFormatSupported(format))
         format = input.preferredFormat();
+    if (!BeginRecording(format))
+        return;
+    FRecorder = new QAudioSource(input, format, this);
+    FRecorder->setBufferSize(1024);
+    FRecorder->start(FRecordBuffer);
+    if (FRecorder->error() != QAudio::NoError)
+        StopRecorder(false);
+}
+
+bool TFramePSTNmessageEntry::BeginRecording(const QAudioFormat &format)
+{
+    if (Recording() || linkedObjectsList().empty())
+        return false;
+    FRecordFormat = format;
     FRecordRate = format.sampleRate();
     FRecordChannels = format.channelCount();
     FRecordBytesPerSample = format.bytesPerSample();
     if (FRecordRate <= 0 || FRecordChannels <= 0 || FRecordBytesPerSample <= 0)
-        return;
+        return false;
     FRecordBuffer = new QBuffer(this);
     FRecordBuffer->open(QIODevice::ReadWrite);
     FMeterPos = 0;
-    FRecorder = new QAudioSource(input, format, this);
-    FRecorder->setBufferSize(1024);
-    FRecorder->start(FRecordBuffer);
-    if (FRecorder->error() != QAudio::NoError) {
-        StopRecorder(false);
-        return;
-    }
     FRecordTimer = new QTimer(this);
     connect(FRecordTimer, &QTimer::timeout, this, &TFramePSTNmessageEntry::RecorderTick);
     FRecordTimer->start(kRecordTick_ms);
     FpbSoundPressure->setVisible(true);
     FpbAudioProgress->setVisible(true);
     FeRecTime->setVisible(true);
+    return true;
+}
+
+bool TFramePSTNmessageEntry::StartFedRecording(const QAudioFormat &format)
+{
+    HideRecordingControls();
+    StopPlayback();
+    return BeginRecording(format);
 }
 
 void TFramePSTNmessageEntry::RecorderTick()
 {
-    if (!FRecorder || !FRecordBuffer)
+    if (!FRecordBuffer)
         return;
-    if (FRecorder->error() != QAudio::NoError) {
+    if (FRecorder && FRecorder->error() != QAudio::NoError) {
         StopRecorder(false);
         return;
     }
     const QByteArray &bytes = FRecordBuffer->data();
-    const QAudioFormat format = FRecorder->format();
+    const QAudioFormat &format = FRecordFormat;
     std::vector<float> recent;
     AppendSamples(bytes.constData() + FMeterPos, bytes.size() - FMeterPos, format.sampleFormat(), recent);
     FMeterPos = bytes.size();
@@ -445,12 +464,14 @@ void TFramePSTNmessageEntry::RecorderTick()
 
 void TFramePSTNmessageEntry::StopRecorder(bool byUser)
 {
-    if (!FRecorder)
+    if (!Recording())
         return;
-    FRecorder->stop();
-    const QAudioFormat format = FRecorder->format();
-    delete FRecorder;
-    FRecorder = nullptr;
+    if (FRecorder) {
+        FRecorder->stop();
+        delete FRecorder;
+        FRecorder = nullptr;
+    }
+    const QAudioFormat format = FRecordFormat;
     delete FRecordTimer;
     FRecordTimer = nullptr;
     if (byUser)
@@ -477,24 +498,33 @@ void TFramePSTNmessageEntry::StopRecorder(bool byUser)
 
 bool TFramePSTNmessageEntry::ImportFile(const QString &fileName)
 {
-    if (linkedObjectsList().empty())
+    if (linkedObjectsList().empty() || WorkspaceBusy())
         return false;
     HideRecordingControls();
     StopPlayback();
     QString error;
     SPcmSound sound;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-    } else {
-        const QByteArray head = file.peek(12);
-        if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE") {
-            // A plain PCM file is read here; another coding goes to the platform's decoder.
-            if (!ReadPcmWav(file.readAll(), sound, error))
-                sound = DecodeWithPlatform(fileName, MaxRecordDuration() / 1000 + 1, error);
+    {
+        // The platform's decoder runs in a nested event loop for up to seconds: the busy flag
+        // keeps the user from selecting another message or node, or reading the panel, which
+        // would free this editor and its messages under the decoding.
+        const TBusyGuard busy;
+        const QPointer<TFramePSTNmessageEntry> self(this);
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = file.errorString();
         } else {
-            sound = DecodeWithPlatform(fileName, MaxRecordDuration() / 1000 + 1, error);
+            const QByteArray head = file.peek(12);
+            if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE") {
+                // A plain PCM file is read here; another coding goes to the platform's decoder.
+                if (!ReadPcmWav(file.readAll(), sound, error))
+                    sound = DecodeWithPlatform(fileName, MaxRecordDuration() / 1000 + 1, error);
+            } else {
+                sound = DecodeWithPlatform(fileName, MaxRecordDuration() / 1000 + 1, error);
+            }
         }
+        if (!self)
+            return false;
     }
     if (sound.IsEmpty() || !StoreVoice(sound)) {
         halvec::TranslatedMessageDlg(halvec::mtError, CaricaStringa("Error"),
@@ -512,7 +542,7 @@ bool TFramePSTNmessageEntry::ImportFile(const QString &fileName)
 
 void TFramePSTNmessageEntry::btnImportClick()
 {
-    if (linkedObjectsList().empty() || FRecorder)
+    if (linkedObjectsList().empty() || Recording() || WorkspaceBusy())
         return;
     QFileDialog dialog(this, CaricaStringa("Open Audio File"));
     dialog.setObjectName(QStringLiteral("odAudioFile"));
@@ -574,7 +604,7 @@ void TFramePSTNmessageEntry::btnPlayClick()
 void TFramePSTNmessageEntry::btnStopClick()
 {
     StopPlayback();
-    if (FRecorder)
+    if (Recording())
         StopRecorder(true);
 }
 
