@@ -51,6 +51,9 @@ constexpr int kLabelLength = 20;
 constexpr int kMeterRange = 150;
 constexpr int kRecordTick_ms = 50;
 constexpr int kDecoderSilence_ms = 10000;
+// The platform's decoder delivers the first samples of a file it can read within
+// milliseconds, and says nothing at all about one it cannot read: it is given up sooner.
+constexpr int kDecoderStart_ms = 3000;
 
 QToolButton *AudioButton(QWidget *parent, const char *name, int image20)
 {
@@ -117,15 +120,16 @@ SPcmSound DecodeWithPlatform(const QString &fileName, qint64 maxSeconds, QString
     // A decoder that goes silent is given up after a while.
     QTimer silence;
     silence.setSingleShot(true);
-    silence.setInterval(kDecoderSilence_ms);
+    silence.setInterval(kDecoderStart_ms);
     QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
         failed = true;
-        error = QStringLiteral("the audio decoder stopped answering");
+        error = sound.IsEmpty() ? QStringLiteral("the audio decoder cannot read the file")
+                                : QStringLiteral("the audio decoder stopped answering");
         decoder.stop();
         loop.quit();
     });
     QObject::connect(&decoder, &QAudioDecoder::bufferReady, &loop, [&] {
-        silence.start();
+        silence.start(kDecoderSilence_ms);
         const QAudioBuffer buffer = decoder.read();
         if (!buffer.isValid())
             return;
