@@ -31,6 +31,7 @@ bool MediaBackendLoadable(const QString &name, QString *why)
             QPluginLoader loader(folder.filePath(file));
             const QJsonArray keys = loader.metaData().value(QStringLiteral("MetaData")).toObject()
                                         .value(QStringLiteral("Keys")).toArray();
+            // Qt takes the name in its exact letter case.
             if (!name.isEmpty() && !keys.contains(name))
                 continue;
             // Loading it here fails just as Qt's own loading would, on a library it lacks.

@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zrc {
 
@@ -508,28 +509,27 @@ bool TFramePSTNmessageEntry::ImportFile(const QString &fileName)
     StopPlayback();
     QString error;
     SPcmSound sound;
-    {
-        // The platform's decoder runs in a nested event loop for up to seconds: the busy flag
-        // keeps the user from selecting another message or node, or reading the panel, which
-        // would free this editor and its messages under the decoding.
-        const TBusyGuard busy;
-        const QPointer<TFramePSTNmessageEntry> self(this);
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = file.errorString();
-        } else {
-            const QByteArray head = file.peek(12);
-            if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE") {
-                // A plain PCM file is read here; another coding goes to the platform's decoder.
-                if (!ReadPcmWav(file.readAll(), sound, error))
-                    sound = DecodeWithPlatform(fileName, MaxRecordDuration() / 1000 + 1, error);
-            } else {
+    // The platform's decoder runs in a nested event loop for up to seconds: the busy flag keeps
+    // the user from selecting another message or node, or reading the panel, which would free
+    // this editor and its messages under the decoding.
+    std::optional<TBusyGuard> busy(std::in_place);
+    const QPointer<TFramePSTNmessageEntry> self(this);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+    } else {
+        const QByteArray head = file.peek(12);
+        if (head.startsWith("RIFF") && head.mid(8, 4) == "WAVE") {
+            // A plain PCM file is read here; another coding goes to the platform's decoder.
+            if (!ReadPcmWav(file.readAll(), sound, error))
                 sound = DecodeWithPlatform(fileName, MaxRecordDuration() / 1000 + 1, error);
-            }
+        } else {
+            sound = DecodeWithPlatform(fileName, MaxRecordDuration() / 1000 + 1, error);
         }
-        if (!self)
-            return false;
     }
+    busy.reset();
+    if (!self)
+        return false;
     if (sound.IsEmpty() || !StoreVoice(sound)) {
         halvec::TranslatedMessageDlg(halvec::mtError, CaricaStringa("Error"),
                                      CaricaStringa("Unable to load the audio file") + QStringLiteral("\r\n") +
