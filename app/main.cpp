@@ -1,9 +1,11 @@
+#include "app/framework/media_backend.h"
 #include "app/startup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    zrc::ChooseMediaBackend();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zirvander-console"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zirvander Console"));

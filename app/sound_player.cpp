@@ -1,5 +1,7 @@
 #include "app/sound_player.h"
 
+#include "app/framework/media_backend.h"
+
 #include "platform/program_error.h"
 
 #include <QAudioDevice>
@@ -21,6 +23,9 @@ void TMediaSoundPlayer::MakePlayer()
 {
     if (FPlayer)
         return;
+    QString why;
+    if (!MediaBackendAvailable(&why))
+        throw EProgramError(why);
     // Made on first use: a window that never plays a sound never touches the audio system.
     FPlayer = new QMediaPlayer(this);
     FOutput = new QAudioOutput(this);

@@ -497,10 +497,13 @@ void TZRPanel::RenewRtPollerThread()
     const int period = FRtPollerThread ? FRtPollerThread->PollPeriod_ms() : FRtPanelMsgPeriod_ms;
     // The old thread goes first: two threads must never share the channel.
     FRtPollerThread.reset();
-    FRtPollerThread = std::make_unique<halvec::TPollingThread>(false, FConsoleChannelInUse.get(), name());
+    // Started once it has its period: a thread that ran ahead would sleep the default period
+    // first, and a command given meanwhile would wait for it in vain.
+    FRtPollerThread = std::make_unique<halvec::TPollingThread>(true, FConsoleChannelInUse.get(), name());
     FRtPollerThread->SetPollPeriod_ms(period);
     if (FRtPollRoutineInstalled)
         InstallRtPollRoutine();
+    FRtPollerThread->Start();
 }
 
 void TZRPanel::ToXmlNode(pugi::xml_node dest) const

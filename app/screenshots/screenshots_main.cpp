@@ -6,6 +6,7 @@
 #include "app/framework/about_dialog.h"
 #include "app/framework/balloon_hint.h"
 #include "app/framework/gui_shared.h"
+#include "app/framework/media_backend.h"
 #include "app/framework/new_panel_dialog.h"
 #include "app/framework/pwd_keypad.h"
 #include "app/help_window.h"
@@ -112,6 +113,7 @@ bool zrc::RegisterScreenshotTopic(const char *name, TScreenshotTopic topic)
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    zrc::ChooseMediaBackend();
     QTemporaryDir home;
     // Nothing of the user's own settings is read or written.
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toUtf8());

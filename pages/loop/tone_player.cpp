@@ -1,5 +1,7 @@
 #include "pages/loop/tone_player.h"
 
+#include "app/framework/media_backend.h"
+
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDir>
@@ -37,6 +39,8 @@ bool TTonePlayer::EnsurePlayer()
 {
     if (FPlayer)
         return true;
+    if (!MediaBackendAvailable(&FLastError))
+        return false;
     if (QMediaDevices::defaultAudioOutput().isNull()) {
         FLastError = QStringLiteral("No audio output");
         return false;

@@ -5,6 +5,8 @@
 
 #include "app/app_text.h"
 #include "app/framework/gui_shared.h"
+#include "app/framework/media_backend.h"
+#include "app/installation_services.h"
 
 #include "family/zr_panel.h"
 #include "family/zr_pstn_communicator.h"
@@ -38,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zrc {
 
@@ -49,6 +52,9 @@ constexpr int kLabelLength = 20;
 constexpr int kMeterRange = 150;
 constexpr int kRecordTick_ms = 50;
 constexpr int kDecoderSilence_ms = 10000;
+// The platform's decoder delivers the first samples of a file it can read within
+// milliseconds, and says nothing at all about one it cannot read: it is given up sooner.
+constexpr int kDecoderStart_ms = 3000;
 
 QToolButton *AudioButton(QWidget *parent, const char *name, int image20)
 {
@@ -106,6 +112,8 @@ bool AppendSamples(const char *data, qsizetype bytes, QAudioFormat::SampleFormat
 // (with the reason) when it cannot decode it. Decoding stops once maxFrames are there.
 SPcmSound DecodeWithPlatform(const QString &fileName, qint64 maxSeconds, QString &error)
 {
+    if (!MediaBackendAvailable(&error))
+        return {};
     SPcmSound sound;
     QAudioDecoder decoder;
     QEventLoop loop;
@@ -113,15 +121,16 @@ SPcmSound DecodeWithPlatform(const QString &fileName, qint64 maxSeconds, QString
     // A decoder that goes silent is given up after a while.
     QTimer silence;
     silence.setSingleShot(true);
-    silence.setInterval(kDecoderSilence_ms);
+    silence.setInterval(kDecoderStart_ms);
     QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
         failed = true;
-        error = QStringLiteral("the audio decoder stopped answering");
+        error = sound.IsEmpty() ? QStringLiteral("the audio decoder cannot read the file")
+                                : QStringLiteral("the audio decoder stopped answering");
         decoder.stop();
         loop.quit();
     });
     QObject::connect(&decoder, &QAudioDecoder::bufferReady, &loop, [&] {
-        silence.start();
+        silence.start(kDecoderSilence_ms);
         const QAudioBuffer buffer = decoder.read();
         if (!buffer.isValid())
             return;
@@ -382,7 +391,7 @@ bool TFramePSTNmessageEntry::StoreVoice(const SPcmSound &sound)
 
 void TFramePSTNmessageEntry::btnRecClick()
 {
-    if (FRecorder || linkedObjectsList().empty())
+    if (Recording() || linkedObjectsList().empty())
         return;
     HideRecordingControls();
     StopPlayback();
@@ -396,39 +405,54 @@ void TFramePSTNmessageEntry::btnRecClick()
     format.setSampleFormat(QAudioFormat::Int16);
     if (!input.isFormatSupported(format))
         format = input.preferredFormat();
+    if (!BeginRecording(format))
+        return;
+    FRecorder = new QAudioSource(input, format, this);
+    FRecorder->setBufferSize(1024);
+    FRecorder->start(FRecordBuffer);
+    if (FRecorder->error() != QAudio::NoError)
+        StopRecorder(false);
+}
+
+bool TFramePSTNmessageEntry::BeginRecording(const QAudioFormat &format)
+{
+    if (Recording() || linkedObjectsList().empty())
+        return false;
+    FRecordFormat = format;
     FRecordRate = format.sampleRate();
     FRecordChannels = format.channelCount();
     FRecordBytesPerSample = format.bytesPerSample();
     if (FRecordRate <= 0 || FRecordChannels <= 0 || FRecordBytesPerSample <= 0)
-        return;
+        return false;
     FRecordBuffer = new QBuffer(this);
     FRecordBuffer->open(QIODevice::ReadWrite);
     FMeterPos = 0;
-    FRecorder = new QAudioSource(input, format, this);
-    FRecorder->setBufferSize(1024);
-    FRecorder->start(FRecordBuffer);
-    if (FRecorder->error() != QAudio::NoError) {
-        StopRecorder(false);
-        return;
-    }
     FRecordTimer = new QTimer(this);
     connect(FRecordTimer, &QTimer::timeout, this, &TFramePSTNmessageEntry::RecorderTick);
     FRecordTimer->start(kRecordTick_ms);
     FpbSoundPressure->setVisible(true);
     FpbAudioProgress->setVisible(true);
     FeRecTime->setVisible(true);
+    return true;
+}
+
+bool TFramePSTNmessageEntry::StartFedRecording(const QAudioFormat &format)
+{
+    HideRecordingControls();
+    StopPlayback();
+    return BeginRecording(format);
 }
 
 void TFramePSTNmessageEntry::RecorderTick()
 {
-    if (!FRecorder || !FRecordBuffer)
+    if (!FRecordBuffer)
         return;
-    if (FRecorder->error() != QAudio::NoError) {
+    if (FRecorder && FRecorder->error() != QAudio::NoError) {
         StopRecorder(false);
         return;
     }
     const QByteArray &bytes = FRecordBuffer->data();
-    const QAudioFormat format = FRecorder->format();
+    const QAudioFormat &format = FRecordFormat;
     std::vector<float> recent;
     AppendSamples(bytes.constData() + FMeterPos, bytes.size() - FMeterPos, format.sampleFormat(), recent);
     FMeterPos = bytes.size();
@@ -445,12 +469,14 @@ void TFramePSTNmessageEntry::RecorderTick()
 
 void TFramePSTNmessageEntry::StopRecorder(bool byUser)
 {
-    if (!FRecorder)
+    if (!Recording())
         return;
-    FRecorder->stop();
-    const QAudioFormat format = FRecorder->format();
-    delete FRecorder;
-    FRecorder = nullptr;
+    if (FRecorder) {
+        FRecorder->stop();
+        delete FRecorder;
+        FRecorder = nullptr;
+    }
+    const QAudioFormat format = FRecordFormat;
     delete FRecordTimer;
     FRecordTimer = nullptr;
     if (byUser)
@@ -477,12 +503,17 @@ void TFramePSTNmessageEntry::StopRecorder(bool byUser)
 
 bool TFramePSTNmessageEntry::ImportFile(const QString &fileName)
 {
-    if (linkedObjectsList().empty())
+    if (linkedObjectsList().empty() || WorkspaceBusy())
         return false;
     HideRecordingControls();
     StopPlayback();
     QString error;
     SPcmSound sound;
+    // The platform's decoder runs in a nested event loop for up to seconds: the busy flag keeps
+    // the user from selecting another message or node, or reading the panel, which would free
+    // this editor and its messages under the decoding.
+    std::optional<TBusyGuard> busy(std::in_place);
+    const QPointer<TFramePSTNmessageEntry> self(this);
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString();
@@ -496,6 +527,9 @@ bool TFramePSTNmessageEntry::ImportFile(const QString &fileName)
             sound = DecodeWithPlatform(fileName, MaxRecordDuration() / 1000 + 1, error);
         }
     }
+    busy.reset();
+    if (!self)
+        return false;
     if (sound.IsEmpty() || !StoreVoice(sound)) {
         halvec::TranslatedMessageDlg(halvec::mtError, CaricaStringa("Error"),
                                      CaricaStringa("Unable to load the audio file") + QStringLiteral("\r\n") +
@@ -512,7 +546,7 @@ bool TFramePSTNmessageEntry::ImportFile(const QString &fileName)
 
 void TFramePSTNmessageEntry::btnImportClick()
 {
-    if (linkedObjectsList().empty() || FRecorder)
+    if (linkedObjectsList().empty() || Recording() || WorkspaceBusy())
         return;
     QFileDialog dialog(this, CaricaStringa("Open Audio File"));
     dialog.setObjectName(QStringLiteral("odAudioFile"));
@@ -574,7 +608,7 @@ void TFramePSTNmessageEntry::btnPlayClick()
 void TFramePSTNmessageEntry::btnStopClick()
 {
     StopPlayback();
-    if (FRecorder)
+    if (Recording())
         StopRecorder(true);
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/framework/frame_selected_object.h"
 
+#include <QAudioFormat>
 #include <QByteArray>
 #include <QPointer>
 
@@ -58,7 +59,12 @@ public:
     // (the messages unchanged) when the file cannot be read as sound.
     bool ImportFile(const QString &fileName);
 
-    bool Recording() const { return FRecorder != nullptr; }
+    bool Recording() const { return FRecordBuffer != nullptr; }
+    // A recording whose bytes, in that format, the caller writes into RecordBuffer() in place
+    // of an audio input's; the recorder's timer meters, stops and converts them as it does a
+    // device's. False (nothing started) as for btnRecClick. Tests record so.
+    bool StartFedRecording(const QAudioFormat &format);
+    QBuffer *RecordBuffer() const { return FRecordBuffer; }
     QGroupBox *gbAudio() const { return FgbAudio; }
     QLineEdit *leMessageLabel() const { return FleMessageLabel; }
     QLabel *lblAudioDataPresence() const { return FlblAudioDataPresence; }
@@ -76,6 +82,8 @@ private:
     void ShowProgress(qint64 samples8k);
     // Stores the converted sound in every linked message; false when there is nothing to store.
     bool StoreVoice(const SPcmSound &sound);
+    // Starts the buffer, the meter and the timer of a recording in that format.
+    bool BeginRecording(const QAudioFormat &format);
     void StopRecorder(bool byUser);
     void StopPlayback();
     void RecorderTick();
@@ -96,8 +104,9 @@ private:
     QProgressBar *FpbAudioProgress;
     QLineEdit *FeRecTime;
 
-    // A recording: the input, the bytes it delivered so far and their format.
+    // A recording: the input (none when fed), the bytes it delivered so far and their format.
     QAudioSource *FRecorder = nullptr;
+    QAudioFormat FRecordFormat;
     QBuffer *FRecordBuffer = nullptr;
     QTimer *FRecordTimer = nullptr;
     int FRecordRate = 0;

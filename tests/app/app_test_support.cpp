@@ -1,6 +1,7 @@
 #include "app_test_support.h"
 
 #include "app/framework/balloon_hint.h"
+#include "app/framework/media_backend.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -35,6 +36,8 @@ public:
         qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/run")).toUtf8());
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The tests play and decode through the backend the program chooses.
+        ChooseMediaBackend();
         const QString source = QStringLiteral(ZRC_SOURCE_DIR) + QStringLiteral("/resources");
         QFile::link(source + QStringLiteral("/language"), root + QStringLiteral("/program/language"));
         QFile::link(source, root + QStringLiteral("/program/resources"));

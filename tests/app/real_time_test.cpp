@@ -125,8 +125,11 @@ class RealTime : public MainWindowRig
 {
 protected:
     static constexpr int kTick_ms = 40;
-    // A command waits for the poller for three periods: long enough on a loaded machine.
-    static constexpr int kPoll_ms = 250;
+    // Switching real time on waits at most three periods for the poller to take the command,
+    // and an idle poller may sleep up to one period before it looks: the other two are all a
+    // loaded machine may stall the test. At 250 ms a stall of half a second made the switch
+    // fail with "Unable to perform the operation".
+    static constexpr int kPoll_ms = 500;
     // For the journeys that scripts/tsan-realtime also runs, several times slower.
     static constexpr int kSlowPoll_ms = 1000;
 

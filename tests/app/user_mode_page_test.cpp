@@ -4,8 +4,10 @@
 
 #include "tests/pages/panel/panel_page_rig.h"
 
+#include "app/framework/media_backend.h"
 #include "app/sound_player.h"
 #include "app/user_mode_page.h"
+#include "pages/loop/tone_player.h"
 
 #include "family/zr_panel_parts.h"
 
@@ -17,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -286,4 +289,57 @@ TEST(MediaSoundPlayer, PlaysAShippedToneOrReportsThatItCannotNeverCrashing)
     player.Close();
     EXPECT_FALSE(player.HasFile());
     EXPECT_FALSE(player.Playing());
+}
+
+TEST(MediaBackend, TheProgramsBackendLoadsAndAMissingOneIsNamed)
+{
+    // The machine is set up as the README says: the backend the program asks for is there.
+    QString why;
+    EXPECT_TRUE(MediaBackendLoadable(QStringLiteral("ffmpeg"), &why)) << why.toStdString();
+    EXPECT_FALSE(MediaBackendLoadable(QStringLiteral("no-such-backend"), &why));
+    EXPECT_TRUE(why.contains("no-such-backend")) << why.toStdString();
+}
+
+// Run by the next test in a process of its own, told to use a media backend that is not there.
+TEST(MediaBackend, DISABLED_WithoutItTheSoundsReportThatTheyCannotPlay)
+{
+    ASSERT_EQ(qEnvironmentVariable("QT_MEDIA_BACKEND"), "no-such-backend") << "the environment's choice is kept";
+    QString why;
+    ASSERT_FALSE(MediaBackendAvailable(&why));
+    EXPECT_TRUE(why.contains("no-such-backend")) << why.toStdString();
+
+    TMediaSoundPlayer player;
+    try {
+        player.Open(QStringLiteral(ZRC_SOURCE_DIR "/resources/Sounds/UserMode/Alarm.wav"));
+        player.Start();
+        ADD_FAILURE() << "played without a backend";
+    } catch (const EProgramError &error) {
+        EXPECT_TRUE(error.message().contains("no-such-backend")) << error.message().toStdString();
+    }
+    EXPECT_FALSE(player.Playing());
+    player.Close();
+
+    TTonePlayer tones(QStringLiteral(ZRC_SOURCE_DIR));
+    EXPECT_FALSE(tones.Play(ECantaraTone_Type::st2TONE));
+    EXPECT_TRUE(tones.LastError().contains("no-such-backend")) << tones.LastError().toStdString();
+    EXPECT_FALSE(tones.IsPlaying());
+}
+
+TEST(MediaBackend, WithoutItTheProgramGoesOn)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_MEDIA_BACKEND", "no-such-backend");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.setWorkingDirectory(QCoreApplication::applicationDirPath());
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=MediaBackend.DISABLED_WithoutItTheSoundsReportThatTheyCannotPlay",
+                 "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForFinished(90000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }

@@ -215,8 +215,12 @@ TRow First8(const TLogEventTexts &t)
 std::string Show(const TRow &row)
 {
     std::string s;
-    for (const QString &t : row)
-        s += "|" + t.toStdString();
+    // Appended piece by piece: "|" + a temporary string trips GCC 12's bogus overlap warning
+    // in an optimised build.
+    for (const QString &t : row) {
+        s += '|';
+        s += t.toStdString();
+    }
     return s;
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace zrc::test {
 namespace {
 
@@ -178,13 +180,21 @@ TEST_F(LoopLoading, AcCapacityUsedUpIsNotAvailableAndOverloaded)
     std::unique_ptr<TZRPanel> panel =
         TZRStuffFactory::CreatePanel(nullptr, 0, Config(Epanel_Variant::pvZR687H, "1.1"));
     ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->LogicLoop(0)->MAX_WIRE_LENGTH_m(), 2000);
     Place(*panel, 0, 0, 1, ELoopDevice_Type::dt533PH, 1, 1, 10, 1);
-    for (const auto &[lengths, capacity] : {std::pair{std::initializer_list<int>{2000, 2000, 500}, 0},
-                                            std::pair{std::initializer_list<int>{2000, 2000, 2000}, -150}}) {
-        SCOPED_TRACE(capacity);
-        SetRuns(*panel, 0, lengths);
+    // The runs' lengths are held by the table itself, so they live as long as the loop.
+    struct Case
+    {
+        std::array<int, 3> lengths;
+        int capacity;
+    };
+    const Case cases[] = {{{2000, 2000, 500}, 0}, {{2000, 2000, 2000}, -150}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.capacity);
+        SetRuns(*panel, 0, {c.lengths[0], c.lengths[1], c.lengths[2]});
         const SLoopLoading r = CalculateLoopLoading(*panel, 0, 0);
-        EXPECT_EQ(r.acCapacity, capacity);
+        EXPECT_DOUBLE_EQ(r.LloopLoadCalculation.WireLength_m, c.lengths[0] + c.lengths[1] + c.lengths[2]);
+        EXPECT_EQ(r.acCapacity, c.capacity);
         EXPECT_EQ(r.acLoad.percent, std::nullopt);
         EXPECT_TRUE(r.acLoad.exceeded);
         EXPECT_EQ(r.globalAcLoad.percent, std::nullopt);

@@ -6,13 +6,16 @@
 #include "family/zr_access_codes.h"
 #include "family/zr_panel.h"
 
+#include "platform/link/polling_thread.h"
 #include "platform/model/xml_children.h"
 #include "platform/program_error.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace zrc;
@@ -600,4 +603,35 @@ TEST(ZRPanel, PanelsPollRoutineStopsAtTheEnginesFirstRead)
     // No link is chosen: the panel status read, the first, fails and ends the cycle.
     EXPECT_EQ(panel.RTThreadSend(), mmeCHANNEL_TO_USE_NOT_SET);
     EXPECT_EQ(panel.RtError(), mmeNONE);
+}
+
+// A poller made anew waits its first period with the old poller's period: a thread that ran
+// ahead of the period being set slept the default 5 s first, and real time switched on in that
+// time waited three short periods for it in vain ("Unable to perform the operation").
+TEST(ZRPanel, ARenewedPollerTakesACommandWithinTheOldPeriod)
+{
+    using namespace std::chrono;
+    using halvec::TPollingThread;
+    TTestZRPanel panel;
+    constexpr int kPeriod_ms = 50;
+    ASSERT_TRUE(panel.RtPollerThread()->SetPollPeriod_ms(kPeriod_ms));
+    // The new thread's start races with the caller; a few renewals give it its chances.
+    for (int renewal = 0; renewal < 40; ++renewal) {
+        SCOPED_TRACE(renewal);
+        panel.RenewRtPollerThread();
+        TPollingThread *poller = panel.RtPollerThread();
+        ASSERT_EQ(poller->PollPeriod_ms(), kPeriod_ms);
+        const auto start = steady_clock::now();
+        while (poller->ThreadStatus() == halvec::tsINITIALISING && steady_clock::now() - start < seconds(2))
+            std::this_thread::sleep_for(milliseconds(1));
+        ASSERT_EQ(poller->ThreadStatus(), halvec::tsIDLING);
+        // The stop is taken at the end of the first period. A loaded machine may make the
+        // command's own wait of three periods expire: it stays posted, so the state is awaited
+        // far longer, yet well below the default period.
+        (void)poller->SetCommand(halvec::tcSTOP);
+        while (poller->ThreadStatus() != halvec::tsDEAD && steady_clock::now() - start < milliseconds(2500))
+            std::this_thread::sleep_for(milliseconds(1));
+        ASSERT_EQ(poller->ThreadStatus(), halvec::tsDEAD)
+            << "the first wait was " << duration_cast<milliseconds>(steady_clock::now() - start).count() << " ms";
+    }
 }
