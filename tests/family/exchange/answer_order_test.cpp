@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <cstdlib>
@@ -119,6 +120,82 @@ TEST(AnswerOrder, ADelayedWriteAnswerNeverAcknowledgesALaterWriteOfSendAll)
     EXPECT_EQ(rig.WritingEnds(), 1);
 }
 
+// Answers about zones after `after` up to `upto` leave delayMs after their request: the
+// read or write of each takes that long, within the time-out.
+void SlowZonesBetween(sim::SimulatedPanel &panel, uint16_t word, int after, int upto, int delayMs)
+{
+    panel.SetFaultChooser([=](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (request.word != word || request.payload.size() < 3 || uint8_t(request.payload.at(0)) != kZonePageKind)
+            return fault;
+        const int zone = uint8_t(request.payload.at(1)) << 8 | uint8_t(request.payload.at(2));
+        if (zone > after && zone <= upto) {
+            // Held back rather than slept on, so that a late answer due meanwhile still leaves.
+            fault.kind = sim::SimFault::OutOfOrder;
+            fault.delayMs = delayMs;
+        }
+        return fault;
+    });
+}
+
+TEST(AnswerOrder, AZoneAnswerOvertakenByLaterAnswersNeverLandsInAnotherZoneOfReadAll)
+{
+    // At 115200 Bd, zone 10's answer leaves 2.2 s after its request while the panel answers
+    // the retry and the zones after it at once; zones 11 to 25 take about 110 ms each, so the
+    // late answer comes while zone 20 waits for its own.
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.sim.SetLineSpeed(115200);
+    rig.Image([&](sim::SSimPanelImage &image) {
+        for (int z = 1; z <= rig.panel.ZONES_NUM(); ++z)
+            image.pages[sim::SSimPanelImage::PageKey(kZonePageKind, uint8_t(z >> 8), uint8_t(z))] =
+                EncodeZonePage(rig.panel, z);
+    });
+    for (int z = 0; z < rig.panel.ZONES_NUM(); ++z)
+        rig.panel.Zone(z)->setName(QStringLiteral("Renamed"));
+    sim::SSimFault late = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::OutOfOrder);
+    late.payloadPrefix = ZonePageAddress(10);
+    late.delayMs = 2200;
+    rig.sim.PushFault(late);
+    SlowZonesBetween(rig.sim, sim::kReadParameters, 10, 25, 108);
+    rig.TypeCode(QStringLiteral("58314"));
+
+    const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel);
+
+    // Right, or an error that names the item: never success with a zone of another.
+    if (outcome.ok)
+        EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
+    else
+        EXPECT_TRUE(outcome.failure.step.startsWith(QStringLiteral("Zone #"))) << outcome.failure.step.toStdString();
+    EXPECT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
+    EXPECT_FALSE(rig.channel.isOpen());
+}
+
+TEST(AnswerOrder, AWriteAcknowledgementOvertakenByLaterAnswersNeverAcknowledgesALostWriteOfSendAll)
+{
+    // At 115200 Bd, zone 5's write is acknowledged 2.3 s late while the retry and the later
+    // writes are acknowledged at once (zones 6 to 14 within about 70 ms each); zone 15's write
+    // never reaches the panel, so the late acknowledgement comes while zone 15 waits for its own.
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.sim.SetLineSpeed(115200);
+    for (int z = 0; z < rig.panel.ZONES_NUM(); ++z)
+        rig.panel.Zone(z)->setName(QStringLiteral("Sent %1").arg(z + 1));
+    sim::SSimFault late = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::OutOfOrder);
+    late.payloadPrefix = ZonePageAddress(5);
+    late.delayMs = 2300;
+    rig.sim.PushFault(late);
+    sim::SSimFault lost = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::LostRequest);
+    lost.payloadPrefix = ZonePageAddress(15);
+    rig.sim.PushFault(lost);
+    SlowZonesBetween(rig.sim, sim::kWriteBlockPage, 5, 14, 60);
+    rig.TypeCode(QStringLiteral("58314"));
+
+    const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel);
+
+    ASSERT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
+    EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
+    EXPECT_FALSE(rig.channel.isOpen());
+}
+
 namespace {
 
 // The page a panel output travels in, by its kind and terminal, as the panel numbers them.
@@ -211,7 +288,7 @@ sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t)
         if (std::uniform_int_distribution<int>(0, 19)(r) != 0)
             return fault;
         const auto between = [&r](int low, int high) { return std::uniform_int_distribution<int>(low, high)(r); };
-        switch (between(0, 10)) {
+        switch (between(0, 11)) {
         case 0: fault.kind = sim::SimFault::Silence; break;     // carried out, never answered
         case 1: fault.kind = sim::SimFault::LostRequest; break; // never carried out
         case 2: fault.kind = sim::SimFault::BadChecksum; break;
@@ -231,10 +308,14 @@ sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t)
             fault.kind = sim::SimFault::SlowReply; // past the time-out
             fault.delayMs = between(t * 11 / 10, 2 * t);
             break;
-        default:
+        case 9:
             fault.kind = sim::SimFault::LateAnswer; // past the time-out, and the retry slowed
             fault.delayMs = between(t * 11 / 10, 3 * t);
             fault.retryDelayMs = between(0, t * 7 / 10);
+            break;
+        default:
+            fault.kind = sim::SimFault::OutOfOrder; // past the time-out, overtaken by later answers
+            fault.delayMs = between(t * 11 / 10, 3 * t);
             break;
         }
         return fault;
@@ -261,17 +342,31 @@ std::vector<unsigned> SoakSeeds()
 
 } // namespace
 
-TEST(AnswerOrder, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbehaves)
+// The soak runs over a pseudo-terminal as fast as it goes, and paced as a line of 115200 Bd.
+class AnswerOrderSoak : public testing::TestWithParam<int>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(LineSpeeds, AnswerOrderSoak, testing::Values(0, 115200),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return info.param == 0 ? std::string("Unpaced") : "Baud" + std::to_string(info.param);
+                         });
+
+TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbehaves)
 {
     // A time-out of 100 ms keeps the soak short; every delay of the faults is measured against it.
     constexpr int kTimeout = 100;
     test::TransferRig rig(test::TransferLink::Serial);
     rig.clock.shortTimeoutMs = kTimeout;
+    rig.sim.SetLineSpeed(GetParam());
     test::FillLoops(rig.panel);
     // The threshold-set names as a read gives them back (blank-filled), so that the page a
     // read makes of them is the one sent.
     ASSERT_TRUE(DecodeDdmThresholdsPage(rig.panel, EncodeDdmThresholdsPage(rig.panel)));
     int completed = 0;
+    QStringList failures;
+    QElapsedTimer elapsed;
+    elapsed.start();
     for (const unsigned seed : SoakSeeds()) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         // Send all of this round's programming over the misbehaving line: every page the panel
@@ -287,6 +382,8 @@ TEST(AnswerOrder, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbehaves)
         EXPECT_EQ(Misplaced(SimPages(rig, sent), sent, before, !send.ok).join(u' ').toStdString(), "")
             << "send all " << (send.ok ? "succeeded" : "failed at ") << send.failure.step.toStdString();
         completed += send.ok ? 1 : 0;
+        if (!send.ok)
+            failures << QStringLiteral("send %1: %2").arg(seed).arg(send.failure.step);
         if (!send.ok) {
             // The round's programming is put on the panel over a sound line, for the read.
             rig.TypeCode(QStringLiteral("58314"));
@@ -305,7 +402,11 @@ TEST(AnswerOrder, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbehaves)
         EXPECT_EQ(Misplaced(ModelPages(rig.panel), sent, unread, !read.ok).join(u' ').toStdString(), "")
             << "read all " << (read.ok ? "succeeded" : "failed at ") << read.failure.step.toStdString();
         completed += read.ok ? 1 : 0;
-
+        if (!read.ok)
+            failures << QStringLiteral("read %1: %2").arg(seed).arg(read.failure.step);
     }
-    std::printf("soak: %d of %zu transfers completed\n", completed, 2 * SoakSeeds().size());
+    std::printf("soak at %d Bd: %d of %zu transfers completed, all verified right; %lld s\n", GetParam(), completed,
+                2 * SoakSeeds().size(), elapsed.elapsed() / 1000);
+    for (const QString &failure : failures)
+        std::printf("  ended with an error: %s\n", qPrintable(failure));
 }
