@@ -198,6 +198,142 @@ TEST(AnswerOrder, AWriteAcknowledgementOvertakenByLaterAnswersNeverAcknowledgesA
 
 namespace {
 
+// A panel that acknowledges the first `drops` writes of zone 3 without keeping them, as a
+// write lost on the way whose acknowledgement another write's late one stood in for would
+// look; every other zone write is kept at once.
+void DropZone3Writes(sim::SimulatedPanel &panel, int drops)
+{
+    auto left = std::make_shared<int>(drops);
+    const auto write = [left](uint16_t word) {
+        return [left, word](const sim::SSimRequest &request, sim::SSimPanelImage &image) {
+            const QByteArray address = request.payload.left(3);
+            if (address == ZonePageAddress(3) && *left > 0) {
+                --*left;
+                return sim::SSimReply::Ok(word, address);
+            }
+            image.pages[sim::SSimPanelImage::PageKey(uint8_t(address.at(0)), uint8_t(address.at(1)),
+                                                     uint8_t(address.at(2)))] = request.payload.mid(3);
+            return sim::SSimReply::Ok(word, address);
+        };
+    };
+    panel.SetHandler(sim::kWriteSinglePage, write(sim::kWriteSinglePage));
+    panel.SetHandler(sim::kWriteBlockPage, write(sim::kWriteBlockPage));
+}
+
+int ZoneWrites(const test::TransferRig &rig, uint16_t word, int zone)
+{
+    int n = 0;
+    for (const auto &request : rig.Requests(word))
+        n += request.payload.startsWith(ZonePageAddress(zone)) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(AnswerOrder, AfterAFaultAWriteThePanelDoesNotHoldIsWrittenAgainUntilItIsReadBackRight)
+{
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single ? "single pages" : "block pages");
+        test::TransferRig rig(test::TransferLink::Serial);
+        rig.ShortTimeouts();
+        for (int z = 0; z < rig.panel.ZONES_NUM(); ++z)
+            rig.panel.Zone(z)->setName(QStringLiteral("Sent %1").arg(z + 1));
+        DropZone3Writes(rig.sim, 1);
+        // Zone 1's write is carried out but never answered: from there on no answer is trusted.
+        sim::SSimFault silent = sim::SSimFault::On(single ? sim::kWriteSinglePage : sim::kWriteBlockPage,
+                                                   sim::SimFault::Silence);
+        silent.payloadPrefix = ZonePageAddress(1);
+        rig.sim.PushFault(silent);
+        EmmErrorCode code = mmeNONE;
+
+        ASSERT_TRUE(rig.mm.WriteZona(0, code, true, single, true)) << rig.mm.LastAdditionalErrorInfo().toStdString();
+
+        EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
+        EXPECT_EQ(ZoneWrites(rig, single ? sim::kWriteSinglePage : sim::kWriteBlockPage, 3), 2);
+        // The second batch of block writes is closed as the first one was.
+        EXPECT_EQ(rig.WritingEnds(), single ? 0 : 2);
+        EXPECT_EQ(rig.mm.WritesAwaitingConfirmation(), 0);
+    }
+}
+
+TEST(AnswerOrder, AfterAFaultAWriteThePanelNeverHoldsFailsNamingItsPage)
+{
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single ? "single pages" : "block pages");
+        test::TransferRig rig(test::TransferLink::Serial);
+        rig.ShortTimeouts();
+        DropZone3Writes(rig.sim, 1000);
+        sim::SSimFault silent = sim::SSimFault::On(single ? sim::kWriteSinglePage : sim::kWriteBlockPage,
+                                                   sim::SimFault::Silence);
+        silent.payloadPrefix = ZonePageAddress(1);
+        rig.sim.PushFault(silent);
+        EmmErrorCode code = mmeNONE;
+
+        EXPECT_FALSE(rig.mm.WriteZona(0, code, true, single, true));
+
+        EXPECT_EQ(code, mmeWRONG_DATA_RECEIVED);
+        EXPECT_TRUE(rig.mm.LastAdditionalErrorInfo().contains(QStringLiteral("page 2.0.3 ")))
+            << rig.mm.LastAdditionalErrorInfo().toStdString();
+        EXPECT_FALSE(rig.channel.isOpen());
+    }
+}
+
+TEST(AnswerOrder, AfterAFaultAPageWhoseReadsNeverAgreeFailsNamingIt)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.ShortTimeouts();
+    sim::SSimFault silent = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::Silence);
+    silent.payloadPrefix = ZonePageAddress(2);
+    rig.sim.PushFault(silent);
+    // Every other answer about zone 3 comes with a byte changed.
+    auto reads = std::make_shared<int>(0);
+    rig.sim.SetFaultChooser([reads](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (request.word == sim::kReadParameters && request.payload.startsWith(ZonePageAddress(3)) && (*reads)++ % 2)
+            fault.kind = sim::SimFault::PageCheckOff;
+        return fault;
+    });
+    EmmErrorCode code = mmeNONE;
+
+    EXPECT_FALSE(rig.mm.ReadZona(0, code, true));
+
+    EXPECT_EQ(code, mmeWRONG_DATA_RECEIVED);
+    EXPECT_TRUE(rig.mm.LastAdditionalErrorInfo().contains(QStringLiteral("page 2.0.3 ")))
+        << rig.mm.LastAdditionalErrorInfo().toStdString();
+    // The read stopped there: zone 4 was never asked for.
+    EXPECT_EQ(ZoneWrites(rig, sim::kReadParameters, 4), 0);
+}
+
+TEST(AnswerOrder, AnswersThatAllFailTheirChecksumGiveTheWrongFormatCodeNotATimeOut)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.ShortTimeouts();
+    rig.sim.SetStandingFault({.kind = sim::SimFault::BadChecksum});
+    EmmErrorCode code = mmeNONE;
+
+    EXPECT_FALSE(rig.mm.ReadZona(1, code, true));
+
+    EXPECT_EQ(code, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
+}
+
+TEST(AnswerOrder, ASilentPortSaysInPlainWordsWhatToCheck)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.ShortTimeouts();
+    rig.sim.SetStandingFault({.kind = sim::SimFault::Silence});
+    EmmErrorCode code = mmeNONE;
+
+    EXPECT_FALSE(rig.mm.ReadVersioniFwScheda(code, true, false));
+
+    EXPECT_EQ(code, mmeTIMED_OUT);
+    const QString detail = rig.mm.LastAdditionalErrorInfo();
+    EXPECT_TRUE(detail.contains(QStringLiteral("the right port is chosen")) && detail.contains(QStringLiteral("cable")) &&
+                detail.contains(QStringLiteral("switched on")))
+        << detail.toStdString();
+}
+
+namespace {
+
 // The page a panel output travels in, by its kind and terminal, as the panel numbers them.
 int OutputPage(const TZRPanelOut &output)
 {
@@ -322,9 +458,10 @@ sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t)
     };
 }
 
-// The seeds of the soak: a few fixed ones, or those ZRC_SOAK_SEEDS names (a count N for the
-// seeds 1 to N, or a list separated by commas).
-std::vector<unsigned> SoakSeeds()
+// The seeds of the soak: a few fixed ones (one on a paced line, whose runs take several
+// times longer), or those ZRC_SOAK_SEEDS names (a count N for the seeds 1 to N, or a list
+// separated by commas).
+std::vector<unsigned> SoakSeeds(bool paced)
 {
     const QString asked = qEnvironmentVariable("ZRC_SOAK_SEEDS").trimmed();
     std::vector<unsigned> seeds;
@@ -334,6 +471,8 @@ std::vector<unsigned> SoakSeeds()
     } else if (const unsigned count = asked.toUInt(); count > 0) {
         for (unsigned seed = 1; seed <= count; ++seed)
             seeds.push_back(seed);
+    } else if (paced) {
+        seeds = {4};
     } else {
         seeds = {4, 5};
     }
@@ -367,7 +506,7 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
     QStringList failures;
     QElapsedTimer elapsed;
     elapsed.start();
-    for (const unsigned seed : SoakSeeds()) {
+    for (const unsigned seed : SoakSeeds(GetParam() > 0)) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         // Send all of this round's programming over the misbehaving line: every page the panel
         // holds afterwards is this round's, or, after an error, this round's or the last one's.
@@ -406,7 +545,7 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
             failures << QStringLiteral("read %1: %2").arg(seed).arg(read.failure.step);
     }
     std::printf("soak at %d Bd: %d of %zu transfers completed, all verified right; %lld s\n", GetParam(), completed,
-                2 * SoakSeeds().size(), elapsed.elapsed() / 1000);
+                2 * SoakSeeds(GetParam() > 0).size(), elapsed.elapsed() / 1000);
     for (const QString &failure : failures)
         std::printf("  ended with an error: %s\n", qPrintable(failure));
 }
