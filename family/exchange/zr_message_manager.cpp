@@ -231,7 +231,8 @@ bool TZRMessageManager::SendAndReceive(const QByteArray &frame, const SLinkOptio
     }
     const int defaultTimeout =
         FCommChnl->ChannelType() == halvec::cctTCP ? tcp.ReadTimeout : FCommChnl->InitCanaleSeriale.MsgTo;
-    switch (FCommChnl->Receive(FClock->ReceiveTimeout(defaultTimeout))) {
+    FLastWindowMs = FClock->ReceiveTimeout(defaultTimeout);
+    switch (FCommChnl->Receive(FLastWindowMs)) {
     case ERxResult::NoError:
         break;
     case ERxResult::TimedOut:

@@ -408,7 +408,7 @@ public:
     int WritesAwaitingConfirmation() const { return int(FUnconfirmedWrites.size()); }
     // While one lives (read all, send all), the doubt a fault raises lasts to its end, across
     // the closings of the channel between items. Without one, it ends when an operation closes
-    // the channel at least kDoubtHoldMs after the last fault.
+    // the channel at least kDoubtHoldTimeouts receive time-outs after the last fault.
     class TTransferScope
     {
     public:
@@ -420,7 +420,7 @@ public:
     private:
         TZRMessageManager &FMm;
     };
-    static constexpr int kDoubtHoldMs = 10000;
+    static constexpr int kDoubtHoldTimeouts = 10;
     // Reads of one page within one attempt while waiting for two in a row that agree.
     static constexpr int kMaxConfirmReads = 4;
     // Rounds of read-back and rewrite of a batch of block writes before it fails.
@@ -593,6 +593,12 @@ private:
     bool ConfirmBlockWrites(EmmErrorCode &errorCode);
     // The page at payload's address as the panel holds it, read while answers are in doubt.
     bool ReadBack(const QByteArray &payload, QByteArray &held, EmmErrorCode &errorCode);
+    // How long after the last fault no late answer is expected any more.
+    qint64 DoubtHoldMs() const;
+    // Before a page that cannot be read back (the PSTN board's programming): waits out the
+    // rest of the hold, so that no late answer can stand in for its acknowledgement, and ends
+    // the doubt. Block pages already kept are still read back at their writing end.
+    void SettleBeforeUnconfirmable();
     // The error of a page that could not be confirmed, naming it.
     void PageNotConfirmed(const QByteArray &address, EmmErrorCode &errorCode, const char *english);
     bool FAnswersInDoubt = false;
@@ -601,6 +607,8 @@ private:
     bool FConfirmingWrites = false;
     int FTransferScopes = 0;
     qint64 FLastDoubtMs = 0;
+    // The receive time-out of the last exchange, as the clock gave it.
+    int FLastWindowMs = 1000;
     std::vector<SWrittenPage> FUnconfirmedWrites;
 };
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <utility>
 
 // What is read and written on a serial link after a fault, confirmed.
@@ -38,6 +39,10 @@
 //   while it differs. Block pages take effect at the writing end that closes their batch: they
 //   are read back after it, and those that differ are written again in a new batch, closed
 //   and read back again. What the panel holds decides, whatever acknowledgement was taken.
+// - The PSTN board's programming cannot be read back. Before it is sent, the line is given the
+//   rest of ten receive time-outs since the last fault (the hold after which an operation
+//   trusts the line again), and what came meanwhile is dropped; a fault while it is sent
+//   fails it, as it is never sent twice.
 // - A page that cannot be confirmed fails its operation with an error naming it.
 //
 // The order of the reads does not matter to this argument: each agreement is between two
@@ -112,15 +117,29 @@ void TZRMessageManager::RaiseDoubt()
     FLastDoubtMs = SteadyMs();
 }
 
+qint64 TZRMessageManager::DoubtHoldMs() const
+{
+    return qint64(kDoubtHoldTimeouts) * FLastWindowMs;
+}
+
 void TZRMessageManager::EndDoubtOnClose()
 {
     // Inside read all or send all the doubt lasts to the end. Otherwise the next operation
     // opens the port again, whose input is emptied before each request; an answer later than
     // the hold is beyond any the panel or an adapter gives.
-    if (FTransferScopes > 0 || !FAnswersInDoubt || SteadyMs() - FLastDoubtMs < kDoubtHoldMs)
+    if (FTransferScopes > 0 || !FAnswersInDoubt || SteadyMs() - FLastDoubtMs < DoubtHoldMs())
         return;
     FAnswersInDoubt = false;
     FUnconfirmedWrites.clear();
+}
+
+void TZRMessageManager::SettleBeforeUnconfirmable()
+{
+    const qint64 left = DoubtHoldMs() - (SteadyMs() - FLastDoubtMs);
+    if (left > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(left));
+    // Whatever came meanwhile is dropped before the next request goes out.
+    FAnswersInDoubt = false;
 }
 
 void TZRMessageManager::PageNotConfirmed(const QByteArray &address, EmmErrorCode &errorCode, const char *english)
@@ -258,6 +277,10 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
     const bool read = word == kReadWord;
     const bool write = word == kSingleWord || word == kBlockWord;
     const bool writingEnd = word == halvec::ZrCmd(halvec::EZrCmd::WRITING_END);
+    if (write && FAnswersInDoubt &&
+        static_cast<EzrProgrammingPage_Type>(halvec::ByteAt(request.fieldZrData(), 0)) ==
+            EzrProgrammingPage_Type::ppPERIPHERAL)
+        SettleBeforeUnconfirmable();
     return RunAttempts(RequestSafeToRepeat(request), errorCode, RetrySet, NoRetrySet, [&] {
         // A confirmation that failed asks for another attempt whatever its code; the flag is
         // read at once, as the check may run attempt loops of its own.
