@@ -522,7 +522,11 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
             << "send all " << (send.ok ? "succeeded" : "failed at ") << send.failure.step.toStdString();
         completed += send.ok ? 1 : 0;
         if (!send.ok)
-            failures << QStringLiteral("send %1: %2").arg(seed).arg(send.failure.step);
+            failures << QStringLiteral("send %1: %2 (%3: %4)")
+                            .arg(seed)
+                            .arg(send.failure.step)
+                            .arg(int(send.failure.code))
+                            .arg(send.failure.detail.simplified());
         if (!send.ok) {
             // The round's programming is put on the panel over a sound line, for the read.
             rig.TypeCode(QStringLiteral("58314"));
@@ -542,7 +546,11 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
             << "read all " << (read.ok ? "succeeded" : "failed at ") << read.failure.step.toStdString();
         completed += read.ok ? 1 : 0;
         if (!read.ok)
-            failures << QStringLiteral("read %1: %2").arg(seed).arg(read.failure.step);
+            failures << QStringLiteral("read %1: %2 (%3: %4)")
+                            .arg(seed)
+                            .arg(read.failure.step)
+                            .arg(int(read.failure.code))
+                            .arg(read.failure.detail.simplified());
     }
     std::printf("soak at %d Bd: %d of %zu transfers completed, all verified right; %lld s\n", GetParam(), completed,
                 2 * SoakSeeds(GetParam() > 0).size(), elapsed.elapsed() / 1000);
