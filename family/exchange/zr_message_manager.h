@@ -104,7 +104,9 @@ public:
 
     // The attempt loop: up to NumAttempts exchanges of the same request, PauseTimeBetweenAttempts_ms
     // apart, while ShouldRetry says so and a repeat cannot carry a command out twice. The result
-    // and errorCode are those of the last attempt.
+    // and errorCode are those of the last attempt. While answers are in doubt (AnswersInDoubt),
+    // a page read reaches the check only once two reads agree, and a page write is confirmed by
+    // reading it back; a confirmation that fails asks for another attempt.
     bool RunPanelAttempts(const halvec::ZirvanderMessage &request, EmmErrorCode &errorCode, bool CloseOnTermination,
                           TmmErrorCodeSet RetrySet = {}, TmmErrorCodeSet NoRetrySet = {},
                           const TPanelAttemptCheck &check = {});
