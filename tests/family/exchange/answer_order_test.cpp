@@ -9,6 +9,7 @@
 #include "family/codecs/zone_page_codec.h"
 #include "family/exchange/panel_transfers.h"
 #include "family/exchange/zr_message_manager.h"
+#include "family/zr_pstn_communicator.h"
 
 #include "tests/family/codecs/panel_pages.h"
 #include "tests/family/exchange/transfer_rig.h"
@@ -302,6 +303,28 @@ TEST(AnswerOrder, AfterAFaultAPageWhoseReadsNeverAgreeFailsNamingIt)
         << rig.mm.LastAdditionalErrorInfo().toStdString();
     // The read stopped there: zone 4 was never asked for.
     EXPECT_EQ(ZoneWrites(rig, sim::kReadParameters, 4), 0);
+}
+
+TEST(AnswerOrder, AfterAFaultThePstnBoardsProgrammingIsSentOnceTheLineHasSettled)
+{
+    // The board's programming cannot be read back: after a fault it waits out the hold of ten
+    // time-outs, so that no late answer can stand in for its acknowledgement, and goes out.
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.ShortTimeouts();
+    rig.panel.CommunicatorPSTN()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
+    sim::SSimFault silent = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::Silence);
+    silent.payloadPrefix = ZonePageAddress(1);
+    rig.sim.PushFault(silent);
+    rig.TypeCode(QStringLiteral("58314"));
+
+    const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel);
+
+    ASSERT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
+    int boardPages = 0;
+    for (const auto &request : rig.Requests(sim::kWriteBlockPage))
+        boardPages += uint8_t(request.payload.at(0)) == uint8_t(EzrProgrammingPage_Type::ppPERIPHERAL) ? 1 : 0;
+    EXPECT_GT(boardPages, 0);
+    EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
 }
 
 TEST(AnswerOrder, AnswersThatAllFailTheirChecksumGiveTheWrongFormatCodeNotATimeOut)
