@@ -146,9 +146,9 @@ void TZRMessageManager::PageNotConfirmed(const QByteArray &address, EmmErrorCode
 {
     errorCode = mmeWRONG_DATA_RECEIVED;
     AdditionalErrorInfo = Tr(english)
-                              .arg(uint8_t(halvec::ByteAt(address, 0)))
-                              .arg(uint8_t(halvec::ByteAt(address, 1)))
-                              .arg(uint8_t(halvec::ByteAt(address, 2)));
+                              .arg(halvec::ByteAt(address, 0))
+                              .arg(halvec::ByteAt(address, 1))
+                              .arg(halvec::ByteAt(address, 2));
 }
 
 bool TZRMessageManager::ConfirmPageRead(const ZirvanderMessage &request, std::unique_ptr<ZirvanderMessage> &reply,
@@ -182,21 +182,27 @@ bool TZRMessageManager::ConfirmPageRead(const ZirvanderMessage &request, std::un
 
 bool TZRMessageManager::ReadBack(const QByteArray &payload, QByteArray &held, EmmErrorCode &errorCode)
 {
-    const halvec::PcToZrMsgReadParameter request(uint8_t(halvec::ByteAt(payload, 0)), uint8_t(halvec::ByteAt(payload, 1)),
-                                                 uint8_t(halvec::ByteAt(payload, 2)));
-    return RunPanelAttempts(request, errorCode, false, {mmeWRONG_PAGE_CHECKSUM, mmeTIMED_OUT}, {},
-                            [&held](bool exchanged, ZirvanderMessage *reply, EmmErrorCode &) {
-                                if (!exchanged || reply == nullptr)
-                                    return false;
-                                held = reply->fieldZrData();
-                                return true;
-                            });
+    const halvec::PcToZrMsgReadParameter request(halvec::ByteAt(payload, 0), halvec::ByteAt(payload, 1),
+                                                 halvec::ByteAt(payload, 2));
+    // A read-back comes after everything was sent and acknowledged: on a line that is still
+    // misbehaving it gets a few rounds of attempts before the whole write is given up.
+    for (int round = 1;; ++round) {
+        const bool ok = RunPanelAttempts(request, errorCode, false, {mmeWRONG_PAGE_CHECKSUM, mmeTIMED_OUT}, {},
+                                         [&held](bool exchanged, ZirvanderMessage *reply, EmmErrorCode &) {
+                                             if (!exchanged || reply == nullptr)
+                                                 return false;
+                                             held = reply->fieldZrData();
+                                             return true;
+                                         });
+        if (ok || round == kMaxConfirmRounds || errorCode == mmeERROR_MESSAGE_RECEIVED)
+            return ok;
+    }
 }
 
 bool TZRMessageManager::ConfirmPageWrite(const ZirvanderMessage &request, EmmErrorCode &errorCode)
 {
     const QByteArray payload = request.fieldZrData();
-    const auto kind = uint8_t(halvec::ByteAt(payload, 0));
+    const auto kind = halvec::ByteAt(payload, 0);
     if (static_cast<EzrProgrammingPage_Type>(kind) == EzrProgrammingPage_Type::ppPERIPHERAL) {
         // Sent once and never read back: its acknowledgement may be another write's.
         PageNotConfirmed(payload, errorCode,
