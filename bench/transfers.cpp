@@ -1,7 +1,8 @@
 // Send all and read all of the largest installation, a ZR687-H with both logic loops full and
 // both communicators in use, over a pseudo-terminal to the simulated panel answering as a
 // panel on a 115200-baud line would. Beside each time: the wire time of the bytes exchanged
-// (ten bits a byte) and the ratio of the two, which should stay at or below 1.10.
+// (ten bits a byte) and the ratio of the two, which should stay at or below 1.05 on a clean line.
+// The OneFault runs show what confirming the pages after one fault costs.
 
 #include "tests/family/codecs/panel_pages.h"
 #include "tests/sim/sim_full_panel.h"
@@ -62,12 +63,20 @@ struct TTransferBench
         }
     }
 
-    void Run(benchmark::State &state, bool sending)
+    // oneFault: the first page of the first logic loop is carried out but never answered, so
+    // that everything after it is confirmed (read twice, or read back after the writing end).
+    void Run(benchmark::State &state, bool sending, bool oneFault = false)
     {
         double seconds = 0.0;
         double wire = 0.0;
         for (auto _ : state) {
             prompt.QueueKeypadAnswer({halvec::mrOk, kInstallerCode, -1});
+            if (oneFault) {
+                sim::SSimFault fault =
+                    sim::SSimFault::On(sending ? sim::kWriteBlockPage : sim::kReadParameters, sim::SimFault::Silence);
+                fault.payloadPrefix = QByteArray::fromHex("010101");
+                panelSim.PushFault(fault);
+            }
             const long long before = panelSim.WireBytes();
             const auto start = std::chrono::steady_clock::now();
             const SPanelTransferOutcome outcome = sending ? SendAllToPanel(source) : ReadAllFromPanel(target);
@@ -112,7 +121,21 @@ void BM_ReadAllFullZr687H(benchmark::State &state)
     Bench().Run(state, false);
 }
 
+// The same after one unanswered page early in the transfer: the time-out it costs and the
+// confirmation of every page after it.
+void BM_SendAllFullZr687HOneFault(benchmark::State &state)
+{
+    Bench().Run(state, true, true);
+}
+
+void BM_ReadAllFullZr687HOneFault(benchmark::State &state)
+{
+    Bench().Run(state, false, true);
+}
+
 } // namespace
 
+BENCHMARK(BM_SendAllFullZr687HOneFault)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ReadAllFullZr687HOneFault)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_SendAllFullZr687H)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ReadAllFullZr687H)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

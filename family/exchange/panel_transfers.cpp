@@ -240,6 +240,9 @@ std::vector<SPanelTransferStep> SendAllSteps(TZRPanel &panel, bool &pstnInternal
 SPanelTransferOutcome ReadAllFromPanel(TZRPanel &panel, const SPanelTransferOptions &options)
 {
     TZRMessageManager &mm = *panel.MessageMngr();
+    // A fault on the line puts every answer after it in doubt up to the end, across the
+    // closings of the channel between items.
+    const TZRMessageManager::TTransferScope scope(mm);
     if (options.checkPanel) {
         if (options.progress)
             options.progress(0, 1, QStringLiteral("Verifying Connected Panel..."), QString());
@@ -264,6 +267,7 @@ SPanelTransferOutcome ReadAllFromPanel(TZRPanel &panel, const SPanelTransferOpti
 SPanelTransferOutcome SendAllToPanel(TZRPanel &panel, const SPanelTransferOptions &options)
 {
     TZRMessageManager &mm = *panel.MessageMngr();
+    const TZRMessageManager::TTransferScope scope(mm);
     halvec::TCommunicationChannel *channel = panel.ConsoleChannelInUse();
     auto closed = [channel](SPanelTransferOutcome outcome) {
         if (channel)

@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <utility>
 
 namespace zrc {
 
@@ -82,9 +83,9 @@ EmmErrorCode ReceiveCode(ERxResult result)
     return mmeRX_ERROR;
 }
 
-const QString kAnswersOutOfStep = QStringLiteral(
-    "Answers of earlier requests may still be on their way and the panel did not answer the check that "
-    "brings them back in step: the request was not sent");
+// Shown when the question that follows an unanswered request goes unanswered too: on an empty
+// port, a loose cable or a panel switched off, this is what the user sees first.
+constexpr const char *kNoAnswerAfterFault = halvec::EnglishText("The panel did not answer, or its answers arrived damaged, so nothing more was sent to it. Check that the right port is chosen, that the cable is plugged in at both ends and that the panel is switched on.");
 
 } // namespace
 
@@ -131,6 +132,7 @@ bool TZRMessageManager::SerialLink() const
 
 void TZRMessageManager::NoteOwedAnswer(uint16_t word)
 {
+    RaiseDoubt();
     if (std::find(FOwedAnswers.begin(), FOwedAnswers.end(), word) == FOwedAnswers.end())
         FOwedAnswers.push_back(word);
 }
@@ -162,13 +164,13 @@ bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
             }
             if (result != ERxResult::NoError) {
                 errorCode = ReceiveCode(result);
-                AdditionalErrorInfo = kAnswersOutOfStep;
+                AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
                 return false;
             }
             FCommChnl->GetRxBuffer();
         }
         errorCode = mmeRX_ERROR;
-        AdditionalErrorInfo = kAnswersOutOfStep;
+        AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
         return false;
     }
 
@@ -176,29 +178,34 @@ bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
     NoteOwedAnswer(word);
     if (!FCommChnl->Send(check->getRaw(true))) {
         errorCode = mmeTX_ERROR;
-        AdditionalErrorInfo = kAnswersOutOfStep;
+        AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
         return false;
     }
     QByteArray pending;
     int frames = 0;
+    // Frames that came but could not be read: when the check's own answer never comes whole,
+    // they, not silence, are the cause to report.
+    bool garbled = false;
     while (frames < kMaxStrayAnswers) {
         const ERxResult result = FCommChnl->Receive(window);
         if (result != ERxResult::NoError) {
-            errorCode = ReceiveCode(result);
-            AdditionalErrorInfo = kAnswersOutOfStep;
+            errorCode = garbled ? mmeWRONG_PALVO_ZR_MESSAGE_FORMAT : ReceiveCode(result);
+            AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
             return false;
         }
         pending += FCommChnl->GetRxBuffer();
         QByteArray frame;
         while (TakeStuffedFrame(pending, frame)) {
             ++frames;
-            if (AnswerWord(frame) != word)
+            const uint16_t answered = AnswerWord(frame);
+            garbled = garbled || answered == 0;
+            if (answered != word)
                 continue; // the late answer of an earlier request
             // Anything after the check's own answer is an answer to nothing the program asked:
             // the line cannot be trusted yet.
             if (!pending.isEmpty()) {
                 errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
-                AdditionalErrorInfo = kAnswersOutOfStep;
+                AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
                 return false;
             }
             FOwedAnswers.clear();
@@ -206,7 +213,7 @@ bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
         }
     }
     errorCode = mmeRX_ERROR;
-    AdditionalErrorInfo = kAnswersOutOfStep;
+    AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
     return false;
 }
 
@@ -224,7 +231,8 @@ bool TZRMessageManager::SendAndReceive(const QByteArray &frame, const SLinkOptio
     }
     const int defaultTimeout =
         FCommChnl->ChannelType() == halvec::cctTCP ? tcp.ReadTimeout : FCommChnl->InitCanaleSeriale.MsgTo;
-    switch (FCommChnl->Receive(FClock->ReceiveTimeout(defaultTimeout))) {
+    FLastWindowMs = FClock->ReceiveTimeout(defaultTimeout);
+    switch (FCommChnl->Receive(FLastWindowMs)) {
     case ERxResult::NoError:
         break;
     case ERxResult::TimedOut:
@@ -416,8 +424,14 @@ bool TZRMessageManager::RunAttempts(bool safeToRepeat, EmmErrorCode &errorCode, 
     const int attempts = std::max<int>(1, FNumAttempts);
     bool result = false;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
+        FConfirmFailed = false;
+        FStopAttempts = false;
         result = tryOnce();
-        if (!ShouldRetry(static_cast<uint8_t>(attempt), errorCode, RetrySet, NoRetrySet))
+        const bool confirmFailed = std::exchange(FConfirmFailed, false);
+        if (std::exchange(FStopAttempts, false))
+            break;
+        if (!ShouldRetry(static_cast<uint8_t>(attempt), errorCode, RetrySet, NoRetrySet) &&
+            !(confirmFailed && attempt < attempts))
             break;
         if (!safeToRepeat && RequestMayHaveBeenCarriedOut(errorCode))
             break;
@@ -426,16 +440,8 @@ bool TZRMessageManager::RunAttempts(bool safeToRepeat, EmmErrorCode &errorCode, 
     return result;
 }
 
-bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErrorCode &errorCode,
-                                         bool CloseOnTermination, TmmErrorCodeSet RetrySet,
-                                         TmmErrorCodeSet NoRetrySet, const TPanelAttemptCheck &check)
-{
-    return RunAttempts(RequestSafeToRepeat(request), errorCode, RetrySet, NoRetrySet, [&] {
-        std::unique_ptr<ZirvanderMessage> reply;
-        const bool exchanged = ExchangePanelMessage(request, reply, errorCode, CloseOnTermination);
-        return check ? check(exchanged, reply.get(), errorCode) : exchanged;
-    });
-}
+// RunPanelAttempts, which confirms pages while answers are in doubt, is in
+// zr_message_manager_confirm.cpp.
 
 bool TZRMessageManager::RunRawAttempts(const PalvoMessage &request, EmmErrorCode &errorCode, bool CloseOnTermination,
                                        TmmErrorCodeSet RetrySet, TmmErrorCodeSet NoRetrySet,

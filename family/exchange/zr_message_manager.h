@@ -106,7 +106,9 @@ public:
 
     // The attempt loop: up to NumAttempts exchanges of the same request, PauseTimeBetweenAttempts_ms
     // apart, while ShouldRetry says so and a repeat cannot carry a command out twice. The result
-    // and errorCode are those of the last attempt.
+    // and errorCode are those of the last attempt. While answers are in doubt (AnswersInDoubt),
+    // a page read reaches the check only once two reads agree, and a page write is confirmed by
+    // reading it back; a confirmation that fails asks for another attempt.
     bool RunPanelAttempts(const halvec::ZirvanderMessage &request, EmmErrorCode &errorCode, bool CloseOnTermination,
                           TmmErrorCodeSet RetrySet = {}, TmmErrorCodeSet NoRetrySet = {},
                           const TPanelAttemptCheck &check = {});
@@ -402,6 +404,35 @@ public:
     // How many answers a check may discard while it waits for its own.
     static constexpr int kMaxStrayAnswers = 32;
 
+    // Serial and USB links: whether an answer taken since the last fault may be another
+    // request's. A page answer carries no address and a write's acknowledgement no content, so
+    // once an answer may still be on its way, no single answer can be trusted: every page read
+    // is then taken only when two reads agree, and every page written is read back (see
+    // zr_message_manager_confirm.cpp). A clean line never gets here and pays nothing.
+    bool AnswersInDoubt() const { return FAnswersInDoubt; }
+    // Block writes acknowledged while answers were in doubt and not yet read back; the writing
+    // end that closes their batch reads them back.
+    int WritesAwaitingConfirmation() const { return int(FUnconfirmedWrites.size()); }
+    // While one lives (read all, send all), the doubt a fault raises lasts to its end, across
+    // the closings of the channel between items. Without one, it ends when an operation closes
+    // the channel at least kDoubtHoldTimeouts receive time-outs after the last fault.
+    class TTransferScope
+    {
+    public:
+        explicit TTransferScope(TZRMessageManager &mm);
+        ~TTransferScope();
+        TTransferScope(const TTransferScope &) = delete;
+        TTransferScope &operator=(const TTransferScope &) = delete;
+
+    private:
+        TZRMessageManager &FMm;
+    };
+    static constexpr int kDoubtHoldTimeouts = 10;
+    // Reads of one page within one attempt while waiting for two in a row that agree.
+    static constexpr int kMaxConfirmReads = 4;
+    // Rounds of read-back and rewrite of a batch of block writes before it fails.
+    static constexpr int kMaxConfirmRounds = 3;
+
 private:
     SLinkOptions CurrentLinkOptions(ETransactionKind kind) const;
     bool SerialLink() const;
@@ -548,6 +579,48 @@ private:
     SIpBoardCommands FIpBoardCommands = ConfiguredIpBoardCommands();
     // The command words of the requests whose answers may still come on a serial link.
     std::vector<uint16_t> FOwedAnswers;
+
+    // Confirmation of what is read and written while answers are in doubt
+    // (zr_message_manager_confirm.cpp).
+    struct SWrittenPage
+    {
+        QByteArray payload; // the write's page address and page, as sent
+    };
+    // A try on a serial link may have left an answer on its way.
+    void RaiseDoubt();
+    // An operation closed the channel: the doubt ends when no transfer scope is open and the
+    // last fault is old enough.
+    void EndDoubtOnClose();
+    // The page read in reply, taken only once two reads in a row agree; the reply is replaced
+    // by the agreeing one. False with the code set (mmeWRONG_DATA_RECEIVED when they never
+    // agreed).
+    bool ConfirmPageRead(const halvec::ZirvanderMessage &request, std::unique_ptr<halvec::ZirvanderMessage> &reply,
+                         EmmErrorCode &errorCode, bool CloseOnTermination);
+    // After an acknowledged write: a single page is read back at once, a block page is kept
+    // for the writing end. False with the code set when the page differs or cannot be read back.
+    bool ConfirmPageWrite(const halvec::ZirvanderMessage &request, EmmErrorCode &errorCode);
+    // After an acknowledged writing end: reads back every block page kept, writes again in a
+    // new batch those that differ, until all agree or the rounds run out.
+    bool ConfirmBlockWrites(EmmErrorCode &errorCode);
+    // The page at payload's address as the panel holds it, read while answers are in doubt.
+    bool ReadBack(const QByteArray &payload, QByteArray &held, EmmErrorCode &errorCode);
+    // How long after the last fault no late answer is expected any more.
+    qint64 DoubtHoldMs() const;
+    // Before a page that cannot be read back (the PSTN board's programming): waits out the
+    // rest of the hold, so that no late answer can stand in for its acknowledgement, and ends
+    // the doubt. Block pages already kept are still read back at their writing end.
+    void SettleBeforeUnconfirmable();
+    // The error of a page that could not be confirmed, naming it.
+    void PageNotConfirmed(const QByteArray &address, EmmErrorCode &errorCode, const char *english);
+    bool FAnswersInDoubt = false;
+    bool FConfirmFailed = false;
+    bool FStopAttempts = false;
+    bool FConfirmingWrites = false;
+    int FTransferScopes = 0;
+    qint64 FLastDoubtMs = 0;
+    // The receive time-out of the last exchange, as the clock gave it.
+    int FLastWindowMs = 1000;
+    std::vector<SWrittenPage> FUnconfirmedWrites;
 };
 
 } // namespace zrc

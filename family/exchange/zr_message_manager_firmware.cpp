@@ -122,8 +122,11 @@ QString TZRMessageManager::PeripheralDisplayName(EzrPeripheral_Type peripheral, 
 
 void TZRMessageManager::EndOperation(bool ok, bool CloseOnTermination)
 {
-    if ((CloseOnTermination || !ok) && FCommChnl != nullptr && FCommChnl->isOpen())
+    if (!CloseOnTermination && ok)
+        return;
+    if (FCommChnl != nullptr && FCommChnl->isOpen())
         FCommChnl->Close();
+    EndDoubtOnClose();
 }
 
 bool TZRMessageManager::SendStartBridgeMode(uint8_t PanelIdx, EzrPeripheral_Type Peripheral, uint8_t Spare,

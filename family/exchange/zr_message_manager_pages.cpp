@@ -31,6 +31,7 @@ void TZRMessageManager::CloseChannel()
 {
     if (FCommChnl != nullptr && FCommChnl->isOpen())
         FCommChnl->Close();
+    EndDoubtOnClose();
 }
 
 bool TZRMessageManager::ReadPageAttempts(EzrProgrammingPage_Type kind, uint8_t Param1, uint8_t Param2, int size,

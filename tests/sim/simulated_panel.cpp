@@ -549,6 +549,8 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
     case SimFault::LateAnswer:
         SleepMs(fault.delayMs);
         break;
+    case SimFault::OutOfOrder:
+        break; // held back below, once dressed for its link
     case SimFault::GarbageBefore:
         answer.prepend(fault.garbage);
         break;
@@ -580,6 +582,11 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
         }
     }
 
+    if (fault.kind == SimFault::OutOfOrder) {
+        FHeld.push_back({connection.fd, std::chrono::steady_clock::now() + std::chrono::milliseconds(fault.delayMs),
+                         answer});
+        return;
+    }
     if (fault.kind == SimFault::SplitReply && fault.pieces > 1) {
         const qsizetype size = answer.size();
         for (int k = 0; k < fault.pieces; ++k) {
@@ -595,9 +602,37 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
     ++FRepliesSent;
 }
 
+int SimulatedPanel::WriteDueAnswers()
+{
+    const auto now = std::chrono::steady_clock::now();
+    int next = -1;
+    for (auto it = FHeld.begin(); it != FHeld.end();) {
+        if (it->due > now) {
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(it->due - now).count() + 1;
+            next = next < 0 ? int(wait) : std::min(next, int(wait));
+            ++it;
+            continue;
+        }
+        // The connection may have gone (a hang-up, a client that left) while the answer waited.
+        bool open = false;
+        {
+            std::lock_guard lock(FLock);
+            open = std::any_of(FConnections.begin(), FConnections.end(),
+                               [fd = it->fd](const auto &c) { return c->fd == fd; });
+        }
+        if (open) {
+            WriteAll(it->fd, it->bytes);
+            ++FRepliesSent;
+        }
+        it = FHeld.erase(it);
+    }
+    return next;
+}
+
 void SimulatedPanel::Run()
 {
     while (!FStop) {
+        const int nextHeld = WriteDueAnswers();
         std::vector<pollfd> fds;
         fds.push_back({FWakeFds[0], POLLIN, 0});
         {
@@ -615,7 +650,7 @@ void SimulatedPanel::Run()
                     fds.push_back({c->fd, POLLIN, 0});
             }
         }
-        if (::poll(fds.data(), fds.size(), 200) <= 0)
+        if (::poll(fds.data(), fds.size(), nextHeld < 0 ? 200 : std::min(nextHeld, 200)) <= 0)
             continue;
         if (fds[0].revents & POLLIN) {
             char scratch[64];

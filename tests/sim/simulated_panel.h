@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -144,6 +145,9 @@ enum class SimFault {
     PageCutShort,  // the answer without its last payload byte: a page of the wrong size
     LostRequest,   // the request never reaches the panel: nothing is carried out, nothing answered
     WrongLength,   // the answer's length field one more than the frame holds (its checksum right)
+    OutOfOrder,    // the answer leaves delayMs after its request while the panel goes on answering
+                   // the requests that follow at once: they overtake it, as answers held back in a
+                   // busy panel or a USB adapter's buffer would
 };
 
 struct SSimFault {
@@ -234,6 +238,17 @@ private:
     void WriteAnswer(SConnection &connection, const SSimFault &fault, QByteArray frameBytes);
     void WriteAll(int fd, const QByteArray &bytes);
     SSimFault TakeFault(const SSimRequest &request);
+    // Writes the held-back answers whose time has come; returns the milliseconds until the
+    // next one is due (-1: none held).
+    int WriteDueAnswers();
+
+    // Answers held back by SimFault::OutOfOrder, written by the panel's thread when due.
+    struct SHeldAnswer {
+        int fd = -1;
+        std::chrono::steady_clock::time_point due;
+        QByteArray bytes;
+    };
+    std::vector<SHeldAnswer> FHeld;
 
     mutable std::recursive_mutex FLock;
     SSimPanelImage FImage;

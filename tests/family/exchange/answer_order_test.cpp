@@ -9,6 +9,7 @@
 #include "family/codecs/zone_page_codec.h"
 #include "family/exchange/panel_transfers.h"
 #include "family/exchange/zr_message_manager.h"
+#include "family/zr_pstn_communicator.h"
 
 #include "tests/family/codecs/panel_pages.h"
 #include "tests/family/exchange/transfer_rig.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <cstdlib>
@@ -119,6 +121,240 @@ TEST(AnswerOrder, ADelayedWriteAnswerNeverAcknowledgesALaterWriteOfSendAll)
     EXPECT_EQ(rig.WritingEnds(), 1);
 }
 
+// Answers about zones after `after` up to `upto` leave delayMs after their request: the
+// read or write of each takes that long, within the time-out.
+void SlowZonesBetween(sim::SimulatedPanel &panel, uint16_t word, int after, int upto, int delayMs)
+{
+    panel.SetFaultChooser([=](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (request.word != word || request.payload.size() < 3 || uint8_t(request.payload.at(0)) != kZonePageKind)
+            return fault;
+        const int zone = uint8_t(request.payload.at(1)) << 8 | uint8_t(request.payload.at(2));
+        if (zone > after && zone <= upto) {
+            // Held back rather than slept on, so that a late answer due meanwhile still leaves.
+            fault.kind = sim::SimFault::OutOfOrder;
+            fault.delayMs = delayMs;
+        }
+        return fault;
+    });
+}
+
+TEST(AnswerOrder, AZoneAnswerOvertakenByLaterAnswersNeverLandsInAnotherZoneOfReadAll)
+{
+    // At 115200 Bd, zone 10's answer leaves 2.2 s after its request while the panel answers
+    // the retry and the zones after it at once; zones 11 to 25 take about 110 ms each, so the
+    // late answer comes while zone 20 waits for its own.
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.sim.SetLineSpeed(115200);
+    rig.Image([&](sim::SSimPanelImage &image) {
+        for (int z = 1; z <= rig.panel.ZONES_NUM(); ++z)
+            image.pages[sim::SSimPanelImage::PageKey(kZonePageKind, uint8_t(z >> 8), uint8_t(z))] =
+                EncodeZonePage(rig.panel, z);
+    });
+    for (int z = 0; z < rig.panel.ZONES_NUM(); ++z)
+        rig.panel.Zone(z)->setName(QStringLiteral("Renamed"));
+    sim::SSimFault late = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::OutOfOrder);
+    late.payloadPrefix = ZonePageAddress(10);
+    late.delayMs = 2200;
+    rig.sim.PushFault(late);
+    SlowZonesBetween(rig.sim, sim::kReadParameters, 10, 25, 108);
+    rig.TypeCode(QStringLiteral("58314"));
+
+    const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel);
+
+    // Right, or an error that names the item: never success with a zone of another.
+    if (outcome.ok)
+        EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
+    else
+        EXPECT_TRUE(outcome.failure.step.startsWith(QStringLiteral("Zone #"))) << outcome.failure.step.toStdString();
+    EXPECT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
+    EXPECT_FALSE(rig.channel.isOpen());
+}
+
+TEST(AnswerOrder, AWriteAcknowledgementOvertakenByLaterAnswersNeverAcknowledgesALostWriteOfSendAll)
+{
+    // At 115200 Bd, zone 5's write is acknowledged 2.3 s late while the retry and the later
+    // writes are acknowledged at once (zones 6 to 14 within about 70 ms each); zone 15's write
+    // never reaches the panel, so the late acknowledgement comes while zone 15 waits for its own.
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.sim.SetLineSpeed(115200);
+    for (int z = 0; z < rig.panel.ZONES_NUM(); ++z)
+        rig.panel.Zone(z)->setName(QStringLiteral("Sent %1").arg(z + 1));
+    sim::SSimFault late = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::OutOfOrder);
+    late.payloadPrefix = ZonePageAddress(5);
+    late.delayMs = 2300;
+    rig.sim.PushFault(late);
+    sim::SSimFault lost = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::LostRequest);
+    lost.payloadPrefix = ZonePageAddress(15);
+    rig.sim.PushFault(lost);
+    SlowZonesBetween(rig.sim, sim::kWriteBlockPage, 5, 14, 60);
+    rig.TypeCode(QStringLiteral("58314"));
+
+    const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel);
+
+    ASSERT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
+    EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
+    EXPECT_FALSE(rig.channel.isOpen());
+}
+
+namespace {
+
+// A panel that acknowledges the first `drops` writes of zone 3 without keeping them, as a
+// write lost on the way whose acknowledgement another write's late one stood in for would
+// look; every other zone write is kept at once.
+void DropZone3Writes(sim::SimulatedPanel &panel, int drops)
+{
+    auto left = std::make_shared<int>(drops);
+    const auto write = [left](uint16_t word) {
+        return [left, word](const sim::SSimRequest &request, sim::SSimPanelImage &image) {
+            const QByteArray address = request.payload.left(3);
+            if (address == ZonePageAddress(3) && *left > 0) {
+                --*left;
+                return sim::SSimReply::Ok(word, address);
+            }
+            image.pages[sim::SSimPanelImage::PageKey(uint8_t(address.at(0)), uint8_t(address.at(1)),
+                                                     uint8_t(address.at(2)))] = request.payload.mid(3);
+            return sim::SSimReply::Ok(word, address);
+        };
+    };
+    panel.SetHandler(sim::kWriteSinglePage, write(sim::kWriteSinglePage));
+    panel.SetHandler(sim::kWriteBlockPage, write(sim::kWriteBlockPage));
+}
+
+int ZoneWrites(const test::TransferRig &rig, uint16_t word, int zone)
+{
+    int n = 0;
+    for (const auto &request : rig.Requests(word))
+        n += request.payload.startsWith(ZonePageAddress(zone)) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST(AnswerOrder, AfterAFaultAWriteThePanelDoesNotHoldIsWrittenAgainUntilItIsReadBackRight)
+{
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single ? "single pages" : "block pages");
+        test::TransferRig rig(test::TransferLink::Serial);
+        rig.ShortTimeouts();
+        for (int z = 0; z < rig.panel.ZONES_NUM(); ++z)
+            rig.panel.Zone(z)->setName(QStringLiteral("Sent %1").arg(z + 1));
+        DropZone3Writes(rig.sim, 1);
+        // Zone 1's write is carried out but never answered: from there on no answer is trusted.
+        sim::SSimFault silent = sim::SSimFault::On(single ? sim::kWriteSinglePage : sim::kWriteBlockPage,
+                                                   sim::SimFault::Silence);
+        silent.payloadPrefix = ZonePageAddress(1);
+        rig.sim.PushFault(silent);
+        EmmErrorCode code = mmeNONE;
+
+        ASSERT_TRUE(rig.mm.WriteZona(0, code, true, single, true)) << rig.mm.LastAdditionalErrorInfo().toStdString();
+
+        EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
+        EXPECT_EQ(ZoneWrites(rig, single ? sim::kWriteSinglePage : sim::kWriteBlockPage, 3), 2);
+        // The second batch of block writes is closed as the first one was.
+        EXPECT_EQ(rig.WritingEnds(), single ? 0 : 2);
+        EXPECT_EQ(rig.mm.WritesAwaitingConfirmation(), 0);
+    }
+}
+
+TEST(AnswerOrder, AfterAFaultAWriteThePanelNeverHoldsFailsNamingItsPage)
+{
+    for (const bool single : {true, false}) {
+        SCOPED_TRACE(single ? "single pages" : "block pages");
+        test::TransferRig rig(test::TransferLink::Serial);
+        rig.ShortTimeouts();
+        DropZone3Writes(rig.sim, 1000);
+        sim::SSimFault silent = sim::SSimFault::On(single ? sim::kWriteSinglePage : sim::kWriteBlockPage,
+                                                   sim::SimFault::Silence);
+        silent.payloadPrefix = ZonePageAddress(1);
+        rig.sim.PushFault(silent);
+        EmmErrorCode code = mmeNONE;
+
+        EXPECT_FALSE(rig.mm.WriteZona(0, code, true, single, true));
+
+        EXPECT_EQ(code, mmeWRONG_DATA_RECEIVED);
+        EXPECT_TRUE(rig.mm.LastAdditionalErrorInfo().contains(QStringLiteral("page 2.0.3 ")))
+            << rig.mm.LastAdditionalErrorInfo().toStdString();
+        EXPECT_FALSE(rig.channel.isOpen());
+    }
+}
+
+TEST(AnswerOrder, AfterAFaultAPageWhoseReadsNeverAgreeFailsNamingIt)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.ShortTimeouts();
+    sim::SSimFault silent = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::Silence);
+    silent.payloadPrefix = ZonePageAddress(2);
+    rig.sim.PushFault(silent);
+    // Every other answer about zone 3 comes with a byte changed.
+    auto reads = std::make_shared<int>(0);
+    rig.sim.SetFaultChooser([reads](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (request.word == sim::kReadParameters && request.payload.startsWith(ZonePageAddress(3)) && (*reads)++ % 2)
+            fault.kind = sim::SimFault::PageCheckOff;
+        return fault;
+    });
+    EmmErrorCode code = mmeNONE;
+
+    EXPECT_FALSE(rig.mm.ReadZona(0, code, true));
+
+    EXPECT_EQ(code, mmeWRONG_DATA_RECEIVED);
+    EXPECT_TRUE(rig.mm.LastAdditionalErrorInfo().contains(QStringLiteral("page 2.0.3 ")))
+        << rig.mm.LastAdditionalErrorInfo().toStdString();
+    // The read stopped there: zone 4 was never asked for.
+    EXPECT_EQ(ZoneWrites(rig, sim::kReadParameters, 4), 0);
+}
+
+TEST(AnswerOrder, AfterAFaultThePstnBoardsProgrammingIsSentOnceTheLineHasSettled)
+{
+    // The board's programming cannot be read back: after a fault it waits out the hold of ten
+    // time-outs, so that no late answer can stand in for its acknowledgement, and goes out.
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.ShortTimeouts();
+    rig.panel.CommunicatorPSTN()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
+    sim::SSimFault silent = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::Silence);
+    silent.payloadPrefix = ZonePageAddress(1);
+    rig.sim.PushFault(silent);
+    rig.TypeCode(QStringLiteral("58314"));
+
+    const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel);
+
+    ASSERT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
+    int boardPages = 0;
+    for (const auto &request : rig.Requests(sim::kWriteBlockPage))
+        boardPages += uint8_t(request.payload.at(0)) == uint8_t(EzrProgrammingPage_Type::ppPERIPHERAL) ? 1 : 0;
+    EXPECT_GT(boardPages, 0);
+    EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
+}
+
+TEST(AnswerOrder, AnswersThatAllFailTheirChecksumGiveTheWrongFormatCodeNotATimeOut)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.ShortTimeouts();
+    rig.sim.SetStandingFault({.kind = sim::SimFault::BadChecksum});
+    EmmErrorCode code = mmeNONE;
+
+    EXPECT_FALSE(rig.mm.ReadZona(1, code, true));
+
+    EXPECT_EQ(code, mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
+}
+
+TEST(AnswerOrder, ASilentPortSaysInPlainWordsWhatToCheck)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.ShortTimeouts();
+    rig.sim.SetStandingFault({.kind = sim::SimFault::Silence});
+    EmmErrorCode code = mmeNONE;
+
+    EXPECT_FALSE(rig.mm.ReadVersioniFwScheda(code, true, false));
+
+    EXPECT_EQ(code, mmeTIMED_OUT);
+    const QString detail = rig.mm.LastAdditionalErrorInfo();
+    EXPECT_TRUE(detail.contains(QStringLiteral("the right port is chosen")) && detail.contains(QStringLiteral("cable")) &&
+                detail.contains(QStringLiteral("switched on")))
+        << detail.toStdString();
+}
+
 namespace {
 
 // The page a panel output travels in, by its kind and terminal, as the panel numbers them.
@@ -211,7 +447,7 @@ sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t)
         if (std::uniform_int_distribution<int>(0, 19)(r) != 0)
             return fault;
         const auto between = [&r](int low, int high) { return std::uniform_int_distribution<int>(low, high)(r); };
-        switch (between(0, 10)) {
+        switch (between(0, 11)) {
         case 0: fault.kind = sim::SimFault::Silence; break;     // carried out, never answered
         case 1: fault.kind = sim::SimFault::LostRequest; break; // never carried out
         case 2: fault.kind = sim::SimFault::BadChecksum; break;
@@ -231,19 +467,24 @@ sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t)
             fault.kind = sim::SimFault::SlowReply; // past the time-out
             fault.delayMs = between(t * 11 / 10, 2 * t);
             break;
-        default:
+        case 9:
             fault.kind = sim::SimFault::LateAnswer; // past the time-out, and the retry slowed
             fault.delayMs = between(t * 11 / 10, 3 * t);
             fault.retryDelayMs = between(0, t * 7 / 10);
+            break;
+        default:
+            fault.kind = sim::SimFault::OutOfOrder; // past the time-out, overtaken by later answers
+            fault.delayMs = between(t * 11 / 10, 3 * t);
             break;
         }
         return fault;
     };
 }
 
-// The seeds of the soak: a few fixed ones, or those ZRC_SOAK_SEEDS names (a count N for the
-// seeds 1 to N, or a list separated by commas).
-std::vector<unsigned> SoakSeeds()
+// The seeds of the soak: a few fixed ones (one on a paced line, whose runs take several
+// times longer), or those ZRC_SOAK_SEEDS names (a count N for the seeds 1 to N, or a list
+// separated by commas).
+std::vector<unsigned> SoakSeeds(bool paced)
 {
     const QString asked = qEnvironmentVariable("ZRC_SOAK_SEEDS").trimmed();
     std::vector<unsigned> seeds;
@@ -253,6 +494,8 @@ std::vector<unsigned> SoakSeeds()
     } else if (const unsigned count = asked.toUInt(); count > 0) {
         for (unsigned seed = 1; seed <= count; ++seed)
             seeds.push_back(seed);
+    } else if (paced) {
+        seeds = {4};
     } else {
         seeds = {4, 5};
     }
@@ -261,18 +504,32 @@ std::vector<unsigned> SoakSeeds()
 
 } // namespace
 
-TEST(AnswerOrder, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbehaves)
+// The soak runs over a pseudo-terminal as fast as it goes, and paced as a line of 115200 Bd.
+class AnswerOrderSoak : public testing::TestWithParam<int>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(LineSpeeds, AnswerOrderSoak, testing::Values(0, 115200),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return info.param == 0 ? std::string("Unpaced") : "Baud" + std::to_string(info.param);
+                         });
+
+TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbehaves)
 {
     // A time-out of 100 ms keeps the soak short; every delay of the faults is measured against it.
     constexpr int kTimeout = 100;
     test::TransferRig rig(test::TransferLink::Serial);
     rig.clock.shortTimeoutMs = kTimeout;
+    rig.sim.SetLineSpeed(GetParam());
     test::FillLoops(rig.panel);
     // The threshold-set names as a read gives them back (blank-filled), so that the page a
     // read makes of them is the one sent.
     ASSERT_TRUE(DecodeDdmThresholdsPage(rig.panel, EncodeDdmThresholdsPage(rig.panel)));
     int completed = 0;
-    for (const unsigned seed : SoakSeeds()) {
+    QStringList failures;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (const unsigned seed : SoakSeeds(GetParam() > 0)) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         // Send all of this round's programming over the misbehaving line: every page the panel
         // holds afterwards is this round's, or, after an error, this round's or the last one's.
@@ -287,6 +544,12 @@ TEST(AnswerOrder, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbehaves)
         EXPECT_EQ(Misplaced(SimPages(rig, sent), sent, before, !send.ok).join(u' ').toStdString(), "")
             << "send all " << (send.ok ? "succeeded" : "failed at ") << send.failure.step.toStdString();
         completed += send.ok ? 1 : 0;
+        if (!send.ok)
+            failures << QStringLiteral("send %1: %2 (%3: %4)")
+                            .arg(seed)
+                            .arg(send.failure.step)
+                            .arg(int(send.failure.code))
+                            .arg(send.failure.detail.simplified());
         if (!send.ok) {
             // The round's programming is put on the panel over a sound line, for the read.
             rig.TypeCode(QStringLiteral("58314"));
@@ -305,7 +568,15 @@ TEST(AnswerOrder, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbehaves)
         EXPECT_EQ(Misplaced(ModelPages(rig.panel), sent, unread, !read.ok).join(u' ').toStdString(), "")
             << "read all " << (read.ok ? "succeeded" : "failed at ") << read.failure.step.toStdString();
         completed += read.ok ? 1 : 0;
-
+        if (!read.ok)
+            failures << QStringLiteral("read %1: %2 (%3: %4)")
+                            .arg(seed)
+                            .arg(read.failure.step)
+                            .arg(int(read.failure.code))
+                            .arg(read.failure.detail.simplified());
     }
-    std::printf("soak: %d of %zu transfers completed\n", completed, 2 * SoakSeeds().size());
+    std::printf("soak at %d Bd: %d of %zu transfers completed, all verified right; %lld s\n", GetParam(), completed,
+                2 * SoakSeeds(GetParam() > 0).size(), elapsed.elapsed() / 1000);
+    for (const QString &failure : failures)
+        std::printf("  ended with an error: %s\n", qPrintable(failure));
 }

@@ -603,7 +603,9 @@ TEST(ZRMessageManager, ALateAnswerOnASerialLinkNeverAnswersTheNextRequest)
     ASSERT_TRUE(readPage(2, second));
     EXPECT_EQ(first, pageA);
     EXPECT_EQ(second, pageB);
-    EXPECT_EQ(rig.panel.RequestCount(sim::kReadParameters), 3); // page 1 twice, page 2 once
+    // Page 1 three times and page 2 twice: after the time-out every page is taken only when
+    // two reads of it in a row agree.
+    EXPECT_EQ(rig.panel.RequestCount(sim::kReadParameters), 5);
     rig.channel.Close();
 }
 

@@ -1,0 +1,316 @@
+#include "family/exchange/zr_message_manager.h"
+
+#include "family/exchange/retry_safety.h"
+
+#include "platform/byte_utils.h"
+#include "platform/language_mngr.h"
+#include "platform/link/communication_channel.h"
+#include "platform/link/zirvander_requests.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+// What is read and written on a serial link after a fault, confirmed.
+//
+// Before the first fault no answer can be another request's: the engine sends one request at a
+// time and waits for its answer, the panel answers each request at most once, never before it
+// was asked, and the input is emptied before each request. So when request n gets a frame, the
+// frames of requests 1 to n-1 have all been taken already, one each, and the frame can only be
+// n's own. A try that ends without an answer (a time-out, a garbled or cut frame) breaks that
+// count: its answer may still come, after later requests have been sent, even after their own
+// answers (a slow answer can leave the panel, or a USB adapter's buffer, out of order). A page
+// answer carries no address and a write's acknowledgement no content, so such a late answer
+// passes every test of one answer alone. From that fault on:
+//
+// - A page is taken only when two reads of it in a row, with no failed try between them, gave
+//   the same bytes. A late answer is taken at most once, so it can make at most one of the two
+//   reads. If the other read is the page's own answer, the two agree only when the late answer
+//   holds the same bytes as the page, and then what is taken is right anyway. The reads are of
+//   the same page one after the other, so an answer of the first read that arrives late and is
+//   taken by the second is again that page's own: a late answer of this very page agrees with
+//   the page itself. Two reads agree on wrong bytes only when both are late answers of two
+//   other requests holding the very same bytes, while both answers of this page are held back
+//   past them: two separate faults landing on the same page in a row.
+// - A page written as a single page is read back at once (by the rule above) and written again
+//   while it differs. Block pages take effect at the writing end that closes their batch: they
+//   are read back after it, and those that differ are written again in a new batch, closed
+//   and read back again. What the panel holds decides, whatever acknowledgement was taken.
+// - The PSTN board's programming cannot be read back. Before it is sent, the line is given the
+//   rest of ten receive time-outs since the last fault (the hold after which an operation
+//   trusts the line again), and what came meanwhile is dropped; a fault while it is sent
+//   fails it, as it is never sent twice.
+// - A page that cannot be confirmed fails its operation with an error naming it.
+//
+// The order of the reads does not matter to this argument: each agreement is between two
+// reads of one page, and no answer is taken twice.
+
+namespace zrc {
+
+using halvec::ZirvanderMessage;
+
+namespace {
+
+qint64 SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The page kinds a read gives back as they were written. The clock runs on by itself, the
+// string images are read back only as language names, and the PSTN board's programming is not
+// read back at all.
+bool ReadBackAsWritten(uint8_t kind)
+{
+    switch (static_cast<EzrProgrammingPage_Type>(kind)) {
+    case EzrProgrammingPage_Type::ppLOOP_DEVICE:
+    case EzrProgrammingPage_Type::ppZONE:
+    case EzrProgrammingPage_Type::ppPANEL_OUTPUT:
+    case EzrProgrammingPage_Type::ppPANEL_OPTIONS:
+    case EzrProgrammingPage_Type::ppLABELS:
+    case EzrProgrammingPage_Type::ppLABELS_ADDRESS_BOOK_PSTN:
+    case EzrProgrammingPage_Type::ppLABELS_MESSAGES_PSTN:
+    case EzrProgrammingPage_Type::ppEVENT_CODE_SIA:
+    case EzrProgrammingPage_Type::ppEVENT_CODE_CID:
+    case EzrProgrammingPage_Type::ppPHONE_NUM_PANEL_EVENTS:
+    case EzrProgrammingPage_Type::ppMESSAGES_PANEL_EVENTS:
+    case EzrProgrammingPage_Type::ppPROGRAMMING_EVENTS_NETWORK_PANELS:
+    case EzrProgrammingPage_Type::ppDAYLIGHT_SAVING_TIME_TABLE:
+    case EzrProgrammingPage_Type::ppDATE_TIME_PERIOD_OF_PERIODIC_TEST:
+    case EzrProgrammingPage_Type::ppIP_COMMUNICATOR_EVENTS:
+    case EzrProgrammingPage_Type::ppDDM_THRESHOLDS_SETS:
+    case EzrProgrammingPage_Type::ppSCREEN_SAVER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr uint16_t kReadWord = halvec::ZrCmd(halvec::EZrCmd::READ_PARAMETERS);
+constexpr uint16_t kSingleWord = halvec::ZrCmd(halvec::EZrCmd::WRITE_SINGLE_PAGE);
+constexpr uint16_t kBlockWord = halvec::ZrCmd(halvec::EZrCmd::WRITE_BLOCK_PAGE);
+constexpr int kPageAddressSize = 3;
+
+} // namespace
+
+TZRMessageManager::TTransferScope::TTransferScope(TZRMessageManager &mm) : FMm(mm)
+{
+    ++FMm.FTransferScopes;
+}
+
+TZRMessageManager::TTransferScope::~TTransferScope()
+{
+    if (--FMm.FTransferScopes == 0) {
+        // Block writes never closed by a writing end were never applied; nothing is left to
+        // confirm of them.
+        FMm.FUnconfirmedWrites.clear();
+        FMm.EndDoubtOnClose();
+    }
+}
+
+void TZRMessageManager::RaiseDoubt()
+{
+    FAnswersInDoubt = true;
+    FLastDoubtMs = SteadyMs();
+}
+
+qint64 TZRMessageManager::DoubtHoldMs() const
+{
+    return qint64(kDoubtHoldTimeouts) * FLastWindowMs;
+}
+
+void TZRMessageManager::EndDoubtOnClose()
+{
+    // Inside read all or send all the doubt lasts to the end. Otherwise the next operation
+    // opens the port again, whose input is emptied before each request; an answer later than
+    // the hold is beyond any the panel or an adapter gives.
+    if (FTransferScopes > 0 || !FAnswersInDoubt || SteadyMs() - FLastDoubtMs < DoubtHoldMs())
+        return;
+    FAnswersInDoubt = false;
+    FUnconfirmedWrites.clear();
+}
+
+void TZRMessageManager::SettleBeforeUnconfirmable()
+{
+    const qint64 left = DoubtHoldMs() - (SteadyMs() - FLastDoubtMs);
+    if (left > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(left));
+    // Whatever came meanwhile is dropped before the next request goes out.
+    FAnswersInDoubt = false;
+}
+
+void TZRMessageManager::PageNotConfirmed(const QByteArray &address, EmmErrorCode &errorCode, const char *english)
+{
+    errorCode = mmeWRONG_DATA_RECEIVED;
+    AdditionalErrorInfo = Tr(english)
+                              .arg(halvec::ByteAt(address, 0))
+                              .arg(halvec::ByteAt(address, 1))
+                              .arg(halvec::ByteAt(address, 2));
+}
+
+bool TZRMessageManager::ConfirmPageRead(const ZirvanderMessage &request, std::unique_ptr<ZirvanderMessage> &reply,
+                                        EmmErrorCode &errorCode, bool CloseOnTermination)
+{
+    QByteArray previous = reply->fieldZrData();
+    bool havePrevious = true;
+    for (int n = 1; n < kMaxConfirmReads; ++n) {
+        std::unique_ptr<ZirvanderMessage> again;
+        if (!ExchangePanelMessage(request, again, errorCode, CloseOnTermination)) {
+            // A failed try between two reads leaves an answer on its way: the next read starts
+            // a new pair.
+            havePrevious = false;
+            continue;
+        }
+        const QByteArray page = again->fieldZrData();
+        if (havePrevious && page == previous) {
+            reply = std::move(again);
+            return true;
+        }
+        previous = page;
+        havePrevious = true;
+    }
+    reply.reset();
+    if (errorCode == mmeNONE)
+        PageNotConfirmed(request.fieldZrData(), errorCode,
+                         halvec::EnglishText("A fault on the line made the panel's answers unreliable, and two reads of page %1.%2.%3 in a row never agreed: it was not taken. Check the cable and read again."));
+    FConfirmFailed = true;
+    return false;
+}
+
+bool TZRMessageManager::ReadBack(const QByteArray &payload, QByteArray &held, EmmErrorCode &errorCode)
+{
+    const halvec::PcToZrMsgReadParameter request(halvec::ByteAt(payload, 0), halvec::ByteAt(payload, 1),
+                                                 halvec::ByteAt(payload, 2));
+    // A read-back comes after everything was sent and acknowledged: on a line that is still
+    // misbehaving it gets a few rounds of attempts before the whole write is given up.
+    for (int round = 1;; ++round) {
+        const bool ok = RunPanelAttempts(request, errorCode, false, {mmeWRONG_PAGE_CHECKSUM, mmeTIMED_OUT}, {},
+                                         [&held](bool exchanged, ZirvanderMessage *reply, EmmErrorCode &) {
+                                             if (!exchanged || reply == nullptr)
+                                                 return false;
+                                             held = reply->fieldZrData();
+                                             return true;
+                                         });
+        if (ok || round == kMaxConfirmRounds || errorCode == mmeERROR_MESSAGE_RECEIVED)
+            return ok;
+    }
+}
+
+bool TZRMessageManager::ConfirmPageWrite(const ZirvanderMessage &request, EmmErrorCode &errorCode)
+{
+    const QByteArray payload = request.fieldZrData();
+    const auto kind = halvec::ByteAt(payload, 0);
+    if (static_cast<EzrProgrammingPage_Type>(kind) == EzrProgrammingPage_Type::ppPERIPHERAL) {
+        // Sent once and never read back: its acknowledgement may be another write's.
+        PageNotConfirmed(payload, errorCode,
+                         halvec::EnglishText("A fault on the line made the panel's answers unreliable, and page %1.%2.%3 cannot be read back to confirm that the panel received it. Check the cable and send again."));
+        return false;
+    }
+    if (!ReadBackAsWritten(kind))
+        return true;
+    if (request.fieldZrCmd() == kBlockWord) {
+        FUnconfirmedWrites.push_back({payload});
+        return true;
+    }
+    QByteArray held;
+    if (!ReadBack(payload, held, errorCode))
+        return false;
+    if (held == payload.mid(kPageAddressSize))
+        return true;
+    PageNotConfirmed(payload, errorCode,
+                     halvec::EnglishText("A fault on the line made the panel's answers unreliable, and page %1.%2.%3 read back from the panel differs from what was sent."));
+    FConfirmFailed = true;
+    return false;
+}
+
+bool TZRMessageManager::ConfirmBlockWrites(EmmErrorCode &errorCode)
+{
+    FConfirmingWrites = true;
+    const auto done = qScopeGuard([this] { FConfirmingWrites = false; });
+    QByteArray failed;
+    for (int round = 1; round <= kMaxConfirmRounds; ++round) {
+        std::vector<SWrittenPage> written;
+        written.swap(FUnconfirmedWrites);
+        // A page written twice in the batch holds its last content.
+        std::vector<SWrittenPage> differing;
+        for (auto it = written.rbegin(); it != written.rend(); ++it) {
+            const QByteArray address = it->payload.left(kPageAddressSize);
+            if (std::any_of(differing.begin(), differing.end(),
+                            [&](const SWrittenPage &p) { return p.payload.startsWith(address); }))
+                continue;
+            QByteArray held;
+            if (!ReadBack(it->payload, held, errorCode)) {
+                FUnconfirmedWrites.clear();
+                return false;
+            }
+            if (held != it->payload.mid(kPageAddressSize))
+                differing.push_back(*it);
+        }
+        if (differing.empty())
+            return true;
+        failed = differing.front().payload;
+        if (round == kMaxConfirmRounds)
+            break;
+        for (const SWrittenPage &page : differing) {
+            const QByteArray bytes = page.payload.mid(kPageAddressSize);
+            const halvec::PcToZrMsgWriteBlockPage again(uint8_t(page.payload.at(0)), uint8_t(page.payload.at(1)),
+                                                        uint8_t(page.payload.at(2)), bytes, int(bytes.size()), false);
+            if (!RunPanelAttempts(again, errorCode, false, {mmeWRONG_PAGE_CHECKSUM, mmeTIMED_OUT})) {
+                FUnconfirmedWrites.clear();
+                return false;
+            }
+        }
+        const halvec::PcToZrMsgWritingEnd end;
+        if (!RunPanelAttempts(end, errorCode, false)) {
+            FUnconfirmedWrites.clear();
+            return false;
+        }
+    }
+    FUnconfirmedWrites.clear();
+    PageNotConfirmed(failed, errorCode,
+                     halvec::EnglishText("A fault on the line made the panel's answers unreliable, and page %1.%2.%3 read back from the panel still differs from what was sent, after sending it again. Check the cable and send again."));
+    return false;
+}
+
+bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErrorCode &errorCode,
+                                         bool CloseOnTermination, TmmErrorCodeSet RetrySet,
+                                         TmmErrorCodeSet NoRetrySet, const TPanelAttemptCheck &check)
+{
+    const uint16_t word = request.fieldZrCmd();
+    const bool read = word == kReadWord;
+    const bool write = word == kSingleWord || word == kBlockWord;
+    const bool writingEnd = word == halvec::ZrCmd(halvec::EZrCmd::WRITING_END);
+    if (write && FAnswersInDoubt &&
+        static_cast<EzrProgrammingPage_Type>(halvec::ByteAt(request.fieldZrData(), 0)) ==
+            EzrProgrammingPage_Type::ppPERIPHERAL)
+        SettleBeforeUnconfirmable();
+    return RunAttempts(RequestSafeToRepeat(request), errorCode, RetrySet, NoRetrySet, [&] {
+        // A confirmation that failed asks for another attempt whatever its code; the flag is
+        // read at once, as the check may run attempt loops of its own.
+        bool againForConfirmation = false;
+        std::unique_ptr<ZirvanderMessage> reply;
+        bool exchanged = ExchangePanelMessage(request, reply, errorCode, CloseOnTermination);
+        if (exchanged && read && FAnswersInDoubt) {
+            exchanged = ConfirmPageRead(request, reply, errorCode, CloseOnTermination);
+            againForConfirmation = std::exchange(FConfirmFailed, false);
+        }
+        bool ok = check ? check(exchanged, reply.get(), errorCode) : exchanged;
+        if (ok && write && FAnswersInDoubt) {
+            ok = ConfirmPageWrite(request, errorCode);
+            againForConfirmation = std::exchange(FConfirmFailed, false);
+        }
+        if (ok && writingEnd && !FConfirmingWrites && !FUnconfirmedWrites.empty()) {
+            ok = ConfirmBlockWrites(errorCode);
+            // The rounds are done: sending the writing end again would end a batch that holds
+            // nothing and confirm nothing.
+            FStopAttempts = !ok;
+        }
+        FConfirmFailed = againForConfirmation;
+        return ok;
+    });
+}
+
+} // namespace zrc
