@@ -6,8 +6,8 @@
 // transfer tool bar and its page tree; on the right the one page the selected tree node
 // opens. It also owns the progress bar every transfer of the installation drives.
 
-#include "app/framework/frame_page.h"
-#include "app/framework/halvec_frame.h"
+#include "ui/frame_page.h"
+#include "ui/halvec_frame.h"
 
 #include "family/exchange/mm_error_code.h"
 

@@ -1,7 +1,7 @@
 #include "app/not_available_page.h"
 
-#include "app/app_text.h"
-#include "app/framework/gui_shared.h"
+#include "ui/app_text.h"
+#include "ui/gui_shared.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -3,7 +3,7 @@
 // The page shown for a tree node whose page the program does not have yet: its title, its
 // icon and a line saying so. It reads and writes nothing.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 class QLabel;
 

@@ -1,6 +1,6 @@
 #include "pages/page_link.h"
 
-#include "app/framework/halvec_frame.h"
+#include "ui/halvec_frame.h"
 #include "app/installation_frame.h"
 
 #include "family/exchange/zr_message_manager.h"

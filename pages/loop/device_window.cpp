@@ -1,8 +1,8 @@
 #include "pages/loop/device_window.h"
 
-#include "app/app_text.h"
-#include "app/framework/gui_shared.h"
-#include "app/graph_window_registry.h"
+#include "ui/app_text.h"
+#include "ui/gui_shared.h"
+#include "ui/graph_window_registry.h"
 #include "app/installation_frame.h"
 
 #include "family/application_core.h"

@@ -5,8 +5,8 @@
 // analog values over time with the intervals of its real-time status, fed from the histories
 // the panel's poller fills. At most kMaxWindows of these windows exist in the whole program.
 
-#include "app/framework/about_dialog.h"
-#include "app/graph_window_registry.h"
+#include "ui/about_dialog.h"
+#include "ui/graph_window_registry.h"
 #include "pages/loop/device_chart.h"
 
 #include "platform/model/model_types.h"

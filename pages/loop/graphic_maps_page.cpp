@@ -1,8 +1,8 @@
 #include "pages/loop/graphic_maps_page.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
 #include "app/installation_frame.h"
 #include "pages/loop/device_window.h"
 #include "pages/page_factory.h"

@@ -7,8 +7,8 @@
 // maps blink with the state of what they stand for, a double click follows an area or a link,
 // and a point's menu opens the device's window.
 
-#include "app/framework/about_dialog.h"
-#include "app/framework/frame_page.h"
+#include "ui/about_dialog.h"
+#include "ui/frame_page.h"
 #include "pages/loop/graphic_map_logic.h"
 
 #include <QPixmap>

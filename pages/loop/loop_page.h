@@ -4,7 +4,7 @@
 // of its logic loop, adding, removing, copying and pasting devices, reading and sending the
 // selected ones, the CSV print, and in real time the live state of every device.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 #include "pages/loop/loop_device_editor.h"
 
 #include "platform/panel_enums.h"

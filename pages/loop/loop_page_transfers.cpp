@@ -3,11 +3,11 @@
 #include "pages/loop/loop_page.h"
 #include "pages/loop/loop_views.h"
 
-#include "app/app_text.h"
-#include "app/framework/csv_writer.h"
-#include "app/framework/exception_report.h"
+#include "ui/app_text.h"
+#include "ui/csv_writer.h"
+#include "ui/exception_report.h"
 #include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/installation_services.h"
 
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_logic_loop.h"

@@ -1,10 +1,10 @@
 #include "pages/loop/panel_outputs_page.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
 #include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/installation_services.h"
 #include "pages/page_factory.h"
 #include "pages/page_link.h"
 

@@ -5,8 +5,8 @@
 // output's settings (never the terminal it is), and the read and send of all or the selected
 // outputs on a worker, with the installation's progress bar and the busy flag.
 
-#include "app/framework/frame_page.h"
-#include "pages/loop/output_channel_editor.h"
+#include "ui/frame_page.h"
+#include "pages/editors/output_channel_editor.h"
 
 #include <QPointer>
 

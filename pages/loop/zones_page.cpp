@@ -3,12 +3,12 @@
 #include "pages/loop/device_window.h"
 #include "pages/loop/zone_editor.h"
 
-#include "app/app_text.h"
-#include "app/framework/csv_writer.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
+#include "ui/app_text.h"
+#include "ui/csv_writer.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
 #include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/installation_services.h"
 #include "pages/page_factory.h"
 
 #include "family/application_core.h"

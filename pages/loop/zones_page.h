@@ -6,7 +6,7 @@
 // read and send of zones (on a worker thread, with the installation's progress bar), a check
 // of the panel's delays before a send, and the CSV print of the zones.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 #include "platform/model/named.h"
 

@@ -3,7 +3,7 @@
 // The page of a panel's clock and of its table of twelve daylight-saving changes: the clock
 // and the table are edited in place, read from the panel and sent to it.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 #include <QPointer>
 

@@ -3,13 +3,13 @@
 #include "pages/page_controls.h"
 #include "pages/page_factory.h"
 #include "pages/page_link.h"
-#include "pages/panel/event_frames.h"
+#include "pages/editors/event_frames.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
 #include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/installation_services.h"
 
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_address_book_entry.h"

@@ -7,7 +7,7 @@
 // codes and the message are edited in place; the whole events programming is read from the
 // panel and sent to it.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 #include "platform/model/model_types.h"
 #include "platform/panel_enums.h"

@@ -4,15 +4,15 @@
 #include "pages/page_factory.h"
 #include "pages/page_link.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/framework/ip_edit.h"
-#include "app/framework/widget_utils.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/ip_edit.h"
+#include "ui/widget_utils.h"
 
 #include "platform/language_mngr.h"
 #include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/installation_services.h"
 
 #include "family/application_core.h"
 #include "family/exchange/zr_message_manager.h"

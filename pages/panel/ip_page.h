@@ -5,7 +5,7 @@
 // from the board and sent to it, and the board's reset, factory reset and firmware upgrade.
 // The board answers only on its own TCP port, so every board operation needs a TCP link.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 #include "platform/model/model_types.h"
 

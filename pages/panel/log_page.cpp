@@ -2,12 +2,12 @@
 
 #include "pages/page_link.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/framework/transfer_worker.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/transfer_worker.h"
 #include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/installation_services.h"
 #include "pages/page_factory.h"
 #include "pages/panel/log_files.h"
 

@@ -5,7 +5,7 @@
 // files and printed to CSV. The grid is a model over the decoded rows, so a full log of 4000
 // entries scrolls without decoding anything again.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 #include "family/files/panel_log_file.h"
 #include "family/zr_panel.h"

@@ -6,7 +6,7 @@
 // account. Reading the versions and testing the link run on the installation frame's link
 // worker with its progress bar; the window never waits on the link.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 #include "family/exchange/mm_error_code.h"
 

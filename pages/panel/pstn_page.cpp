@@ -6,11 +6,11 @@
 #include "pages/panel/pstn_address_book_entry.h"
 #include "pages/panel/voice_message_entry.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
 #include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/installation_services.h"
 
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_panel.h"

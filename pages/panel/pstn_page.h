@@ -5,7 +5,7 @@
 // board's own programming travelling through the panel). The selected numbers and messages
 // are edited in an editor frame beside their list.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 #include <QPointer>
 

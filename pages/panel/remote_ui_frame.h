@@ -4,7 +4,7 @@
 // board of the panel's live indicators, and the panel's five keypad commands, each sent with
 // the user code typed on an on-screen keypad.
 
-#include "app/framework/frame_selected_object.h"
+#include "ui/frame_selected_object.h"
 
 #include <QColor>
 #include <QPointer>

@@ -2,11 +2,11 @@
 
 #include "pages/page_link.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
 #include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/installation_services.h"
 #include "pages/panel/panel_details_page.h"
 
 #include "family/exchange/zr_message_manager.h"

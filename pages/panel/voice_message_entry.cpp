@@ -3,8 +3,8 @@
 #include "pages/panel/pstn_page.h"
 #include "family/files/voice_audio.h"
 
-#include "app/app_text.h"
-#include "app/framework/gui_shared.h"
+#include "ui/app_text.h"
+#include "ui/gui_shared.h"
 
 #include "family/zr_panel.h"
 #include "family/zr_pstn_communicator.h"

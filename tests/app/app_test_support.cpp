@@ -1,6 +1,6 @@
 #include "app_test_support.h"
 
-#include "app/framework/balloon_hint.h"
+#include "ui/balloon_hint.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -155,7 +155,7 @@ QStringList TreeLines(QTreeWidget *tree)
 
 } // namespace zrc::test
 
-#include "app/app_text.h"
+#include "ui/app_text.h"
 #include "app/style_manager.h"
 
 #include "family/application_core.h"

@@ -1,6 +1,6 @@
-#include "app/app_text.h"
-#include "app/framework/frame_page.h"
-#include "app/framework/new_panel_dialog.h"
+#include "ui/app_text.h"
+#include "ui/frame_page.h"
+#include "app/new_panel_dialog.h"
 #include "app/installation_frame.h"
 #include "app/not_available_page.h"
 
