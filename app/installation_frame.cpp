@@ -155,7 +155,7 @@ private:
 
 } // namespace
 
-TFrameInstallation::TFrameInstallation(QWidget *parent) : THalvecFrame(parent)
+TFrameInstallation::TFrameInstallation(QWidget *parent) : TWorkspaceHost(parent)
 {
     setObjectName(QStringLiteral("FrameInstallation"));
     TguiShared &shared = TguiShared::Instance();

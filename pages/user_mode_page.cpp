@@ -2,7 +2,7 @@
 
 #include "ui/app_text.h"
 #include "ui/gui_shared.h"
-#include "app/installation_frame.h"
+#include "ui/workspace_host.h"
 #include "ui/installation_services.h"
 #include "ui/sound_player.h"
 #include "pages/page_factory.h"
@@ -39,7 +39,7 @@ constexpr int kTestRow = 5;
 
 } // namespace
 
-TFrameUserModeSettingsPage::TFrameUserModeSettingsPage(TFrameInstallation *frame, QWidget *parent)
+TFrameUserModeSettingsPage::TFrameUserModeSettingsPage(TWorkspaceHost *frame, QWidget *parent)
     : TFramePageSimple(parent), FFrame(frame)
 {
     setObjectName(QStringLiteral("FrameUserModeSettings"));
@@ -313,7 +313,7 @@ void TFrameUserModeSettingsPage::rbWmChangeClick()
     FrbUser->setEnabled(true);
 }
 
-TFramePageSimple *NewUserModePage(TFrameInstallation *frame)
+TFramePageSimple *NewUserModePage(TWorkspaceHost *frame)
 {
     return new TFrameUserModeSettingsPage(frame);
 }

@@ -22,7 +22,7 @@ class SuserModeSettings;
 
 namespace zrc {
 
-class TFrameInstallation;
+class TWorkspaceHost;
 class TZRInstallation;
 
 class TFrameUserModeSettingsPage : public TFramePageSimple
@@ -37,7 +37,7 @@ public:
     // The rows whose play button shows whether the file is there.
     static constexpr int kRowsWithPlay = 5;
 
-    explicit TFrameUserModeSettingsPage(TFrameInstallation *frame, QWidget *parent = nullptr);
+    explicit TFrameUserModeSettingsPage(TWorkspaceHost *frame, QWidget *parent = nullptr);
 
     void CaricaLingua() override;
     void DataToForm() override;
@@ -71,7 +71,7 @@ private:
     void SwitchWorkingMode(bool toUser);
     bool UnlockCodeAccepted(const QString &typed) const;
 
-    TFrameInstallation *FFrame;
+    TWorkspaceHost *FFrame;
     QGroupBox *FgbWorkingMode;
     QRadioButton *FrbInstaller;
     QRadioButton *FrbUser;

@@ -8,7 +8,7 @@
 #include "ui/app_text.h"
 #include "ui/exception_report.h"
 #include "ui/gui_shared.h"
-#include "app/installation_frame.h"
+#include "ui/workspace_host.h"
 #include "ui/installation_services.h"
 
 #include "family/exchange/zr_message_manager.h"
@@ -168,7 +168,7 @@ QString Hint(const QString &title, const QString &description, int image = img16
 
 } // namespace
 
-TFramePageSimple *NewEventsPage(TFrameInstallation *frame)
+TFramePageSimple *NewEventsPage(TWorkspaceHost *frame)
 {
     return new TFrameEventsPage(frame);
 }
@@ -375,7 +375,7 @@ void TEventsGridView::StoreEditor()
 
 // ---- page ----
 
-TFrameEventsPage::TFrameEventsPage(TFrameInstallation *frame) : TFramePageSimple(frame), FInstallation(frame)
+TFrameEventsPage::TFrameEventsPage(TWorkspaceHost *frame) : TFramePageSimple(frame), FInstallation(frame)
 {
     setObjectName(QStringLiteral("FrameEventsPage"));
     pbxPageKind()->setPixmap(TguiShared::Instance().img20x20.Pixmap(8));
@@ -388,7 +388,7 @@ TFrameEventsPage::~TFrameEventsPage()
     FtblRowMapToPnlEvtSubType.clear();
 }
 
-TFrameInstallation *TFrameEventsPage::Installation() const
+TWorkspaceHost *TFrameEventsPage::Installation() const
 {
     return PageInstallation(this, FInstallation);
 }
@@ -918,7 +918,7 @@ void TFrameEventsPage::TitleClicked(int column)
 void TFrameEventsPage::tbtnUploadEventsClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (WorkspaceBusy() || !panel || !frame || PollerRunning())
         return;
     const TBusyGuard busy;
@@ -982,7 +982,7 @@ void TFrameEventsPage::tbtnUploadEventsClick()
 void TFrameEventsPage::tbtnDownloadEventsClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (WorkspaceBusy() || !panel || !frame || PollerRunning())
         return;
     const TBusyGuard busy;

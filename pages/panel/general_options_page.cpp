@@ -5,7 +5,7 @@
 #include "ui/exception_report.h"
 #include "ui/gui_shared.h"
 #include "ui/transfer_worker.h"
-#include "app/installation_frame.h"
+#include "ui/workspace_host.h"
 #include "ui/installation_services.h"
 #include "pages/editors/sounder_event_editor.h"
 #include "pages/editors/tone_player.h"
@@ -622,9 +622,9 @@ QWidget *TFrameOpzioniGeneraliPage::BuildOutputsTab()
     return sheet;
 }
 
-TFrameInstallation *TFrameOpzioniGeneraliPage::Frame() const
+TWorkspaceHost *TFrameOpzioniGeneraliPage::Frame() const
 {
-    return qobject_cast<TFrameInstallation *>(ParentFrame());
+    return qobject_cast<TWorkspaceHost *>(ParentFrame());
 }
 
 bool TFrameOpzioniGeneraliPage::RealTime() const
@@ -1347,7 +1347,7 @@ void TFrameOpzioniGeneraliPage::tbtnL1UploadClick()
     if (WorkspaceBusy())
         return;
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel || !frame)
         return;
     TBusyGuard busy;
@@ -1402,7 +1402,7 @@ void TFrameOpzioniGeneraliPage::tbtnL2DownloadClick()
     if (WorkspaceBusy())
         return;
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel || !frame)
         return;
     TBusyGuard busy;
@@ -1476,7 +1476,7 @@ void TFrameOpzioniGeneraliPage::tbtnL2DownloadClick()
     frame->HidePb();
 }
 
-TFramePageSimple *NewGeneralOptionsPage(TFrameInstallation *frame)
+TFramePageSimple *NewGeneralOptionsPage(TWorkspaceHost *frame)
 {
     return new TFrameOpzioniGeneraliPage(frame);
 }

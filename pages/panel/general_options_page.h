@@ -27,7 +27,7 @@ class QToolButton;
 namespace zrc {
 
 class TDelaysThresholdsTab;
-class TFrameInstallation;
+class TWorkspaceHost;
 class TFrameSounderEvent;
 class TSoundEvent;
 class TTonePlayer;
@@ -136,7 +136,7 @@ public:
     TTonePlayer *TonePlayer() const { return FTonePlayer.get(); }
 
 private:
-    TFrameInstallation *Frame() const;
+    TWorkspaceHost *Frame() const;
     bool RealTime() const;
     void UpdateButtons();
     void ModeClick();

@@ -11,7 +11,7 @@
 #include "ui/widget_utils.h"
 
 #include "platform/language_mngr.h"
-#include "app/installation_frame.h"
+#include "ui/workspace_host.h"
 #include "ui/installation_services.h"
 
 #include "family/application_core.h"
@@ -91,19 +91,19 @@ int DecimalOf(const QLineEdit *edit)
 
 } // namespace
 
-TFramePageSimple *NewIpPage(TFrameInstallation *frame)
+TFramePageSimple *NewIpPage(TWorkspaceHost *frame)
 {
     return new TFrameIpPage(frame);
 }
 
-TFrameIpPage::TFrameIpPage(TFrameInstallation *frame) : TFramePageSimple(frame), FInstallation(frame)
+TFrameIpPage::TFrameIpPage(TWorkspaceHost *frame) : TFramePageSimple(frame), FInstallation(frame)
 {
     setObjectName(QStringLiteral("FrameIpPage"));
     pbxPageKind()->setPixmap(TguiShared::Instance().img20x20.Pixmap(7));
     BuildControls();
 }
 
-TFrameInstallation *TFrameIpPage::Installation() const
+TWorkspaceHost *TFrameIpPage::Installation() const
 {
     return PageInstallation(this, FInstallation);
 }
@@ -669,7 +669,7 @@ void TFrameIpPage::FormToData()
 
 halvec::TProgressEvent TFrameIpPage::IpBoardProgress()
 {
-    QPointer<TFrameInstallation> frame = Installation();
+    QPointer<TWorkspaceHost> frame = Installation();
     const halvec::TProgressEvent onMain = frame ? frame->ProgressEvent() : halvec::TProgressEvent();
     return [frame, onMain](int step, int steps, const QString &first, const QString &second) {
         if (!frame || !onMain || steps < 0)
@@ -680,7 +680,7 @@ halvec::TProgressEvent TFrameIpPage::IpBoardProgress()
 
 bool TFrameIpPage::RunBoardJob(const QString &place, const std::function<void()> &job)
 {
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (!frame)
         return false;
     try {
@@ -694,7 +694,7 @@ bool TFrameIpPage::RunBoardJob(const QString &place, const std::function<void()>
 void TFrameIpPage::tbtn5UploadClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (WorkspaceBusy() || !panel || !frame || !IpComm() || !OverTcp())
         return;
     const TBusyGuard busy;
@@ -726,7 +726,7 @@ void TFrameIpPage::tbtn5UploadClick()
 void TFrameIpPage::tbtn6DownloadClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (!panel || !frame || !IpComm() || !OverTcp())
         return;
     const int answer = halvec::TranslatedMessageDlg(
@@ -766,7 +766,7 @@ void TFrameIpPage::tbtn6DownloadClick()
 void TFrameIpPage::btnResetClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     const TZR640IP *ip = IpComm();
     if (WorkspaceBusy() || !panel || !frame || !ip || !OverTcp())
         return;
@@ -802,7 +802,7 @@ void TFrameIpPage::btnResetClick()
 void TFrameIpPage::btnFacrotyResetClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (WorkspaceBusy() || !panel || !frame || !IpComm() || !OverTcp())
         return;
     const TBusyGuard busy;
@@ -846,7 +846,7 @@ void TFrameIpPage::btnFacrotyResetClick()
 void TFrameIpPage::btnFwUpgradeClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (WorkspaceBusy() || !panel || !frame || !IpComm() || !OverTcp())
         return;
     const TBusyGuard busy;

@@ -26,7 +26,7 @@ class QToolButton;
 
 namespace zrc {
 
-class TFrameInstallation;
+class TWorkspaceHost;
 class THIpEdit;
 class TZR640IP;
 
@@ -40,7 +40,7 @@ public:
     static constexpr int kAccountCodeLength = 10;
     static constexpr int kBoardCodeLength = 4;
 
-    explicit TFrameIpPage(TFrameInstallation *frame);
+    explicit TFrameIpPage(TWorkspaceHost *frame);
 
     void ComputeVisibility() override;
     void CaricaLingua() override;
@@ -101,7 +101,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TFrameInstallation *Installation() const;
+    TWorkspaceHost *Installation() const;
     bool PollerRunning() const;
     void BuildControls();
     void UpdateButtons();
@@ -113,7 +113,7 @@ private:
     // page cannot start one now.
     bool RunBoardJob(const QString &place, const std::function<void()> &job);
 
-    QPointer<TFrameInstallation> FInstallation;
+    QPointer<TWorkspaceHost> FInstallation;
     QToolBar *FtbIp;
     QToolButton *Ftbtn5Upload;
     QToolButton *Ftbtn6Download;

@@ -6,7 +6,7 @@
 #include "ui/exception_report.h"
 #include "ui/gui_shared.h"
 #include "ui/transfer_worker.h"
-#include "app/installation_frame.h"
+#include "ui/workspace_host.h"
 #include "ui/installation_services.h"
 #include "pages/page_factory.h"
 #include "pages/panel/log_files.h"
@@ -354,9 +354,9 @@ TFrameLogPage::TFrameLogPage(QWidget *parent) : TFramePageSimple(parent)
     FpnlFilterDefinition->installEventFilter(this);
 }
 
-TFrameInstallation *TFrameLogPage::Frame() const
+TWorkspaceHost *TFrameLogPage::Frame() const
 {
-    return qobject_cast<TFrameInstallation *>(ParentFrame());
+    return qobject_cast<TWorkspaceHost *>(ParentFrame());
 }
 
 void TFrameLogPage::CaricaLingua()
@@ -544,7 +544,7 @@ void TFrameLogPage::tbtnUploadLogClick()
     if (WorkspaceBusy())
         return;
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel || !frame)
         return;
     TBusyGuard busy;
@@ -605,7 +605,7 @@ void TFrameLogPage::tbtnImportLogFromFileClick()
     if (WorkspaceBusy())
         return;
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel)
         return;
     TBusyGuard busy;
@@ -648,7 +648,7 @@ void TFrameLogPage::tbtnExportLogToFileClick()
     if (WorkspaceBusy())
         return;
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel || panel->PanelLog().empty())
         return;
     TBusyGuard busy;
@@ -870,7 +870,7 @@ void TFrameLogPage::UpdateFilterImage()
                   FFilter.ClassFilter != 0)));
 }
 
-TFramePageSimple *NewLogPage(TFrameInstallation *frame)
+TFramePageSimple *NewLogPage(TWorkspaceHost *frame)
 {
     return new TFrameLogPage(frame);
 }

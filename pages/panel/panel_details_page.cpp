@@ -4,7 +4,7 @@
 #include "ui/exception_report.h"
 #include "ui/gui_shared.h"
 #include "ui/spin_edit.h"
-#include "app/installation_frame.h"
+#include "ui/workspace_host.h"
 #include "ui/installation_services.h"
 #include "pages/page_factory.h"
 #include "pages/panel/change_firmware_dialog.h"
@@ -185,7 +185,7 @@ bool NumberOf(const QString &text, int max, int &value)
 
 } // namespace
 
-TFramePageSimple *NewPanelDetailsPage(TFrameInstallation *frame)
+TFramePageSimple *NewPanelDetailsPage(TWorkspaceHost *frame)
 {
     return new TFramePanelDetails(frame);
 }
@@ -419,9 +419,9 @@ void TFramePanelDetails::LinkPanel(TZRPanel *PnlTolink)
     FtheInstallation = linkedInstallation();
 }
 
-TFrameInstallation *TFramePanelDetails::Frame() const
+TWorkspaceHost *TFramePanelDetails::Frame() const
 {
-    return qobject_cast<TFrameInstallation *>(ParentFrame());
+    return qobject_cast<TWorkspaceHost *>(ParentFrame());
 }
 
 bool TFramePanelDetails::RealTimeRunning() const
@@ -433,7 +433,7 @@ bool TFramePanelDetails::RealTimeRunning() const
 
 bool TFramePanelDetails::InstallerMode() const
 {
-    const TFrameInstallation *frame = Frame();
+    const TWorkspaceHost *frame = Frame();
     return !frame || frame->WorkingMode() == EWorkingMode::wmINSTALLER_MODE;
 }
 
@@ -502,7 +502,7 @@ void TFramePanelDetails::CaricaLingua()
     FlblCity->setText(CaricaStringa("City"));
     FlblTelephone->setText(CaricaStringa("Telephone"));
     FlblNotes->setText(CaricaStringa("Notes"));
-    const TFrameInstallation *frame = Frame();
+    const TWorkspaceHost *frame = Frame();
     FlblDateLastModified->setText(frame && !frame->FileName().isEmpty() ? CaricaStringa("Last Save Date")
                                                                         : CaricaStringa("Creation Date"));
     FlblSerial->setText(CaricaStringa("Serial ID"));
@@ -842,7 +842,7 @@ void TFramePanelDetails::pcTabPagesChange(int index)
 
 void TFramePanelDetails::DoUpdatePorteSeriali()
 {
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     TCommunicationChannel *channel = linkedPanel() ? linkedPanel()->ConsoleChannelInUse() : nullptr;
     if (!channel)
         return;
@@ -968,7 +968,7 @@ bool TFramePanelDetails::eventFilter(QObject *watched, QEvent *event)
 void TFramePanelDetails::ePanelNameChange(const QString &text)
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     const QString shown = ValidateLCDString(text);
     if (shown != text) {
         const int cursor = FePanelName->cursorPosition();
@@ -983,7 +983,7 @@ void TFramePanelDetails::ePanelNameChange(const QString &text)
 
 void TFramePanelDetails::eNameChange(const QString &text)
 {
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!frame)
         return;
     frame->pnlInstallationName()->setText(text);
@@ -1006,7 +1006,7 @@ void TFramePanelDetails::ShowEngineError(EmmErrorCode code, bool asInformation)
 void TFramePanelDetails::btnGetFwVersClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel || !frame || WorkspaceBusy())
         return;
     TBusyGuard busy;
@@ -1066,7 +1066,7 @@ void TFramePanelDetails::btnGetFwVersClick()
 void TFramePanelDetails::btnTestCommChnlClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel || !frame || WorkspaceBusy())
         return;
     TBusyGuard busy;
@@ -1150,7 +1150,7 @@ QString TFramePanelDetails::FactoryDefaultsQuestion() const
 void TFramePanelDetails::btnFactoryDefaultsClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel || !frame || WorkspaceBusy())
         return;
     const TBusyGuard busy;
@@ -1187,7 +1187,7 @@ void TFramePanelDetails::btnFactoryDefaultsClick()
 void TFramePanelDetails::btnChangePanelFwVerClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel)
         return;
     TFrmChangeFwVer dialog(window(), AppLanguage(), panel);

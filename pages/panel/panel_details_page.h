@@ -24,7 +24,7 @@ class QToolButton;
 namespace zrc {
 
 class THspinEdit;
-class TFrameInstallation;
+class TWorkspaceHost;
 class TFirmwareUpgradeTab;
 class TPanelLanguageTab;
 class TScreenSaverTab;
@@ -65,7 +65,7 @@ public:
     void btnChangePanelFwVerClick();
     void btnFactoryDefaultsClick();
 
-    TFrameInstallation *Frame() const;
+    TWorkspaceHost *Frame() const;
     bool RealTimeRunning() const;
     // The confirmation the factory reset asks, naming the panel.
     QString FactoryDefaultsQuestion() const;

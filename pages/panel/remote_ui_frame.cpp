@@ -4,7 +4,7 @@
 #include "ui/balloon_hint.h"
 #include "ui/exception_report.h"
 #include "ui/gui_shared.h"
-#include "app/installation_frame.h"
+#include "ui/workspace_host.h"
 #include "ui/installation_services.h"
 
 #include "family/exchange/zr_message_manager.h"
@@ -166,7 +166,7 @@ TFrameRemoteUi::TFrameRemoteUi(QWidget *parent) : TFrameSelectedObject(parent)
     column->addWidget(FtbRealTimeActions);
 }
 
-void TFrameRemoteUi::SetInstallationFrame(TFrameInstallation *frame)
+void TFrameRemoteUi::SetInstallationFrame(TWorkspaceHost *frame)
 {
     FInstallation = frame;
 }

@@ -5,7 +5,7 @@
 #include "ui/app_text.h"
 #include "ui/exception_report.h"
 #include "ui/gui_shared.h"
-#include "app/installation_frame.h"
+#include "ui/workspace_host.h"
 #include "ui/installation_services.h"
 #include "pages/panel/panel_details_page.h"
 
@@ -238,7 +238,7 @@ void TScreenSaverTab::UpdatePreview()
 void TScreenSaverTab::btnDownloadWelcomeMsgClick()
 {
     TZRPanel *panel = FPage->linkedPanel();
-    TFrameInstallation *frame = FPage->Frame();
+    TWorkspaceHost *frame = FPage->Frame();
     if (!panel || !frame || WorkspaceBusy())
         return;
     const TBusyGuard busy;
@@ -270,7 +270,7 @@ void TScreenSaverTab::btnDownloadWelcomeMsgClick()
 void TScreenSaverTab::btnUploadWelcomeMsgClick()
 {
     TZRPanel *panel = FPage->linkedPanel();
-    TFrameInstallation *frame = FPage->Frame();
+    TWorkspaceHost *frame = FPage->Frame();
     if (!panel || !frame || WorkspaceBusy())
         return;
     const TBusyGuard busy;

@@ -6,7 +6,7 @@
 #include "ui/gui_shared.h"
 #include "ui/spin_edit.h"
 #include "ui/widget_utils.h"
-#include "app/installation_frame.h"
+#include "ui/workspace_host.h"
 #include "ui/installation_services.h"
 #include "pages/utilities/utility_common.h"
 
@@ -671,7 +671,7 @@ void TFrameBatteryCalculationManagerZR652::SaveAsCsv()
     if (path.isEmpty())
         return;
     TBusyGuard busy;
-    TFrameInstallation *frame = InstallationFrameOf(TheGui());
+    TWorkspaceHost *frame = InstallationFrameOf(TheGui());
     if (frame) {
         frame->ResetPb(2);
         frame->ShowPb();

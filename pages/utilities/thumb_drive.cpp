@@ -4,7 +4,7 @@
 #include "ui/exception_report.h"
 #include "ui/gui_shared.h"
 #include "ui/widget_utils.h"
-#include "app/installation_frame.h"
+#include "ui/workspace_host.h"
 #include "ui/installation_services.h"
 #include "pages/utilities/thumb_drive_files.h"
 #include "pages/utilities/usb_drive_selection.h"
@@ -92,7 +92,7 @@ private:
 class TProgress
 {
 public:
-    TProgress(TFrameInstallation *frame, int steps) : FFrame(frame)
+    TProgress(TWorkspaceHost *frame, int steps) : FFrame(frame)
     {
         if (FFrame) {
             FFrame->ResetPb(steps);
@@ -113,7 +113,7 @@ public:
     TProgress &operator=(const TProgress &) = delete;
 
 private:
-    QPointer<TFrameInstallation> FFrame;
+    QPointer<TWorkspaceHost> FFrame;
 };
 
 void Message(const QString &text)
@@ -748,7 +748,7 @@ void TFrameThumbDriveManagerZR652::ExportAudio(const QString &root, const QStrin
                                                      QStringLiteral(".\n") + CaricaStringa("Audio exporting Abandoned"));
         return;
     }
-    if (TFrameInstallation *frame = InstallationFrameOf(TheGui()))
+    if (TWorkspaceHost *frame = InstallationFrameOf(TheGui()))
         frame->IncrementPb(1, CaricaStringa("Exporting to USB Thumb Drive..."), CaricaStringa("Voice Messages"));
     const QString failed = CaricaStringa("Audio File Creation Failed");
     TZR652AudioFile file(static_cast<uint8_t>(pstn->NUM_ENTRIES_MESSAGES()));
@@ -824,7 +824,7 @@ void TFrameThumbDriveManagerZR652::ImportProgramming(const QString &root)
     if (!file.ErrorInfo.isEmpty())
         WarningBox(QStringLiteral("Programming file import Log"), file.ErrorInfo);
     Message(name + QStringLiteral("Imported OK"));
-    if (TFrameInstallation *frame = InstallationFrameOf(TheGui()))
+    if (TWorkspaceHost *frame = InstallationFrameOf(TheGui()))
         frame->AggiornaTestoLoopSuAlbero();
 }
 

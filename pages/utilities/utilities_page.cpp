@@ -3,7 +3,7 @@
 #include "ui/app_text.h"
 #include "ui/exception_report.h"
 #include "ui/gui_shared.h"
-#include "app/installation_frame.h"
+#include "ui/workspace_host.h"
 #include "pages/utilities/battery_calculation.h"
 #include "pages/utilities/front_leaflet.h"
 #include "pages/utilities/quotation.h"
@@ -158,7 +158,7 @@ void TFrameUtilsPage::pcTabPagesChange(int index)
     }
 }
 
-TFramePageSimple *NewUtilitiesPage(TFrameInstallation *frame)
+TFramePageSimple *NewUtilitiesPage(TWorkspaceHost *frame)
 {
     return new TFrameUtilsPage(frame);
 }

@@ -2,7 +2,7 @@
 
 #include "ui/app_text.h"
 #include "ui/halvec_frame.h"
-#include "app/installation_frame.h"
+#include "ui/workspace_host.h"
 
 #include "platform/user_prompt.h"
 
@@ -10,10 +10,10 @@
 
 namespace zrc {
 
-TFrameInstallation *InstallationFrameOf(const THalvecFrame *frame)
+TWorkspaceHost *InstallationFrameOf(const THalvecFrame *frame)
 {
     for (const THalvecFrame *f = frame; f; f = f->ParentFrame())
-        if (auto *installation = qobject_cast<TFrameInstallation *>(const_cast<THalvecFrame *>(f)))
+        if (auto *installation = qobject_cast<TWorkspaceHost *>(const_cast<THalvecFrame *>(f)))
             return installation;
     return nullptr;
 }

@@ -11,10 +11,10 @@ class QWidget;
 namespace zrc {
 
 class THalvecFrame;
-class TFrameInstallation;
+class TWorkspaceHost;
 
 // The installation frame above the frame (through the frames that host it); null when none.
-TFrameInstallation *InstallationFrameOf(const THalvecFrame *frame);
+TWorkspaceHost *InstallationFrameOf(const THalvecFrame *frame);
 
 // Translated boxes with the OK button: the caption and text are passed as they are shown.
 void InformationBox(const QString &caption, const QString &text);

@@ -5,7 +5,7 @@
 #include "ui/exception_report.h"
 #include "ui/gui_shared.h"
 #include "ui/spin_edit.h"
-#include "app/installation_frame.h"
+#include "ui/workspace_host.h"
 #include "ui/installation_services.h"
 #include "pages/utilities/utility_common.h"
 
@@ -424,7 +424,7 @@ void TFrameWireDbManager::SaveAsCsv()
     if (path.isEmpty())
         return;
     TBusyGuard busy;
-    TFrameInstallation *frame = InstallationFrameOf(TheGui());
+    TWorkspaceHost *frame = InstallationFrameOf(TheGui());
     if (frame) {
         frame->ResetPb(2);
         frame->ShowPb();
