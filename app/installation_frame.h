@@ -217,7 +217,6 @@ private:
     bool CurrentTabIsClient() const;
     void OnTabChanged(int index);
     void OnTreeCurrentChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
-    void NotAvailableYet();
     void tbtnSndsClick();
     bool InstallationFull() const;
     // Read all's body, on the link worker; stage: the last stage reached, for the report of
