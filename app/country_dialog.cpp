@@ -1,7 +1,7 @@
 #include "app/country_dialog.h"
 
-#include "app/app_text.h"
-#include "app/framework/app_icons.h"
+#include "ui/app_text.h"
+#include "ui/app_icons.h"
 
 #include "platform/countries.h"
 

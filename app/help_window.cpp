@@ -1,7 +1,7 @@
 #include "app/help_window.h"
 
-#include "app/app_text.h"
-#include "app/framework/app_icons.h"
+#include "ui/app_text.h"
+#include "ui/app_icons.h"
 
 #include <QTextBrowser>
 #include <QToolBar>

@@ -1,6 +1,6 @@
 #include "app/installation_file_io.h"
 
-#include "app/app_text.h"
+#include "ui/app_text.h"
 
 #include <QDir>
 #include <QFile>

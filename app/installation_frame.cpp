@@ -1,16 +1,15 @@
 #include "app/installation_frame.h"
 
-#include "app/app_text.h"
-#include "app/framework/app_icons.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/frame_page.h"
-#include "app/framework/gui_shared.h"
-#include "app/framework/new_panel_dialog.h"
-#include "app/graph_window_registry.h"
-#include "app/installation_services.h"
-#include "app/not_available_page.h"
+#include "ui/app_text.h"
+#include "ui/app_icons.h"
+#include "ui/exception_report.h"
+#include "ui/frame_page.h"
+#include "ui/gui_shared.h"
+#include "app/new_panel_dialog.h"
+#include "ui/graph_window_registry.h"
+#include "ui/installation_services.h"
 #include "app/panel_tab_bar.h"
-#include "app/sound_player.h"
+#include "ui/sound_player.h"
 #include "pages/panel/remote_ui_frame.h"
 #include "pages/page_factory.h"
 
@@ -57,30 +56,6 @@ QToolButton *MakeButton(QToolBar *bar, const char *name, const QIcon &icon, QSiz
     bar->addWidget(button);
     return button;
 }
-
-// The English title and the icon of each page kind that has a page.
-struct SPageDesign
-{
-    EswPage_Type kind;
-    const char *title;
-    int image;
-};
-
-constexpr SPageDesign kPages[] = {
-    {EswPage_Type::ptLOOP, EnglishText("Loop"), 1},
-    {EswPage_Type::ptZONE, EnglishText("Zones"), 2},
-    {EswPage_Type::ptOUTPUTS, EnglishText("Panel outputs"), 3},
-    {EswPage_Type::ptOPTIONS, EnglishText("General options"), 4},
-    {EswPage_Type::ptPSTN, EnglishText("PSTN Communicator"), 6},
-    {EswPage_Type::ptIP, EnglishText("IP Communicator"), 7},
-    {EswPage_Type::ptEVENTS, EnglishText("Events"), 8},
-    {EswPage_Type::ptCLOCK, EnglishText("Panel Clock"), 13},
-    {EswPage_Type::ptLOG, EnglishText("Panel Log"), 14},
-    {EswPage_Type::ptUTILS, EnglishText("Utilities"), 34},
-    {EswPage_Type::ptPANEL_DETAILS, EnglishText("Panel Details"), 0},
-    {EswPage_Type::ptUSER_MODE, EnglishText("User Mode Settings"), 16},
-    {EswPage_Type::ptGRAPHIC_MAPS, EnglishText("Installation Graphic Map"), 18},
-};
 
 // Tree nodes after the loops, by their index counted from the last loop node.
 enum TNodeAfterLoops {
@@ -137,7 +112,7 @@ private:
 
 } // namespace
 
-TFrameInstallation::TFrameInstallation(QWidget *parent) : THalvecFrame(parent)
+TFrameInstallation::TFrameInstallation(QWidget *parent) : TWorkspaceHost(parent)
 {
     setObjectName(QStringLiteral("FrameInstallation"));
     TguiShared &shared = TguiShared::Instance();
@@ -456,12 +431,6 @@ void TFrameInstallation::tbtnSndsClick()
     AggiornaPulsanti();
 }
 
-void TFrameInstallation::NotAvailableYet()
-{
-    TranslatedMessageDlg(mtInformation, CaricaStringa("Information"),
-                         CaricaStringa("This function is not available yet."), mbOK, mbOK, AppLanguage());
-}
-
 void TFrameInstallation::OnTabChanged(int index)
 {
     if (index == FCurrentTab)
@@ -762,11 +731,6 @@ void TFrameInstallation::ApriPagina(EswPage_Type pageToShow, uint8_t parameter)
         case EswPage_Type::ptACCOUNT: break;
         default:
             page = NewPage(pageToShow, parameter, this);
-            // A node whose page the program does not have shows that it is not there.
-            if (!page)
-                for (const SPageDesign &design : kPages)
-                    if (design.kind == pageToShow)
-                        page = new TFramePageNotAvailable(design.title, design.image, this);
             break;
         }
         if (!page)

@@ -6,8 +6,8 @@
 // transfer tool bar and its page tree; on the right the one page the selected tree node
 // opens. It also owns the progress bar every transfer of the installation drives.
 
-#include "app/framework/frame_page.h"
-#include "app/framework/halvec_frame.h"
+#include "ui/frame_page.h"
+#include "ui/workspace_host.h"
 
 #include "family/exchange/mm_error_code.h"
 
@@ -48,29 +48,7 @@ class TSoundPlayer;
 class TZRPanel;
 class TZRPanelConfigurationElement;
 
-// The page kinds of the tree, in this order.
-enum class EswPage_Type : uint8_t {
-    ptNONE,
-    ptLOGO,
-    ptLOOP,
-    ptZONE,
-    ptOUTPUTS,
-    ptOPTIONS,
-    ptCOMMUNICATORS,
-    ptPSTN,
-    ptIP,
-    ptEVENTS,
-    ptCLOCK,
-    ptLOG,
-    ptUTILS,
-    ptACCOUNT,
-    ptPANEL_DETAILS,
-    ptUSER_MODE,
-    ptGRAPHIC_MAPS,
-    ptDISABLE,
-};
-
-class TFrameInstallation : public THalvecFrame
+class TFrameInstallation : public TWorkspaceHost
 {
     Q_OBJECT
 
@@ -89,47 +67,49 @@ public:
     void LinkInstall(halvec::TInstallation *InstTolink);
     void LinkLangMngr(const halvec::TlanguageMngr *LangToLink) { FlinkedLang = LangToLink; }
     // Installer or user mode, and the file the installation was read from (empty: never saved).
-    void SetWorkingMode(halvec::EWorkingMode mode) { FWorkingMode = mode; }
-    halvec::EWorkingMode WorkingMode() const { return FWorkingMode; }
+    void SetWorkingMode(halvec::EWorkingMode mode) override { FWorkingMode = mode; }
+    halvec::EWorkingMode WorkingMode() const override { return FWorkingMode; }
     void SetFileName(const QString &fileName) { FFileName = fileName; }
-    const QString &FileName() const { return FFileName; }
+    const QString &FileName() const override { return FFileName; }
 
     // One tab per panel of the installation, sorted, the first selected.
     void FillPanelTabs();
 
-    void CaricaLingua();
-    void ComputeVisibility();
-    void AggiornaPulsanti();
+    void CaricaLingua() override;
+    void ComputeVisibility() override;
+    void AggiornaPulsanti() override;
     void tabPanelChange();
     // Writes the hosted page's controls into the model.
-    void FormToData();
+    void FormToData() override;
     void SelectTabOnChildPage(uint8_t TabIdx);
     void ApriPagina(EswPage_Type pageToShow, uint8_t parameter = 0);
     void ChiudiPaginaCorrente();
 
     // Progress bar of the installation's transfers.
-    void ResetPb(int max);
+    void ResetPb(int max) override;
     // Non-empty texts replace their lines; val > 0 steps the bar.
-    void IncrementPb(int val, const QString &BoldInfo = QString(), const QString &NormalInfo = QString());
-    void ShowPb();
-    void HidePb();
+    void IncrementPb(int val, const QString &BoldInfo = QString(),
+                     const QString &NormalInfo = QString()) override;
+    void ShowPb() override;
+    void HidePb() override;
     // The bar as a long engine operation reports its progress: step 0 resets the bar to the
     // number of steps, shows it and writes both lines; a later step advances it by one with
     // the texts given (an empty text keeps its line); a negative number of steps is ignored.
-    halvec::TProgressEvent ProgressEvent();
+    halvec::TProgressEvent ProgressEvent() override;
 
-    void AggiornaTestoLoopSuAlbero();
-    void AggiornaTestoNomePannello();
+    void AggiornaTestoLoopSuAlbero() override;
+    void AggiornaTestoNomePannello() override;
 
     // Link work (installation_frame_transfers.cpp). Runs job on a worker thread while the
     // window goes on working, and returns once it has ended; an exception of the job is
     // thrown again here. The caller holds the busy flag.
-    void RunOnLinkWorker(const std::function<void()> &job);
+    void RunOnLinkWorker(const std::function<void()> &job) override;
     // From the worker: call runs on the main thread, which the worker waits for.
-    void RunOnMainThread(const std::function<void()> &call);
+    void RunOnMainThread(const std::function<void()> &call) override;
     // The progress bar from either thread.
-    void PostResetPb(int max);
-    void PostIncrementPb(int val, const QString &BoldInfo = QString(), const QString &NormalInfo = QString());
+    void PostResetPb(int max) override;
+    void PostIncrementPb(int val, const QString &BoldInfo = QString(),
+                         const QString &NormalInfo = QString()) override;
     // Global Read and Global Send.
     void actReadAllExecute();
     void tbtnDownloadAllClick();
@@ -155,14 +135,14 @@ public:
     // The page kind and parameter a node's absolute index opens.
     std::pair<EswPage_Type, uint8_t> PageOfNode(int absoluteIndex) const;
 
-    halvec::TInstallation *linkedInstallation() const { return FlinkedInstallation; }
+    halvec::TInstallation *linkedInstallation() const override { return FlinkedInstallation; }
     TZRPanel *selPanel() const { return FselPanel; }
     TFramePageSimple *frameShown() const { return FframeShown; }
     EswPage_Type pageShown() const { return FpageShown; }
     const std::vector<halvec::EpanelNet_Type> &tabToPanelNetTypeMap() const { return FtabToPanelNetTypeMap; }
     bool UsermodeSoundsOFF() const { return FUsermodeSoundsOFF; }
 
-    QLabel *pnlInstallationName() const { return FpnlInstallationName; }
+    QLabel *pnlInstallationName() const override { return FpnlInstallationName; }
     QLabel *pnlInstFilePath() const { return FpnlInstFilePath; }
     QLabel *pnlName() const { return FpnlName; }
     QToolBar *tbMain() const { return FtbMain; }
@@ -192,23 +172,23 @@ public:
     void tmrRealTimeUpdateTimer();
     // Enables or disables a loop device (channel 255) or one of its channels on the panel,
     // with the level-2 code the user types. loopIdx is the logic loop's index.
-    void EnableDisableLoopElement(bool Enable, uint8_t loopIdx, uint8_t Address, uint8_t channel);
+    void EnableDisableLoopElement(bool Enable, uint8_t loopIdx, uint8_t Address, uint8_t channel) override;
     // The graph windows of this frame (at most four); the window calls CloseRtGraph as it closes.
-    TGraphWindowRegistry &RealTimeGraphs() const { return *FRealTimeGraphs; }
-    void CloseRtGraph(QWidget *window);
+    TGraphWindowRegistry &RealTimeGraphs() const override { return *FRealTimeGraphs; }
+    void CloseRtGraph(QWidget *window) override;
     // Asked before a graph window (graphWindow) or a details window is made: whether one more
     // may open, both in this frame (graph windows) and in the whole program (both kinds). When
     // not, the user is told to close one first, and nothing is made.
-    bool CheckRtWindowLimit(bool graphWindow);
+    bool CheckRtWindowLimit(bool graphWindow) override;
     // The refresh period in ms; 0 (the default) takes half the poller's period.
     void SetRealTimePeriodOverride(int ms) { FRealTimePeriodOverride_ms = ms; }
     // The player of the user-mode sounds (made on first use unless one was set).
     void SetSoundPlayer(TSoundPlayer *player);
-    TSoundPlayer *SoundPlayer();
+    TSoundPlayer *SoundPlayer() override;
     halvec::E_RTSts_Type UserModePlayingSound() const { return FUserModePlayingSound; }
     void aldsapAudioPlayerStop();
     // Shows a failure of the sound player as a notice in the progress panel.
-    void ShowSoundError(const QString &boldText);
+    void ShowSoundError(const QString &boldText) override;
     void ResizeRealTimeLogColumns();
     void FillRealTimeLogGrid();
     QWidget *pnlRealTimeUi() const { return FpnlRealTimeUi; }
@@ -237,7 +217,6 @@ private:
     bool CurrentTabIsClient() const;
     void OnTabChanged(int index);
     void OnTreeCurrentChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
-    void NotAvailableYet();
     void tbtnSndsClick();
     bool InstallationFull() const;
     // Read all's body, on the link worker; stage: the last stage reached, for the report of

@@ -1,8 +1,8 @@
 #include "app/installation_frame.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/installation_services.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/installation_services.h"
 
 #include "family/exchange/panel_transfers.h"
 #include "family/exchange/zr_message_manager.h"

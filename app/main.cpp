@@ -1,4 +1,4 @@
-#include "app/framework/media_backend.h"
+#include "ui/media_backend.h"
 #include "app/startup.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "app/options_dialog.h"
 
-#include "app/app_text.h"
-#include "app/framework/app_icons.h"
-#include "app/framework/balloon_hint.h"
+#include "ui/app_text.h"
+#include "ui/app_icons.h"
+#include "ui/balloon_hint.h"
 
 #include "platform/application_configuration.h"
 #include "platform/file_association.h"

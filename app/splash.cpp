@@ -1,6 +1,6 @@
 #include "app/splash.h"
 
-#include "app/framework/app_icons.h"
+#include "ui/app_icons.h"
 
 #include <QApplication>
 #include <QLabel>

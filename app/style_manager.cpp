@@ -1,6 +1,6 @@
 #include "app/style_manager.h"
 
-#include "app/app_text.h"
+#include "ui/app_text.h"
 
 #include "platform/user_prompt.h"
 

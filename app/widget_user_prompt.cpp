@@ -1,7 +1,7 @@
 #include "app/widget_user_prompt.h"
 
-#include "app/app_text.h"
-#include "app/framework/pwd_keypad.h"
+#include "ui/app_text.h"
+#include "ui/pwd_keypad.h"
 
 #include "platform/language_mngr.h"
 

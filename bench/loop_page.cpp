@@ -7,7 +7,7 @@
 #include "pages/loop/loop_page.h"
 #include "pages/loop/loop_views.h"
 
-#include "app/framework/gui_shared.h"
+#include "ui/gui_shared.h"
 
 #include "family/devices/zr_loop_device.h"
 #include "family/family_settings.h"

@@ -9,7 +9,7 @@
 #include "pages/loop/loop_page.h"
 #include "pages/panel/remote_ui_frame.h"
 
-#include "app/framework/gui_shared.h"
+#include "ui/gui_shared.h"
 
 #include "family/family_settings.h"
 #include "family/stuff_factory.h"

@@ -5,7 +5,7 @@
 
 #include "tests/family/codecs/panel_pages.h"
 
-#include "app/app_text.h"
+#include "ui/app_text.h"
 #include "pages/loop/zones_page.h"
 
 #include "family/family_settings.h"

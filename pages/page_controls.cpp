@@ -1,6 +1,6 @@
 #include "pages/page_controls.h"
 
-#include "app/framework/gui_shared.h"
+#include "ui/gui_shared.h"
 
 #include <QLineEdit>
 #include <QSpinBox>

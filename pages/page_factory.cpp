@@ -1,10 +1,10 @@
 #include "pages/page_factory.h"
 
-#include "app/installation_frame.h"
+#include "ui/workspace_host.h"
 
 namespace zrc {
 
-TFramePageSimple *NewPage(EswPage_Type kind, uint8_t parameter, TFrameInstallation *frame)
+TFramePageSimple *NewPage(EswPage_Type kind, uint8_t parameter, TWorkspaceHost *frame)
 {
     switch (kind) {
     case EswPage_Type::ptPANEL_DETAILS: return NewPanelDetailsPage(frame);

@@ -9,24 +9,24 @@
 namespace zrc {
 
 class TFramePageSimple;
-class TFrameInstallation;
+class TWorkspaceHost;
 enum class EswPage_Type : uint8_t;
 
 // parameter: the physical loop's absolute number (1-based) for loop pages, 0 for the others.
-TFramePageSimple *NewPage(EswPage_Type kind, uint8_t parameter, TFrameInstallation *frame);
+TFramePageSimple *NewPage(EswPage_Type kind, uint8_t parameter, TWorkspaceHost *frame);
 
-TFramePageSimple *NewPanelDetailsPage(TFrameInstallation *frame);
-TFramePageSimple *NewLoopPage(TFrameInstallation *frame, uint8_t loopIndex);
-TFramePageSimple *NewZonesPage(TFrameInstallation *frame);
-TFramePageSimple *NewPanelOutputsPage(TFrameInstallation *frame);
-TFramePageSimple *NewGeneralOptionsPage(TFrameInstallation *frame);
-TFramePageSimple *NewPstnPage(TFrameInstallation *frame);
-TFramePageSimple *NewIpPage(TFrameInstallation *frame);
-TFramePageSimple *NewEventsPage(TFrameInstallation *frame);
-TFramePageSimple *NewClockPage(TFrameInstallation *frame);
-TFramePageSimple *NewLogPage(TFrameInstallation *frame);
-TFramePageSimple *NewUtilitiesPage(TFrameInstallation *frame);
-TFramePageSimple *NewUserModePage(TFrameInstallation *frame);
-TFramePageSimple *NewGraphicMapsPage(TFrameInstallation *frame);
+TFramePageSimple *NewPanelDetailsPage(TWorkspaceHost *frame);
+TFramePageSimple *NewLoopPage(TWorkspaceHost *frame, uint8_t loopIndex);
+TFramePageSimple *NewZonesPage(TWorkspaceHost *frame);
+TFramePageSimple *NewPanelOutputsPage(TWorkspaceHost *frame);
+TFramePageSimple *NewGeneralOptionsPage(TWorkspaceHost *frame);
+TFramePageSimple *NewPstnPage(TWorkspaceHost *frame);
+TFramePageSimple *NewIpPage(TWorkspaceHost *frame);
+TFramePageSimple *NewEventsPage(TWorkspaceHost *frame);
+TFramePageSimple *NewClockPage(TWorkspaceHost *frame);
+TFramePageSimple *NewLogPage(TWorkspaceHost *frame);
+TFramePageSimple *NewUtilitiesPage(TWorkspaceHost *frame);
+TFramePageSimple *NewUserModePage(TWorkspaceHost *frame);
+TFramePageSimple *NewGraphicMapsPage(TWorkspaceHost *frame);
 
 } // namespace zrc

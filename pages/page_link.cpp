@@ -1,7 +1,7 @@
 #include "pages/page_link.h"
 
-#include "app/framework/halvec_frame.h"
-#include "app/installation_frame.h"
+#include "ui/halvec_frame.h"
+#include "ui/workspace_host.h"
 
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_panel.h"
@@ -10,9 +10,9 @@
 
 namespace zrc {
 
-TFrameInstallation *PageInstallation(const THalvecFrame *page, TFrameInstallation *madeFor)
+TWorkspaceHost *PageInstallation(const THalvecFrame *page, TWorkspaceHost *madeFor)
 {
-    if (auto *frame = dynamic_cast<TFrameInstallation *>(page->ParentFrame()))
+    if (auto *frame = dynamic_cast<TWorkspaceHost *>(page->ParentFrame()))
         return frame;
     return madeFor;
 }

@@ -9,13 +9,13 @@
 namespace zrc {
 
 class THalvecFrame;
-class TFrameInstallation;
+class TWorkspaceHost;
 class TZRMessageManager;
 class TZRPanel;
 
 // The installation frame a page shows its progress on: the frame it is shown in, else the one
 // it was made for (nullptr when neither is there any more).
-TFrameInstallation *PageInstallation(const THalvecFrame *page, TFrameInstallation *madeFor);
+TWorkspaceHost *PageInstallation(const THalvecFrame *page, TWorkspaceHost *madeFor);
 
 // Whether the real-time poller of the panel is running (the pages transfer nothing meanwhile).
 bool PanelPollerRunning(const TZRPanel *panel);

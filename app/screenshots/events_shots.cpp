@@ -7,7 +7,7 @@
 #include "app/main_window.h"
 #include "pages/loop/zone_editor.h"
 #include "pages/loop/zones_page.h"
-#include "pages/panel/event_frames.h"
+#include "pages/editors/event_frames.h"
 #include "pages/panel/events_page.h"
 
 #include "family/application_core.h"

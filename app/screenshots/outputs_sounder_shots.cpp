@@ -6,10 +6,10 @@
 
 #include "app/installation_frame.h"
 #include "app/main_window.h"
-#include "pages/loop/output_channel_editor.h"
+#include "pages/editors/output_channel_editor.h"
 #include "pages/loop/panel_outputs_page.h"
-#include "pages/loop/sounder_event_editor.h"
-#include "pages/loop/tone_player.h"
+#include "pages/editors/sounder_event_editor.h"
+#include "pages/editors/tone_player.h"
 
 #include "family/application_core.h"
 #include "family/zr_configuration.h"

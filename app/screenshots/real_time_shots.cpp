@@ -5,7 +5,7 @@
 #include "app/installation_frame.h"
 #include "app/main_window.h"
 #include "app/screenshots/screenshot_registry.h"
-#include "app/user_mode_page.h"
+#include "pages/user_mode_page.h"
 
 #include "pages/loop/loop_page.h"
 #include "pages/panel/remote_ui_frame.h"

@@ -1,14 +1,14 @@
 // Renders the program's windows and dialogs offscreen into PNG files, so that anyone can
 // look at them without a display: zirvander-screenshots <folder>.
 
-#include "app/app_text.h"
+#include "ui/app_text.h"
 #include "app/country_dialog.h"
-#include "app/framework/about_dialog.h"
-#include "app/framework/balloon_hint.h"
-#include "app/framework/gui_shared.h"
-#include "app/framework/media_backend.h"
-#include "app/framework/new_panel_dialog.h"
-#include "app/framework/pwd_keypad.h"
+#include "ui/about_dialog.h"
+#include "ui/balloon_hint.h"
+#include "ui/gui_shared.h"
+#include "ui/media_backend.h"
+#include "app/new_panel_dialog.h"
+#include "ui/pwd_keypad.h"
 #include "app/help_window.h"
 #include "app/installation_frame.h"
 #include "app/main_window.h"

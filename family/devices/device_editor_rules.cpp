@@ -7,6 +7,7 @@
 #include "family/devices/zr_io_module_models.h"
 #include "family/devices/zr_loop_device.h"
 #include "family/devices/zr_out_mod_device.h"
+#include "family/output_channel_rules.h"
 #include "family/zr_input_channel.h"
 
 #include "platform/model/mcu_firmware.h"
@@ -47,12 +48,6 @@ constexpr SDetectionRow kDetectionRows[] = {
     {dtZR310PC, {false, false, false, false}}, {dt574PH, {true, true, false, false}},
     {dt574P, {false, true, false, false}},     {dt574H, {true, false, false, false}},
     {dt574PC, {false, false, false, true}},
-};
-
-// The sounders whose outputs may stand for the panel's fire NAC output.
-constexpr ELoopDevice_Type kNacFireSounders[] = {
-    dtGEX520,   dtHAS520,   dtVOTA5xx,  dtVOTE5xx, dtVOTI9k,   dtVOTE9k,   dtVOTO520,  dtVOTO589, dtVOTO9k,
-    dtZR351SB,  dtZR351Sx,  dtZR351AIB, dtZR351AIx, dtZR351AVB, dtZR352AVB, dtZR351AVx, dtZR355AVR,
 };
 
 // The two volume scales of the sounders; a selection mixing them shows no volume heading.
@@ -136,7 +131,9 @@ bool InputWarningChoices(const IZRPanelInfo &panel)
 
 bool IsNacFireSounder(ELoopDevice_Type type)
 {
-    return std::find(std::begin(kNacFireSounders), std::end(kNacFireSounders), type) != std::end(kNacFireSounders);
+    // The sounders whose outputs may stand for the panel's fire NAC output are the sounder set of
+    // the output rules: one table, so the editor and the output rules never disagree.
+    return SounderSetDevices().Contains(type);
 }
 
 int SounderBeaconLevels(const TZROutModDevice &device)

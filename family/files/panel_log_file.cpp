@@ -3,6 +3,7 @@
 #include "family/application_core.h"
 
 #include "platform/byte_utils.h"
+#include "platform/document_budget.h"
 #include "platform/language_mngr.h"
 #include "platform/program_error.h"
 #include "platform/xml_utils.h"
@@ -10,6 +11,7 @@
 #include <pugixml.hpp>
 #include <zlib.h>
 
+#include <limits>
 #include <sstream>
 
 namespace zrc {
@@ -203,34 +205,18 @@ QByteArray CompressLogDocument(const QByteArray &bytes, const std::function<void
 
 QByteArray InflateLogDocument(const QByteArray &compressed, qint64 maxSize)
 {
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        Refuse(QStringLiteral("The file cannot be uncompressed"));
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));
-    stream.avail_in = static_cast<uInt>(compressed.size());
+    // The same bounded inflating as the installation file's; a log is capped by its size alone.
     QByteArray out;
-    char buffer[64 * 1024];
-    int status = Z_OK;
-    while (status != Z_STREAM_END) {
-        stream.next_out = reinterpret_cast<Bytef *>(buffer);
-        stream.avail_out = sizeof(buffer);
-        status = inflate(&stream, Z_NO_FLUSH);
-        const qint64 produced = qint64(sizeof(buffer)) - stream.avail_out;
-        if (status == Z_NEED_DICT || status == Z_DATA_ERROR || status == Z_MEM_ERROR || status == Z_STREAM_ERROR) {
-            inflateEnd(&stream);
-            Refuse(QStringLiteral("The file is damaged: it is not a valid compressed log"));
-        }
-        if (out.size() + produced > maxSize) {
-            inflateEnd(&stream);
-            Refuse(QStringLiteral("The file is too large once uncompressed; the limit is %1 bytes").arg(maxSize));
-        }
-        out.append(buffer, produced);
-        if (status != Z_STREAM_END && stream.avail_in == 0 && stream.avail_out != 0) {
-            inflateEnd(&stream);
-            Refuse(QStringLiteral("The file is cut short: its compressed data ends too early"));
-        }
+    switch (halvec::InflateDocument(compressed, maxSize, std::numeric_limits<qint64>::max(), out)) {
+    case halvec::TInflateOutcome::Done: break;
+    case halvec::TInflateOutcome::Damaged:
+        Refuse(QStringLiteral("The file is damaged: it is not a valid compressed log"));
+    case halvec::TInflateOutcome::TooLarge:
+    case halvec::TInflateOutcome::TooCostly:
+        Refuse(QStringLiteral("The file is too large once uncompressed; the limit is %1 bytes").arg(maxSize));
+    case halvec::TInflateOutcome::CutShort:
+        Refuse(QStringLiteral("The file is cut short: its compressed data ends too early"));
     }
-    inflateEnd(&stream);
     return out;
 }
 

@@ -3,7 +3,7 @@
 
 #include "fuzz/fuzz_target.h"
 
-#include "app/utilities/report.h"
+#include "pages/utilities/report.h"
 
 #include <QApplication>
 

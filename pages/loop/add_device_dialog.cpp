@@ -1,7 +1,7 @@
 #include "pages/loop/add_device_dialog.h"
 
-#include "app/app_text.h"
-#include "app/framework/gui_shared.h"
+#include "ui/app_text.h"
+#include "ui/gui_shared.h"
 
 #include "family/devices/zr_detector_device.h"
 #include "family/devices/zr_loop_device.h"

@@ -1,9 +1,9 @@
 #include "pages/loop/device_window.h"
 
-#include "app/app_text.h"
-#include "app/framework/gui_shared.h"
-#include "app/graph_window_registry.h"
-#include "app/installation_frame.h"
+#include "ui/app_text.h"
+#include "ui/gui_shared.h"
+#include "ui/graph_window_registry.h"
+#include "ui/workspace_host.h"
 
 #include "family/application_core.h"
 #include "family/devices/zr_detector_device.h"
@@ -859,7 +859,7 @@ void ShowMaxGraphsInformation()
                                  halvec::mbOK, halvec::mbOK, AppLanguage());
 }
 
-bool OpenRtGraph(TFrameInstallation *frame, halvec::EpanelNet_Type panelRole, uint8_t lloop, uint8_t addr)
+bool OpenRtGraph(TWorkspaceHost *frame, halvec::EpanelNet_Type panelRole, uint8_t lloop, uint8_t addr)
 {
     if (!frame)
         return false;
@@ -905,7 +905,7 @@ bool OpenRtGraph(TFrameInstallation *frame, halvec::EpanelNet_Type panelRole, ui
     return true;
 }
 
-bool OpenDeviceDetailsModal(TFrameInstallation *frame, TZRLoopDevice *device)
+bool OpenDeviceDetailsModal(TWorkspaceHost *frame, TZRLoopDevice *device)
 {
     if (!device)
         return false;

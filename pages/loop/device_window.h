@@ -5,8 +5,8 @@
 // analog values over time with the intervals of its real-time status, fed from the histories
 // the panel's poller fills. At most kMaxWindows of these windows exist in the whole program.
 
-#include "app/framework/about_dialog.h"
-#include "app/graph_window_registry.h"
+#include "ui/about_dialog.h"
+#include "ui/graph_window_registry.h"
 #include "pages/loop/device_chart.h"
 
 #include "platform/model/model_types.h"
@@ -40,7 +40,7 @@ class TNamed;
 
 namespace zrc {
 
-class TFrameInstallation;
+class TWorkspaceHost;
 class TZRLoopDevice;
 class TZRPanel;
 
@@ -94,7 +94,7 @@ public:
     void SetDocumentOpener(TUrlOpener opener) { FOpenDocument = std::move(opener); }
 
     // Whoever opened the window, and the tab it opens on (0 details, 1 graph).
-    QPointer<TFrameInstallation> ParentInstallationFrame;
+    QPointer<TWorkspaceHost> ParentInstallationFrame;
     int activePageIdx = 0;
 
     QLabel *lblInstallationAndPanel() const { return FlblInstallationAndPanel; }
@@ -197,13 +197,13 @@ QString LoopDeviceDataSheetName(halvec::ELoopDevice_Type type, halvec::Epanel_Ty
 
 // The window of the device, modally on its Details tab. When kMaxWindows windows are open
 // already, the user is told so and nothing opens. False when nothing was shown.
-bool OpenDeviceDetailsModal(TFrameInstallation *frame, TZRLoopDevice *device);
+bool OpenDeviceDetailsModal(TWorkspaceHost *frame, TZRLoopDevice *device);
 
 // The graph window of the device at slot addr of logic loop lloop (from 0) of the panel with
 // that role. A window already showing it comes forward on its graph tab (false); otherwise a
 // new one opens (true) unless the frame or the program has kMaxWindows open, which the user is
 // told. False too when there is no such device.
-bool OpenRtGraph(TFrameInstallation *frame, halvec::EpanelNet_Type panel, uint8_t lloop, uint8_t addr);
+bool OpenRtGraph(TWorkspaceHost *frame, halvec::EpanelNet_Type panel, uint8_t lloop, uint8_t addr);
 
 // The information shown when no further window may open.
 void ShowMaxGraphsInformation();

@@ -1,9 +1,9 @@
 #include "pages/loop/graphic_maps_page.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/installation_frame.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/workspace_host.h"
 #include "pages/loop/device_window.h"
 #include "pages/page_factory.h"
 
@@ -220,7 +220,7 @@ SMapObjectRef MapObjectOf(const QMimeData *data)
     return ref;
 }
 
-TFramePageSimple *NewGraphicMapsPage(TFrameInstallation *frame)
+TFramePageSimple *NewGraphicMapsPage(TWorkspaceHost *frame)
 {
     return new TFrameGraphicMaps(frame);
 }
@@ -299,7 +299,7 @@ void TMapCanvas::contextMenuEvent(QContextMenuEvent *event)
 
 // ---------------------------------------------------------------------------------------------
 
-TFrameGraphicMaps::TFrameGraphicMaps(TFrameInstallation *frame)
+TFrameGraphicMaps::TFrameGraphicMaps(TWorkspaceHost *frame)
     : TFramePageSimple(frame), FInstallation(frame), FOpenLink(DefaultUrlOpener())
 {
     setObjectName(QStringLiteral("FrameGraphicMaps"));

@@ -7,8 +7,8 @@
 // maps blink with the state of what they stand for, a double click follows an area or a link,
 // and a point's menu opens the device's window.
 
-#include "app/framework/about_dialog.h"
-#include "app/framework/frame_page.h"
+#include "ui/about_dialog.h"
+#include "ui/frame_page.h"
 #include "pages/loop/graphic_map_logic.h"
 
 #include <QPixmap>
@@ -38,7 +38,7 @@ class QTreeWidgetItem;
 
 namespace zrc {
 
-class TFrameInstallation;
+class TWorkspaceHost;
 class TMapCanvas;
 class TZRInstallation;
 
@@ -64,7 +64,7 @@ public:
     static constexpr int kNodeRole = Qt::UserRole;
     static constexpr int kObjectRole = Qt::UserRole + 1;
 
-    explicit TFrameGraphicMaps(TFrameInstallation *frame);
+    explicit TFrameGraphicMaps(TWorkspaceHost *frame);
     ~TFrameGraphicMaps() override;
 
     void CaricaLingua() override;
@@ -179,7 +179,7 @@ private:
     void EnableDisableSelected(bool enable);
     QPixmap DevicePicture(const TZRLoopDevice &device) const;
 
-    QPointer<TFrameInstallation> FInstallation;
+    QPointer<TWorkspaceHost> FInstallation;
     THalvecGraphicMapNode *FCurrentNode = nullptr;
     THalvecGraphicMapNode *FSelectedItem = nullptr;
     QPixmap FBackground;

@@ -2,10 +2,10 @@
 
 #include "pages/loop/editor_controls.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/framework/multi_selection.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/multi_selection.h"
 
 #include "family/devices/device_editor_rules.h"
 #include "family/devices/zr_io_module_models.h"

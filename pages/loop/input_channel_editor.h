@@ -5,8 +5,8 @@
 // the processing for warning and delay to alarm. The loop-device editor embeds one per input
 // tab. Its work is done by a manager that exists only for the panels that have one.
 
-#include "app/framework/frame_selected_object.h"
-#include "app/framework/gui_manager.h"
+#include "ui/frame_selected_object.h"
+#include "ui/gui_manager.h"
 
 #include "platform/panel_enums.h"
 

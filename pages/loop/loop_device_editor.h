@@ -8,8 +8,8 @@
 // for every selection. Its work is done by a manager that exists only for the panels that have
 // one; without it the editor stays as built and writes nothing.
 
-#include "app/framework/frame_selected_object.h"
-#include "app/framework/gui_manager.h"
+#include "ui/frame_selected_object.h"
+#include "ui/gui_manager.h"
 
 #include "family/devices/device_editor_rules.h"
 

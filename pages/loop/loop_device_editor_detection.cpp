@@ -6,8 +6,8 @@
 #include "pages/loop/editor_controls.h"
 #include "pages/loop/input_channel_editor.h"
 
-#include "app/app_text.h"
-#include "app/framework/spin_edit.h"
+#include "ui/app_text.h"
+#include "ui/spin_edit.h"
 
 #include "family/devices/zr_detector_device.h"
 #include "family/devices/zr_io_module_models.h"

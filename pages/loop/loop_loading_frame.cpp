@@ -1,8 +1,8 @@
 #include "pages/loop/loop_loading_frame.h"
 
-#include "app/app_text.h"
-#include "app/framework/gui_shared.h"
-#include "app/framework/spin_edit.h"
+#include "ui/app_text.h"
+#include "ui/gui_shared.h"
+#include "ui/spin_edit.h"
 
 #include "family/application_core.h"
 #include "family/zr_logic_loop.h"

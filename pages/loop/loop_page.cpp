@@ -7,12 +7,12 @@
 #include "pages/loop/loop_views.h"
 #include "pages/page_factory.h"
 
-#include "app/app_text.h"
-#include "app/framework/csv_writer.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/app_text.h"
+#include "ui/csv_writer.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/workspace_host.h"
+#include "ui/installation_services.h"
 
 #include "family/application_core.h"
 #include "family/devices/zr_loop_device.h"
@@ -99,12 +99,12 @@ private:
 
 } // namespace
 
-TFramePageSimple *NewLoopPage(TFrameInstallation *frame, uint8_t loopIndex)
+TFramePageSimple *NewLoopPage(TWorkspaceHost *frame, uint8_t loopIndex)
 {
     return new TFrameLoopPage(loopIndex, frame);
 }
 
-TFrameLoopPage::TFrameLoopPage(uint8_t phiLoopIdx, TFrameInstallation *frame)
+TFrameLoopPage::TFrameLoopPage(uint8_t phiLoopIdx, TWorkspaceHost *frame)
     : TFramePage(frame), FphiLoopIdx(phiLoopIdx), FInstallation(frame)
 {
     setObjectName(QStringLiteral("FrameLoopPage"));
@@ -123,9 +123,9 @@ TFrameLoopPage::~TFrameLoopPage()
     Flloop = nullptr;
 }
 
-TFrameInstallation *TFrameLoopPage::Installation() const
+TWorkspaceHost *TFrameLoopPage::Installation() const
 {
-    if (auto *frame = dynamic_cast<TFrameInstallation *>(ParentFrame()))
+    if (auto *frame = dynamic_cast<TWorkspaceHost *>(ParentFrame()))
         return frame;
     return FInstallation;
 }
@@ -701,7 +701,7 @@ void TFrameLoopPage::DeviceMoved(int oldAddress, int newAddress)
         FsgGridView->setCurrentIndex(FGridModel->index(to / kGridColumns, to % kGridColumns));
         FSyncing = false;
     }
-    if (TFrameInstallation *frame = Installation())
+    if (TWorkspaceHost *frame = Installation())
         frame->AggiornaTestoLoopSuAlbero();
     UpdateToolbar();
 }
@@ -726,7 +726,7 @@ void TFrameLoopPage::RefreshAfterChange()
     CaricaGriglia();
     CaricaLista();
     UpdateToolbar();
-    if (TFrameInstallation *frame = Installation())
+    if (TWorkspaceHost *frame = Installation())
         frame->AggiornaTestoLoopSuAlbero();
 }
 
@@ -866,7 +866,7 @@ void TFrameLoopPage::tbtn2RemoveClick()
     CaricaLista();
     // The devices the user kept stay selected.
     SetSelectedSlots(kept);
-    if (TFrameInstallation *frame = Installation())
+    if (TWorkspaceHost *frame = Installation())
         frame->AggiornaTestoLoopSuAlbero();
     UpdateToolbar();
     CalcolaLoopLoading();
@@ -922,7 +922,7 @@ void TFrameLoopPage::tbtn4PasteClick()
     }
     CaricaLista();
     CaricaGriglia();
-    if (TFrameInstallation *frame = Installation())
+    if (TWorkspaceHost *frame = Installation())
         frame->AggiornaTestoLoopSuAlbero();
     UpdateToolbar();
 }
@@ -957,7 +957,7 @@ void TFrameLoopPage::DisableEnableDevice(bool enable)
     if (WorkspaceBusy())
         return;
     const std::vector<int> chosen = SelectedSlots();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (!frame || !Flloop || !PollerRunning() || chosen.size() != 1 || !Flloop->Device(chosen.front()))
         return;
     const TBusyGuard busy;

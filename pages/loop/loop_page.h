@@ -4,7 +4,7 @@
 // of its logic loop, adding, removing, copying and pasting devices, reading and sending the
 // selected ones, the CSV print, and in real time the live state of every device.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 #include "pages/loop/loop_device_editor.h"
 
 #include "platform/panel_enums.h"
@@ -23,7 +23,7 @@ class QVBoxLayout;
 
 namespace zrc {
 
-class TFrameInstallation;
+class TWorkspaceHost;
 class TFrameLoopDevice;
 class TFrameLoopLoading;
 class TLoopGridDelegate;
@@ -42,7 +42,7 @@ public:
     static inline const QString kClipboardTag = QStringLiteral("CpLoopDevice");
 
     // phiLoopIdx: the physical loop's absolute number over the panel (1-based).
-    TFrameLoopPage(uint8_t phiLoopIdx, TFrameInstallation *frame);
+    TFrameLoopPage(uint8_t phiLoopIdx, TWorkspaceHost *frame);
     ~TFrameLoopPage() override;
 
     void LinkPanel(TZRPanel *PnlTolink) override;
@@ -134,7 +134,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TFrameInstallation *Installation() const;
+    TWorkspaceHost *Installation() const;
     void BuildControls();
     void BuildMenus();
     void SetSelectedSlots(const std::vector<int> &chosen);
@@ -166,7 +166,7 @@ private:
     bool FShowOutputs = true;
     bool FShowLabels = true;
     bool FSyncing = false;
-    QPointer<TFrameInstallation> FInstallation;
+    QPointer<TWorkspaceHost> FInstallation;
 
     QWidget *FpnlViews;
     QTableView *FlvDevices;

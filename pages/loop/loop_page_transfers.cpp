@@ -3,11 +3,11 @@
 #include "pages/loop/loop_page.h"
 #include "pages/loop/loop_views.h"
 
-#include "app/app_text.h"
-#include "app/framework/csv_writer.h"
-#include "app/framework/exception_report.h"
-#include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/app_text.h"
+#include "ui/csv_writer.h"
+#include "ui/exception_report.h"
+#include "ui/workspace_host.h"
+#include "ui/installation_services.h"
 
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_logic_loop.h"
@@ -50,7 +50,7 @@ void TFrameLoopPage::RunOnLinkWorker(const std::function<void()> &job)
 
 void TFrameLoopPage::PostPb(int step, const QString &bold, const QString &normal)
 {
-    QPointer<TFrameInstallation> frame = Installation();
+    QPointer<TWorkspaceHost> frame = Installation();
     QMetaObject::invokeMethod(
         this,
         [frame, step, bold, normal] {
@@ -63,7 +63,7 @@ void TFrameLoopPage::PostPb(int step, const QString &bold, const QString &normal
 void TFrameLoopPage::ReadFromPanel(bool selectionOnly)
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (WorkspaceBusy() || !panel || !Flloop || !frame || PollerRunning())
         return;
     const TBusyGuard busy;
@@ -126,7 +126,7 @@ void TFrameLoopPage::ReadFromPanel(bool selectionOnly)
 void TFrameLoopPage::SendToPanel(bool all)
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (WorkspaceBusy() || !panel || !Flloop || !frame || PollerRunning())
         return;
     const TBusyGuard busy;
@@ -206,13 +206,13 @@ void TFrameLoopPage::tbtn9PrintClick()
                                              fileName,
                                          halvec::mbOK, halvec::mbOK, linkedLang());
     }
-    if (TFrameInstallation *frame = Installation())
+    if (TWorkspaceHost *frame = Installation())
         frame->HidePb();
 }
 
 bool TFrameLoopPage::PrintToCsvFile(const QString &fileName)
 {
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     try {
         if (QFileInfo(fileName).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) != 0)
             throw halvec::EProgramError(QStringLiteral("Unknown file extension."));

@@ -1,10 +1,10 @@
 #include "pages/loop/panel_outputs_page.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/workspace_host.h"
+#include "ui/installation_services.h"
 #include "pages/page_factory.h"
 #include "pages/page_link.h"
 
@@ -56,7 +56,7 @@ struct SOutcome
 
 // Moves the outputs of outSlots over the link on the worker, one at a time once the panel on
 // the link is checked; move(slot, last, code) reads or writes one output.
-SOutcome MoveOutputs(TFrameInstallation *frame, TZRMessageManager *mm, const std::vector<int> &outSlots,
+SOutcome MoveOutputs(TWorkspaceHost *frame, TZRMessageManager *mm, const std::vector<int> &outSlots,
                      const QString &operation, const std::function<bool(int, bool, EmmErrorCode &)> &move)
 {
     SOutcome outcome;
@@ -90,7 +90,7 @@ void ShowOutcome(const TZRMessageManager *mm, const TZRPanel *panel, const SOutc
 
 } // namespace
 
-TFrameUscite::TFrameUscite(TFrameInstallation *frame, QWidget *parent) : TFramePage(parent), FFrame(frame)
+TFrameUscite::TFrameUscite(TWorkspaceHost *frame, QWidget *parent) : TFramePage(parent), FFrame(frame)
 {
     setObjectName(QStringLiteral("TFrameUscite"));
     InitActionToolbar(false, false, true, true, true, true, true, false, false);
@@ -592,7 +592,7 @@ void TFrameUscite::SendOutputs(bool all)
     FFrame->HidePb();
 }
 
-TFramePageSimple *NewPanelOutputsPage(TFrameInstallation *frame)
+TFramePageSimple *NewPanelOutputsPage(TWorkspaceHost *frame)
 {
     return new TFrameUscite(frame, frame);
 }

@@ -5,8 +5,8 @@
 // output's settings (never the terminal it is), and the read and send of all or the selected
 // outputs on a worker, with the installation's progress bar and the busy flag.
 
-#include "app/framework/frame_page.h"
-#include "pages/loop/output_channel_editor.h"
+#include "ui/frame_page.h"
+#include "pages/editors/output_channel_editor.h"
 
 #include <QPointer>
 
@@ -18,7 +18,7 @@ class QTreeWidgetItem;
 
 namespace zrc {
 
-class TFrameInstallation;
+class TWorkspaceHost;
 class TZRPanel;
 class TZRPanelOut;
 
@@ -30,7 +30,7 @@ public:
     enum EColumn { colNumber, colType, colPin, colName, colEnabled, colCount };
     inline static const QString kClipboardTag = QStringLiteral("CpPanelOut");
 
-    explicit TFrameUscite(TFrameInstallation *frame, QWidget *parent = nullptr);
+    explicit TFrameUscite(TWorkspaceHost *frame, QWidget *parent = nullptr);
     ~TFrameUscite() override;
 
     void LinkPanel(TZRPanel *PnlTolink) override;
@@ -81,7 +81,7 @@ private:
     std::vector<int> SelectedSlots() const;
     void SetRowsSelected(const std::vector<bool> &selected);
 
-    TFrameInstallation *FFrame;
+    TWorkspaceHost *FFrame;
     int FselCount = 0;
     std::vector<bool> FIsSelected;
     QPointer<TFrameCanaleUscita> FTheFrameUscita;

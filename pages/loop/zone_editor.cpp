@@ -2,13 +2,13 @@
 
 #include "pages/loop/zones_page.h"
 #include "pages/page_controls.h"
-#include "pages/panel/event_frames.h"
+#include "pages/editors/event_frames.h"
 
-#include "app/app_text.h"
-#include "app/framework/gui_shared.h"
-#include "app/framework/multi_selection.h"
-#include "app/framework/spin_edit.h"
-#include "app/framework/widget_utils.h"
+#include "ui/app_text.h"
+#include "ui/gui_shared.h"
+#include "ui/multi_selection.h"
+#include "ui/spin_edit.h"
+#include "ui/widget_utils.h"
 
 #include "family/zr_ip_communicator.h"
 #include "family/zr_panel.h"

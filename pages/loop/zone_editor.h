@@ -7,9 +7,9 @@
 // value only when every zone agrees, and a control the user leaves mixed keeps each zone's
 // own value. Its work is done by a manager that exists only for the ZR652, ZR674 and ZR687.
 
-#include "app/framework/frame_selected_object.h"
-#include "app/framework/gui_manager.h"
-#include "pages/panel/event_frames.h"
+#include "ui/frame_selected_object.h"
+#include "ui/gui_manager.h"
+#include "pages/editors/event_frames.h"
 
 #include <memory>
 

@@ -3,12 +3,12 @@
 #include "pages/loop/device_window.h"
 #include "pages/loop/zone_editor.h"
 
-#include "app/app_text.h"
-#include "app/framework/csv_writer.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/app_text.h"
+#include "ui/csv_writer.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/workspace_host.h"
+#include "ui/installation_services.h"
 #include "pages/page_factory.h"
 
 #include "family/application_core.h"
@@ -149,10 +149,10 @@ void RunOnWorker(const std::function<void()> &job)
 class TWorkerProgress
 {
 public:
-    explicit TWorkerProgress(TFrameInstallation *frame) : FFrame(frame) {}
+    explicit TWorkerProgress(TWorkspaceHost *frame) : FFrame(frame) {}
     void Step(int val, const QString &bold, const QString &normal = QString()) const
     {
-        QPointer<TFrameInstallation> frame = FFrame;
+        QPointer<TWorkspaceHost> frame = FFrame;
         QMetaObject::invokeMethod(
             qApp,
             [frame, val, bold, normal]() {
@@ -163,7 +163,7 @@ public:
     }
 
 private:
-    QPointer<TFrameInstallation> FFrame;
+    QPointer<TWorkspaceHost> FFrame;
 };
 
 // What a transfer on the worker came to, for the main thread to report.
@@ -490,7 +490,7 @@ void TAssignedDeviceDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     painter->restore();
 }
 
-TFrameZonePage::TFrameZonePage(TFrameInstallation *frame, QWidget *parent) : TFramePage(parent), FFrame(frame)
+TFrameZonePage::TFrameZonePage(TWorkspaceHost *frame, QWidget *parent) : TFramePage(parent), FFrame(frame)
 {
     InitActionToolbar(false, false, true, true, true, true, true, false, true);
     InitSidePanels(true, kDesignRightWidth, true, true, kDesignBottomHeight, true);
@@ -1399,7 +1399,7 @@ void TFrameZonePage::EnableDisableDeviceClick(int tag)
     FFrame->EnableDisableLoopElement(tag == 1, loopIdx, address, channel);
 }
 
-TFramePageSimple *NewZonesPage(TFrameInstallation *frame)
+TFramePageSimple *NewZonesPage(TWorkspaceHost *frame)
 {
     return new TFrameZonePage(frame, frame);
 }

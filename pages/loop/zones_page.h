@@ -6,7 +6,7 @@
 // read and send of zones (on a worker thread, with the installation's progress bar), a check
 // of the panel's delays before a send, and the CSV print of the zones.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 #include "platform/model/named.h"
 
@@ -30,7 +30,7 @@ class TZone;
 
 namespace zrc {
 
-class TFrameInstallation;
+class TWorkspaceHost;
 class TFrameZona;
 class TZRPanel;
 
@@ -174,7 +174,7 @@ public:
     static constexpr int kGridRowHeight = 70;
     inline static const QString kClipboardTag = QStringLiteral("CpZone");
 
-    explicit TFrameZonePage(TFrameInstallation *frame, QWidget *parent = nullptr);
+    explicit TFrameZonePage(TWorkspaceHost *frame, QWidget *parent = nullptr);
     ~TFrameZonePage() override;
 
     void LinkPanel(TZRPanel *PnlTolink) override;
@@ -262,7 +262,7 @@ private:
     // The one selected entry of the assigned devices; null unless exactly one with an object is.
     const SAssignedEntry *SelectedAssignedDevice() const;
 
-    TFrameInstallation *FFrame;
+    TWorkspaceHost *FFrame;
     QStringList FZoneList;
     // The objects of each zone as the list was last filled.
     std::vector<std::vector<halvec::TNamedIndexed *>> FObjects;

@@ -4,11 +4,11 @@
 #include "pages/page_factory.h"
 #include "pages/page_link.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/workspace_host.h"
+#include "ui/installation_services.h"
 
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_panel.h"
@@ -80,19 +80,19 @@ QDate InYear(const QDate &date, int year)
 
 } // namespace
 
-TFramePageSimple *NewClockPage(TFrameInstallation *frame)
+TFramePageSimple *NewClockPage(TWorkspaceHost *frame)
 {
     return new TFrameClockPage(frame);
 }
 
-TFrameClockPage::TFrameClockPage(TFrameInstallation *frame) : TFramePageSimple(frame), FInstallation(frame)
+TFrameClockPage::TFrameClockPage(TWorkspaceHost *frame) : TFramePageSimple(frame), FInstallation(frame)
 {
     setObjectName(QStringLiteral("FrameClockPage"));
     pbxPageKind()->setPixmap(TguiShared::Instance().img20x20.Pixmap(13));
     BuildControls();
 }
 
-TFrameInstallation *TFrameClockPage::Installation() const
+TWorkspaceHost *TFrameClockPage::Installation() const
 {
     return PageInstallation(this, FInstallation);
 }
@@ -448,7 +448,7 @@ void TFrameClockPage::CellClicked(int row, int column)
 void TFrameClockPage::Transfer(ETransfer what)
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (WorkspaceBusy() || !panel || !frame || PollerRunning())
         return;
     const TBusyGuard busy;

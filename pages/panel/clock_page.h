@@ -3,7 +3,7 @@
 // The page of a panel's clock and of its table of twelve daylight-saving changes: the clock
 // and the table are edited in place, read from the panel and sent to it.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 #include <QPointer>
 
@@ -18,7 +18,7 @@ class QToolButton;
 
 namespace zrc {
 
-class TFrameInstallation;
+class TWorkspaceHost;
 
 class TFrameClockPage : public TFramePageSimple
 {
@@ -30,7 +30,7 @@ public:
     static constexpr int kRowHeight = 22;
     static constexpr int kYearColumnWidth = 50;
 
-    explicit TFrameClockPage(TFrameInstallation *frame);
+    explicit TFrameClockPage(TWorkspaceHost *frame);
 
     void ComputeVisibility() override;
     void CaricaLingua() override;
@@ -63,7 +63,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TFrameInstallation *Installation() const;
+    TWorkspaceHost *Installation() const;
     bool PollerRunning() const;
     void BuildControls();
     void ApplyColumnWidths();
@@ -78,7 +78,7 @@ private:
     enum class ETransfer { ReadClock, SendClock, ReadTable, SendTable };
     void Transfer(ETransfer what);
 
-    QPointer<TFrameInstallation> FInstallation;
+    QPointer<TWorkspaceHost> FInstallation;
     QTabWidget *FpcTabPages;
     QGroupBox *FgbCurrentDateTime;
     QDateEdit *FCurrentDate;

@@ -1,8 +1,8 @@
 #include "pages/panel/delays_thresholds_tab.h"
 
-#include "app/app_text.h"
-#include "app/framework/gui_shared.h"
-#include "app/framework/spin_edit.h"
+#include "ui/app_text.h"
+#include "ui/gui_shared.h"
+#include "ui/spin_edit.h"
 
 #include "family/zr_panel_parts.h"
 

@@ -3,13 +3,13 @@
 #include "pages/page_controls.h"
 #include "pages/page_factory.h"
 #include "pages/page_link.h"
-#include "pages/panel/event_frames.h"
+#include "pages/editors/event_frames.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/workspace_host.h"
+#include "ui/installation_services.h"
 
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_address_book_entry.h"
@@ -169,7 +169,7 @@ QString Hint(const QString &title, const QString &description, int image = img16
 
 } // namespace
 
-TFramePageSimple *NewEventsPage(TFrameInstallation *frame)
+TFramePageSimple *NewEventsPage(TWorkspaceHost *frame)
 {
     return new TFrameEventsPage(frame);
 }
@@ -389,7 +389,7 @@ void TEventsGridView::StoreEditor()
 
 // ---- page ----
 
-TFrameEventsPage::TFrameEventsPage(TFrameInstallation *frame) : TFramePageSimple(frame), FInstallation(frame)
+TFrameEventsPage::TFrameEventsPage(TWorkspaceHost *frame) : TFramePageSimple(frame), FInstallation(frame)
 {
     setObjectName(QStringLiteral("FrameEventsPage"));
     pbxPageKind()->setPixmap(TguiShared::Instance().img20x20.Pixmap(8));
@@ -402,7 +402,7 @@ TFrameEventsPage::~TFrameEventsPage()
     FtblRowMapToPnlEvtSubType.clear();
 }
 
-TFrameInstallation *TFrameEventsPage::Installation() const
+TWorkspaceHost *TFrameEventsPage::Installation() const
 {
     return PageInstallation(this, FInstallation);
 }
@@ -932,7 +932,7 @@ void TFrameEventsPage::TitleClicked(int column)
 void TFrameEventsPage::tbtnUploadEventsClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (WorkspaceBusy() || !panel || !frame || PollerRunning())
         return;
     const TBusyGuard busy;
@@ -996,7 +996,7 @@ void TFrameEventsPage::tbtnUploadEventsClick()
 void TFrameEventsPage::tbtnDownloadEventsClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (WorkspaceBusy() || !panel || !frame || PollerRunning())
         return;
     const TBusyGuard busy;

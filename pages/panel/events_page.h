@@ -7,7 +7,7 @@
 // codes and the message are edited in place; the whole events programming is read from the
 // panel and sent to it.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 #include "platform/model/model_types.h"
 #include "platform/panel_enums.h"
@@ -34,7 +34,7 @@ class TPnlCmmAddBkEntry;
 
 namespace zrc {
 
-class TFrameInstallation;
+class TWorkspaceHost;
 class TZRComm_Event;
 
 // One row of the table: the kind of event and the events of that kind (the panel's first,
@@ -120,7 +120,7 @@ public:
     // How a destination cell is drawn.
     enum class EHatch { None, NoEvent, Refused };
 
-    explicit TFrameEventsPage(TFrameInstallation *frame);
+    explicit TFrameEventsPage(TWorkspaceHost *frame);
     ~TFrameEventsPage() override;
 
     void ComputeVisibility() override;
@@ -177,7 +177,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TFrameInstallation *Installation() const;
+    TWorkspaceHost *Installation() const;
     void BuildControls();
     void BuildEventMaps();
     void BuildEventsGrid();
@@ -187,7 +187,7 @@ private:
     bool AllGoodFor(int viewRow, int column) const;
     void Toggle(int viewRow, int column);
 
-    QPointer<TFrameInstallation> FInstallation;
+    QPointer<TWorkspaceHost> FInstallation;
     std::vector<halvec::TPnlCmmAddBkEntry *> FtblColMapToAdBkEntry;
     std::vector<SPanelTblRowMapElement> FtblRowMapToPnlEvtSubType;
     // What DataToForm showed in the code and message cells, row by row; an unchanged cell

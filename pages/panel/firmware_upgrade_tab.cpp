@@ -1,10 +1,10 @@
 #include "pages/panel/firmware_upgrade_tab.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/workspace_host.h"
+#include "ui/installation_services.h"
 #include "pages/panel/panel_details_page.h"
 
 #include "family/application_core.h"
@@ -81,7 +81,7 @@ int Dialog(TMsgDlgType type, const QString &caption, const QString &text,
 }
 
 // The engine's progress reports as the installation frame's bar shows them, from the worker.
-TProgressEvent WorkerProgress(TFrameInstallation *frame)
+TProgressEvent WorkerProgress(TWorkspaceHost *frame)
 {
     return [frame](int step, int steps, const QString &first, const QString &second) {
         if (steps < 0)
@@ -265,7 +265,7 @@ void TFirmwareUpgradeTab::FillLists(const std::vector<SFirmwarePackageEntry> &en
 void TFirmwareUpgradeTab::btnBrowseFwFileClick()
 {
     TZRPanel *panel = FPage->linkedPanel();
-    TFrameInstallation *frame = FPage->Frame();
+    TWorkspaceHost *frame = FPage->Frame();
     if (!panel || !frame || WorkspaceBusy())
         return;
     const TBusyGuard busy;
@@ -362,7 +362,7 @@ std::vector<SFlashTableItem> TFirmwareUpgradeTab::TickedFlashList(const TFWPacka
 void TFirmwareUpgradeTab::btnUpgradeFirmwareClick()
 {
     TZRPanel *panel = FPage->linkedPanel();
-    TFrameInstallation *frame = FPage->Frame();
+    TWorkspaceHost *frame = FPage->Frame();
     if (!panel || !frame || WorkspaceBusy())
         return;
     TZRMessageManager *mm = panel->MessageMngr();

@@ -1,14 +1,14 @@
 #include "pages/panel/general_options_page.h"
 
-#include "app/app_text.h"
-#include "app/framework/app_icons.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/framework/transfer_worker.h"
-#include "app/installation_frame.h"
-#include "app/installation_services.h"
-#include "pages/loop/sounder_event_editor.h"
-#include "pages/loop/tone_player.h"
+#include "ui/app_text.h"
+#include "ui/app_icons.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/transfer_worker.h"
+#include "ui/workspace_host.h"
+#include "ui/installation_services.h"
+#include "pages/editors/sounder_event_editor.h"
+#include "pages/editors/tone_player.h"
 #include "pages/page_factory.h"
 #include "pages/panel/delays_thresholds_tab.h"
 #include "pages/panel/users_tab.h"
@@ -622,9 +622,9 @@ QWidget *TFrameOpzioniGeneraliPage::BuildOutputsTab()
     return sheet;
 }
 
-TFrameInstallation *TFrameOpzioniGeneraliPage::Frame() const
+TWorkspaceHost *TFrameOpzioniGeneraliPage::Frame() const
 {
-    return qobject_cast<TFrameInstallation *>(ParentFrame());
+    return qobject_cast<TWorkspaceHost *>(ParentFrame());
 }
 
 bool TFrameOpzioniGeneraliPage::RealTime() const
@@ -1347,7 +1347,7 @@ void TFrameOpzioniGeneraliPage::tbtnL1UploadClick()
     if (WorkspaceBusy())
         return;
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel || !frame)
         return;
     TBusyGuard busy;
@@ -1402,7 +1402,7 @@ void TFrameOpzioniGeneraliPage::tbtnL2DownloadClick()
     if (WorkspaceBusy())
         return;
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel || !frame)
         return;
     TBusyGuard busy;
@@ -1476,7 +1476,7 @@ void TFrameOpzioniGeneraliPage::tbtnL2DownloadClick()
     frame->HidePb();
 }
 
-TFramePageSimple *NewGeneralOptionsPage(TFrameInstallation *frame)
+TFramePageSimple *NewGeneralOptionsPage(TWorkspaceHost *frame)
 {
     return new TFrameOpzioniGeneraliPage(frame);
 }

@@ -5,7 +5,7 @@
 // and sent to it. A send first checks the delays against the panel's zones: an alarm delay +
 // the investigation time + the largest delay to alarm above 600 s sends nothing.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 #include "family/zr_panel.h"
 
@@ -27,7 +27,7 @@ class QToolButton;
 namespace zrc {
 
 class TDelaysThresholdsTab;
-class TFrameInstallation;
+class TWorkspaceHost;
 class TFrameSounderEvent;
 class TSoundEvent;
 class TTonePlayer;
@@ -136,7 +136,7 @@ public:
     TTonePlayer *TonePlayer() const { return FTonePlayer.get(); }
 
 private:
-    TFrameInstallation *Frame() const;
+    TWorkspaceHost *Frame() const;
     bool RealTime() const;
     void UpdateButtons();
     void ModeClick();

@@ -4,15 +4,15 @@
 #include "pages/page_factory.h"
 #include "pages/page_link.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/framework/ip_edit.h"
-#include "app/framework/widget_utils.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/ip_edit.h"
+#include "ui/widget_utils.h"
 
 #include "platform/language_mngr.h"
-#include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/workspace_host.h"
+#include "ui/installation_services.h"
 
 #include "family/application_core.h"
 #include "family/exchange/zr_message_manager.h"
@@ -90,19 +90,19 @@ int DecimalOf(const QLineEdit *edit)
 
 } // namespace
 
-TFramePageSimple *NewIpPage(TFrameInstallation *frame)
+TFramePageSimple *NewIpPage(TWorkspaceHost *frame)
 {
     return new TFrameIpPage(frame);
 }
 
-TFrameIpPage::TFrameIpPage(TFrameInstallation *frame) : TFramePageSimple(frame), FInstallation(frame)
+TFrameIpPage::TFrameIpPage(TWorkspaceHost *frame) : TFramePageSimple(frame), FInstallation(frame)
 {
     setObjectName(QStringLiteral("FrameIpPage"));
     pbxPageKind()->setPixmap(TguiShared::Instance().img20x20.Pixmap(7));
     BuildControls();
 }
 
-TFrameInstallation *TFrameIpPage::Installation() const
+TWorkspaceHost *TFrameIpPage::Installation() const
 {
     return PageInstallation(this, FInstallation);
 }
@@ -669,7 +669,7 @@ void TFrameIpPage::FormToData()
 
 halvec::TProgressEvent TFrameIpPage::IpBoardProgress()
 {
-    QPointer<TFrameInstallation> frame = Installation();
+    QPointer<TWorkspaceHost> frame = Installation();
     const halvec::TProgressEvent onMain = frame ? frame->ProgressEvent() : halvec::TProgressEvent();
     return [frame, onMain](int step, int steps, const QString &first, const QString &second) {
         if (!frame || !onMain || steps < 0)
@@ -680,7 +680,7 @@ halvec::TProgressEvent TFrameIpPage::IpBoardProgress()
 
 bool TFrameIpPage::RunBoardJob(const QString &place, const std::function<void()> &job)
 {
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (!frame)
         return false;
     try {
@@ -704,7 +704,7 @@ bool TFrameIpPage::BoardCommandsConfirmed(TZRPanel *panel)
 void TFrameIpPage::tbtn5UploadClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (WorkspaceBusy() || !panel || !frame || !IpComm() || !OverTcp())
         return;
     const TBusyGuard busy;
@@ -736,7 +736,7 @@ void TFrameIpPage::tbtn5UploadClick()
 void TFrameIpPage::tbtn6DownloadClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (!panel || !frame || !IpComm() || !OverTcp() || !BoardCommandsConfirmed(panel))
         return;
     const int answer = halvec::TranslatedMessageDlg(
@@ -776,7 +776,7 @@ void TFrameIpPage::tbtn6DownloadClick()
 void TFrameIpPage::btnResetClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     const TZR640IP *ip = IpComm();
     if (WorkspaceBusy() || !panel || !frame || !ip || !OverTcp() || !BoardCommandsConfirmed(panel))
         return;
@@ -812,7 +812,7 @@ void TFrameIpPage::btnResetClick()
 void TFrameIpPage::btnFacrotyResetClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (WorkspaceBusy() || !panel || !frame || !IpComm() || !OverTcp() || !BoardCommandsConfirmed(panel))
         return;
     const TBusyGuard busy;
@@ -856,7 +856,7 @@ void TFrameIpPage::btnFacrotyResetClick()
 void TFrameIpPage::btnFwUpgradeClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (WorkspaceBusy() || !panel || !frame || !IpComm() || !OverTcp() || !BoardCommandsConfirmed(panel))
         return;
     const TBusyGuard busy;

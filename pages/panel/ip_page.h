@@ -5,7 +5,7 @@
 // from the board and sent to it, and the board's reset, factory reset and firmware upgrade.
 // The board answers only on its own TCP port, so every board operation needs a TCP link.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 #include "platform/model/model_types.h"
 
@@ -26,7 +26,7 @@ class QToolButton;
 
 namespace zrc {
 
-class TFrameInstallation;
+class TWorkspaceHost;
 class THIpEdit;
 class TZR640IP;
 
@@ -40,7 +40,7 @@ public:
     static constexpr int kAccountCodeLength = 10;
     static constexpr int kBoardCodeLength = 4;
 
-    explicit TFrameIpPage(TFrameInstallation *frame);
+    explicit TFrameIpPage(TWorkspaceHost *frame);
 
     void ComputeVisibility() override;
     void CaricaLingua() override;
@@ -101,7 +101,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TFrameInstallation *Installation() const;
+    TWorkspaceHost *Installation() const;
     bool PollerRunning() const;
     void BuildControls();
     void UpdateButtons();
@@ -116,7 +116,7 @@ private:
     bool BoardCommandsConfirmed(TZRPanel *panel);
     bool RunBoardJob(const QString &place, const std::function<void()> &job);
 
-    QPointer<TFrameInstallation> FInstallation;
+    QPointer<TWorkspaceHost> FInstallation;
     QToolBar *FtbIp;
     QToolButton *Ftbtn5Upload;
     QToolButton *Ftbtn6Download;

@@ -1,7 +1,7 @@
 #include "pages/panel/log_files.h"
 
-#include "app/app_text.h"
-#include "app/framework/csv_writer.h"
+#include "ui/app_text.h"
+#include "ui/csv_writer.h"
 
 #include "family/application_core.h"
 #include "family/zr_panel.h"

@@ -2,12 +2,12 @@
 
 #include "pages/page_link.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/framework/transfer_worker.h"
-#include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/transfer_worker.h"
+#include "ui/workspace_host.h"
+#include "ui/installation_services.h"
 #include "pages/page_factory.h"
 #include "pages/panel/log_files.h"
 
@@ -354,9 +354,9 @@ TFrameLogPage::TFrameLogPage(QWidget *parent) : TFramePageSimple(parent)
     FpnlFilterDefinition->installEventFilter(this);
 }
 
-TFrameInstallation *TFrameLogPage::Frame() const
+TWorkspaceHost *TFrameLogPage::Frame() const
 {
-    return qobject_cast<TFrameInstallation *>(ParentFrame());
+    return qobject_cast<TWorkspaceHost *>(ParentFrame());
 }
 
 void TFrameLogPage::CaricaLingua()
@@ -553,7 +553,7 @@ void TFrameLogPage::tbtnUploadLogClick()
     if (WorkspaceBusy())
         return;
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel || !frame)
         return;
     TBusyGuard busy;
@@ -614,7 +614,7 @@ void TFrameLogPage::tbtnImportLogFromFileClick()
     if (WorkspaceBusy())
         return;
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel)
         return;
     TBusyGuard busy;
@@ -657,7 +657,7 @@ void TFrameLogPage::tbtnExportLogToFileClick()
     if (WorkspaceBusy())
         return;
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel || panel->PanelLog().empty())
         return;
     TBusyGuard busy;
@@ -879,7 +879,7 @@ void TFrameLogPage::UpdateFilterImage()
                   FFilter.ClassFilter != 0)));
 }
 
-TFramePageSimple *NewLogPage(TFrameInstallation *frame)
+TFramePageSimple *NewLogPage(TWorkspaceHost *frame)
 {
     return new TFrameLogPage(frame);
 }

@@ -5,7 +5,7 @@
 // files and printed to CSV. The grid is a model over the decoded rows, so a full log of 4000
 // entries scrolls without decoding anything again.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 #include "family/files/panel_log_file.h"
 #include "family/zr_panel.h"
@@ -29,7 +29,7 @@ class QToolButton;
 
 namespace zrc {
 
-class TFrameInstallation;
+class TWorkspaceHost;
 
 // The filter of the log grid. ClassFilter: bit n set hides the entries of class n (1..10);
 // the origin values are 0 (no filter) or the panel's network address character, the
@@ -142,7 +142,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    TFrameInstallation *Frame() const;
+    TWorkspaceHost *Frame() const;
     void FilterToControls();
     void chkShowClick(int tag);
     void cmbLoopChange(int index);

@@ -1,11 +1,11 @@
 #include "pages/panel/panel_details_page.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/framework/spin_edit.h"
-#include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/spin_edit.h"
+#include "ui/workspace_host.h"
+#include "ui/installation_services.h"
 #include "pages/page_factory.h"
 #include "pages/panel/change_firmware_dialog.h"
 #include "pages/panel/firmware_upgrade_tab.h"
@@ -218,7 +218,7 @@ bool NumberOf(const QString &text, int max, int &value)
 
 } // namespace
 
-TFramePageSimple *NewPanelDetailsPage(TFrameInstallation *frame)
+TFramePageSimple *NewPanelDetailsPage(TWorkspaceHost *frame)
 {
     return new TFramePanelDetails(frame);
 }
@@ -470,9 +470,9 @@ void TFramePanelDetails::LinkPanel(TZRPanel *PnlTolink)
     FtheInstallation = linkedInstallation();
 }
 
-TFrameInstallation *TFramePanelDetails::Frame() const
+TWorkspaceHost *TFramePanelDetails::Frame() const
 {
-    return qobject_cast<TFrameInstallation *>(ParentFrame());
+    return qobject_cast<TWorkspaceHost *>(ParentFrame());
 }
 
 bool TFramePanelDetails::RealTimeRunning() const
@@ -484,7 +484,7 @@ bool TFramePanelDetails::RealTimeRunning() const
 
 bool TFramePanelDetails::InstallerMode() const
 {
-    const TFrameInstallation *frame = Frame();
+    const TWorkspaceHost *frame = Frame();
     return !frame || frame->WorkingMode() == EWorkingMode::wmINSTALLER_MODE;
 }
 
@@ -553,7 +553,7 @@ void TFramePanelDetails::CaricaLingua()
     FlblCity->setText(CaricaStringa("City"));
     FlblTelephone->setText(CaricaStringa("Telephone"));
     FlblNotes->setText(CaricaStringa("Notes"));
-    const TFrameInstallation *frame = Frame();
+    const TWorkspaceHost *frame = Frame();
     FlblDateLastModified->setText(frame && !frame->FileName().isEmpty() ? CaricaStringa("Last Save Date")
                                                                         : CaricaStringa("Creation Date"));
     FlblSerial->setText(CaricaStringa("Serial ID"));
@@ -901,7 +901,7 @@ void TFramePanelDetails::pcTabPagesChange(int index)
 
 void TFramePanelDetails::DoUpdatePorteSeriali()
 {
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     TCommunicationChannel *channel = linkedPanel() ? linkedPanel()->ConsoleChannelInUse() : nullptr;
     if (!channel)
         return;
@@ -1077,7 +1077,7 @@ bool TFramePanelDetails::eventFilter(QObject *watched, QEvent *event)
 void TFramePanelDetails::ePanelNameChange(const QString &text)
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     const QString shown = ValidateLCDString(text);
     if (shown != text) {
         const int cursor = FePanelName->cursorPosition();
@@ -1092,7 +1092,7 @@ void TFramePanelDetails::ePanelNameChange(const QString &text)
 
 void TFramePanelDetails::eNameChange(const QString &text)
 {
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!frame)
         return;
     frame->pnlInstallationName()->setText(text);
@@ -1115,7 +1115,7 @@ void TFramePanelDetails::ShowEngineError(EmmErrorCode code, bool asInformation)
 void TFramePanelDetails::btnGetFwVersClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel || !frame || WorkspaceBusy())
         return;
     TBusyGuard busy;
@@ -1178,7 +1178,7 @@ void TFramePanelDetails::btnGetFwVersClick()
 void TFramePanelDetails::btnTestCommChnlClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel || !frame || WorkspaceBusy())
         return;
     TBusyGuard busy;
@@ -1262,7 +1262,7 @@ QString TFramePanelDetails::FactoryDefaultsQuestion() const
 void TFramePanelDetails::btnFactoryDefaultsClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel || !frame || WorkspaceBusy())
         return;
     const TBusyGuard busy;
@@ -1299,7 +1299,7 @@ void TFramePanelDetails::btnFactoryDefaultsClick()
 void TFramePanelDetails::btnChangePanelFwVerClick()
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Frame();
+    TWorkspaceHost *frame = Frame();
     if (!panel)
         return;
     TFrmChangeFwVer dialog(window(), AppLanguage(), panel);

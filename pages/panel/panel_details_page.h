@@ -6,7 +6,7 @@
 // account. Reading the versions and testing the link run on the installation frame's link
 // worker with its progress bar; the window never waits on the link.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 #include "family/exchange/mm_error_code.h"
 
@@ -24,7 +24,7 @@ class QToolButton;
 namespace zrc {
 
 class THspinEdit;
-class TFrameInstallation;
+class TWorkspaceHost;
 class TFirmwareUpgradeTab;
 class TPanelLanguageTab;
 class TScreenSaverTab;
@@ -65,7 +65,7 @@ public:
     void btnChangePanelFwVerClick();
     void btnFactoryDefaultsClick();
 
-    TFrameInstallation *Frame() const;
+    TWorkspaceHost *Frame() const;
     bool RealTimeRunning() const;
     // The confirmation the factory reset asks, naming the panel.
     QString FactoryDefaultsQuestion() const;

@@ -3,12 +3,12 @@
 #include "pages/page_controls.h"
 #include "pages/page_link.h"
 
-#include "app/app_text.h"
-#include "app/framework/app_icons.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/app_text.h"
+#include "ui/app_icons.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/workspace_host.h"
+#include "ui/installation_services.h"
 #include "pages/panel/panel_details_page.h"
 
 #include "family/exchange/zr_message_manager.h"
@@ -278,7 +278,7 @@ void TPanelLanguageTab::cmbAvailLanguagesChange()
 
 void TPanelLanguageTab::EndTransfer()
 {
-    if (TFrameInstallation *frame = FPage->Frame())
+    if (TWorkspaceHost *frame = FPage->Frame())
         frame->HidePb();
     FPage->DataToForm();
 }
@@ -286,7 +286,7 @@ void TPanelLanguageTab::EndTransfer()
 void TPanelLanguageTab::btnSendLanguageToPanelClick()
 {
     TZRPanel *panel = FPage->linkedPanel();
-    TFrameInstallation *frame = FPage->Frame();
+    TWorkspaceHost *frame = FPage->Frame();
     if (!panel || !frame || WorkspaceBusy() || FcmbNewLanguage->currentIndex() < 0)
         return;
     const TBusyGuard busy;
@@ -365,7 +365,7 @@ void TPanelLanguageTab::btnSendLanguageToPanelClick()
 void TPanelLanguageTab::btnLangNamesDownloadClick()
 {
     TZRPanel *panel = FPage->linkedPanel();
-    TFrameInstallation *frame = FPage->Frame();
+    TWorkspaceHost *frame = FPage->Frame();
     if (!panel || !frame || WorkspaceBusy())
         return;
     const TBusyGuard busy;
@@ -395,7 +395,7 @@ void TPanelLanguageTab::btnLangNamesDownloadClick()
 void TPanelLanguageTab::btnChangeLanguageToClick()
 {
     TZRPanel *panel = FPage->linkedPanel();
-    TFrameInstallation *frame = FPage->Frame();
+    TWorkspaceHost *frame = FPage->Frame();
     if (!panel || !frame || WorkspaceBusy() || FcmbAvailLanguages->currentIndex() < 0)
         return;
     const TBusyGuard busy;

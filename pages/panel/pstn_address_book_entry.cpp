@@ -2,8 +2,8 @@
 
 #include "pages/panel/pstn_page.h"
 
-#include "app/app_text.h"
-#include "app/framework/gui_shared.h"
+#include "ui/app_text.h"
+#include "ui/gui_shared.h"
 
 #include "family/zr_address_book_entry.h"
 #include "family/zr_panel.h"

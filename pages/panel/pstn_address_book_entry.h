@@ -5,7 +5,7 @@
 // customer code. Several entries are edited at once; a field they disagree on shows so and is
 // written back only once it is given a value.
 
-#include "app/framework/frame_selected_object.h"
+#include "ui/frame_selected_object.h"
 
 #include <QPointer>
 

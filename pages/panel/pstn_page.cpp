@@ -6,11 +6,11 @@
 #include "pages/panel/pstn_address_book_entry.h"
 #include "pages/panel/voice_message_entry.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/workspace_host.h"
+#include "ui/installation_services.h"
 
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_panel.h"
@@ -94,12 +94,12 @@ QTreeWidget *NewList(QWidget *parent, const char *name)
 
 } // namespace
 
-TFramePageSimple *NewPstnPage(TFrameInstallation *frame)
+TFramePageSimple *NewPstnPage(TWorkspaceHost *frame)
 {
     return new TFramePSTNPage(frame);
 }
 
-TFramePSTNPage::TFramePSTNPage(TFrameInstallation *frame) : TFramePageSimple(frame), FInstallation(frame)
+TFramePSTNPage::TFramePSTNPage(TWorkspaceHost *frame) : TFramePageSimple(frame), FInstallation(frame)
 {
     setObjectName(QStringLiteral("FramePSTNPage"));
     pbxPageKind()->setPixmap(TguiShared::Instance().img20x20.Pixmap(6));
@@ -124,7 +124,7 @@ TFramePSTNPage::~TFramePSTNPage()
     FPstnComm = nullptr;
 }
 
-TFrameInstallation *TFramePSTNPage::Installation() const
+TWorkspaceHost *TFramePSTNPage::Installation() const
 {
     return PageInstallation(this, FInstallation);
 }
@@ -672,7 +672,7 @@ void TFramePSTNPage::lvMessagesClick()
 void TFramePSTNPage::Transfer(bool send)
 {
     TZRPanel *panel = linkedPanel();
-    TFrameInstallation *frame = Installation();
+    TWorkspaceHost *frame = Installation();
     if (WorkspaceBusy() || !panel || !frame || !FPstnComm || PollerRunning())
         return;
     const TBusyGuard busy;

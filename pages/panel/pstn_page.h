@@ -5,7 +5,7 @@
 // board's own programming travelling through the panel). The selected numbers and messages
 // are edited in an editor frame beside their list.
 
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 
 #include <QPointer>
 
@@ -26,7 +26,7 @@ class QTreeWidgetItem;
 
 namespace zrc {
 
-class TFrameInstallation;
+class TWorkspaceHost;
 class TFramePSTNAddressBookEntry;
 class TFramePSTNmessageEntry;
 class TZR640Pstn;
@@ -39,7 +39,7 @@ public:
     enum { tabOptions, tabAddressBook, tabMessages };
     static constexpr int kEditorWidth = 400;
 
-    explicit TFramePSTNPage(TFrameInstallation *frame);
+    explicit TFramePSTNPage(TWorkspaceHost *frame);
     ~TFramePSTNPage() override;
 
     void LinkPanel(TZRPanel *PnlTolink) override;
@@ -89,7 +89,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    TFrameInstallation *Installation() const;
+    TWorkspaceHost *Installation() const;
     bool PollerRunning() const;
     void BuildControls();
     void ShowDelayControls();
@@ -99,7 +99,7 @@ private:
     void CloseMexEntry(bool commit);
     void Transfer(bool send);
 
-    QPointer<TFrameInstallation> FInstallation;
+    QPointer<TWorkspaceHost> FInstallation;
     TZR640Pstn *FPstnComm = nullptr;
     std::vector<bool> FabeIsSelected;
     std::vector<bool> FmexIsSelected;

@@ -1,11 +1,11 @@
 #include "pages/panel/remote_ui_frame.h"
 
-#include "app/app_text.h"
-#include "app/framework/balloon_hint.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/app_text.h"
+#include "ui/balloon_hint.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/workspace_host.h"
+#include "ui/installation_services.h"
 
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_panel.h"
@@ -167,7 +167,7 @@ TFrameRemoteUi::TFrameRemoteUi(QWidget *parent) : TFrameSelectedObject(parent)
     column->addWidget(FtbRealTimeActions);
 }
 
-void TFrameRemoteUi::SetInstallationFrame(TFrameInstallation *frame)
+void TFrameRemoteUi::SetInstallationFrame(TWorkspaceHost *frame)
 {
     FInstallation = frame;
 }

@@ -4,7 +4,7 @@
 // board of the panel's live indicators, and the panel's five keypad commands, each sent with
 // the user code typed on an on-screen keypad.
 
-#include "app/framework/frame_selected_object.h"
+#include "ui/frame_selected_object.h"
 
 #include <QColor>
 #include <QPointer>
@@ -20,7 +20,7 @@ class QPushButton;
 
 namespace zrc {
 
-class TFrameInstallation;
+class TWorkspaceHost;
 class TZRPanel;
 
 // One thing drawn on the status board: an image of a shared list at its place, or a text in
@@ -48,7 +48,7 @@ public:
     explicit TFrameRemoteUi(QWidget *parent = nullptr);
 
     void LinkPanel(TZRPanel *PanelToLink);
-    void SetInstallationFrame(TFrameInstallation *frame);
+    void SetInstallationFrame(TWorkspaceHost *frame);
     TZRPanel *linkedPanel() const { return FlinkedPanel; }
 
     void CaricaLingua() override;
@@ -86,7 +86,7 @@ private:
     void PaintBoard();
 
     TZRPanel *FlinkedPanel = nullptr;
-    QPointer<TFrameInstallation> FInstallation;
+    QPointer<TWorkspaceHost> FInstallation;
     uint8_t FrtCmdActive = 0;
     QWidget *FpbxRtStatus;
     QWidget *FpnlKeypad;

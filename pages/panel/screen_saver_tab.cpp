@@ -2,11 +2,11 @@
 
 #include "pages/page_link.h"
 
-#include "app/app_text.h"
-#include "app/framework/exception_report.h"
-#include "app/framework/gui_shared.h"
-#include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/app_text.h"
+#include "ui/exception_report.h"
+#include "ui/gui_shared.h"
+#include "ui/workspace_host.h"
+#include "ui/installation_services.h"
 #include "pages/panel/panel_details_page.h"
 
 #include "family/exchange/zr_message_manager.h"
@@ -238,7 +238,7 @@ void TScreenSaverTab::UpdatePreview()
 void TScreenSaverTab::btnDownloadWelcomeMsgClick()
 {
     TZRPanel *panel = FPage->linkedPanel();
-    TFrameInstallation *frame = FPage->Frame();
+    TWorkspaceHost *frame = FPage->Frame();
     if (!panel || !frame || WorkspaceBusy())
         return;
     const TBusyGuard busy;
@@ -270,7 +270,7 @@ void TScreenSaverTab::btnDownloadWelcomeMsgClick()
 void TScreenSaverTab::btnUploadWelcomeMsgClick()
 {
     TZRPanel *panel = FPage->linkedPanel();
-    TFrameInstallation *frame = FPage->Frame();
+    TWorkspaceHost *frame = FPage->Frame();
     if (!panel || !frame || WorkspaceBusy())
         return;
     const TBusyGuard busy;

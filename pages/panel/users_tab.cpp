@@ -1,7 +1,7 @@
 #include "pages/panel/users_tab.h"
 
-#include "app/app_text.h"
-#include "app/framework/gui_shared.h"
+#include "ui/app_text.h"
+#include "ui/gui_shared.h"
 
 #include "family/zr_panel_parts.h"
 

@@ -3,10 +3,10 @@
 #include "pages/panel/pstn_page.h"
 #include "family/files/voice_audio.h"
 
-#include "app/app_text.h"
-#include "app/framework/gui_shared.h"
-#include "app/framework/media_backend.h"
-#include "app/installation_services.h"
+#include "ui/app_text.h"
+#include "ui/gui_shared.h"
+#include "ui/media_backend.h"
+#include "ui/installation_services.h"
 
 #include "family/zr_panel.h"
 #include "family/zr_pstn_communicator.h"

@@ -5,7 +5,7 @@
 // band-passed to the telephone band and converted to what the board plays (8 kHz, 8 bits,
 // mono), played back or discarded. The sound is kept in memory; nothing is written to a file.
 
-#include "app/framework/frame_selected_object.h"
+#include "ui/frame_selected_object.h"
 
 #include <QAudioFormat>
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "app_test_support.h"
 
-#include "app/framework/balloon_hint.h"
-#include "app/framework/media_backend.h"
+#include "ui/balloon_hint.h"
+#include "ui/media_backend.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -158,7 +158,7 @@ QStringList TreeLines(QTreeWidget *tree)
 
 } // namespace zrc::test
 
-#include "app/app_text.h"
+#include "ui/app_text.h"
 #include "app/style_manager.h"
 
 #include "family/application_core.h"

@@ -1,7 +1,7 @@
-#include "app/framework/about_dialog.h"
+#include "ui/about_dialog.h"
 
-#include "app/app_text.h"
-#include "app/framework/balloon_hint.h"
+#include "ui/app_text.h"
+#include "ui/balloon_hint.h"
 #include "app/options_dialog.h"
 
 #include "app_test_support.h"

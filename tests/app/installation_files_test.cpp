@@ -1,4 +1,4 @@
-#include "app/framework/frame_page.h"
+#include "ui/frame_page.h"
 #include "app/installation_file_io.h"
 #include "app/installation_frame.h"
 #include "app/main_window.h"

@@ -1,8 +1,8 @@
-#include "app/app_text.h"
-#include "app/framework/frame_page.h"
-#include "app/framework/new_panel_dialog.h"
+#include "ui/app_text.h"
+#include "ui/frame_page.h"
+#include "app/new_panel_dialog.h"
 #include "app/installation_frame.h"
-#include "app/not_available_page.h"
+#include "pages/loop/graphic_maps_page.h"
 
 #include "app_test_support.h"
 #include "workspace_test_support.h"
@@ -119,7 +119,7 @@ TEST_F(InstallationFrameTest, OpeningAPageShowsItAndMovesTheMarker)
     frame->SelectNode(frame->NodeByAbsoluteIndex(1 + 12));
     ASSERT_EQ(frame->pageShown(), EswPage_Type::ptGRAPHIC_MAPS);
     ASSERT_NE(frame->frameShown(), nullptr);
-    EXPECT_EQ(qobject_cast<TFramePageNotAvailable *>(frame->frameShown()), nullptr);
+    EXPECT_NE(qobject_cast<TFrameGraphicMaps *>(frame->frameShown()), nullptr);
     EXPECT_TRUE(frame->frameShown()->isVisible());
 
     frame->SelectNode(frame->NodeByAbsoluteIndex(1 + 4));

@@ -1,7 +1,6 @@
-#include "app/framework/new_panel_dialog.h"
+#include "app/new_panel_dialog.h"
 #include "app/installation_frame.h"
 #include "app/main_window.h"
-#include "app/not_available_page.h"
 #include "pages/loop/loop_page.h"
 #include "pages/loop/loop_views.h"
 

@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include "app/app_text.h"
+#include "ui/app_text.h"
 #include "app/help_window.h"
 #include "app/style_manager.h"
 

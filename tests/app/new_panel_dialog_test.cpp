@@ -1,5 +1,5 @@
-#include "app/app_text.h"
-#include "app/framework/new_panel_dialog.h"
+#include "ui/app_text.h"
+#include "app/new_panel_dialog.h"
 
 #include "app_test_support.h"
 

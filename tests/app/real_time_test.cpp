@@ -5,11 +5,11 @@
 
 #include "tests/pages/panel/panel_page_rig.h"
 
-#include "app/framework/gui_shared.h"
-#include "app/graph_window_registry.h"
+#include "ui/gui_shared.h"
+#include "ui/graph_window_registry.h"
 #include "app/real_time_log_view.h"
-#include "app/sound_player.h"
-#include "app/user_mode_page.h"
+#include "ui/sound_player.h"
+#include "pages/user_mode_page.h"
 #include "pages/loop/device_window.h"
 #include "pages/loop/loop_page.h"
 #include "pages/loop/loop_views.h"

@@ -1,6 +1,6 @@
 #include "app/widget_user_prompt.h"
 
-#include "app/framework/pwd_keypad.h"
+#include "ui/pwd_keypad.h"
 
 #include "app_test_support.h"
 

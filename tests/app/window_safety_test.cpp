@@ -2,8 +2,8 @@
 // acts on the installation it started on, and files are never bound twice.
 
 #include "app/busy_input_filter.h"
-#include "app/framework/app_icons.h"
-#include "app/framework/gui_shared.h"
+#include "ui/app_icons.h"
+#include "ui/gui_shared.h"
 #include "app/installation_file_io.h"
 #include "app/installation_frame.h"
 #include "app/main_window.h"

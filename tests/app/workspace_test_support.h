@@ -4,7 +4,7 @@
 // variant with as many single-run logic loops as asked, a PSTN and an IP communicator, and an
 // installation that holds up to eight panels.
 
-#include "app/installation_services.h"
+#include "ui/installation_services.h"
 
 #include "family/devices/zr_loop_device_factory.h"
 #include "family/zr_configuration.h"

@@ -6,7 +6,7 @@
 // and the program's file dialog answered with a file name.
 
 #include "tests/app/app_test_support.h"
-#include "app/framework/new_panel_dialog.h"
+#include "app/new_panel_dialog.h"
 
 #include "family/zr_configuration.h"
 #include "family/zr_ip_communicator.h"

@@ -60,7 +60,7 @@ void ScanSources(QList<LookedUp> &found, QStringList &problems)
         QStringLiteral(R"re(\b(?:CaricaStringa|EnglishText)\s*\(\s*(?=[A-Za-z0-9_() \t]*"))re"));
     static const QRegularExpression call(
         QStringLiteral(R"re(\b(?:CaricaStringa|EnglishText)\s*\(\s*"((?:[^"\\\n]|\\.)*)"\s*\))re"));
-    for (const char *folder : {"platform", "family", "app", "pages"}) {
+    for (const char *folder : {"platform", "family", "ui", "pages", "app"}) {
         QDirIterator it(kSourceDir + QLatin1Char('/') + QLatin1String(folder), {"*.cpp", "*.h"}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {

@@ -1,7 +1,7 @@
-#include "app/framework/new_panel_dialog.h"
-#include "app/framework/spin_edit.h"
+#include "app/new_panel_dialog.h"
+#include "ui/spin_edit.h"
 #include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/installation_services.h"
 #include "app/main_window.h"
 
 #include "app/app_test_support.h"
@@ -12,8 +12,8 @@
 #include "pages/loop/loop_device_editor.h"
 #include "pages/loop/loop_page.h"
 #include "pages/loop/loop_views.h"
-#include "pages/loop/output_channel_editor.h"
-#include "pages/loop/sounder_event_editor.h"
+#include "pages/editors/output_channel_editor.h"
+#include "pages/editors/sounder_event_editor.h"
 
 #include "family/application_core.h"
 #include "family/devices/zr_detector_device.h"

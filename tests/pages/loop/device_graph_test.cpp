@@ -3,7 +3,7 @@
 
 #include "tests/pages/panel/panel_page_rig.h"
 
-#include "app/graph_window_registry.h"
+#include "ui/graph_window_registry.h"
 #include "pages/loop/device_window.h"
 #include "pages/loop/graphic_maps_page.h"
 #include "pages/loop/loop_page.h"

@@ -1,4 +1,4 @@
-#include "app/framework/new_panel_dialog.h"
+#include "app/new_panel_dialog.h"
 #include "app/installation_frame.h"
 #include "app/main_window.h"
 

@@ -1,8 +1,8 @@
-#include "app/framework/new_panel_dialog.h"
+#include "app/new_panel_dialog.h"
 #include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/installation_services.h"
 #include "app/main_window.h"
-#include "app/framework/csv_writer.h"
+#include "ui/csv_writer.h"
 
 #include "app/app_test_support.h"
 #include "tests/pages/loop/loop_rows_support.h"

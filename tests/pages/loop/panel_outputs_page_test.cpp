@@ -1,10 +1,10 @@
 #include "pages/loop/panel_outputs_page.h"
-#include "pages/loop/output_channel_editor.h"
+#include "pages/editors/output_channel_editor.h"
 
 #include "app/app_test_support.h"
 
-#include "app/framework/multi_selection.h"
-#include "app/framework/spin_edit.h"
+#include "ui/multi_selection.h"
+#include "ui/spin_edit.h"
 #include "app/installation_frame.h"
 #include "app/main_window.h"
 

@@ -1,12 +1,12 @@
 #include "pages/loop/zone_editor.h"
 #include "pages/loop/zones_page.h"
-#include "pages/panel/event_frames.h"
+#include "pages/editors/event_frames.h"
 
 #include "app/app_test_support.h"
 
-#include "app/framework/gui_shared.h"
-#include "app/framework/new_panel_dialog.h"
-#include "app/framework/spin_edit.h"
+#include "ui/gui_shared.h"
+#include "app/new_panel_dialog.h"
+#include "ui/spin_edit.h"
 #include "app/installation_frame.h"
 #include "app/main_window.h"
 

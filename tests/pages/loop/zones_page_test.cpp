@@ -3,8 +3,8 @@
 #include "app/app_test_support.h"
 #include "tests/pages/page_journey_support.h"
 
-#include "app/framework/csv_writer.h"
-#include "app/framework/new_panel_dialog.h"
+#include "ui/csv_writer.h"
+#include "app/new_panel_dialog.h"
 #include "app/installation_frame.h"
 #include "app/main_window.h"
 

@@ -1,6 +1,6 @@
-#include "app/framework/new_panel_dialog.h"
+#include "app/new_panel_dialog.h"
 #include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/installation_services.h"
 #include "app/main_window.h"
 
 #include "app/app_test_support.h"

@@ -2,7 +2,7 @@
 
 #include "app/app_test_support.h"
 
-#include "app/framework/new_panel_dialog.h"
+#include "app/new_panel_dialog.h"
 #include "app/installation_frame.h"
 #include "app/main_window.h"
 

@@ -1,11 +1,11 @@
-#include "pages/loop/sounder_event_editor.h"
+#include "pages/editors/sounder_event_editor.h"
 #include "pages/panel/delays_thresholds_tab.h"
 #include "pages/panel/general_options_page.h"
 #include "pages/panel/users_tab.h"
 
 #include "panel_page_fixture.h"
 
-#include "app/framework/spin_edit.h"
+#include "ui/spin_edit.h"
 
 #include "family/codecs/zone_page_codec.h"
 #include "family/zr_ip_communicator.h"

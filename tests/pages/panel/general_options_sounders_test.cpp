@@ -4,8 +4,8 @@
 
 #include "tests/pages/panel/panel_page_rig.h"
 
-#include "pages/loop/sounder_event_editor.h"
-#include "pages/loop/tone_player.h"
+#include "pages/editors/sounder_event_editor.h"
+#include "pages/editors/tone_player.h"
 #include "pages/panel/general_options_page.h"
 
 #include "family/zr_panel_parts.h"

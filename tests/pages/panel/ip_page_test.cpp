@@ -1,10 +1,10 @@
 #include "panel_page_fixture.h"
 
 #include "pages/panel/ip_page.h"
-#include "app/framework/gui_shared.h"
+#include "ui/gui_shared.h"
 
-#include "app/framework/ip_edit.h"
-#include "app/installation_services.h"
+#include "ui/ip_edit.h"
+#include "ui/installation_services.h"
 
 #include "family/exchange/ip_board_sections.h"
 #include "family/exchange/zr_message_manager.h"

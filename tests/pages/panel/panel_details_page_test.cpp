@@ -1,6 +1,6 @@
 #include "tests/pages/panel/panel_page_rig.h"
 
-#include "app/framework/spin_edit.h"
+#include "ui/spin_edit.h"
 
 #include "family/zr_ip_communicator.h"
 #include "family/zr_panel_parts.h"

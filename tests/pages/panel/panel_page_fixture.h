@@ -5,7 +5,7 @@
 // pseudo-terminal, a page opened from the panel's tree as a click opens it, and the answer to
 // the program's file dialog.
 
-#include "app/framework/new_panel_dialog.h"
+#include "app/new_panel_dialog.h"
 #include "app/installation_frame.h"
 #include "app/main_window.h"
 

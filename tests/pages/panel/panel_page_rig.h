@@ -4,11 +4,11 @@
 // the installation's model behind a pseudo-terminal that the computer lists as a serial port,
 // and the hands of a user on the panel details page.
 
-#include "app/framework/new_panel_dialog.h"
+#include "app/new_panel_dialog.h"
 #include "app/installation_frame.h"
-#include "app/installation_services.h"
+#include "ui/installation_services.h"
 #include "app/main_window.h"
-#include "app/framework/spin_edit.h"
+#include "ui/spin_edit.h"
 #include "pages/panel/panel_details_page.h"
 
 #include "tests/app/app_test_support.h"

@@ -4,7 +4,7 @@
 #include "pages/panel/pstn_page.h"
 #include "pages/panel/voice_message_entry.h"
 
-#include "app/installation_services.h"
+#include "ui/installation_services.h"
 
 #include "family/zr_pstn_communicator.h"
 

@@ -3,7 +3,7 @@
 // page shows or refuses for it needs no panel on the link.
 
 #include "pages/panel/delays_thresholds_tab.h"
-#include "pages/panel/event_frames.h"
+#include "pages/editors/event_frames.h"
 #include "pages/panel/general_options_page.h"
 #include "pages/panel/ip_page.h"
 #include "pages/panel/pstn_page.h"
