@@ -47,8 +47,10 @@
 //   the language string pages (only the names read back) are held the same way, before each
 //   try: they may be written twice, so a fault while one is sent costs another hold and
 //   another try instead of the operation.
-// - Log pages and real-time loop reads are confirmed as pages are, by two reads that agree
-//   (a log page against reads of the page under the panel's cursor, as "next page" moves it).
+// - Log pages, and the real-time reads of loops and zone groups (they set the dirty levels and
+//   the enabled state of devices and zones), are confirmed as pages are, by two reads that
+//   agree (a log page against reads of the page under the panel's cursor, as "next page" moves
+//   it). The panel's own status read is not: it sets only flags shown until the next poll.
 // - A page that cannot be confirmed fails its operation with an error naming it.
 //
 // The order of the reads does not matter to this argument: each agreement is between two
