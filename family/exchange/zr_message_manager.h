@@ -610,6 +610,10 @@ private:
     // rest of the hold, so that no late answer can stand in for its acknowledgement, and ends
     // the doubt. Block pages already kept are still read back at their writing end.
     void SettleBeforeUnconfirmable();
+    // A log answer taken while answers are in doubt, held against reads of the page under the
+    // panel's cursor until two in a row agree; the reply is replaced by the agreeing one. False
+    // with mmeWRONG_DATA_RECEIVED naming the log page when they never agree.
+    bool ConfirmLogAnswer(std::unique_ptr<halvec::ZirvanderMessage> &reply, int pageNumber, EmmErrorCode &errorCode);
     // The error of a page that could not be confirmed, naming it.
     void PageNotConfirmed(const QByteArray &address, EmmErrorCode &errorCode, const char *english);
     bool FAnswersInDoubt = false;

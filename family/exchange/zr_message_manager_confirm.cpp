@@ -43,6 +43,14 @@
 //   rest of ten receive time-outs since the last fault (the hold after which an operation
 //   trusts the line again), and what came meanwhile is dropped; a fault while it is sent
 //   fails it, as it is never sent twice.
+// - The clock page (it runs on by itself, so a read never gives back what was written) and
+//   the language string pages (only the names read back) are held the same way, before each
+//   try: they may be written twice, so a fault while one is sent costs another hold and
+//   another try instead of the operation.
+// - Log pages, and the real-time reads of loops and zone groups (they set the dirty levels and
+//   the enabled state of devices and zones), are confirmed as pages are, by two reads that
+//   agree (a log page against reads of the page under the panel's cursor, as "next page" moves
+//   it). The panel's own status read is not: it sets only flags shown until the next poll.
 // - A page that cannot be confirmed fails its operation with an error naming it.
 //
 // The order of the reads does not matter to this argument: each agreement is between two
@@ -83,6 +91,22 @@ bool ReadBackAsWritten(uint8_t kind)
     case EzrProgrammingPage_Type::ppIP_COMMUNICATOR_EVENTS:
     case EzrProgrammingPage_Type::ppDDM_THRESHOLDS_SETS:
     case EzrProgrammingPage_Type::ppSCREEN_SAVER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Page kinds that cannot be read back as written but may be written twice: the clock (it runs
+// on by itself) and the string images (only the language names read back). After a fault each
+// try of one waits out the hold first, so that its acknowledgement can only be its own.
+bool SettledBeforeEachTry(uint8_t kind)
+{
+    switch (static_cast<EzrProgrammingPage_Type>(kind)) {
+    case EzrProgrammingPage_Type::ppDATE_TIME:
+    case EzrProgrammingPage_Type::ppSTRINGS_MAIN_CTRLR:
+    case EzrProgrammingPage_Type::ppSTRINGS_UI_REP:
+    case EzrProgrammingPage_Type::ppSTRINGS_ZR652:
         return true;
     default:
         return false;
@@ -292,6 +316,8 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
         // read at once, as the check may run attempt loops of its own.
         bool againForConfirmation = false;
         std::unique_ptr<ZirvanderMessage> reply;
+        if (write && FAnswersInDoubt && SettledBeforeEachTry(halvec::ByteAt(request.fieldZrData(), 0)))
+            SettleBeforeUnconfirmable();
         bool exchanged = ExchangePanelMessage(request, reply, errorCode, CloseOnTermination);
         if (exchanged && read && FAnswersInDoubt) {
             exchanged = ConfirmPageRead(request, reply, errorCode, CloseOnTermination);

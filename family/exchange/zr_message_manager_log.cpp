@@ -4,6 +4,7 @@
 #include "family/exchange/retry_safety.h"
 #include "family/zr_panel.h"
 
+#include "platform/language_mngr.h"
 #include "platform/link/zirvander_replies.h"
 #include "platform/link/zirvander_requests.h"
 
@@ -30,6 +31,39 @@ const QString kReadingLog = QStringLiteral("Reading Panel Log ");
 const QString kImportingLog = QStringLiteral("Importing Panel Log ");
 
 } // namespace
+
+bool TZRMessageManager::ConfirmLogAnswer(std::unique_ptr<ZirvanderMessage> &reply, int pageNumber,
+                                         EmmErrorCode &errorCode)
+{
+    // "Next page" moves the panel's cursor, so it cannot be asked twice: the answer is held
+    // against reads of the page under the cursor instead, and taken only when two in a row,
+    // with no failed try between them, agree (the argument of zr_message_manager_confirm.cpp).
+    // The agreed answer is the page under the cursor: when the "next page" never reached the
+    // panel, it is the page already taken, which the caller recognises.
+    const halvec::PcToZrMsgReadLog same(FPanel->PanelAddress(), kSamePage);
+    QByteArray previous = reply->fieldZrData();
+    bool havePrevious = true;
+    for (int n = 1; n < kMaxConfirmReads; ++n) {
+        std::unique_ptr<ZirvanderMessage> again;
+        if (!ExchangePanelMessage(same, again, errorCode, false) ||
+            dynamic_cast<halvec::ZrToPcMsgReadLog *>(again.get()) == nullptr) {
+            havePrevious = false;
+            continue;
+        }
+        const QByteArray page = again->fieldZrData();
+        if (havePrevious && page == previous) {
+            reply = std::move(again);
+            return true;
+        }
+        previous = page;
+        havePrevious = true;
+    }
+    errorCode = mmeWRONG_DATA_RECEIVED;
+    AdditionalErrorInfo =
+        Tr(halvec::EnglishText("A fault on the line made the panel's answers unreliable, and two reads of page %1 of the panel's log in a row never agreed: it was not taken. Check the cable and read again."))
+            .arg(pageNumber);
+    return false;
+}
 
 bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bool CloseOnTermination,
                                     const halvec::TProgressEvent &OnProgress)
@@ -95,6 +129,23 @@ bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bo
             auto *logReply = dynamic_cast<halvec::ZrToPcMsgReadLog *>(reply.get());
             if (logReply == nullptr)
                 return refusePage(mmeWRONG_DATA_RECEIVED, kReadingLog);
+            // After a fault the answer may be another log request's, late.
+            const bool confirmed = FAnswersInDoubt;
+            if (confirmed) {
+                if (!ConfirmLogAnswer(reply, pagesTaken + 1, errorCode)) {
+                    // Whether a "next page" moved the cursor is not known: the page under it
+                    // is asked for, and recognised if it is the one already taken.
+                    if (requestByte == kNextPage) {
+                        afterLostNext = true;
+                        lostCode = errorCode;
+                        lostDetail = AdditionalErrorInfo;
+                    }
+                    if (requestByte != kFirstPage)
+                        requestByte = kSamePage;
+                    return false;
+                }
+                logReply = dynamic_cast<halvec::ZrToPcMsgReadLog *>(reply.get());
+            }
             if (logReply->isLastPage()) {
                 more = false;
                 afterLostNext = false;
@@ -104,7 +155,9 @@ bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bo
             QByteArray page;
             if (!logReply->getPageData(page, kLogPageSize, entrySize))
                 return refusePage(mmeWRONG_PAGE_CHECKSUM, kReadingLog);
-            if (afterLostNext && page == lastPage) {
+            // Confirmed after a fault, the page already taken means the "next page" never
+            // reached the panel (pages of the log never repeat: each record has its time).
+            if ((afterLostNext || confirmed) && page == lastPage) {
                 afterLostNext = false;
                 requestByte = kNextPage;
                 resync = true;
@@ -149,7 +202,7 @@ bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bo
             // Bounded: a link that loses every "next page" answer ends the read with that loss.
             if (++resyncs >= attempts) {
                 ok = false;
-                errorCode = lostCode;
+                errorCode = lostCode != mmeNONE ? lostCode : mmeWRONG_DATA_RECEIVED;
                 AdditionalErrorInfo = lostDetail + kReadingLog;
                 break;
             }

@@ -4,11 +4,13 @@
 
 #include "family/codecs/real_time_page_codecs.h"
 
+#include "platform/language_mngr.h"
 #include "platform/link/zirvander_requests.h"
 
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 // The real-time reads of the poll cycle and the pages, the keypad and enable/disable
 // commands, and the reading of the panel's log.
@@ -140,6 +142,15 @@ bool TZRMessageManager::ReadRtZoneStatus(uint8_t zoneGroup, EmmErrorCode &errorC
     const halvec::PcToZrMsgRtZone request(FPanel->PanelAddress(), zoneGroup);
     std::unique_ptr<ZirvanderMessage> reply;
     bool ok = ExchangePanelMessage(request, reply, errorCode, false);
+    // The answer sets the zones' enabled state, which their programming holds: after a fault
+    // (when it may be another group's, late) it is taken only when two reads in a row agree.
+    if (ok && FAnswersInDoubt) {
+        ok = ConfirmPageRead(request, reply, errorCode, false);
+        if (std::exchange(FConfirmFailed, false) && errorCode == mmeWRONG_DATA_RECEIVED)
+            AdditionalErrorInfo =
+                Tr(halvec::EnglishText("A fault on the line made the panel's answers unreliable, and two reads of the status of zone group %1 in a row never agreed: it was not taken. Check the cable and read again."))
+                    .arg(zoneGroup + 1);
+    }
     if (ok) {
         QByteArray page;
         if (!reply->getPageData(page, kPageSize, false, false)) {
@@ -173,6 +184,15 @@ bool TZRMessageManager::ReadRtLogicalLoopStatus(int IndiceLoopLogico, EzrRtLoopS
     const halvec::PcToZrMsgRtLoop request(RtLoopNumber(panel.PanelType(), IndiceLoopLogico), DatoRichiesto);
     std::unique_ptr<ZirvanderMessage> reply;
     bool ok = ExchangePanelMessage(request, reply, errorCode, false);
+    // After a fault the answer may be another request's, late (the dirty levels read with the
+    // programming among them): it is taken only when two reads in a row agree.
+    if (ok && FAnswersInDoubt) {
+        ok = ConfirmPageRead(request, reply, errorCode, false);
+        if (std::exchange(FConfirmFailed, false) && errorCode == mmeWRONG_DATA_RECEIVED)
+            AdditionalErrorInfo =
+                Tr(halvec::EnglishText("A fault on the line made the panel's answers unreliable, and two reads of the status of logic loop %1 in a row never agreed: it was not taken. Check the cable and read again."))
+                    .arg(IndiceLoopLogico + 1);
+    }
     if (ok) {
         const QByteArray data = reply->fieldZrData();
         ok = DecodeUnderModelLock(errorCode, [&] {

@@ -8,6 +8,7 @@
 #include "family/codecs/panel_output_page_codec.h"
 #include "family/codecs/zone_page_codec.h"
 #include "family/exchange/panel_transfers.h"
+#include "family/devices/zr_detector_models.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_pstn_communicator.h"
 
@@ -21,8 +22,10 @@
 #include <QElapsedTimer>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <random>
 
 using namespace zrc;
@@ -579,4 +582,143 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
                 2 * SoakSeeds(GetParam() > 0).size(), elapsed.elapsed() / 1000);
     for (const QString &failure : failures)
         std::printf("  ended with an error: %s\n", qPrintable(failure));
+}
+
+namespace {
+
+// The raw records of a log, oldest first, as the panel model keeps them.
+std::vector<QByteArray> RawLog(const std::vector<std::unique_ptr<halvec::TLogEntry>> &entries)
+{
+    std::vector<QByteArray> raw;
+    for (const auto &e : entries)
+        raw.push_back(e->RawData);
+    return raw;
+}
+
+// Every request of `word` the chooser sees (pushed faults take theirs first) after the first
+// `after` is answered delayMs after it, within the
+// time-out, held back so that a late answer due meanwhile still leaves first.
+void HoldAnswersAfter(sim::SimulatedPanel &panel, uint16_t word, int after, int delayMs)
+{
+    auto seen = std::make_shared<int>(0);
+    panel.SetFaultChooser([=](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (request.word == word && (*seen)++ >= after) {
+            fault.kind = sim::SimFault::OutOfOrder;
+            fault.delayMs = delayMs;
+        }
+        return fault;
+    });
+}
+
+} // namespace
+
+TEST(AnswerOrder, ALateLogPageNeverTakesThePlaceOfAnotherInTheLog)
+{
+    // The first "next page" is answered 2.2 s late, after its time-out; the pages after it take
+    // about 110 ms each, so the late page comes while a later page is waited for.
+    test::TransferRig rig(test::TransferLink::Serial);
+    std::vector<QByteArray> log;
+    for (int i = 0; i < 160; ++i)
+        log.push_back(sim::SimLogEntry(uint8_t(1 + i % 9), uint8_t(i)));
+    rig.Image([&](sim::SSimPanelImage &image) { image.full.log = log; });
+    sim::SSimFault late = sim::SSimFault::On(sim::kReadLog, sim::SimFault::OutOfOrder, 1);
+    late.delayMs = 2200;
+    rig.sim.PushFault(late);
+    HoldAnswersAfter(rig.sim, sim::kReadLog, 1, 108);
+    EmmErrorCode code = mmeNONE;
+
+    const bool ok = rig.mm.ReadLogData(kReadWholeLog, code, true, {});
+
+    // Right, or an error that names the log page: never another page's records.
+    std::reverse(log.begin(), log.end());
+    if (ok)
+        EXPECT_EQ(RawLog(rig.panel.PanelLog()), log);
+    else
+        EXPECT_TRUE(rig.mm.AdditionalErrorInfo.contains(QStringLiteral("of the panel's log")))
+            << rig.mm.AdditionalErrorInfo.toStdString();
+    EXPECT_TRUE(ok) << rig.mm.AdditionalErrorInfo.toStdString();
+}
+
+TEST(AnswerOrder, ALateLoopStatusAnswerIsNeverStoredAsTheDirtyLevel)
+{
+    // The loop's state is answered 2.3 s late, after its time-out; the dirty level read that
+    // follows (as read all reads it after the loop's devices) is answered 900 ms after it, so
+    // the late state comes first.
+    test::TransferRig rig(test::TransferLink::Serial);
+    TZRLogicLoop &loop = *rig.panel.LogicLoop(0);
+    std::unique_ptr<TZRLoopDevice> det = std::make_unique<TZRD533PH>(
+        QStringLiteral("Det"), &loop, 0, 1, halvec::Epanel_Type::ptZR652, halvec::TVersionNumber("1.14"));
+    TZRLoopDevice *device = loop.AddDevice(det, 0);
+    const auto loopData = [](uint8_t first) {
+        QByteArray data(1 + 128, 0);
+        data[0] = 1;
+        data[1] = char(first);
+        return data;
+    };
+    constexpr uint8_t kDirtyLevel = uint8_t(EzrRtLoopStsParam_Type::rtlscDIRTY_LEVEL);
+    rig.Image([&](sim::SSimPanelImage &image) {
+        image.full.rtLoop[uint16_t(1 << 8 | 0)] = loopData(0x10);
+        image.full.rtLoop[uint16_t(1 << 8 | kDirtyLevel)] = loopData(0x2A);
+    });
+    sim::SSimFault late = sim::SSimFault::On(sim::kRtLoop, sim::SimFault::OutOfOrder);
+    late.delayMs = 2300;
+    rig.sim.PushFault(late);
+    HoldAnswersAfter(rig.sim, sim::kRtLoop, 0, 900);
+    EmmErrorCode code = mmeNONE;
+    EXPECT_FALSE(rig.mm.ReadRtLogicalLoopStatus(0, EzrRtLoopStsParam_Type::rtlscSTATO_DISPOSITIVO, code, false));
+
+    const bool ok = rig.mm.ReadRtLogicalLoopStatus(0, EzrRtLoopStsParam_Type::rtlscDIRTY_LEVEL, code, false);
+
+    EXPECT_TRUE(ok) << rig.mm.AdditionalErrorInfo.toStdString();
+    EXPECT_EQ(device->RtStatus().DirtyLevelValue(), ok ? 0x2A : 0);
+}
+
+TEST(AnswerOrder, ALateAcknowledgementNeverStandsInForAClockWriteThePanelNeverGot)
+{
+    // The first clock write is acknowledged 700 ms late, after its 300 ms time-out, and its
+    // retry at once; the second never reaches the panel, so the late acknowledgement comes
+    // while it waits for its own.
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.clock.shortTimeoutMs = 300;
+    sim::SSimFault late = sim::SSimFault::On(sim::kWriteSinglePage, sim::SimFault::OutOfOrder);
+    late.delayMs = 700;
+    rig.sim.PushFault(late);
+    rig.sim.PushFault(sim::SSimFault::On(sim::kWriteSinglePage, sim::SimFault::LostRequest, 1));
+    const QDateTime first(QDate(2026, 3, 1), QTime(8, 0, 0));
+    const QDateTime second(QDate(2026, 3, 2), QTime(9, 30, 0));
+    EmmErrorCode code = mmeNONE;
+    rig.panel.PanelTime = first;
+    ASSERT_TRUE(rig.mm.WriteDataOraCentrale(code, true, true, false)) << rig.mm.AdditionalErrorInfo.toStdString();
+    rig.panel.PanelTime = second;
+
+    ASSERT_TRUE(rig.mm.WriteDataOraCentrale(code, true, true, false)) << rig.mm.AdditionalErrorInfo.toStdString();
+
+    EXPECT_TRUE(rig.mm.ReadDataOraCentrale(code, true)) << rig.mm.AdditionalErrorInfo.toStdString();
+    EXPECT_EQ(rig.panel.PanelTime, second);
+}
+
+TEST(AnswerOrder, ALateZoneGroupStatusNeverSetsTheZonesOfAnotherGroup)
+{
+    // The real-time status of zones 1-64 (all disabled) is answered 2.3 s late, after its
+    // time-out; the read of zones 65-70 (all enabled) is answered 900 ms after it, so the late
+    // status comes first. The status sets each zone's enabled state, which a send would write.
+    test::TransferRig rig(test::TransferLink::Serial);
+    ASSERT_GT(rig.panel.ZONES_NUM(), 64);
+    rig.Image([](sim::SSimPanelImage &image) {
+        image.zoneStatus = QByteArray(128, 0);
+        for (int z = 0; z < 64; ++z)
+            image.zoneStatus[z] = char(0x04);
+    });
+    sim::SSimFault late = sim::SSimFault::On(sim::kRtZone, sim::SimFault::OutOfOrder);
+    late.delayMs = 2300;
+    rig.sim.PushFault(late);
+    HoldAnswersAfter(rig.sim, sim::kRtZone, 0, 900);
+    EmmErrorCode code = mmeNONE;
+    EXPECT_FALSE(rig.mm.ReadRtZoneStatus(0, code, false));
+
+    EXPECT_TRUE(rig.mm.ReadRtZoneStatus(1, code, false)) << rig.mm.AdditionalErrorInfo.toStdString();
+
+    EXPECT_TRUE(rig.panel.Zone(64)->enabled());
+    EXPECT_TRUE(rig.panel.Zone(69)->enabled());
 }

@@ -344,3 +344,27 @@ TEST(LanguageTransfers, AZr640ReadsAndSwitchesItsLanguageInItsOwnOptionsByteAndT
         << qPrintable(rig.mm.AdditionalErrorInfo);
     EXPECT_TRUE(StringImage(rig, 9, 1).startsWith(TZRMessageManager::DisplayStringsImage(display)));
 }
+
+// After a fault on a serial line, a string page cannot be read back to confirm it: each try
+// waits out the hold first, so that a late acknowledgement of another page never stands in for
+// the acknowledgement of a page the panel never got.
+TEST(LanguageTransfers, ALateAcknowledgementNeverStandsInForAStringPageThePanelNeverGot)
+{
+    TLanguageFolder folder;
+    const QByteArray file = Bytes(1000, 3);
+    folder.Put(QStringLiteral(".rpt"), file);
+    TransferRig rig(TransferLink::Serial);
+    rig.clock.shortTimeoutMs = 300;
+    // The first page is acknowledged 700 ms late, after its time-out, and its retry at once; the
+    // second page never reaches the panel, so the late acknowledgement comes while it waits.
+    sim::SSimFault late = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::OutOfOrder);
+    late.delayMs = 700;
+    rig.sim.PushFault(late);
+    rig.sim.PushFault(sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::LostRequest, 1));
+    EmmErrorCode code = mmeNONE;
+
+    ASSERT_TRUE(rig.mm.WriteStringheDisplayLCD(1, QStringLiteral("TEST"), QStringLiteral("X"), code, true, false, false))
+        << qPrintable(rig.mm.AdditionalErrorInfo);
+
+    EXPECT_TRUE(StringImage(rig, 9, 1).startsWith(TZRMessageManager::DisplayStringsImage(file)));
+}
