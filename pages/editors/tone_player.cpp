@@ -32,7 +32,7 @@ QString TTonePlayer::ToneFile(const QString &exeFolderPath, ECantaraTone_Type to
     const int value = static_cast<int>(tone);
     if (value < 1 || value > kToneCount)
         return QString();
-    return QDir(exeFolderPath).filePath(QStringLiteral("resources/sounds/sounders/%1.wav").arg(value - 1));
+    return QDir(exeFolderPath).filePath(QStringLiteral("resources/Sounds/sounders/%1.wav").arg(value - 1));
 }
 
 bool TTonePlayer::EnsurePlayer()

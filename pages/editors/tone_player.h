@@ -1,7 +1,7 @@
 #pragma once
 
 // Plays the preview of a sounder tone. The previews are the program's own generated sound
-// files, shipped in "resources/sounds/sounders" beside the executable (file n-1 for tone n).
+// files, shipped in "resources/Sounds/sounders" beside the executable (file n-1 for tone n).
 // A machine without an audio output, or a missing file, makes Play return false with the
 // reason in LastError; nothing is thrown.
 
