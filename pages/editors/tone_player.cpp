@@ -1,14 +1,11 @@
 #include "pages/editors/tone_player.h"
 
-#include "ui/media_backend.h"
+#include "ui/sound_player.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
+#include "platform/program_error.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QUrl>
 
 namespace zrc {
 
@@ -18,8 +15,10 @@ namespace {
 constexpr int kToneCount = 17;
 }
 
-TTonePlayer::TTonePlayer(const QString &exeFolderPath, QObject *parent) : QObject(parent), FExeFolderPath(exeFolderPath)
+TTonePlayer::TTonePlayer(const QString &exeFolderPath, QObject *parent)
+    : QObject(parent), FExeFolderPath(exeFolderPath), FPlayer(new TMediaSoundPlayer(this))
 {
+    connect(FPlayer, &TSoundPlayer::stopped, this, [this] { emit PlayingChanged(false); });
 }
 
 TTonePlayer::~TTonePlayer()
@@ -32,27 +31,7 @@ QString TTonePlayer::ToneFile(const QString &exeFolderPath, ECantaraTone_Type to
     const int value = static_cast<int>(tone);
     if (value < 1 || value > kToneCount)
         return QString();
-    return QDir(exeFolderPath).filePath(QStringLiteral("resources/sounds/sounders/%1.wav").arg(value - 1));
-}
-
-bool TTonePlayer::EnsurePlayer()
-{
-    if (FPlayer)
-        return true;
-    if (!MediaBackendAvailable(&FLastError))
-        return false;
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
-        FLastError = QStringLiteral("No audio output");
-        return false;
-    }
-    FPlayer = new QMediaPlayer(this);
-    FOutput = new QAudioOutput(this);
-    FPlayer->setAudioOutput(FOutput);
-    connect(FPlayer, &QMediaPlayer::playbackStateChanged, this,
-            [this](QMediaPlayer::PlaybackState state) { emit PlayingChanged(state == QMediaPlayer::PlayingState); });
-    connect(FPlayer, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString &text) { FLastError = text; });
-    return true;
+    return QDir(exeFolderPath).filePath(QStringLiteral("resources/Sounds/sounders/%1.wav").arg(value - 1));
 }
 
 bool TTonePlayer::Play(ECantaraTone_Type tone)
@@ -66,23 +45,27 @@ bool TTonePlayer::Play(ECantaraTone_Type tone)
         FLastError = QStringLiteral("Missing file: ") + file;
         return false;
     }
-    if (!EnsurePlayer())
+    // The sound player checks the media backend and the audio output and says why it cannot play.
+    try {
+        FPlayer->Open(file);
+        FPlayer->Start();
+    } catch (const halvec::EProgramError &error) {
+        FLastError = error.message();
         return false;
+    }
     FCurrentFile = file;
-    FPlayer->setSource(QUrl::fromLocalFile(file));
-    FPlayer->play();
+    emit PlayingChanged(true);
     return true;
 }
 
 void TTonePlayer::Stop()
 {
-    if (FPlayer && FPlayer->playbackState() != QMediaPlayer::StoppedState)
-        FPlayer->stop();
+    FPlayer->Stop();
 }
 
 bool TTonePlayer::IsPlaying() const
 {
-    return FPlayer && FPlayer->playbackState() == QMediaPlayer::PlayingState;
+    return FPlayer->Playing();
 }
 
 } // namespace zrc

@@ -1,19 +1,19 @@
 #pragma once
 
 // Plays the preview of a sounder tone. The previews are the program's own generated sound
-// files, shipped in "resources/sounds/sounders" beside the executable (file n-1 for tone n).
-// A machine without an audio output, or a missing file, makes Play return false with the
-// reason in LastError; nothing is thrown.
+// files, shipped in "resources/Sounds/sounders" beside the executable (file n-1 for tone n).
+// They play through the program's sound player, as the user-mode sounds do. A machine without
+// an audio output, or a missing file, makes Play return false with the reason in LastError;
+// nothing is thrown.
 
 #include "platform/panel_enums.h"
 
 #include <QObject>
 #include <QString>
 
-class QAudioOutput;
-class QMediaPlayer;
-
 namespace zrc {
+
+class TMediaSoundPlayer;
 
 class TTonePlayer : public QObject
 {
@@ -40,13 +40,10 @@ signals:
     void PlayingChanged(bool playing);
 
 private:
-    bool EnsurePlayer();
-
     QString FExeFolderPath;
     QString FCurrentFile;
     QString FLastError;
-    QMediaPlayer *FPlayer = nullptr;
-    QAudioOutput *FOutput = nullptr;
+    TMediaSoundPlayer *FPlayer = nullptr;
 };
 
 } // namespace zrc

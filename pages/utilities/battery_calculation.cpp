@@ -1,8 +1,6 @@
 #include "pages/utilities/battery_calculation.h"
 
 #include "ui/app_text.h"
-#include "ui/csv_writer.h"
-#include "ui/exception_report.h"
 #include "ui/gui_shared.h"
 #include "ui/spin_edit.h"
 #include "ui/widget_utils.h"
@@ -34,8 +32,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-#include <type_traits>
 
 namespace zrc {
 
@@ -474,19 +470,7 @@ TFrameBatteryCalculationManagerZR652::~TFrameBatteryCalculationManagerZR652()
 void TFrameBatteryCalculationManagerZR652::AttachHandlers()
 {
     TFrameBatteryCalculation *f = TheGui();
-    const auto guarded = [](auto action) {
-        // Signals pass their arguments on to the actions that take them.
-        return [action](auto... args) {
-            try {
-                if constexpr (std::is_invocable_v<decltype(action), decltype(args)...>)
-                    action(args...);
-                else
-                    action();
-            } catch (const std::exception &error) {
-                ShowExceptionReport(error, QStringLiteral("TFrameBatteryCalculationManagerZR652"), true);
-            }
-        };
-    };
+    const auto guarded = [](auto action) { return GuardedHandler(QStringLiteral("TFrameBatteryCalculationManagerZR652"), action); };
     FConnections << QObject::connect(f->tbtnPrintBatteryCalc(), &QToolButton::clicked, f, guarded([this] { SaveAsCsv(); }));
     FConnections << QObject::connect(f->eAddLoadInput(), &QLineEdit::editingFinished, f,
                                      guarded([this] { LoadEditorExit(); }));
@@ -663,33 +647,9 @@ QList<QStringList> TFrameBatteryCalculationManagerZR652::CsvRows() const
 
 void TFrameBatteryCalculationManagerZR652::SaveAsCsv()
 {
-    if (WorkspaceBusy())
-        return;
-    const QString path =
-        AskSaveFileName(TheGui(), CaricaStringa("Print battery calculation to file"),
-                        {CaricaStringa("Comma Separated Value (*.csv)")}, QStringLiteral("csv"));
-    if (path.isEmpty())
-        return;
-    TBusyGuard busy;
-    TWorkspaceHost *frame = InstallationFrameOf(TheGui());
-    if (frame) {
-        frame->ResetPb(2);
-        frame->ShowPb();
-        frame->IncrementPb(1, CaricaStringa("Exporting Battery Calculation"));
-    }
-    QString error;
-    if (WriteCsvFile(path, CsvRows(), &error)) {
-        if (frame)
-            frame->IncrementPb(1, CaricaStringa("Done"));
-        ReportExported(path);
-    } else {
-        if (frame)
-            frame->IncrementPb(1, QStringLiteral("Fail"));
-        ShowMessage(QStringLiteral("EProgramError") + QStringLiteral("Battery Calculation Save failed, with message : ") +
-                    error);
-    }
-    if (frame)
-        frame->HidePb();
+    SaveGridAsCsv(TheGui(), CaricaStringa("Print battery calculation to file"),
+                  CaricaStringa("Exporting Battery Calculation"), CaricaStringa("Done"),
+                  QStringLiteral("Battery Calculation Save failed, with message : "), [this] { return CsvRows(); });
 }
 
 } // namespace zrc

@@ -1,7 +1,6 @@
 #include "pages/utilities/quotation.h"
 
 #include "ui/app_text.h"
-#include "ui/exception_report.h"
 #include "ui/gui_shared.h"
 #include "pages/utilities/utility_common.h"
 
@@ -29,8 +28,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <type_traits>
 
 namespace zrc {
 
@@ -303,19 +300,7 @@ TZRQuotationFormData *TFrameQuotationManagerZR652::Data() const
 void TFrameQuotationManagerZR652::AttachHandlers()
 {
     TFrameQuotation *f = TheGui();
-    const auto guarded = [](auto action) {
-        // Signals pass their arguments on to the actions that take them.
-        return [action](auto... args) {
-            try {
-                if constexpr (std::is_invocable_v<decltype(action), decltype(args)...>)
-                    action(args...);
-                else
-                    action();
-            } catch (const std::exception &error) {
-                ShowExceptionReport(error, QStringLiteral("TFrameQuotationManagerZR652"), true);
-            }
-        };
-    };
+    const auto guarded = [](auto action) { return GuardedHandler(QStringLiteral("TFrameQuotationManagerZR652"), action); };
     FConnections << QObject::connect(f->tbtnGenerate(), &QToolButton::clicked, f, guarded([this] { Generate(); }));
     FConnections << QObject::connect(f->tbtnClearContent(), &QToolButton::clicked, f, guarded([this] { ClearContent(); }));
     FConnections << QObject::connect(f->tbtnAddExtra(), &QToolButton::clicked, f, guarded([this] { AddExtraToggled(); }));

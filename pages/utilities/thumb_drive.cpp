@@ -1,7 +1,6 @@
 #include "pages/utilities/thumb_drive.h"
 
 #include "ui/app_text.h"
-#include "ui/exception_report.h"
 #include "ui/gui_shared.h"
 #include "ui/widget_utils.h"
 #include "ui/workspace_host.h"
@@ -36,8 +35,6 @@
 #include <QVBoxLayout>
 
 #include <mutex>
-
-#include <type_traits>
 
 namespace zrc {
 
@@ -324,19 +321,7 @@ void TFrameThumbDriveManagerZR652::AttachHandlers()
 {
     TFrameThumbDrive *f = TheGui();
     const auto add = [this](QMetaObject::Connection c) { FConnections << c; };
-    const auto guarded = [](auto action) {
-        // Signals pass their arguments on to the actions that take them.
-        return [action](auto... args) {
-            try {
-                if constexpr (std::is_invocable_v<decltype(action), decltype(args)...>)
-                    action(args...);
-                else
-                    action();
-            } catch (const std::exception &error) {
-                ShowExceptionReport(error, QStringLiteral("TFrameThumbDriveManagerZR652"), true);
-            }
-        };
-    };
+    const auto guarded = [](auto action) { return GuardedHandler(QStringLiteral("TFrameThumbDriveManagerZR652"), action); };
     add(QObject::connect(f->tbtnSaveToThumbDrive(), &QToolButton::clicked, f, guarded([this] { SaveModeClick(); })));
     add(QObject::connect(f->tbtnLoadFromThumbDrive(), &QToolButton::clicked, f, guarded([this] { LoadModeClick(); })));
     for (QAbstractButton *b : {static_cast<QAbstractButton *>(f->chkOvrdPanelIdExport()),

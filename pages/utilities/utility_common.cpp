@@ -1,7 +1,9 @@
 #include "pages/utilities/utility_common.h"
 
 #include "ui/app_text.h"
+#include "ui/csv_writer.h"
 #include "ui/halvec_frame.h"
+#include "ui/installation_services.h"
 #include "ui/workspace_host.h"
 
 #include "platform/user_prompt.h"
@@ -73,6 +75,37 @@ void ReportExported(const QString &fileName)
 {
     InformationBox(CaricaStringa("Information"), CaricaStringa("Successfully exported to file") +
                                                      QStringLiteral("\n") + fileName);
+}
+
+void SaveGridAsCsv(THalvecFrame *frame, const QString &caption, const QString &progressText,
+                   const QString &doneText, const QString &failMessage,
+                   const std::function<QList<QStringList>()> &rows)
+{
+    if (WorkspaceBusy())
+        return;
+    const QString path =
+        AskSaveFileName(frame, caption, {CaricaStringa("Comma Separated Value (*.csv)")}, QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    TBusyGuard busy;
+    TWorkspaceHost *host = InstallationFrameOf(frame);
+    if (host) {
+        host->ResetPb(2);
+        host->ShowPb();
+        host->IncrementPb(1, progressText);
+    }
+    QString error;
+    if (WriteCsvFile(path, rows(), &error)) {
+        if (host)
+            host->IncrementPb(1, doneText);
+        ReportExported(path);
+    } else {
+        if (host)
+            host->IncrementPb(1, QStringLiteral("Fail"));
+        ShowMessage(QStringLiteral("EProgramError") + failMessage + error);
+    }
+    if (host)
+        host->HidePb();
 }
 
 } // namespace zrc

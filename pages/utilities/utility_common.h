@@ -1,10 +1,18 @@
 #pragma once
 
 // What the utility frames share: the installation frame that hosts them (its progress bar),
-// the message boxes they show and the file dialogs they ask with.
+// the message boxes they show, the file dialogs they ask with, the guard around their
+// handlers and the saving of a grid as a CSV file.
 
+#include "ui/exception_report.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <type_traits>
 
 class QWidget;
 
@@ -31,5 +39,31 @@ QString AskSaveFileName(QWidget *parent, const QString &caption, const QStringLi
 
 // "Successfully exported to file" + line break + the file name, in an information box.
 void ReportExported(const QString &fileName);
+
+// The handler of a signal, guarded: an exception it throws is reported (with the place, the
+// manager's name) instead of leaving the signal. Signals pass their arguments on to the
+// actions that take them.
+template <typename Action>
+auto GuardedHandler(const QString &place, Action action)
+{
+    return [place, action](auto... args) {
+        try {
+            if constexpr (std::is_invocable_v<Action, decltype(args)...>)
+                action(args...);
+            else
+                action();
+        } catch (const std::exception &error) {
+            ShowExceptionReport(error, place, true);
+        }
+    };
+}
+
+// Saves a utility's grid as a CSV file the user picks (nothing while the workspace is busy):
+// the workspace is busy while it writes, the installation frame's progress bar shows
+// progressText then doneText (or "Fail"), and the end is told: the file's name, or
+// "EProgramError" + failMessage + the reason. rows is asked for once the file is chosen.
+void SaveGridAsCsv(THalvecFrame *frame, const QString &caption, const QString &progressText,
+                   const QString &doneText, const QString &failMessage,
+                   const std::function<QList<QStringList>()> &rows);
 
 } // namespace zrc

@@ -1,8 +1,6 @@
 #include "pages/utilities/wire_db.h"
 
 #include "ui/app_text.h"
-#include "ui/csv_writer.h"
-#include "ui/exception_report.h"
 #include "ui/gui_shared.h"
 #include "ui/spin_edit.h"
 #include "ui/workspace_host.h"
@@ -23,8 +21,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <type_traits>
 
 namespace zrc {
 
@@ -215,19 +211,7 @@ TFrameWireDbManager::~TFrameWireDbManager()
 void TFrameWireDbManager::AttachHandlers()
 {
     TFrameWireDb *f = TheGui();
-    const auto guarded = [](auto action) {
-        // Signals pass their arguments on to the actions that take them.
-        return [action](auto... args) {
-            try {
-                if constexpr (std::is_invocable_v<decltype(action), decltype(args)...>)
-                    action(args...);
-                else
-                    action();
-            } catch (const std::exception &error) {
-                ShowExceptionReport(error, QStringLiteral("TFrameWireDbManager"), true);
-            }
-        };
-    };
+    const auto guarded = [](auto action) { return GuardedHandler(QStringLiteral("TFrameWireDbManager"), action); };
     FConnections << QObject::connect(f->tbtnLoadWireDb(), &QToolButton::clicked, f, guarded([this] { ImportLegacy(); }));
     FConnections << QObject::connect(f->tbtnAddWireToDb(), &QToolButton::clicked, f, guarded([this] { AddWire(); }));
     FConnections << QObject::connect(f->tbtnEdit(), &QToolButton::clicked, f,
@@ -417,32 +401,9 @@ void TFrameWireDbManager::ImportLegacy()
 
 void TFrameWireDbManager::SaveAsCsv()
 {
-    if (WorkspaceBusy())
-        return;
-    const QString path = AskSaveFileName(TheGui(), CaricaStringa("Print Wire DB to file"),
-                                         {CaricaStringa("Comma Separated Value (*.csv)")}, QStringLiteral("csv"));
-    if (path.isEmpty())
-        return;
-    TBusyGuard busy;
-    TWorkspaceHost *frame = InstallationFrameOf(TheGui());
-    if (frame) {
-        frame->ResetPb(2);
-        frame->ShowPb();
-        frame->IncrementPb(1, CaricaStringa("Exporting Wire Database"));
-    }
-    QString error;
-    if (WriteCsvFile(path, GridRows(), &error)) {
-        if (frame)
-            frame->IncrementPb(1, QStringLiteral("Done"));
-        ReportExported(path);
-    } else {
-        if (frame)
-            frame->IncrementPb(1, QStringLiteral("Fail"));
-        ShowMessage(QStringLiteral("EProgramError") + QStringLiteral("Wire Database Export failed, with message : ") +
-                    error);
-    }
-    if (frame)
-        frame->HidePb();
+    SaveGridAsCsv(TheGui(), CaricaStringa("Print Wire DB to file"), CaricaStringa("Exporting Wire Database"),
+                  QStringLiteral("Done"), QStringLiteral("Wire Database Export failed, with message : "),
+                  [this] { return GridRows(); });
 }
 
 } // namespace zrc

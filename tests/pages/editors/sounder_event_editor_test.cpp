@@ -164,7 +164,7 @@ TEST_F(SounderEventEditor, TonePreviewsComeFromBesideTheProgram)
     const QString shipped = QStringLiteral(ZRC_SOURCE_DIR "/");
     for (int tone = 1; tone <= 17; ++tone) {
         const QString file = TTonePlayer::ToneFile(shipped, static_cast<ECantaraTone_Type>(tone));
-        EXPECT_TRUE(file.endsWith(QStringLiteral("resources/sounds/sounders/%1.wav").arg(tone - 1))) << tone;
+        EXPECT_TRUE(file.endsWith(QStringLiteral("resources/Sounds/sounders/%1.wav").arg(tone - 1))) << tone;
         QFile wav(file);
         ASSERT_TRUE(wav.open(QIODevice::ReadOnly)) << file.toStdString();
         EXPECT_TRUE(wav.read(4) == "RIFF") << tone;

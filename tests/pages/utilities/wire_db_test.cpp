@@ -150,3 +150,20 @@ TEST_F(WireDatabase, ALegacyFileImportedTwiceIsAppendedTwiceAndTheCsvQuotesAsItS
     EXPECT_TRUE(lines[2].startsWith("2" + sep + "\"Old \"\"twin\"\" cable\"" + sep)) << lines[2].toStdString();
     EXPECT_FALSE(FCore->FlagBusy());
 }
+
+// A CSV that cannot be written is named with the reason, and the page is not left busy.
+TEST_F(WireDatabase, ACsvThatCannotBeWrittenSaysWhy)
+{
+    TFrameWireDb *tab = OpenTab();
+    ASSERT_NE(tab, nullptr);
+    QTemporaryDir folder;
+    const QString csv = folder.filePath("missing-folder/wires.csv");
+    WhenFileDialog(csv);
+    QTest::mouseClick(tab->tbtnPrintWireDb(), Qt::LeftButton);
+    EXPECT_TRUE(LastMessage().startsWith("EProgramErrorWire Database Export failed, with message : "))
+        << LastMessage().toStdString();
+    EXPECT_GT(LastMessage().size(), QString("EProgramErrorWire Database Export failed, with message : ").size())
+        << "the reason follows";
+    EXPECT_FALSE(QFile::exists(csv));
+    EXPECT_FALSE(FCore->FlagBusy());
+}
