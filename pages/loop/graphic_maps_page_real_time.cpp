@@ -81,43 +81,39 @@ void TFrameGraphicMaps::pumGraphicMapPopup()
     }
 }
 
-void TFrameGraphicMaps::OpenSelectedDeviceGraph()
+TFrameGraphicMaps::SSelectedLoop TFrameGraphicMaps::SelectedPointLoop() const
 {
     TZRInstallation *installation = Installation();
     if (!installation || !FSelectedItem || FSelectedItem->ObjData.PanelId > 7)
-        return;
+        return {};
     TZRPanel *panel = installation->GetPanel(static_cast<EpanelNet_Type>(FSelectedItem->ObjData.PanelId));
     if (!panel)
+        return {};
+    const std::lock_guard<std::mutex> lock(panel->ModelMutex());
+    const SMapPointDevice linked = ResolveMapPoint(*FSelectedItem, *installation);
+    if (!linked.device)
+        return {};
+    return {panel, linked.logicLoopIdx};
+}
+
+void TFrameGraphicMaps::OpenSelectedDeviceGraph()
+{
+    const SSelectedLoop selected = SelectedPointLoop();
+    if (!selected.panel)
         return;
-    int loopIdx = -1;
-    {
-        const std::lock_guard<std::mutex> lock(panel->ModelMutex());
-        const SMapPointDevice linked = ResolveMapPoint(*FSelectedItem, *installation);
-        if (!linked.device)
-            return;
-        loopIdx = linked.logicLoopIdx;
-    }
-    OpenRtGraph(FInstallation, panel->PanelNetType(), uint8_t(loopIdx), FSelectedItem->ObjData.DevIdx);
+    OpenRtGraph(FInstallation, selected.panel->PanelNetType(), uint8_t(selected.logicLoopIdx),
+                FSelectedItem->ObjData.DevIdx);
 }
 
 void TFrameGraphicMaps::EnableDisableSelected(bool enable)
 {
     TZRCCore *core = TZRCCore::Instance();
-    TZRInstallation *installation = Installation();
-    if (!core || core->FlagBusy() || !FInstallation || !installation || !FSelectedItem ||
-        FSelectedItem->ObjData.PanelId > 7)
+    if (!core || core->FlagBusy() || !FInstallation)
         return;
-    TZRPanel *panel = installation->GetPanel(static_cast<EpanelNet_Type>(FSelectedItem->ObjData.PanelId));
-    if (!panel)
+    const SSelectedLoop selected = SelectedPointLoop();
+    if (!selected.panel)
         return;
-    int loopIdx = -1;
-    {
-        const std::lock_guard<std::mutex> lock(panel->ModelMutex());
-        const SMapPointDevice linked = ResolveMapPoint(*FSelectedItem, *installation);
-        if (!linked.device)
-            return;
-        loopIdx = linked.logicLoopIdx;
-    }
+    const int loopIdx = selected.logicLoopIdx;
     const uint8_t chan = FSelectedItem->ObjData.ChanIdx;
     // The frame's service holds the busy flag around the command itself.
     try {
