@@ -41,6 +41,7 @@ namespace zrc {
 class TWorkspaceHost;
 class TMapCanvas;
 class TZRInstallation;
+class TZRPanel;
 
 // A drag from the installation tree carries the object dragged in data of this type, with the
 // program's process so that a drag from another running copy of the program is refused.
@@ -175,6 +176,14 @@ private:
     void FillLoopAndAddressCombos();
     void SizeChanged(bool fromX);
     void OpenSelectedDeviceDetails();
+    // The panel of the selected point and the logic loop of the device the point stands for,
+    // read under the panel's lock; no panel when the point stands for no device.
+    struct SSelectedLoop
+    {
+        TZRPanel *panel = nullptr;
+        int logicLoopIdx = -1;
+    };
+    SSelectedLoop SelectedPointLoop() const;
     void OpenSelectedDeviceGraph();
     void EnableDisableSelected(bool enable);
     QPixmap DevicePicture(const TZRLoopDevice &device) const;
