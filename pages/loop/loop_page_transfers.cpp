@@ -1,6 +1,7 @@
 // The loop page's exchanges with the panel and its CSV print.
 
 #include "pages/loop/loop_page.h"
+
 #include "pages/loop/loop_views.h"
 
 #include "ui/app_text.h"
@@ -8,6 +9,7 @@
 #include "ui/exception_report.h"
 #include "ui/workspace_host.h"
 #include "ui/installation_services.h"
+#include "ui/transfer_worker.h"
 
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_logic_loop.h"
@@ -18,34 +20,18 @@
 #include "platform/user_prompt.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTableView>
 
-#include <exception>
-#include <thread>
 
 namespace zrc {
 
 void TFrameLoopPage::RunOnLinkWorker(const std::function<void()> &job)
 {
-    std::exception_ptr failure;
-    QEventLoop loop;
-    std::thread worker([&]() {
-        try {
-            job();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
     // The window keeps painting and showing the bar and the questions the worker asks; the
     // user's input waits until the link work is over.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    RunTransferOnWorker(job);
 }
 
 void TFrameLoopPage::PostPb(int step, const QString &bold, const QString &normal)
