@@ -24,6 +24,8 @@
 #include <QFileInfo>
 #include <QTableView>
 
+#include <exception>
+
 
 namespace zrc {
 
