@@ -26,7 +26,6 @@
 
 #include <exception>
 
-
 namespace zrc {
 
 void TFrameLoopPage::RunOnLinkWorker(const std::function<void()> &job)
