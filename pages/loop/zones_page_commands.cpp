@@ -9,7 +9,9 @@
 #include "ui/gui_shared.h"
 #include "ui/workspace_host.h"
 #include "ui/installation_services.h"
+#include "ui/transfer_worker.h"
 #include "pages/page_factory.h"
+#include "pages/page_link.h"
 
 #include "family/application_core.h"
 #include "family/devices/zr_loop_device.h"
@@ -32,7 +34,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -50,7 +51,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 
 namespace zrc {
 
@@ -59,26 +59,6 @@ using halvec::TLoopDevice;
 using halvec::TNamedIndexed;
 
 namespace {
-
-// Runs the job on a worker thread while the window keeps painting and showing the progress
-// and the questions the job asks; the user's input waits. Rethrows what the job threw.
-void RunOnWorker(const std::function<void()> &job)
-{
-    std::exception_ptr failure;
-    QEventLoop loop;
-    std::thread worker([&]() {
-        try {
-            job();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
 
 // Steps the installation's progress bar from the worker, on the main thread.
 class TWorkerProgress
@@ -109,10 +89,13 @@ struct STransferOutcome
     SZoneDelayCheck delays;
 };
 
-void InformationBox(const QString &text)
+// The indexes of all the panel's zones, for a read or a send of them all.
+std::vector<int> EveryZone(const TZRPanel &panel)
 {
-    halvec::TranslatedMessageDlg(halvec::mtInformation, CaricaStringa("Information"), text, halvec::mbOK,
-                                 halvec::mbOK, AppLanguage());
+    std::vector<int> zones;
+    for (int z = 0; z < panel.ZONES_NUM(); ++z)
+        zones.push_back(z);
+    return zones;
 }
 
 } // namespace
@@ -160,12 +143,7 @@ void TFrameZonePage::ReadZones(bool all)
     if (!panel || WorkspaceBusy())
         return;
     TBusyGuard busy;
-    std::vector<int> zones;
-    if (all)
-        for (int z = 0; z < panel->ZONES_NUM(); ++z)
-            zones.push_back(z);
-    else
-        zones = SelectedZones();
+    const std::vector<int> zones = all ? EveryZone(*panel) : SelectedZones();
     try {
         FormToData();
         ResetSelection();
@@ -179,7 +157,7 @@ void TFrameZonePage::ReadZones(bool all)
             STransferOutcome outcome;
             TZRMessageManager *mm = panel->MessageMngr();
             const TWorkerProgress progress(FFrame);
-            RunOnWorker([&]() {
+            RunTransferOnWorker([&]() {
                 progress.Step(1, CaricaStringa("Verifying Connected Panel") + QStringLiteral("..."));
                 EmmErrorCode code = mmeNONE;
                 if (!mm->CheckPanelAndVersion(code)) {
@@ -197,9 +175,7 @@ void TFrameZonePage::ReadZones(bool all)
                 }
             });
             if (outcome.stage == STransferOutcome::PanelCheck)
-                mm->ShowErrorMessageDialog(outcome.code, panel,
-                                           outcome.code == mmeCommunication_Aborted ? halvec::mtInformation
-                                                                                    : halvec::mtError);
+                ShowPanelCheckError(mm, panel, outcome.code);
             else if (outcome.stage != STransferOutcome::Done)
                 mm->ShowErrorMessageDialog(outcome.code, panel, halvec::mtError);
         }
@@ -217,12 +193,7 @@ void TFrameZonePage::SendZones(bool all)
     if (!panel || WorkspaceBusy())
         return;
     TBusyGuard busy;
-    std::vector<int> zones;
-    if (all)
-        for (int z = 0; z < panel->ZONES_NUM(); ++z)
-            zones.push_back(z);
-    else
-        zones = SelectedZones();
+    const std::vector<int> zones = all ? EveryZone(*panel) : SelectedZones();
     try {
         if (FFrame) {
             FFrame->ResetPb(static_cast<int>(zones.size()) + 1);
@@ -240,7 +211,7 @@ void TFrameZonePage::SendZones(bool all)
             STransferOutcome outcome;
             TZRMessageManager *mm = panel->MessageMngr();
             const TWorkerProgress progress(FFrame);
-            RunOnWorker([&]() {
+            RunTransferOnWorker([&]() {
                 progress.Step(1, CaricaStringa("Verifying Connected Panel") + QStringLiteral("..."));
                 EmmErrorCode code = mmeNONE;
                 if (!mm->CheckPanelAndVersion(code)) {
@@ -274,9 +245,7 @@ void TFrameZonePage::SendZones(bool all)
             switch (outcome.stage) {
             case STransferOutcome::Done: break;
             case STransferOutcome::PanelCheck:
-                mm->ShowErrorMessageDialog(outcome.code, panel,
-                                           outcome.code == mmeCommunication_Aborted ? halvec::mtInformation
-                                                                                    : halvec::mtError);
+                ShowPanelCheckError(mm, panel, outcome.code);
                 break;
             case STransferOutcome::Refused: {
                 const QString crlf = QStringLiteral("\r\n");
@@ -424,7 +393,7 @@ void TFrameZonePage::mniEnableDisableZoneClick(int tag)
             const TWorkerProgress progress(FFrame);
             EmmErrorCode error = mmeNONE;
             bool sent = true;
-            RunOnWorker([&]() {
+            RunTransferOnWorker([&]() {
                 if (!poller->SetCommand(halvec::tcPAUSE))
                     throw halvec::EProgramError(QStringLiteral("Unable to Pause real Time"));
                 progress.Step(1, CaricaStringa("Issuing Command.."));

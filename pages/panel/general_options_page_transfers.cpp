@@ -10,6 +10,7 @@
 #include "pages/editors/sounder_event_editor.h"
 #include "pages/editors/tone_player.h"
 #include "pages/page_factory.h"
+#include "pages/page_link.h"
 #include "pages/panel/delays_thresholds_tab.h"
 #include "pages/panel/users_tab.h"
 
@@ -114,7 +115,7 @@ void TFrameOpzioniGeneraliPage::tbtnL1UploadClick()
         bool ok = false;
         RunTransferOnWorker([&]() { ok = mm->CheckPanelAndVersion(code); });
         if (!ok) {
-            mm->ShowErrorMessageDialog(code, panel, code == mmeCommunication_Aborted ? mtInformation : mtError);
+            ShowPanelCheckError(mm, panel, code);
         } else {
             struct SRead
             {
@@ -176,7 +177,7 @@ void TFrameOpzioniGeneraliPage::tbtnL2DownloadClick()
             }
         });
         if (!ok) {
-            mm->ShowErrorMessageDialog(code, panel, code == mmeCommunication_Aborted ? mtInformation : mtError);
+            ShowPanelCheckError(mm, panel, code);
             frame->HidePb();
             return;
         }
