@@ -29,28 +29,7 @@
 #include "platform/program_error.h"
 #include "platform/user_prompt.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QEvent>
-#include <QEventLoop>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QListView>
-#include <QMenu>
 #include <QPainter>
-#include <QPointer>
-#include <QScrollArea>
-#include <QTableView>
-#include <QToolButton>
-#include <QVBoxLayout>
-
-#include <algorithm>
-#include <exception>
-#include <thread>
 
 namespace zrc {
 

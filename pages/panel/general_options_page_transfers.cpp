@@ -33,32 +33,6 @@
 #include "platform/user_prompt.h"
 #include "platform/version_number.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QEvent>
-#include <QFontMetrics>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QListWidget>
-#include <QLocale>
-#include <QRadioButton>
-#include <QScopedValueRollback>
-#include <QScrollArea>
-#include <QSignalBlocker>
-#include <QSlider>
-#include <QTabWidget>
-#include <QTimeEdit>
-#include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
-
-#include <algorithm>
-#include <cmath>
-
 namespace zrc {
 
 using namespace halvec;
