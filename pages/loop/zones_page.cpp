@@ -32,17 +32,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QEventLoop>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QPainter>
-#include <QPointer>
 #include <QScrollArea>
 #include <QTableView>
 #include <QToolButton>
@@ -50,7 +45,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 
 namespace zrc {
 
