@@ -1,5 +1,6 @@
 #include "pages/page_link.h"
 
+#include "ui/app_text.h"
 #include "ui/halvec_frame.h"
 #include "ui/workspace_host.h"
 
@@ -7,6 +8,7 @@
 #include "family/zr_panel.h"
 
 #include "platform/link/polling_thread.h"
+#include "platform/user_prompt.h"
 
 namespace zrc {
 
@@ -34,6 +36,12 @@ bool VerifyConnectedPanel(TZRMessageManager *mm, const TZRPanel *panel, EmmError
         return true;
     ShowPanelCheckError(mm, panel, code);
     return false;
+}
+
+void InformationBox(const QString &text)
+{
+    halvec::TranslatedMessageDlg(halvec::mtInformation, CaricaStringa("Information"), text, halvec::mbOK,
+                                 halvec::mbOK, AppLanguage());
 }
 
 } // namespace zrc

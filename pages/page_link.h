@@ -6,6 +6,8 @@
 
 #include "family/exchange/mm_error_code.h"
 
+class QString;
+
 namespace zrc {
 
 class THalvecFrame;
@@ -27,5 +29,8 @@ void ShowPanelCheckError(const TZRMessageManager *mm, const TZRPanel *panel, Emm
 // Checks the panel on the link and its version (from the worker); on failure the error box is
 // shown and false returned, with code telling why.
 bool VerifyConnectedPanel(TZRMessageManager *mm, const TZRPanel *panel, EmmErrorCode &code);
+
+// The information box of a page's copy, paste or transfer (a failed copy, nothing selected).
+void InformationBox(const QString &text);
 
 } // namespace zrc

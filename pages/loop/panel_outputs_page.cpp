@@ -41,12 +41,6 @@ constexpr int kEditorBodyWidth = 600;
 const QColor kDisabledText(0x80, 0x80, 0x80);
 constexpr int kSlotRole = Qt::UserRole;
 
-void InformationBox(const QString &text)
-{
-    halvec::TranslatedMessageDlg(halvec::mtInformation, CaricaStringa("Information"), text, halvec::mbOK,
-                                 halvec::mbOK, AppLanguage());
-}
-
 // What a transfer on the worker came to, for the main thread to report.
 struct SOutcome
 {
