@@ -818,6 +818,15 @@ void TFrameInstallation::IncrementPb(int val, const QString &BoldInfo, const QSt
         FlblProgressInfo1->setText(BoldInfo);
     if (!NormalInfo.isEmpty())
         FlblProgressInfo2->setText(NormalInfo);
+    // The column's layout does not grow a wrapped label to its lines by itself: each label is
+    // given the height its text needs at the column's width, so no line is cut.
+    const int width = FgPnlProgress->parentWidget()->contentsRect().width() - 4;
+    for (QLabel *label : {FlblProgressInfo1, FlblProgressInfo2})
+        label->setMinimumHeight(width > 0 ? label->heightForWidth(width) : 0);
+    // The column is laid out again now, not when its posted requests reach it level by level.
+    for (QWidget *level = FgPnlProgress; level && level != this; level = level->parentWidget())
+        if (level->layout())
+            level->layout()->activate();
     if (val > 0) {
         FpbInstallation->setValue(qMin(FpbInstallation->maximum(), FpbInstallation->value() + val));
         FpbInstallation->repaint();

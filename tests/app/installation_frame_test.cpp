@@ -339,6 +339,29 @@ TEST_F(InstallationFrameTest, ProgressBarServices)
     EXPECT_FALSE(frame->gPnlProgress()->isVisible());
 }
 
+// A title that wraps, with its stage on a line of its own, is shown whole in the narrow column
+// under the tree: the label takes the height its lines need.
+TEST_F(InstallationFrameTest, AWrappedProgressTitleIsShownWhole)
+{
+    TWorkspaceTestInstallation installation;
+    installation.Add(Epanel_Type::ptZR687, Epanel_Variant::pvZR687H, EpanelNet_Type::pntMASTER);
+    auto frame = Open(installation);
+    frame->resize(1200, 700);
+    frame->show();
+    frame->ResetPb(4);
+    frame->ShowPb();
+    frame->IncrementPb(1, "Writing All Configuration To Panel: \nWriting Logic Loop 1", "Logic Loop 1 Device #3");
+    QCoreApplication::processEvents();
+    for (QLabel *label : {frame->lblProgressInfo1(), frame->lblProgressInfo2()}) {
+        ASSERT_GT(label->width(), 0);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+    }
+    EXPECT_GE(frame->lblProgressInfo1()->height(), 3 * frame->lblProgressInfo1()->fontMetrics().lineSpacing());
+    EXPECT_GE(frame->lblProgressInfo2()->y(), frame->lblProgressInfo1()->y() + frame->lblProgressInfo1()->height())
+        << "the stage's label stands below the title";
+    frame->HidePb();
+}
+
 TEST_F(InstallationFrameTest, ProgressEventsDriveTheBar)
 {
     TWorkspaceTestInstallation installation;
