@@ -591,6 +591,13 @@ private:
     // An operation closed the channel: the doubt ends when no transfer scope is open and the
     // last fault is old enough.
     void EndDoubtOnClose();
+    // Reads request again until two reads in a row, with no failed try between them, give the
+    // same bytes, the reply held counting as the first; the reply is replaced by the agreeing
+    // one. An answer accept refuses counts as a failed try. False, with the code of the last
+    // try, when no two agreed.
+    bool ReadUntilTwoAgree(const halvec::ZirvanderMessage &request, std::unique_ptr<halvec::ZirvanderMessage> &reply,
+                           EmmErrorCode &errorCode, bool CloseOnTermination,
+                           bool (*accept)(const halvec::ZirvanderMessage &) = nullptr);
     // The page read in reply, taken only once two reads in a row agree; the reply is replaced
     // by the agreeing one. False with the code set (mmeWRONG_DATA_RECEIVED when they never
     // agreed).

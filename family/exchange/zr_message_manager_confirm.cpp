@@ -175,14 +175,16 @@ void TZRMessageManager::PageNotConfirmed(const QByteArray &address, EmmErrorCode
                               .arg(halvec::ByteAt(address, 2));
 }
 
-bool TZRMessageManager::ConfirmPageRead(const ZirvanderMessage &request, std::unique_ptr<ZirvanderMessage> &reply,
-                                        EmmErrorCode &errorCode, bool CloseOnTermination)
+bool TZRMessageManager::ReadUntilTwoAgree(const ZirvanderMessage &request, std::unique_ptr<ZirvanderMessage> &reply,
+                                          EmmErrorCode &errorCode, bool CloseOnTermination,
+                                          bool (*accept)(const ZirvanderMessage &))
 {
     QByteArray previous = reply->fieldZrData();
     bool havePrevious = true;
     for (int n = 1; n < kMaxConfirmReads; ++n) {
         std::unique_ptr<ZirvanderMessage> again;
-        if (!ExchangePanelMessage(request, again, errorCode, CloseOnTermination)) {
+        if (!ExchangePanelMessage(request, again, errorCode, CloseOnTermination) ||
+            (accept != nullptr && !accept(*again))) {
             // A failed try between two reads leaves an answer on its way: the next read starts
             // a new pair.
             havePrevious = false;
@@ -196,6 +198,14 @@ bool TZRMessageManager::ConfirmPageRead(const ZirvanderMessage &request, std::un
         previous = page;
         havePrevious = true;
     }
+    return false;
+}
+
+bool TZRMessageManager::ConfirmPageRead(const ZirvanderMessage &request, std::unique_ptr<ZirvanderMessage> &reply,
+                                        EmmErrorCode &errorCode, bool CloseOnTermination)
+{
+    if (ReadUntilTwoAgree(request, reply, errorCode, CloseOnTermination))
+        return true;
     reply.reset();
     if (errorCode == mmeNONE)
         PageNotConfirmed(request.fieldZrData(), errorCode,

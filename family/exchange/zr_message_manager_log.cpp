@@ -41,23 +41,10 @@ bool TZRMessageManager::ConfirmLogAnswer(std::unique_ptr<ZirvanderMessage> &repl
     // The agreed answer is the page under the cursor: when the "next page" never reached the
     // panel, it is the page already taken, which the caller recognises.
     const halvec::PcToZrMsgReadLog same(FPanel->PanelAddress(), kSamePage);
-    QByteArray previous = reply->fieldZrData();
-    bool havePrevious = true;
-    for (int n = 1; n < kMaxConfirmReads; ++n) {
-        std::unique_ptr<ZirvanderMessage> again;
-        if (!ExchangePanelMessage(same, again, errorCode, false) ||
-            dynamic_cast<halvec::ZrToPcMsgReadLog *>(again.get()) == nullptr) {
-            havePrevious = false;
-            continue;
-        }
-        const QByteArray page = again->fieldZrData();
-        if (havePrevious && page == previous) {
-            reply = std::move(again);
-            return true;
-        }
-        previous = page;
-        havePrevious = true;
-    }
+    if (ReadUntilTwoAgree(same, reply, errorCode, false, [](const ZirvanderMessage &again) {
+            return dynamic_cast<const halvec::ZrToPcMsgReadLog *>(&again) != nullptr;
+        }))
+        return true;
     errorCode = mmeWRONG_DATA_RECEIVED;
     AdditionalErrorInfo =
         Tr(halvec::EnglishText("A fault on the line made the panel's answers unreliable, and two reads of page %1 of the panel's log in a row never agreed: it was not taken. Check the cable and read again."))
