@@ -3,6 +3,7 @@
 #include "ui/app_text.h"
 #include "ui/exception_report.h"
 #include "ui/installation_services.h"
+#include "ui/transfer_worker.h"
 
 #include "family/exchange/panel_transfers.h"
 #include "family/exchange/zr_message_manager.h"
@@ -200,22 +201,9 @@ int ReadStageOf(const QString &item)
 
 void TFrameInstallation::RunOnLinkWorker(const std::function<void()> &job)
 {
-    std::exception_ptr failure;
-    QEventLoop loop;
-    std::thread worker([&]() {
-        try {
-            job();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
     // The window keeps working: painting, the bar, the questions the worker asks; the busy
     // flag turns away any other transfer the user starts meanwhile.
-    loop.exec();
-    worker.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    RunTransferOnWorker(job, QEventLoop::AllEvents);
 }
 
 void TFrameInstallation::RunOnMainThread(const std::function<void()> &call)

@@ -11,7 +11,7 @@
 
 namespace zrc {
 
-void RunTransferOnWorker(const std::function<void()> &job)
+void RunTransferOnWorker(const std::function<void()> &job, QEventLoop::ProcessEventsFlags flags)
 {
     std::exception_ptr failure;
     QEventLoop loop;
@@ -25,7 +25,7 @@ void RunTransferOnWorker(const std::function<void()> &job)
         // loop ends.
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(flags);
     worker.join();
     if (failure)
         std::rethrow_exception(failure);

@@ -8,6 +8,8 @@
 
 #include "platform/byte_utils.h"
 
+#include <QEventLoop>
+
 #include <functional>
 
 class QObject;
@@ -15,8 +17,10 @@ class QObject;
 namespace zrc {
 
 // Runs job on a worker and returns when it has ended; an exception the job throws is thrown
-// again here, on the calling (main) thread.
-void RunTransferOnWorker(const std::function<void()> &job);
+// again here, on the calling (main) thread. While it waits the window handles the events flags
+// lets through (by default all but the user's input).
+void RunTransferOnWorker(const std::function<void()> &job,
+                         QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents);
 
 // A progress callback the worker may call: every call is handed over to the main thread,
 // in order, and forwarded to target there (nothing once context is gone).
