@@ -3,6 +3,7 @@
 #include "pages/loop/loop_page.h"
 
 #include "pages/loop/loop_views.h"
+#include "pages/page_link.h"
 
 #include "ui/app_text.h"
 #include "ui/csv_writer.h"
@@ -82,11 +83,8 @@ void TFrameLoopPage::ReadFromPanel(bool selectionOnly)
         RunOnLinkWorker([&] {
             EmmErrorCode code = mmeNONE;
             PostPb(1, verifying, QString());
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel,
-                                           code == mmeCommunication_Aborted ? halvec::mtInformation : halvec::mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             PostPb(0, reading, QString());
             for (size_t i = 0; i < addresses.size(); ++i) {
                 const int address = addresses[i];
@@ -151,11 +149,8 @@ void TFrameLoopPage::SendToPanel(bool all)
         RunOnLinkWorker([&] {
             EmmErrorCode code = mmeNONE;
             PostPb(1, verifying, QString());
-            if (!mm->CheckPanelAndVersion(code)) {
-                mm->ShowErrorMessageDialog(code, panel,
-                                           code == mmeCommunication_Aborted ? halvec::mtInformation : halvec::mtError);
+            if (!VerifyConnectedPanel(mm, panel, code))
                 return;
-            }
             PostPb(0, writing, QString());
             for (size_t i = 0; i < addresses.size(); ++i) {
                 const int address = addresses[i];

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -154,6 +155,20 @@ QStringList TreeLines(QTreeWidget *tree)
         lines << QString(depth * 2, QLatin1Char(' ')) + (*it)->text(0);
     }
     return lines;
+}
+
+void StartDisabledTestInChild(QProcess &child, const QString &test, const QString &variable, const QString &value)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(variable, value);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // A folder that surely exists: an earlier test of this process may have left the current
+    // one removed, and a child cannot start in it.
+    child.setWorkingDirectory(QCoreApplication::applicationDirPath());
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=" + test, "--gtest_also_run_disabled_tests"});
 }
 
 } // namespace zrc::test

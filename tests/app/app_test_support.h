@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QProcess;
 class QTabBar;
 class QTreeWidget;
 
@@ -38,6 +39,11 @@ bool WaitUntil(const std::function<bool()> &predicate, int timeoutMs = 5000);
 QStringList TabTexts(const QTabBar *tabs);
 // The tree as lines of depth-indented texts.
 QStringList TreeLines(QTreeWidget *tree);
+
+// Starts this test program again in child, offscreen, with variable set to value and the output
+// merged, running only the disabled test named: for what a process settles once, at its start
+// (the media backend, the screen's scale).
+void StartDisabledTestInChild(QProcess &child, const QString &test, const QString &variable, const QString &value);
 
 } // namespace zrc::test
 

@@ -553,17 +553,7 @@ TEST_F(WindowSafety, DISABLED_PicturesAreDrawnAtTheScreensPixelRatio)
 TEST(HighDpi, PicturesAreSharpAtTwiceThePixelRatio)
 {
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_SCALE_FACTOR", "2");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    // A folder that surely exists: an earlier test of this process may have left the current
-    // one removed, and a child cannot start in it.
-    child.setWorkingDirectory(QCoreApplication::applicationDirPath());
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=WindowSafety.DISABLED_PicturesAreDrawnAtTheScreensPixelRatio",
-                 "--gtest_also_run_disabled_tests"});
+    StartDisabledTestInChild(child, "WindowSafety.DISABLED_PicturesAreDrawnAtTheScreensPixelRatio", "QT_SCALE_FACTOR", "2");
     ASSERT_TRUE(child.waitForFinished(90000));
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();

@@ -328,15 +328,7 @@ TEST(MediaBackend, DISABLED_WithoutItTheSoundsReportThatTheyCannotPlay)
 TEST(MediaBackend, WithoutItTheProgramGoesOn)
 {
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_MEDIA_BACKEND", "no-such-backend");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.setWorkingDirectory(QCoreApplication::applicationDirPath());
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=MediaBackend.DISABLED_WithoutItTheSoundsReportThatTheyCannotPlay",
-                 "--gtest_also_run_disabled_tests"});
+    StartDisabledTestInChild(child, "MediaBackend.DISABLED_WithoutItTheSoundsReportThatTheyCannotPlay", "QT_MEDIA_BACKEND", "no-such-backend");
     ASSERT_TRUE(child.waitForFinished(90000));
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();

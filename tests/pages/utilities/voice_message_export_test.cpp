@@ -432,15 +432,7 @@ TEST_F(VoiceMessages, DISABLED_WithoutAMediaBackendAnMp3IsRefusedWithTheReason)
 TEST(VoiceMessagesWithoutMediaBackend, AnMp3IsRefusedAndTheProgramGoesOn)
 {
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_MEDIA_BACKEND", "no-such-backend");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.setWorkingDirectory(QCoreApplication::applicationDirPath());
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=VoiceMessages.DISABLED_WithoutAMediaBackendAnMp3IsRefusedWithTheReason",
-                 "--gtest_also_run_disabled_tests"});
+    StartDisabledTestInChild(child, "VoiceMessages.DISABLED_WithoutAMediaBackendAnMp3IsRefusedWithTheReason", "QT_MEDIA_BACKEND", "no-such-backend");
     ASSERT_TRUE(child.waitForFinished(90000));
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
