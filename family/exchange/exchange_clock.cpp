@@ -5,6 +5,12 @@
 
 namespace zrc {
 
+long long IExchangeClock::NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 namespace {
 
 class TSystemExchangeClock : public IExchangeClock

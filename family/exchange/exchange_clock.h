@@ -14,6 +14,9 @@ public:
     virtual void Sleep(int ms) = 0;
     // The receive time-out actually given to the link for a time-out of ms milliseconds.
     virtual int ReceiveTimeout(int ms) = 0;
+    // Milliseconds on a steady clock: how long ago the last request left, against the limit
+    // within which any answer to it arrives. A model of the line runs the engine on its own.
+    virtual long long NowMs();
 };
 
 // The wall clock: sleeps and time-outs as asked.

@@ -85,6 +85,10 @@ EmmErrorCode ReceiveCode(ERxResult result)
 
 // Shown when the question that follows an unanswered request goes unanswered too: on an empty
 // port, a loose cable or a panel switched off, this is what the user sees first.
+// Pieces of the check's answer taken before a line that keeps sending without ever completing
+// a frame is given up.
+constexpr int kMaxCheckChunks = 32;
+
 constexpr const char *kNoAnswerAfterFault = halvec::EnglishText("The panel did not answer, or its answers arrived damaged, so nothing more was sent to it. Check that the right port is chosen, that the cable is plugged in at both ends and that the panel is switched on.");
 
 } // namespace
@@ -130,91 +134,86 @@ bool TZRMessageManager::SerialLink() const
            (FCommChnl->ChannelType() == halvec::cctSERIAL || FCommChnl->ChannelType() == halvec::cctUSB);
 }
 
-void TZRMessageManager::NoteOwedAnswer(uint16_t word)
+void TZRMessageManager::NoteOutOfStep()
 {
     RaiseDoubt();
-    if (std::find(FOwedAnswers.begin(), FOwedAnswers.end(), word) == FOwedAnswers.end())
-        FOwedAnswers.push_back(word);
+    FOutOfStep = true;
+}
+
+void TZRMessageManager::CheckDroppedAtSend()
+{
+    QByteArray dropped = FCommChnl->DroppedAtSend();
+    QByteArray frame;
+    if (TakeStuffedFrame(dropped, frame))
+        NoteOutOfStep();
 }
 
 bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
 {
-    const uint8_t address = FPanel ? FPanel->PanelAddress() : uint8_t('>');
-    const halvec::PcToZrMsgReadVer versionCheck(address);
-    const halvec::PcToZrMsgRtPanel panelCheck(address);
-    const halvec::PcToZrMsgRtZone zoneCheck(address, 0);
-    const ZirvanderMessage *check = nullptr;
-    for (const ZirvanderMessage *candidate : {static_cast<const ZirvanderMessage *>(&versionCheck),
-                                              static_cast<const ZirvanderMessage *>(&panelCheck),
-                                              static_cast<const ZirvanderMessage *>(&zoneCheck)}) {
-        if (std::find(FOwedAnswers.begin(), FOwedAnswers.end(), candidate->fieldZrCmd()) == FOwedAnswers.end()) {
-            check = candidate;
-            break;
-        }
-    }
-    const int window = FClock->ReceiveTimeout(FCommChnl->InitCanaleSeriale.MsgTo);
-    if (check == nullptr) {
-        // Every check is owed an answer itself (the panel has been silent through several of
-        // them): the line must stay quiet for a few time-outs, which no late answer outlasts.
-        for (int chunks = 0; chunks < kMaxStrayAnswers; ++chunks) {
-            const ERxResult result = FCommChnl->Receive(3 * window);
-            if (result == ERxResult::TimedOut) {
-                FOwedAnswers.clear();
-                return true;
-            }
-            if (result != ERxResult::NoError) {
-                errorCode = ReceiveCode(result);
-                AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
-                return false;
-            }
-            FCommChnl->GetRxBuffer();
-        }
-        errorCode = mmeRX_ERROR;
+    const int window = std::max(1, FClock->ReceiveTimeout(FCommChnl->InitCanaleSeriale.MsgTo));
+    FLastWindowMs = window;
+    const auto fail = [&](EmmErrorCode code) {
+        errorCode = code;
         AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
         return false;
+    };
+
+    // Every answer of a request already sent arrives by the lateness limit after the last one
+    // left: until then, and until the line has stayed quiet for a whole time-out (so that an
+    // answer still coming in is not cut in two), whatever comes is dropped. A line that never
+    // falls quiet is given up after another limit.
+    const long long settled = FLastSendMs + LatenessLimitMs();
+    const long long giveUp = std::max(settled, FClock->NowMs()) + LatenessLimitMs();
+    for (;;) {
+        const long long now = FClock->NowMs();
+        if (now > giveUp)
+            return fail(mmeRX_ERROR);
+        const int wait = int(std::max<long long>(window, settled - now));
+        const ERxResult result = FCommChnl->Receive(wait);
+        if (result == ERxResult::TimedOut) {
+            if (FClock->NowMs() >= settled)
+                break;
+            continue;
+        }
+        if (result != ERxResult::NoError)
+            return fail(ReceiveCode(result));
+        FCommChnl->GetRxBuffer();
     }
 
-    const uint16_t word = check->fieldZrCmd();
-    NoteOwedAnswer(word);
-    if (!FCommChnl->Send(check->getRaw(true))) {
-        errorCode = mmeTX_ERROR;
-        AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
-        return false;
-    }
+    // The line is quiet and nothing asked before can come any more. A read of the versions,
+    // whose answer no page answer can be taken for, shows the panel answering in step: its
+    // answer must be the one frame that comes.
+    const uint8_t address = FPanel ? FPanel->PanelAddress() : uint8_t('>');
+    const halvec::PcToZrMsgReadVer check(address);
+    const uint16_t word = check.fieldZrCmd();
+    if (!FCommChnl->Send(check.getRaw(true)))
+        return fail(mmeTX_ERROR);
+    FLastSendMs = FClock->NowMs();
+    QByteArray dropped = FCommChnl->DroppedAtSend();
+    QByteArray frame;
+    if (TakeStuffedFrame(dropped, frame))
+        return fail(mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
     QByteArray pending;
-    int frames = 0;
     // Frames that came but could not be read: when the check's own answer never comes whole,
     // they, not silence, are the cause to report.
     bool garbled = false;
-    while (frames < kMaxStrayAnswers) {
+    for (int chunks = 0; chunks < kMaxCheckChunks; ++chunks) {
         const ERxResult result = FCommChnl->Receive(window);
-        if (result != ERxResult::NoError) {
-            errorCode = garbled ? mmeWRONG_PALVO_ZR_MESSAGE_FORMAT : ReceiveCode(result);
-            AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
-            return false;
-        }
+        if (result != ERxResult::NoError)
+            return fail(garbled ? mmeWRONG_PALVO_ZR_MESSAGE_FORMAT : ReceiveCode(result));
         pending += FCommChnl->GetRxBuffer();
-        QByteArray frame;
-        while (TakeStuffedFrame(pending, frame)) {
-            ++frames;
-            const uint16_t answered = AnswerWord(frame);
-            garbled = garbled || answered == 0;
-            if (answered != word)
-                continue; // the late answer of an earlier request
-            // Anything after the check's own answer is an answer to nothing the program asked:
-            // the line cannot be trusted yet.
-            if (!pending.isEmpty()) {
-                errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
-                AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
-                return false;
-            }
-            FOwedAnswers.clear();
-            return true;
+        if (!TakeStuffedFrame(pending, frame)) {
+            garbled = true;
+            continue;
         }
+        // Anything before or after the check's own answer is an answer to nothing the program
+        // asked since the line fell quiet: the line is not in step.
+        if (AnswerWord(frame) != word || !pending.isEmpty())
+            return fail(mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
+        FOutOfStep = false;
+        return true;
     }
-    errorCode = mmeRX_ERROR;
-    AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
-    return false;
+    return fail(mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
 }
 
 bool TZRMessageManager::SendAndReceive(const QByteArray &frame, const SLinkOptions &options, QByteArray &answer,
@@ -229,6 +228,9 @@ bool TZRMessageManager::SendAndReceive(const QByteArray &frame, const SLinkOptio
         errorCode = mmeTX_ERROR;
         return false;
     }
+    FLastSendMs = FClock->NowMs();
+    if (SerialLink())
+        CheckDroppedAtSend();
     const int defaultTimeout =
         FCommChnl->ChannelType() == halvec::cctTCP ? tcp.ReadTimeout : FCommChnl->InitCanaleSeriale.MsgTo;
     FLastWindowMs = FClock->ReceiveTimeout(defaultTimeout);
@@ -256,14 +258,14 @@ bool TZRMessageManager::TransactPanelMessage(const ZirvanderMessage &request, st
     errorCode = mmeNONE;
     const SLinkOptions options = CurrentLinkOptions(ETransactionKind::PanelMessage);
     const bool serial = SerialLink();
-    if (serial && !FOwedAnswers.empty() && !BringAnswersInStep(errorCode))
+    if (serial && FOutOfStep && !BringAnswersInStep(errorCode))
         return false;
     // Unless the answer taken is this request's (its own, or the panel's error reply), it may
     // still come, after the next request has been sent.
     bool answered = false;
     const auto owed = qScopeGuard([&] {
         if (serial && !answered)
-            NoteOwedAnswer(request.fieldZrCmd());
+            NoteOutOfStep();
     });
     QByteArray answer;
     if (!SendAndReceive(request.getRaw(options.stuffed), options, answer, errorCode))
@@ -314,12 +316,12 @@ bool TZRMessageManager::TransactRawMessage(const PalvoMessage &request, std::uni
     errorCode = mmeNONE;
     const SLinkOptions options = CurrentLinkOptions(ETransactionKind::RawMessage);
     const bool serial = SerialLink();
-    if (serial && !FOwedAnswers.empty() && !BringAnswersInStep(errorCode))
+    if (serial && FOutOfStep && !BringAnswersInStep(errorCode))
         return false;
     QByteArray answer;
     if (!SendAndReceive(request.getRaw(options.stuffed), options, answer, errorCode)) {
         if (serial)
-            NoteOwedAnswer(0);
+            NoteOutOfStep();
         return false;
     }
 
@@ -327,7 +329,7 @@ bool TZRMessageManager::TransactRawMessage(const PalvoMessage &request, std::uni
     const bool ok = decoded->setFromRaw(answer, options.stuffed);
     reply = std::move(decoded);
     if (!ok && serial)
-        NoteOwedAnswer(0);
+        NoteOutOfStep();
     return ok || RefuseAnswer(reply->lastError(), errorCode);
 }
 

@@ -398,11 +398,15 @@ public:
     int cnt = 0;
 
     // Serial and USB links: whether an answer of an earlier request may still be on its way
-    // (a request timed out, or its answer came garbled or not at all). The next exchange then
-    // first puts the answers back in step.
-    bool AnswersMayBeOwed() const { return !FOwedAnswers.empty(); }
-    // How many answers a check may discard while it waits for its own.
-    static constexpr int kMaxStrayAnswers = 32;
+    // (a request timed out, its answer came garbled or not at all, a frame came that nothing
+    // asked for, two reads of one page disagreed). The next exchange then first brings the
+    // line back in step (BringAnswersInStep).
+    bool AnswersMayBeOwed() const { return FOutOfStep; }
+    // The lateness limit, in receive time-outs: any answer that comes at all reaches the
+    // program within this many time-outs after its request left. What the line is trusted on
+    // after a fault rests on it (zr_message_manager_confirm.cpp).
+    static constexpr int kLatenessTimeouts = 6;
+    long long LatenessLimitMs() const { return (long long)kLatenessTimeouts * FLastWindowMs; }
 
     // Serial and USB links: whether an answer taken since the last fault may be another
     // request's. A page answer carries no address and a write's acknowledgement no content, so
@@ -436,15 +440,20 @@ public:
 private:
     SLinkOptions CurrentLinkOptions(ETransactionKind kind) const;
     bool SerialLink() const;
-    // Notes that the answer of a request with this command word may still come (0 for a
-    // request whose answer carries no word).
-    void NoteOwedAnswer(uint16_t word);
-    // A page answer carries no address, so a late answer cannot be told from the answer of the
-    // next request of its kind. Before anything is sent after a failed exchange, a read-only
-    // request whose command word no owed answer carries is sent, and every answer is dropped
-    // until its own arrives: the panel answers in order, so nothing asked before it can come
-    // after it. False, with the request not sent, when that answer does not come.
+    // Notes that the line is out of step: an answer of a request already sent may still come,
+    // or one came that belongs to no request. Raises the doubt too.
+    void NoteOutOfStep();
+    // A page answer carries no address, so a late answer cannot be told from the answer of a
+    // later request of its kind. Before anything is sent while the line is out of step, the
+    // line is listened to until the lateness limit has passed since the last request left and
+    // it has stayed quiet for a receive time-out, everything that came dropped; then the panel's
+    // versions are asked, and their answer must come alone. False, with the request not sent and
+    // the line still out of step, when the line does not fall quiet or that answer does not come
+    // so.
     bool BringAnswersInStep(EmmErrorCode &errorCode);
+    // After a request left on a serial link: a whole frame that its Send found waiting came
+    // when nothing was asked, and puts the line out of step.
+    void CheckDroppedAtSend();
     bool SendAndReceive(const QByteArray &frame, const SLinkOptions &options, QByteArray &answer,
                         EmmErrorCode &errorCode);
     bool PrepareChannel(EmmErrorCode &errorCode);
@@ -577,8 +586,10 @@ private:
     halvec::EZrErrorMessageCode_Type FLastErrorCode = halvec::EZrErrorMessageCode_Type::emcWRONG_FRAME_START;
     halvec::SLpcGuardPatterns FLpcGuards = ConfiguredLpcGuardPatterns();
     SIpBoardCommands FIpBoardCommands = ConfiguredIpBoardCommands();
-    // The command words of the requests whose answers may still come on a serial link.
-    std::vector<uint16_t> FOwedAnswers;
+    // Serial and USB links: an answer of a request already sent may still come.
+    bool FOutOfStep = false;
+    // When the last request left, on the exchange clock.
+    long long FLastSendMs = 0;
 
     // Confirmation of what is read and written while answers are in doubt
     // (zr_message_manager_confirm.cpp).

@@ -14,35 +14,52 @@
 #include <thread>
 #include <utility>
 
-// What is read and written on a serial link after a fault, confirmed.
+// What is read and written on a serial link after a fault: the line brought back in step, and
+// what is taken confirmed.
 //
-// Before the first fault no answer can be another request's: the engine sends one request at a
-// time and waits for its answer, the panel answers each request at most once, never before it
-// was asked, and the input is emptied before each request. So when request n gets a frame, the
-// frames of requests 1 to n-1 have all been taken already, one each, and the frame can only be
-// n's own. A try that ends without an answer (a time-out, a garbled or cut frame) breaks that
-// count: its answer may still come, after later requests have been sent, even after their own
-// answers (a slow answer can leave the panel, or a USB adapter's buffer, out of order). A page
-// answer carries no address and a write's acknowledgement no content, so such a late answer
-// passes every test of one answer alone. From that fault on:
+// The line. A page answer carries no address and a write's acknowledgement no content, so
+// nothing in an answer tells which request it answers: only the order of events does. The
+// engine sends one request at a time and waits for its answer; the input is emptied before
+// each request. The panel answers a request at most once, never before it was asked; an answer
+// may be lost or damaged, and it may come late, even after the answers of requests sent after
+// it (a busy panel, or a USB adapter's buffer, lets them overtake it). The lateness limit
+// (kLatenessTimeouts receive time-outs, 6 s at the usual 1 s) bounds it: an answer that comes at
+// all reaches the program within the limit after its request left. An answer later than that,
+// or a frame the panel sends twice, is the risk that remains (see below).
 //
-// - A page is taken only when two reads of it in a row, with no failed try between them, gave
-//   the same bytes. A late answer is taken at most once, so it can make at most one of the two
-//   reads. If the other read is the page's own answer, the two agree only when the late answer
-//   holds the same bytes as the page, and then what is taken is right anyway. The reads are of
-//   the same page one after the other, so an answer of the first read that arrives late and is
-//   taken by the second is again that page's own: a late answer of this very page agrees with
-//   the page itself. Two reads agree on wrong bytes only when both are late answers of two
-//   other requests holding the very same bytes, while both answers of this page are held back
-//   past them: two separate faults landing on the same page in a row.
+// In step. The line is in step when no answer of a request sent before the current one can
+// still come. Then the current request's first whole frame of its own command word is its own
+// answer: every earlier request has had its one answer taken or can have none any more. The
+// line leaves that state on every try that ends without taking its own answer (a time-out, a
+// garbled, cut or doubled frame, a frame of another command word), on a whole frame found
+// waiting when a request is about to leave (it answers nothing that was asked), and on two
+// reads of one page that disagree. Any number of answers may then be on their way, in any
+// order. Before anything else is sent, BringAnswersInStep listens to the line until the limit
+// has passed since the last request left and the line has been quiet for a whole time-out,
+// dropping everything: by the limit, every answer of those requests has come or never will.
+// Then it asks for the versions, whose answer no page answer can pass for, and takes the line
+// as in step only when that answer is the one frame to come. So a page, an acknowledgement or
+// a read-back is only ever taken on a line in step: however many answers were late, lost or
+// overtaken, none of them is taken for another request's. A clean line never leaves the state
+// and pays nothing.
+//
+// Confirmation. From the first fault on, to the end of read all or send all (or, outside them,
+// until an operation closes the port ten time-outs after the last fault), the line has shown
+// that it misbehaves, and what is taken is confirmed as well, against the faults the limit
+// does not cover:
+//
+// - A page is taken only when two reads of it in a row agree, with no failed try between
+//   them. Reads that disagree put the line out of step: it is brought back in step and the
+//   page is read again, twice. A frame taken in place of a page's own answer displaces that
+//   answer, which then lands on the next read (they disagree), is found waiting when the next
+//   request leaves, or makes a later check fail: a single stray frame is caught.
 // - A page written as a single page is read back at once (by the rule above) and written again
 //   while it differs. Block pages take effect at the writing end that closes their batch: they
 //   are read back after it, and those that differ are written again in a new batch, closed
 //   and read back again. What the panel holds decides, whatever acknowledgement was taken.
 // - The PSTN board's programming cannot be read back. Before it is sent, the line is given the
-//   rest of ten receive time-outs since the last fault (the hold after which an operation
-//   trusts the line again), and what came meanwhile is dropped; a fault while it is sent
-//   fails it, as it is never sent twice.
+//   rest of ten receive time-outs since the last fault (more than the limit), and what came
+//   meanwhile is dropped; a fault while it is sent fails it, as it is never sent twice.
 // - The clock page (it runs on by itself, so a read never gives back what was written) and
 //   the language string pages (only the names read back) are held the same way, before each
 //   try: they may be written twice, so a fault while one is sent costs another hold and
@@ -53,20 +70,18 @@
 //   it). The panel's own status read is not: it sets only flags shown until the next poll.
 // - A page that cannot be confirmed fails its operation with an error naming it.
 //
-// The order of the reads does not matter to this argument: each agreement is between two
-// reads of one page, and no answer is taken twice.
+// What remains. An answer later than the limit, arriving on a line that was brought back in
+// step, is taken for the request it lands on; so is a frame the panel or an adapter sends twice
+// when the copy lands on the next request's read before any fault (nothing tells it from the
+// answer, and confirming every page on a clean line would double every transfer). After a
+// fault, a wrong page needs two such frames landing on one page's two reads in a row, with the
+// same bytes, while that page's own answers go unseen.
 
 namespace zrc {
 
 using halvec::ZirvanderMessage;
 
 namespace {
-
-qint64 SteadyMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The page kinds a read gives back as they were written. The clock runs on by itself, the
 // string images are read back only as language names, and the PSTN board's programming is not
@@ -138,7 +153,7 @@ TZRMessageManager::TTransferScope::~TTransferScope()
 void TZRMessageManager::RaiseDoubt()
 {
     FAnswersInDoubt = true;
-    FLastDoubtMs = SteadyMs();
+    FLastDoubtMs = FClock->NowMs();
 }
 
 qint64 TZRMessageManager::DoubtHoldMs() const
@@ -151,7 +166,7 @@ void TZRMessageManager::EndDoubtOnClose()
     // Inside read all or send all the doubt lasts to the end. Otherwise the next operation
     // opens the port again, whose input is emptied before each request; an answer later than
     // the hold is beyond any the panel or an adapter gives.
-    if (FTransferScopes > 0 || !FAnswersInDoubt || SteadyMs() - FLastDoubtMs < DoubtHoldMs())
+    if (FTransferScopes > 0 || !FAnswersInDoubt || FClock->NowMs() - FLastDoubtMs < DoubtHoldMs())
         return;
     FAnswersInDoubt = false;
     FUnconfirmedWrites.clear();
@@ -159,7 +174,7 @@ void TZRMessageManager::EndDoubtOnClose()
 
 void TZRMessageManager::SettleBeforeUnconfirmable()
 {
-    const qint64 left = DoubtHoldMs() - (SteadyMs() - FLastDoubtMs);
+    const qint64 left = DoubtHoldMs() - (FClock->NowMs() - FLastDoubtMs);
     if (left > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(left));
     // Whatever came meanwhile is dropped before the next request goes out.
@@ -194,6 +209,13 @@ bool TZRMessageManager::ReadUntilTwoAgree(const ZirvanderMessage &request, std::
         if (havePrevious && page == previous) {
             reply = std::move(again);
             return true;
+        }
+        if (havePrevious) {
+            // One of the two is not this page's own answer: the line is brought back in step
+            // before the next read, which starts a new pair.
+            NoteOutOfStep();
+            havePrevious = false;
+            continue;
         }
         previous = page;
         havePrevious = true;

@@ -172,6 +172,10 @@ bool TCommunicationChannel::Init()
     case cctNONE: return false;
     case cctSERIAL:
     case cctUSB: {
+        if (FEndpoint) {
+            (FChannelType == cctSERIAL ? FCanaleSerialeInited : FCanaleUsbInited) = true;
+            return true;
+        }
         auto &slot = FChannelType == cctSERIAL ? FCanaleSeriale : FCanaleUsb;
         if (slot && slot->IsOpen()) {
             slot->Close();
@@ -244,6 +248,12 @@ bool TCommunicationChannel::Open()
         FHeldHost = key;
         return true;
     }
+    if (FEndpoint) {
+        if (FEndpoint->Open())
+            return true;
+        FLastError = ccOPEN_FAIL;
+        return false;
+    }
     SerialPortCommunicator *serial = SerialOfType();
     if (!serial) {
         FLastError = ccCHANNEL_NOT_INITIALIZED;
@@ -269,6 +279,8 @@ bool TCommunicationChannel::isOpen() const
 {
     if (FChannelType == cctTCP)
         return FCanaleTcp && FCanaleTcp->isConnected();
+    if (FEndpoint && FChannelType != cctNONE)
+        return FEndpoint->IsOpen();
     const SerialPortCommunicator *serial = SerialOfType();
     return serial && serial->IsOpen();
 }
@@ -295,6 +307,8 @@ bool TCommunicationChannel::Close()
         FHeldHost.clear();
         return true;
     }
+    if (FEndpoint)
+        return FEndpoint->Close();
     SerialPortCommunicator *serial = SerialOfType();
     if (!serial) {
         FLastError = ccCHANNEL_NOT_INITIALIZED;
@@ -317,6 +331,8 @@ bool TCommunicationChannel::Send(const QByteArray &data)
     bool ok = false;
     if (FChannelType == cctTCP && FCanaleTcp) {
         ok = FCanaleTcp->Send(data);
+    } else if (FEndpoint && FChannelType != cctNONE) {
+        ok = FEndpoint->Send(data);
     } else if (SerialPortCommunicator *serial = SerialOfType()) {
         ok = serial->Send(data);
     } else {
@@ -339,6 +355,8 @@ ERxResult TCommunicationChannel::Receive(int timeout)
     ERxResult result;
     if (FChannelType == cctTCP && FCanaleTcp) {
         result = FCanaleTcp->Receive(timeout);
+    } else if (FEndpoint && FChannelType != cctNONE) {
+        result = FEndpoint->Receive(timeout < 0 ? InitCanaleSeriale.MsgTo : timeout);
     } else if (SerialPortCommunicator *serial = SerialOfType()) {
         result = serial->Receive(timeout);
     } else {
@@ -358,6 +376,8 @@ QByteArray TCommunicationChannel::GetRxBuffer()
 {
     if (FChannelType == cctTCP && FCanaleTcp)
         return FCanaleTcp->GetRxBuffer();
+    if (FEndpoint && FChannelType != cctNONE)
+        return FEndpoint->GetRxBuffer();
     if (SerialPortCommunicator *serial = SerialOfType())
         return serial->GetRxBuffer();
     FLastError = ccCHANNEL_NOT_INITIALIZED;
@@ -381,6 +401,16 @@ QString TCommunicationChannel::TargetText() const
     case cctNONE: break;
     }
     return {};
+}
+
+QByteArray TCommunicationChannel::DroppedAtSend() const
+{
+    if (FChannelType == cctTCP)
+        return {};
+    if (FEndpoint && FChannelType != cctNONE)
+        return FEndpoint->DroppedAtSend();
+    const SerialPortCommunicator *serial = SerialOfType();
+    return serial ? serial->DroppedAtSend() : QByteArray();
 }
 
 void TCommunicationChannel::SetOnReceive(THalvecCommsReceiveEvent proc)

@@ -41,6 +41,22 @@ QString EccErrorCodeToText(EccErrorCode code);
 // An entry of the port lists above this is a port in use: its number + 255.
 inline constexpr int kPortInUseOffset = 255;
 
+// A line that a serial or USB channel talks through in place of its device: tests put in a
+// model of a misbehaving line that runs on a clock of their own.
+class ILinkEndpoint {
+public:
+    virtual ~ILinkEndpoint() = default;
+    virtual bool Open() = 0;
+    virtual bool Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // As SerialPortCommunicator: what waits in the input is dropped (and kept for
+    // DroppedAtSend), then the bytes go out.
+    virtual bool Send(const QByteArray &data) = 0;
+    virtual ERxResult Receive(int timeout) = 0;
+    virtual QByteArray GetRxBuffer() = 0;
+    virtual QByteArray DroppedAtSend() const = 0;
+};
+
 class TCommunicationChannel : public IXmlTaggable {
 public:
     using TChannelEvent = std::function<void(TCommunicationChannel &sender)>;
@@ -78,6 +94,10 @@ public:
     ERxResult Receive(int timeout = -1);
     QByteArray GetRxBuffer();
     bool Close();
+    // Serial and USB: the bytes the last Send found waiting and dropped; empty on TCP.
+    QByteArray DroppedAtSend() const;
+    // Serial and USB links then go through endpoint (not owned; null puts the devices back).
+    void SetEndpoint(ILinkEndpoint *endpoint) { FEndpoint = endpoint; }
 
     // For example "TCP - OPEN FAIL".
     QString GetErrorSring() const;
@@ -133,6 +153,7 @@ private:
     bool FCanaleSerialeInited = false, FCanaleTcpInited = false, FCanaleUsbInited = false;
     std::vector<int> FPorteSerialiDisponibili, FPorteSerialiUsb;
     TRxFrameCheck FRxFrameCheck;
+    ILinkEndpoint *FEndpoint = nullptr;
     // The host key this channel holds in the process-wide list of open hosts; empty: none.
     QString FHeldHost;
 };

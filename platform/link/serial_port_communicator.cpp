@@ -83,6 +83,12 @@ bool SerialPortCommunicator::Send(const QByteArray &data)
         quietBeforeSendMs = 0;
         WaitForQuietLine(quietMs);
     }
+    droppedAtSend.clear();
+    if (const int waiting = comPort.ComInBufferCount(); waiting > 0) {
+        droppedAtSend.resize(waiting);
+        if (!comPort.Read(droppedAtSend.data(), waiting))
+            droppedAtSend.clear();
+    }
     comPort.ClearRxBuffer();
     const bool ok = comPort.Write(data.constData(), static_cast<int>(data.size()));
     if (FOnSend)

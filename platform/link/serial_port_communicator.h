@@ -29,6 +29,9 @@ public:
     // comes, for at most maxAnswerMs: the rest of the missed answer must not be taken for the
     // answer to this request.
     bool Send(const QByteArray &data);
+    // What the last Send found waiting in the input and dropped (after the quiet wait, what
+    // the kernel still held): an answer there came when nothing was asked.
+    const QByteArray &DroppedAtSend() const { return droppedAtSend; }
 
     // Collects one answer: the first byte must come within the time-out (< 0: rxMsgTimeoutMs),
     // every chunk restarts the idle timer, and the answer ends on an idle gap longer than the
@@ -60,6 +63,7 @@ private:
     // kept across closing and reopening the port, which the engine does after a failure.
     int quietBeforeSendMs = 0;
     QByteArray rxBuffer;
+    QByteArray droppedAtSend;
     int rxMsgTimeoutMs = 1000;
     uint8_t rxCharMsgEnd = kPalvoEndByte;
     bool useCharMsgEnd = true;
