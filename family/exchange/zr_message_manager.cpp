@@ -158,29 +158,20 @@ bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
         return false;
     };
 
-    // Every answer of a request already sent arrives by the lateness limit after the last one
-    // left: until then, and until the line has stayed quiet for a whole time-out (so that an
-    // answer still coming in is not cut in two), whatever comes is dropped. A line that never
-    // falls quiet is given up after another limit.
+    // Every answer of a request already sent has arrived by the lateness limit after the last
+    // one left: until then, whatever comes is dropped. The waits are a time-out at most, so that
+    // the quiet the port keeps before the next request (after a receive that ended on
+    // silence) is a time-out too.
     const long long settled = FLastSendMs + LatenessLimitMs();
-    const long long giveUp = std::max(settled, FClock->NowMs()) + LatenessLimitMs();
-    for (;;) {
-        const long long now = FClock->NowMs();
-        if (now > giveUp)
-            return fail(mmeRX_ERROR);
-        const int wait = int(std::max<long long>(window, settled - now));
-        const ERxResult result = FCommChnl->Receive(wait);
-        if (result == ERxResult::TimedOut) {
-            if (FClock->NowMs() >= settled)
-                break;
-            continue;
-        }
-        if (result != ERxResult::NoError)
+    for (long long now = FClock->NowMs(); now < settled; now = FClock->NowMs()) {
+        const ERxResult result = FCommChnl->Receive(int(std::min<long long>(window, settled - now)));
+        if (result == ERxResult::NoError)
+            FCommChnl->GetRxBuffer();
+        else if (result != ERxResult::TimedOut)
             return fail(ReceiveCode(result));
-        FCommChnl->GetRxBuffer();
     }
 
-    // The line is quiet and nothing asked before can come any more. A read of the versions,
+    // Nothing asked before can come any more. A read of the versions,
     // whose answer no page answer can be taken for, shows the panel answering in step: its
     // answer must be the one frame that comes.
     const uint8_t address = FPanel ? FPanel->PanelAddress() : uint8_t('>');

@@ -445,11 +445,10 @@ private:
     void NoteOutOfStep();
     // A page answer carries no address, so a late answer cannot be told from the answer of a
     // later request of its kind. Before anything is sent while the line is out of step, the
-    // line is listened to until the lateness limit has passed since the last request left and
-    // it has stayed quiet for a receive time-out, everything that came dropped; then the panel's
-    // versions are asked, and their answer must come alone. False, with the request not sent and
-    // the line still out of step, when the line does not fall quiet or that answer does not come
-    // so.
+    // line is listened to until the lateness limit has passed since the last request left,
+    // everything that came dropped; then the panel's versions are asked, and their answer must
+    // come alone. False, with the request not sent and the line still out of step, when that
+    // answer does not come so.
     bool BringAnswersInStep(EmmErrorCode &errorCode);
     // After a request left on a serial link: a whole frame that its Send found waiting came
     // when nothing was asked, and puts the line out of step.

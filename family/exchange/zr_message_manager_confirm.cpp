@@ -35,8 +35,8 @@
 // waiting when a request is about to leave (it answers nothing that was asked), and on two
 // reads of one page that disagree. Any number of answers may then be on their way, in any
 // order. Before anything else is sent, BringAnswersInStep listens to the line until the limit
-// has passed since the last request left and the line has been quiet for a whole time-out,
-// dropping everything: by the limit, every answer of those requests has come or never will.
+// has passed since the last request left, dropping everything: by the limit, every answer of
+// those requests has come or never will.
 // Then it asks for the versions, whose answer no page answer can pass for, and takes the line
 // as in step only when that answer is the one frame to come. So a page, an acknowledgement or
 // a read-back is only ever taken on a line in step: however many answers were late, lost or
@@ -165,8 +165,11 @@ void TZRMessageManager::EndDoubtOnClose()
 {
     // Inside read all or send all the doubt lasts to the end. Otherwise the next operation
     // opens the port again, whose input is emptied before each request; an answer later than
-    // the hold is beyond any the panel or an adapter gives.
-    if (FTransferScopes > 0 || !FAnswersInDoubt || FClock->NowMs() - FLastDoubtMs < DoubtHoldMs())
+    // the hold is beyond any the panel or an adapter gives, and so is one later than the
+    // lateness limit after the last request (a copy of its answer included).
+    const long long now = FClock->NowMs();
+    if (FTransferScopes > 0 || !FAnswersInDoubt || now - FLastDoubtMs < DoubtHoldMs() ||
+        now - FLastSendMs < LatenessLimitMs())
         return;
     FAnswersInDoubt = false;
     FUnconfirmedWrites.clear();
@@ -174,7 +177,9 @@ void TZRMessageManager::EndDoubtOnClose()
 
 void TZRMessageManager::SettleBeforeUnconfirmable()
 {
-    const qint64 left = DoubtHoldMs() - (FClock->NowMs() - FLastDoubtMs);
+    const long long now = FClock->NowMs();
+    const long long left =
+        std::max(DoubtHoldMs() - (now - FLastDoubtMs), LatenessLimitMs() - (now - FLastSendMs));
     if (left > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(left));
     // Whatever came meanwhile is dropped before the next request goes out.

@@ -48,6 +48,7 @@ struct SScheduleKind
     int burst;       // a late answer is followed by this many more, a few requests apart
     bool doubles;    // copies of answers are drawn too
     int alike;       // zone contents are drawn from this many variants
+    int wireMs;      // an answer's time on the line (115200 Bd: about 9 ms); 0: none
 };
 
 // The panel at the far end of the line and the line itself, on one virtual clock that the
@@ -58,6 +59,8 @@ public:
     TModelLine(unsigned seed, const SScheduleKind &kind) : FRng(seed), FKind(kind) {}
 
     std::map<uint32_t, QByteArray> pages;
+    bool trace = false; // every event printed
+    const TZRMessageManager *engine = nullptr;
     int requests = 0;
     int faults = 0;
     int lateInFlightMax = 0;
@@ -108,6 +111,9 @@ public:
             FCopyDrawnThisStep = false;
         }
         const SLineFault fault = Draw();
+        if (trace)
+            std::printf("%6lld send %04x %s fault %d delay %lld dropped %lld\n", FNow, word,
+                        payload.left(3).toHex().constData(), int(fault.kind), fault.delayMs, (long long)FDropped.size());
         if (fault.kind == SLineFault::Lost)
             return true;
         const QByteArray answer = Carry(word, payload);
@@ -116,7 +122,7 @@ public:
         QByteArray bytes = sim::SimEncodeFrame(kPanelToPc, answer, true);
         if (fault.kind == SLineFault::Damaged)
             Damage(bytes);
-        long long at = FNow + 5 + (fault.kind == SLineFault::Late ? fault.delayMs : 0);
+        long long at = FNow + 2 + (fault.kind == SLineFault::Late ? fault.delayMs : 0);
         if (FKind.inOrder)
             at = std::max(at, FLastLeaves);
         FLastLeaves = at;
@@ -138,6 +144,8 @@ public:
                                       [](const SArrival &a, const SArrival &b) { return a.at < b.at; });
         if (first == FWire.end() || first->at > FNow + timeout) {
             FNow += timeout;
+            if (trace)
+                std::printf("%6lld timed out after %d\n", FNow, timeout);
             return halvec::ERxResult::TimedOut;
         }
         const long long at = std::max(first->at, FNow);
@@ -151,6 +159,8 @@ public:
         }
         FWire.swap(rest);
         FNow = at;
+        if (trace)
+            std::printf("%6lld receive %lld bytes: %s\n", FNow, (long long)FRx.size(), FRx.toHex().left(40).constData());
         return halvec::ERxResult::NoError;
     }
 
@@ -187,9 +197,9 @@ private:
             fault.delayMs = Between(0, kWindowMs * 8 / 10);
             return fault;
         case 4:
-            // A copy of the answer, right behind it or later. Only after a fault (a clean line
-            // is trusted), and one between two checks.
-            if (!FKind.doubles || faults == 0 || FCopyDrawnThisStep)
+            // A copy of the answer, right behind it or later: only while the engine holds the
+            // line in doubt (a clean line is trusted), and one between two checks.
+            if (!FKind.doubles || engine == nullptr || !engine->AnswersInDoubt() || FCopyDrawnThisStep)
                 return fault;
             FCopyDrawnThisStep = true;
             fault.kind = SLineFault::Doubled;
@@ -208,7 +218,22 @@ private:
 
     void Fault() { ++faults; }
 
-    void Schedule(long long at, const QByteArray &bytes) { FWire.push_back({at, bytes}); }
+    // An answer that leaves at `at` has arrived whole once it has crossed the line, after
+    // whatever was crossing it already: one answer at a time.
+    void Schedule(long long at, const QByteArray &bytes)
+    {
+        at += FKind.wireMs;
+        for (bool moved = true; moved && FKind.wireMs > 0;) {
+            moved = false;
+            for (const auto &a : FWire) {
+                if (a.at > at - FKind.wireMs && a.at < at + FKind.wireMs) {
+                    at = a.at + FKind.wireMs;
+                    moved = true;
+                }
+            }
+        }
+        FWire.push_back({at, bytes});
+    }
 
     QByteArray DropArrived()
     {
@@ -306,11 +331,14 @@ void RunSchedule(unsigned seed, const SScheduleKind &kind, SOutcome &outcome)
 {
     test::TTestZRPanel panel;
     TModelLine line(seed, kind);
+    line.trace = qEnvironmentVariable("ZRC_LINE_MODEL_TRACE") ==
+                 QStringLiteral("%1:%2").arg(QLatin1String(kind.name)).arg(seed);
     halvec::TCommunicationChannel &channel = *panel.ConsoleChannelInUse();
     channel.SetChannelType(halvec::cctSERIAL);
     channel.SetEndpoint(&line);
     TZRMessageManager &mm = *panel.MessageMngr();
     mm.SetClock(&line);
+    line.engine = &mm;
     std::mt19937 rng(seed * 7919u + 1);
 
     // What the panel holds before: pages of the zones as another round would name them.
@@ -375,11 +403,11 @@ void RunSchedule(unsigned seed, const SScheduleKind &kind, SOutcome &outcome)
     outcome.lateInFlightMax = std::max(outcome.lateInFlightMax, line.lateInFlightMax);
 }
 
-// ZRC_LINE_MODEL_SCHEDULES sets the number of schedules of each kind (default 300).
+// ZRC_LINE_MODEL_SCHEDULES sets the number of schedules of each kind (default 400).
 int SchedulesPerKind()
 {
     const int asked = qEnvironmentVariableIntValue("ZRC_LINE_MODEL_SCHEDULES");
-    return asked > 0 ? asked : 300;
+    return asked > 0 ? asked : 400;
 }
 
 } // namespace
@@ -387,12 +415,14 @@ int SchedulesPerKind()
 TEST(LineModel, NoScheduleOfLateLostDamagedOrDoubledAnswersStoresOrCountsAWrongPage)
 {
     static const SScheduleKind kinds[] = {
-        {"random out of order", false, 8, 0, true, 3},
-        {"random in order", true, 8, 0, true, 3},
-        {"bursts of 2", false, 30, 1, false, 2},
-        {"bursts of 3", false, 30, 2, false, 2},
-        {"bursts of 3 in order", true, 30, 2, false, 2},
-        {"pages alike, faults often", false, 4, 1, true, 1},
+        {"random out of order", false, 8, 0, true, 3, 0},
+        {"random in order", true, 8, 0, true, 3, 0},
+        {"random out of order, paced", false, 8, 0, true, 3, 9},
+        {"bursts of 2, paced", false, 30, 1, false, 2, 9},
+        {"bursts of 3, paced", false, 30, 2, false, 2, 9},
+        {"bursts of 3 in order, paced", true, 30, 2, false, 2, 9},
+        {"pages alike, faults often", false, 4, 1, true, 1, 0},
+        {"pages alike, faults often, paced", false, 4, 1, true, 1, 9},
     };
     const int perKind = SchedulesPerKind();
     SOutcome total;
