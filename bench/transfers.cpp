@@ -2,7 +2,8 @@
 // both communicators in use, over a pseudo-terminal to the simulated panel answering as a
 // panel on a 115200-baud line would. Beside each time: the wire time of the bytes exchanged
 // (ten bits a byte) and the ratio of the two, which should stay at or below 1.05 on a clean line.
-// The OneFault runs show what confirming the pages after one fault costs.
+// The OneFault runs show what confirming the pages after one fault costs, the Burst runs what
+// bringing the line back in step after several late answers costs.
 
 #include "tests/family/codecs/panel_pages.h"
 #include "tests/sim/sim_full_panel.h"
@@ -25,6 +26,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <stdexcept>
 
 using namespace zrc;
@@ -63,19 +65,37 @@ struct TTransferBench
         }
     }
 
-    // oneFault: the first page of the first logic loop is carried out but never answered, so
-    // that everything after it is confirmed (read twice, or read back after the writing end).
-    void Run(benchmark::State &state, bool sending, bool oneFault = false)
+    enum class EFaults {
+        None,
+        // The first page of the first logic loop is carried out but never answered, so that
+        // everything after it is confirmed (read twice, or read back after the writing end).
+        One,
+        // A burst: the first requests about devices 1, 4 and 7 of the first logic loop are
+        // answered 2.1 s, 2.7 s and 2.2 s late, each after the answers to the requests sent
+        // after it, so that several late answers are on their way at once.
+        Burst,
+    };
+
+    void Run(benchmark::State &state, bool sending, EFaults faults = EFaults::None)
     {
         double seconds = 0.0;
         double wire = 0.0;
         for (auto _ : state) {
             prompt.QueueKeypadAnswer({halvec::mrOk, kInstallerCode, -1});
-            if (oneFault) {
-                sim::SSimFault fault =
-                    sim::SSimFault::On(sending ? sim::kWriteBlockPage : sim::kReadParameters, sim::SimFault::Silence);
+            const uint16_t word = sending ? sim::kWriteBlockPage : sim::kReadParameters;
+            if (faults == EFaults::One) {
+                sim::SSimFault fault = sim::SSimFault::On(word, sim::SimFault::Silence);
                 fault.payloadPrefix = QByteArray::fromHex("010101");
                 panelSim.PushFault(fault);
+            }
+            if (faults == EFaults::Burst) {
+                const std::pair<const char *, int> lateAnswers[] = {{"010101", 2100}, {"010104", 2700}, {"010107", 2200}};
+                for (const auto &[address, delayMs] : lateAnswers) {
+                    sim::SSimFault fault = sim::SSimFault::On(word, sim::SimFault::OutOfOrder);
+                    fault.payloadPrefix = QByteArray::fromHex(address);
+                    fault.delayMs = delayMs;
+                    panelSim.PushFault(fault);
+                }
             }
             const long long before = panelSim.WireBytes();
             const auto start = std::chrono::steady_clock::now();
@@ -125,17 +145,30 @@ void BM_ReadAllFullZr687H(benchmark::State &state)
 // confirmation of every page after it.
 void BM_SendAllFullZr687HOneFault(benchmark::State &state)
 {
-    Bench().Run(state, true, true);
+    Bench().Run(state, true, TTransferBench::EFaults::One);
 }
 
 void BM_ReadAllFullZr687HOneFault(benchmark::State &state)
 {
-    Bench().Run(state, false, true);
+    Bench().Run(state, false, TTransferBench::EFaults::One);
+}
+
+// The same after a burst of three late answers early in the transfer, overtaken by later ones.
+void BM_SendAllFullZr687HBurst(benchmark::State &state)
+{
+    Bench().Run(state, true, TTransferBench::EFaults::Burst);
+}
+
+void BM_ReadAllFullZr687HBurst(benchmark::State &state)
+{
+    Bench().Run(state, false, TTransferBench::EFaults::Burst);
 }
 
 } // namespace
 
 BENCHMARK(BM_SendAllFullZr687HOneFault)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ReadAllFullZr687HOneFault)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SendAllFullZr687HBurst)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ReadAllFullZr687HBurst)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_SendAllFullZr687H)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ReadAllFullZr687H)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -527,13 +527,18 @@ void SimulatedPanel::Answer(SConnection &connection, const SSimFrame &frame)
     }
     const long long lineBytes = SimEncodeFrame(frame.command, frame.data, stuffed).size() + answer.size();
     FWireBytes += lineBytes;
-    if (const int baud = FBaud.load(); baud > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(lineBytes * 10'000'000LL / baud));
-    WriteAnswer(connection, fault, answer);
+    const int baud = FBaud.load();
+    WriteAnswer(connection, fault, answer,
+                std::chrono::microseconds(baud > 0 ? lineBytes * 10'000'000LL / baud : 0));
 }
 
-void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault, QByteArray answer)
+void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault, QByteArray answer,
+                                 std::chrono::microseconds pace)
 {
+    // An answer that is written at once on a paced line is held until it has crossed the line
+    // instead: the panel goes on reading meanwhile, so that a late answer due before it leaves
+    // first, while the program still waits for it, as on a real line.
+    bool held = fault.kind == SimFault::OutOfOrder;
     switch (fault.kind) {
     case SimFault::Silence:
         return;
@@ -547,7 +552,10 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
         return;
     case SimFault::SlowReply:
     case SimFault::LateAnswer:
-        SleepMs(fault.delayMs);
+    case SimFault::SplitReply:
+        std::this_thread::sleep_for(pace);
+        if (fault.kind != SimFault::SplitReply)
+            SleepMs(fault.delayMs);
         break;
     case SimFault::OutOfOrder:
         break; // held back below, once dressed for its link
@@ -565,6 +573,8 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
     default:
         break;
     }
+    if (fault.kind != SimFault::SlowReply && fault.kind != SimFault::LateAnswer && fault.kind != SimFault::SplitReply)
+        held = held || pace.count() > 0;
 
     const SSimTcpLink &link = connection.link;
     if (connection.socket) {
@@ -582,9 +592,13 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
         }
     }
 
-    if (fault.kind == SimFault::OutOfOrder) {
-        FHeld.push_back({connection.fd, std::chrono::steady_clock::now() + std::chrono::milliseconds(fault.delayMs),
-                         answer});
+    if (held) {
+        const auto due = std::chrono::steady_clock::now() + pace +
+                         std::chrono::milliseconds(fault.kind == SimFault::OutOfOrder ? fault.delayMs : 0);
+        // Kept in the order they are due, so that answers due together leave in that order.
+        const auto at = std::upper_bound(FHeld.begin(), FHeld.end(), due,
+                                         [](const auto &time, const SHeldAnswer &h) { return time < h.due; });
+        FHeld.insert(at, {connection.fd, due, answer});
         return;
     }
     if (fault.kind == SimFault::SplitReply && fault.pieces > 1) {

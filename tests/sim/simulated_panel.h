@@ -218,7 +218,8 @@ public:
     std::vector<SSimRequest> Requests() const;
     int RepliesSent() const { return FRepliesSent.load(); }
     // Answers as a panel on a serial line of that many baud would: each answer leaves once the
-    // request and the answer would have crossed the line (10 bits a byte). 0: at once.
+    // request and the answer would have crossed the line (10 bits a byte), while the panel goes
+    // on reading, so that an answer due meanwhile (a late one) leaves before it. 0: at once.
     void SetLineSpeed(int baud) { FBaud = baud; }
     // The bytes of every request and answer so far, and the time they take on a line of that
     // speed.
@@ -235,7 +236,8 @@ private:
     void Wake();
     void Serve(SConnection &connection, const QByteArray &bytes);
     void Answer(SConnection &connection, const SSimFrame &frame);
-    void WriteAnswer(SConnection &connection, const SSimFault &fault, QByteArray frameBytes);
+    void WriteAnswer(SConnection &connection, const SSimFault &fault, QByteArray frameBytes,
+                     std::chrono::microseconds pace = {});
     void WriteAll(int fd, const QByteArray &bytes);
     SSimFault TakeFault(const SSimRequest &request);
     // Writes the held-back answers whose time has come; returns the milliseconds until the

@@ -10,10 +10,15 @@
 #include "family/exchange/panel_transfers.h"
 #include "family/devices/zr_detector_models.h"
 #include "family/exchange/zr_message_manager.h"
+#include "family/stuff_factory.h"
+#include "family/zr_installation.h"
 #include "family/zr_pstn_communicator.h"
+
+#include "platform/link/serial_port_names.h"
 
 #include "tests/family/codecs/panel_pages.h"
 #include "tests/family/exchange/transfer_rig.h"
+#include "tests/family/panel_test_util.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/simulated_panel.h"
 
@@ -26,6 +31,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 
 using namespace zrc;
@@ -197,6 +203,145 @@ TEST(AnswerOrder, AWriteAcknowledgementOvertakenByLaterAnswersNeverAcknowledgesA
 
     ASSERT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
     EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
+    EXPECT_FALSE(rig.channel.isOpen());
+}
+
+namespace {
+
+// Zone requests of `word` about zones `from` to `upto` are answered delayMs after they reach
+// the panel, within the time-out, held back so that a late answer due meanwhile leaves first.
+sim::SimulatedPanel::SimFaultChooser HoldZones(uint16_t word, int from, int upto, int delayMs)
+{
+    return [=](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (request.word != word || request.payload.size() < 3 || uint8_t(request.payload.at(0)) != kZonePageKind)
+            return fault;
+        const int zone = uint8_t(request.payload.at(1)) << 8 | uint8_t(request.payload.at(2));
+        if (zone >= from && zone <= upto) {
+            fault.kind = sim::SimFault::OutOfOrder;
+            fault.delayMs = delayMs;
+        }
+        return fault;
+    };
+}
+
+// Both choosers, the first that gives a fault.
+sim::SimulatedPanel::SimFaultChooser EitherOf(sim::SimulatedPanel::SimFaultChooser a,
+                                              sim::SimulatedPanel::SimFaultChooser b)
+{
+    return [a, b](const sim::SSimRequest &request) {
+        const sim::SSimFault fault = a(request);
+        return fault.kind != sim::SimFault::None ? fault : b(request);
+    };
+}
+
+// The request about one zone, answered delayMs late and after the answers to the requests
+// sent after it.
+sim::SSimFault LateZone(uint16_t word, int zone, int delayMs)
+{
+    sim::SSimFault late = sim::SSimFault::On(word, sim::SimFault::OutOfOrder);
+    late.payloadPrefix = ZonePageAddress(zone);
+    late.delayMs = delayMs;
+    return late;
+}
+
+} // namespace
+
+TEST(AnswerOrder, ThreeZoneAnswersOvertakenByLaterAnswersNeverShiftTheZonesOfReadAllOfAZr674H)
+{
+    // A ZR674-H on a line paced at 115200 Bd, with the usual 1 s time-out. The first reads of
+    // zones 5, 20 and 22 are answered 2.1 s, 2.7 s and 2.2 s late, each leaving after the
+    // answers to the requests sent after it; every other answer leaves once it has crossed the
+    // line. Each late answer that is taken for a later request puts every answer after it one
+    // request behind, and an answer still on the wire when the next request leaves is not
+    // emptied before it: with two of them, the two reads of zone n both receive zone n-1's page,
+    // which agree.
+    test::TPanelEnvironment environment;
+    sim::SimulatedPanel panelSim;
+    sim::InstallSimFullPanel(panelSim, *sim::FindSimModel(QStringLiteral("ZR674H")));
+    const QString path = panelSim.OpenPseudoTerminal();
+    ASSERT_FALSE(path.isEmpty());
+    panelSim.SetLineSpeed(115200);
+    std::unique_ptr<TZRInstallation> installation =
+        TZRStuffFactory::CreateInstallation(nullptr, 0, test::Config(halvec::Epanel_Variant::pvZR674H, "1.3.4"));
+    TZRPanel &panel = *installation->PanelByIdx(0);
+    halvec::TCommunicationChannel &channel = *panel.ConsoleChannelInUse();
+    channel.SetChannelType(halvec::cctSERIAL);
+    channel.InitCanaleSeriale.portNumber = halvec::PortNumberForDevice(path);
+    ASSERT_EQ(channel.InitCanaleSeriale.MsgTo, 1000);
+    // Every zone page on the panel its own; the model's zones then renamed, so that a zone the
+    // read skipped or took from another shows.
+    for (int z = 0; z < panel.ZONES_NUM(); ++z)
+        panel.Zone(z)->setName(QStringLiteral("Panel zone %1").arg(z + 1));
+    std::map<int, QByteArray> held;
+    for (int z = 1; z <= panel.ZONES_NUM(); ++z)
+        held[z] = EncodeZonePage(panel, z);
+    panelSim.WithImage([&](sim::SSimPanelImage &image) {
+        for (const auto &[z, page] : held)
+            image.pages[sim::SSimPanelImage::PageKey(kZonePageKind, uint8_t(z >> 8), uint8_t(z))] = page;
+    });
+    for (int z = 0; z < panel.ZONES_NUM(); ++z)
+        panel.Zone(z)->setName(QStringLiteral("Unread"));
+    panelSim.PushFault(LateZone(sim::kReadParameters, 5, 2100));
+    panelSim.PushFault(LateZone(sim::kReadParameters, 20, 2700));
+    panelSim.PushFault(LateZone(sim::kReadParameters, 22, 2200));
+    environment.Prompt.QueueKeypadAnswer({halvec::mrOk, QStringLiteral("58314"), -1});
+
+    const SPanelTransferOutcome outcome = ReadAllFromPanel(panel);
+
+    // Right, or an error that names the item: never success with a zone of another.
+    std::vector<int> wrong;
+    for (const auto &[z, page] : held) {
+        if (EncodeZonePage(panel, z) != page)
+            wrong.push_back(z);
+    }
+    if (outcome.ok)
+        EXPECT_EQ(wrong, std::vector<int>{});
+    else
+        EXPECT_TRUE(outcome.failure.step.startsWith(QStringLiteral("Zone #"))) << outcome.failure.step.toStdString();
+    EXPECT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
+    EXPECT_FALSE(channel.isOpen());
+}
+
+TEST(AnswerOrder, ALostWriteOfAZoneSetAlikeIsNeverConfirmedByItsTwinsPageInSendAll)
+{
+    // Zones 19 and 20 are set alike (their pages hold the same bytes), on a line paced at
+    // 115200 Bd with the usual 1 s time-out. The writes of zones 15 to 20 are acknowledged
+    // 300 ms after they reach the panel. Zone 15's first write is acknowledged 1.77 s late,
+    // after its time-out and the retry, while zone 17 waits for its own: from there each write
+    // takes the acknowledgement of the write before, until zone 19's write, which never reaches
+    // the panel, takes zone 18's. After the writing end every page written since the fault is
+    // read back, the last written first, each read answered 300 ms after it reaches the panel
+    // for zones 19 to 30. The first reads of zones 30 and 29 are answered 3.93 s and 1.77 s
+    // late, after the answers to later reads: the second lands while zone 28 is read and the
+    // first while zone 27 is, and from there the two reads of each zone receive the page of
+    // the zone read before it, so zone 19's two reads receive zone 20's page, which is what
+    // was sent to zone 19. The panel must end holding what was sent, or send all fails naming
+    // the zone.
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.sim.SetLineSpeed(115200);
+    ASSERT_EQ(rig.channel.InitCanaleSeriale.MsgTo, 1000);
+    for (int z = 0; z < rig.panel.ZONES_NUM(); ++z)
+        rig.panel.Zone(z)->setName(QStringLiteral("Sent %1").arg(z + 1));
+    rig.panel.Zone(19)->setName(rig.panel.Zone(18)->name());
+    ASSERT_EQ(EncodeZonePage(rig.panel, 19), EncodeZonePage(rig.panel, 20));
+    rig.sim.PushFault(LateZone(sim::kWriteBlockPage, 15, 1770));
+    sim::SSimFault lost = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::LostRequest);
+    lost.payloadPrefix = ZonePageAddress(19);
+    rig.sim.PushFault(lost);
+    rig.sim.PushFault(LateZone(sim::kReadParameters, 30, 3930));
+    rig.sim.PushFault(LateZone(sim::kReadParameters, 29, 1770));
+    rig.sim.SetFaultChooser(EitherOf(HoldZones(sim::kWriteBlockPage, 15, 20, 300),
+                                     HoldZones(sim::kReadParameters, 19, 30, 300)));
+    rig.TypeCode(QStringLiteral("58314"));
+
+    const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel);
+
+    if (outcome.ok)
+        EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
+    else
+        EXPECT_TRUE(outcome.failure.step.startsWith(QStringLiteral("Zone #"))) << outcome.failure.step.toStdString();
+    EXPECT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
     EXPECT_FALSE(rig.channel.isOpen());
 }
 
@@ -395,9 +540,33 @@ std::map<uint32_t, QByteArray> ModelPages(const TZRPanel &panel)
     return pages;
 }
 
+// The pages of the soak that are set alike, when it draws them: two zones named alike, two
+// outputs alike, and a few device addresses left empty. Each holds the same bytes as its twin,
+// so that one landing on the other cannot be told by content (and is then right anyway); a page
+// landing anywhere else still shows.
+struct SPagesAlike
+{
+    int zone = 18;                     // zone 19 is set as zone 18
+    int output = 1;                    // output 2 is set as output 1
+    std::vector<int> emptyAddresses{}; // of the first logic loop
+};
+
+SPagesAlike PagesAlike()
+{
+    return {18, 1, {40, 41, 42, 90, 91}};
+}
+
+// Empties the addresses that are to hold empty pages (Rename names the twins alike).
+void SetPagesAlike(TZRPanel &panel, const SPagesAlike &alike)
+{
+    for (const int a : alike.emptyAddresses)
+        panel.LogicLoop(0)->RemoveDevice(a - 1);
+}
+
 // Gives every zone, device label and output of the panel names of its own for this round, so
-// that a page put in its neighbour's place, or left as it was, shows.
-void Rename(TZRPanel &panel, const QString &round)
+// that a page put in its neighbour's place, or left as it was, shows; with pages set alike,
+// each twin is named as the other.
+void Rename(TZRPanel &panel, const QString &round, const SPagesAlike *alike = nullptr)
 {
     for (int z = 0; z < panel.ZONES_NUM(); ++z)
         panel.Zone(z)->setName(QStringLiteral("%1 Z%2").arg(round).arg(z + 1));
@@ -407,6 +576,33 @@ void Rename(TZRPanel &panel, const QString &round)
                 device->setName(QStringLiteral("%1 D%2").arg(round).arg(a));
         }
     }
+    for (int o = 1; o < panel.OUTPUTS_NUM(); ++o)
+        panel.Output(o)->setName(QStringLiteral("%1 O%2").arg(round).arg(o));
+    if (alike != nullptr) {
+        panel.Zone(alike->zone)->setName(panel.Zone(alike->zone - 1)->name());
+        panel.Output(alike->output + 1)->setName(panel.Output(alike->output)->name());
+    }
+}
+
+// The keys of the pages set alike whose bytes differ from their twin's: none, or the soak would
+// not test what it says.
+QStringList TwinsThatDiffer(const std::map<uint32_t, QByteArray> &pages, const TZRPanel &panel, const SPagesAlike &alike)
+{
+    using Key = sim::SSimPanelImage;
+    std::vector<std::pair<uint32_t, uint32_t>> twins;
+    twins.emplace_back(Key::PageKey(kZonePageKind, 0, uint8_t(alike.zone)),
+                       Key::PageKey(kZonePageKind, 0, uint8_t(alike.zone + 1)));
+    twins.emplace_back(Key::PageKey(3, uint8_t(OutputPage(*panel.Output(alike.output))), 0),
+                       Key::PageKey(3, uint8_t(OutputPage(*panel.Output(alike.output + 1))), 0));
+    for (size_t i = 1; i < alike.emptyAddresses.size(); ++i)
+        twins.emplace_back(Key::PageKey(1, 1, uint8_t(alike.emptyAddresses[0])),
+                           Key::PageKey(1, 1, uint8_t(alike.emptyAddresses[i])));
+    QStringList differ;
+    for (const auto &[a, b] : twins) {
+        if (pages.at(a) != pages.at(b))
+            differ << QStringLiteral("%1/%2").arg(a, 0, 16).arg(b, 0, 16);
+    }
+    return differ;
 }
 
 // The places where the panel holds neither what it should now nor what it held before.
@@ -439,18 +635,90 @@ std::map<uint32_t, QByteArray> SimPages(test::TransferRig &rig, const std::map<u
     return pages;
 }
 
-// One transit fault in about twenty requests, each of the kinds a serial line shows; every
-// delay measured against the time-out t.
-sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t)
+// The faults a soak draws: every kind (the default), or one mix at a time, as ZRC_SOAK_MIX
+// names it, for the long campaigns.
+enum class SoakMix { All, Transit, Burst2, Burst3, Alike };
+
+struct SSoakMixName
 {
-    auto rng = std::make_shared<std::mt19937>(seed);
-    return [rng, t](const sim::SSimRequest &) {
-        std::mt19937 &r = *rng;
+    SoakMix mix;
+    const char *name;
+};
+
+constexpr SSoakMixName kSoakMixes[] = {
+    {SoakMix::All, "all"},       // every kind below, with pages set alike
+    {SoakMix::Transit, "transit"}, // one transit fault of the twelve kinds at a time
+    {SoakMix::Burst2, "burst2"},   // bursts of two late answers
+    {SoakMix::Burst3, "burst3"},   // bursts of three late answers
+    {SoakMix::Alike, "alike"},     // pages set alike, every kind of fault
+};
+
+std::optional<SoakMix> SoakMixAsked()
+{
+    const QString asked = qEnvironmentVariable("ZRC_SOAK_MIX").trimmed().toLower();
+    if (asked.isEmpty())
+        return SoakMix::All;
+    for (const SSoakMixName &m : kSoakMixes) {
+        if (asked == QLatin1String(m.name))
+            return m.mix;
+    }
+    return std::nullopt;
+}
+
+const char *SoakMixName(SoakMix mix)
+{
+    for (const SSoakMixName &m : kSoakMixes) {
+        if (m.mix == mix)
+            return m.name;
+    }
+    return "?";
+}
+
+bool SetsPagesAlike(SoakMix mix)
+{
+    return mix == SoakMix::All || mix == SoakMix::Alike;
+}
+
+// One fault in about twenty requests, each of the kinds a serial line shows, or a burst: a late
+// answer overtaken by later answers, and one or two more a few requests apart, each 1.1 to 4.5
+// time-outs late, so that several are on their way at once. Every delay is measured against
+// the time-out t.
+sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t, SoakMix mix = SoakMix::Transit)
+{
+    struct SState
+    {
+        std::mt19937 rng;
+        int lateLeft = 0; // late answers of the burst under way still to come
+        int gap = 0;      // requests until the next of them
+    };
+    auto state = std::make_shared<SState>(SState{std::mt19937(seed)});
+    return [state, t, mix](const sim::SSimRequest &) {
+        std::mt19937 &r = state->rng;
         sim::SSimFault fault;
-        if (std::uniform_int_distribution<int>(0, 19)(r) != 0)
-            return fault;
         const auto between = [&r](int low, int high) { return std::uniform_int_distribution<int>(low, high)(r); };
-        switch (between(0, 11)) {
+        const auto burstLate = [&] {
+            fault.kind = sim::SimFault::OutOfOrder;
+            fault.delayMs = between(t * 11 / 10, t * 45 / 10);
+            state->gap = between(2, 5);
+        };
+        if (state->lateLeft > 0) {
+            if (--state->gap == 0) {
+                --state->lateLeft;
+                burstLate();
+            }
+            return fault;
+        }
+        if (between(0, 19) != 0)
+            return fault;
+        int kind = 0;
+        switch (mix) {
+        case SoakMix::Burst2: kind = 12; break;
+        case SoakMix::Burst3: kind = 13; break;
+        case SoakMix::Transit: kind = between(0, 11); break;
+        case SoakMix::All:
+        case SoakMix::Alike: kind = between(0, 13); break;
+        }
+        switch (kind) {
         case 0: fault.kind = sim::SimFault::Silence; break;     // carried out, never answered
         case 1: fault.kind = sim::SimFault::LostRequest; break; // never carried out
         case 2: fault.kind = sim::SimFault::BadChecksum; break;
@@ -475,9 +743,14 @@ sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t)
             fault.delayMs = between(t * 11 / 10, 3 * t);
             fault.retryDelayMs = between(0, t * 7 / 10);
             break;
-        default:
+        case 10:
+        case 11:
             fault.kind = sim::SimFault::OutOfOrder; // past the time-out, overtaken by later answers
             fault.delayMs = between(t * 11 / 10, 3 * t);
+            break;
+        default: // a burst of two (12) or three (13)
+            state->lateLeft = kind - 11 - 1;
+            burstLate();
             break;
         }
         return fault;
@@ -519,67 +792,85 @@ INSTANTIATE_TEST_SUITE_P(LineSpeeds, AnswerOrderSoak, testing::Values(0, 115200)
 
 TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbehaves)
 {
+    const std::optional<SoakMix> mix = SoakMixAsked();
+    ASSERT_TRUE(mix) << "ZRC_SOAK_MIX names no mix of faults: all, transit, burst2, burst3 or alike";
     // A time-out of 100 ms keeps the soak short; every delay of the faults is measured against it.
     constexpr int kTimeout = 100;
     test::TransferRig rig(test::TransferLink::Serial);
     rig.clock.shortTimeoutMs = kTimeout;
     rig.sim.SetLineSpeed(GetParam());
     test::FillLoops(rig.panel);
+    const SPagesAlike alikePages = PagesAlike();
+    const SPagesAlike *alike = SetsPagesAlike(*mix) ? &alikePages : nullptr;
+    if (alike != nullptr) {
+        SetPagesAlike(rig.panel, *alike);
+        Rename(rig.panel, QStringLiteral("twins"), alike);
+        ASSERT_EQ(TwinsThatDiffer(ModelPages(rig.panel), rig.panel, *alike).join(u' ').toStdString(), "");
+    }
     // The threshold-set names as a read gives them back (blank-filled), so that the page a
     // read makes of them is the one sent.
     ASSERT_TRUE(DecodeDdmThresholdsPage(rig.panel, EncodeDdmThresholdsPage(rig.panel)));
     int completed = 0;
+    int wrong = 0;
     QStringList failures;
     QElapsedTimer elapsed;
     elapsed.start();
-    for (const unsigned seed : SoakSeeds(GetParam() > 0)) {
+    const auto ended = [&failures](const char *what, unsigned seed, const SPanelTransferOutcome &outcome) {
+        failures << QStringLiteral("%1 %2: %3 (%4: %5)")
+                        .arg(QLatin1String(what))
+                        .arg(seed)
+                        .arg(outcome.failure.step)
+                        .arg(int(outcome.failure.code))
+                        .arg(outcome.failure.detail.simplified());
+        // An error names the item it stopped at.
+        EXPECT_FALSE(outcome.failure.step.isEmpty()) << what << " " << seed;
+    };
+    const std::vector<unsigned> seeds = SoakSeeds(GetParam() > 0);
+    for (const unsigned seed : seeds) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         // Send all of this round's programming over the misbehaving line: every page the panel
         // holds afterwards is this round's, or, after an error, this round's or the last one's.
         const std::map<uint32_t, QByteArray> before = SimPages(rig, ModelPages(rig.panel));
-        Rename(rig.panel, QStringLiteral("S%1").arg(seed));
+        Rename(rig.panel, QStringLiteral("S%1").arg(seed), alike);
         const std::map<uint32_t, QByteArray> sent = ModelPages(rig.panel);
-        rig.sim.SetFaultChooser(TransitFaults(seed, kTimeout));
+        rig.sim.SetFaultChooser(TransitFaults(seed, kTimeout, *mix));
         rig.TypeCode(QStringLiteral("58314"));
         const SPanelTransferOutcome send = SendAllToPanel(rig.panel);
         rig.sim.SetFaultChooser({});
         EXPECT_FALSE(rig.channel.isOpen());
-        EXPECT_EQ(Misplaced(SimPages(rig, sent), sent, before, !send.ok).join(u' ').toStdString(), "")
+        const QStringList sendWrong = Misplaced(SimPages(rig, sent), sent, before, !send.ok);
+        EXPECT_EQ(sendWrong.join(u' ').toStdString(), "")
             << "send all " << (send.ok ? "succeeded" : "failed at ") << send.failure.step.toStdString();
+        wrong += sendWrong.isEmpty() ? 0 : 1;
         completed += send.ok ? 1 : 0;
-        if (!send.ok)
-            failures << QStringLiteral("send %1: %2 (%3: %4)")
-                            .arg(seed)
-                            .arg(send.failure.step)
-                            .arg(int(send.failure.code))
-                            .arg(send.failure.detail.simplified());
         if (!send.ok) {
+            ended("send", seed, send);
             // The round's programming is put on the panel over a sound line, for the read.
             rig.TypeCode(QStringLiteral("58314"));
             ASSERT_TRUE(SendAllToPanel(rig.panel).ok);
         }
 
-        // Read all into a model whose pages all differ from the panel's: afterwards every page
-        // is the panel's, or, after an error, the panel's or the model's own.
-        Rename(rig.panel, QStringLiteral("R%1").arg(seed));
+        // Read all into a model whose pages all differ from the panel's (but for the empty
+        // addresses): afterwards every page is the panel's, or, after an error, the panel's or
+        // the model's own.
+        Rename(rig.panel, QStringLiteral("R%1").arg(seed), alike);
         const std::map<uint32_t, QByteArray> unread = ModelPages(rig.panel);
-        rig.sim.SetFaultChooser(TransitFaults(seed + 1000, kTimeout));
+        rig.sim.SetFaultChooser(TransitFaults(seed + 1000, kTimeout, *mix));
         rig.TypeCode(QStringLiteral("58314"));
         const SPanelTransferOutcome read = ReadAllFromPanel(rig.panel);
         rig.sim.SetFaultChooser({});
         EXPECT_FALSE(rig.channel.isOpen());
-        EXPECT_EQ(Misplaced(ModelPages(rig.panel), sent, unread, !read.ok).join(u' ').toStdString(), "")
+        const QStringList readWrong = Misplaced(ModelPages(rig.panel), sent, unread, !read.ok);
+        EXPECT_EQ(readWrong.join(u' ').toStdString(), "")
             << "read all " << (read.ok ? "succeeded" : "failed at ") << read.failure.step.toStdString();
+        wrong += readWrong.isEmpty() ? 0 : 1;
         completed += read.ok ? 1 : 0;
         if (!read.ok)
-            failures << QStringLiteral("read %1: %2 (%3: %4)")
-                            .arg(seed)
-                            .arg(read.failure.step)
-                            .arg(int(read.failure.code))
-                            .arg(read.failure.detail.simplified());
+            ended("read", seed, read);
     }
-    std::printf("soak at %d Bd: %d of %zu transfers completed, all verified right; %lld s\n", GetParam(), completed,
-                2 * SoakSeeds(GetParam() > 0).size(), elapsed.elapsed() / 1000);
+    std::printf("soak %s at %d Bd: %zu transfers, %d ok, %d ended with an error naming the item, %d wrong; %lld s\n",
+                SoakMixName(*mix), GetParam(), 2 * seeds.size(), completed, int(failures.size()), wrong,
+                elapsed.elapsed() / 1000);
     for (const QString &failure : failures)
         std::printf("  ended with an error: %s\n", qPrintable(failure));
 }
