@@ -679,8 +679,11 @@ void TFrameOpzioniGeneraliPage::ModeClick()
 
 void TFrameOpzioniGeneraliPage::UpdateDayNight()
 {
-    const bool sunrise = FchkNight2Day->isEnabled() && FchkNight2Day->isChecked();
-    const bool sunset = FchkDay2Night->isEnabled() && FchkDay2Night->isChecked();
+    // The boxes' own state (automatic mode, box checked), not their effective enabled state:
+    // in real time the sheets are disabled around them, which must not hide the bars.
+    const bool automatic = FrgbMode[2]->isChecked();
+    const bool sunrise = automatic && FchkNight2Day->isChecked();
+    const bool sunset = automatic && FchkDay2Night->isChecked();
     FtbSunriseTime->setVisible(sunrise);
     FlblNightToDayTime->setVisible(sunrise);
     FlblNightToDay->setVisible(sunrise);

@@ -84,6 +84,18 @@ void WriteFile(const QString &fileName, const QByteArray &bytes)
                            QLatin1Char(')'));
 }
 
+void Reset(const SLogFileProgress &progress, int steps)
+{
+    if (progress.Reset)
+        progress.Reset(steps);
+}
+
+void Step(const SLogFileProgress &progress, int by, const QString &bold, const QString &normal = QString())
+{
+    if (progress.Step)
+        progress.Step(by, bold, normal);
+}
+
 } // namespace
 
 bool CheckLogFile(const TZRPanel &panel, const QString &fileName, QString &message)
@@ -140,12 +152,17 @@ bool CheckLogFile(const TZRPanel &panel, const QString &fileName, QString &messa
     return true;
 }
 
-TLogEntries LoadLogFile(const TZRPanel &panel, const QString &fileName)
+TLogEntries LoadLogFile(const TZRPanel &panel, const QString &fileName, const SLogFileProgress &progress)
 {
     const ELogFileKind kind = LogFileKind(fileName);
+    Reset(progress, 2);
+    Step(progress, 1, CaricaStringa("Importing Log"));
     switch (kind) {
     case ELogFileKind::Plain:
     case ELogFileKind::Compressed: {
+        Step(progress, 1, QString(),
+             kind == ELogFileKind::Compressed ? QStringLiteral("Loading compressed Log file from disk")
+                                              : QStringLiteral("Loading plain Log file from disk"));
         const QByteArray document = DocumentBytes(fileName, kind);
         try {
             return DecodeLogDocument(document);
@@ -153,7 +170,9 @@ TLogEntries LoadLogFile(const TZRPanel &panel, const QString &fileName)
             Fail(fileName, error.message());
         }
     }
-    case ELogFileKind::Legacy: return DecodeLegacyLog(ReadWhole(fileName), LegacyLogRecordSize(panel.PanelType()));
+    case ELogFileKind::Legacy:
+        Step(progress, 1, QString(), QStringLiteral("Loading legacy Log file from disk"));
+        return DecodeLegacyLog(ReadWhole(fileName), LegacyLogRecordSize(panel.PanelType()));
     default: break;
     }
     Fail(fileName, CaricaStringa("Unknown file extension."));
@@ -176,24 +195,58 @@ SLogFileHeader LogFileHeaderOf(const TZRPanel &panel)
 }
 
 void SaveLogFile(const TZRPanel &panel, const QString &fileName, const QList<QStringList> &csvRows,
-                 const std::function<void()> &onChunk)
+                 const SLogFileProgress &progress)
 {
-    switch (LogFileKind(fileName)) {
-    case ELogFileKind::Legacy: WriteFile(fileName, EncodeLegacyLog(panel.PanelLog())); return;
-    case ELogFileKind::Plain: WriteFile(fileName, EncodeLogDocument(LogFileHeaderOf(panel), panel.PanelLog())); return;
-    case ELogFileKind::Compressed:
-        WriteFile(fileName,
-                  CompressLogDocument(EncodeLogDocument(LogFileHeaderOf(panel), panel.PanelLog()), onChunk));
-        return;
-    case ELogFileKind::Csv: {
-        QString error;
-        if (!WriteCsvFile(fileName, csvRows, &error))
-            Fail(fileName, error);
-        return;
+    const ELogFileKind kind = LogFileKind(fileName);
+    const QString done = CaricaStringa("Done");
+    try {
+        if (kind == ELogFileKind::Unknown)
+            Fail(fileName, CaricaStringa("Unknown file extension."));
+        Reset(progress, 4);
+        Step(progress, 1, CaricaStringa("Exporting Log"));
+        switch (kind) {
+        case ELogFileKind::Legacy:
+            Step(progress, 1, QString(), QStringLiteral("Saving data (ZRL format)"));
+            WriteFile(fileName, EncodeLegacyLog(panel.PanelLog()));
+            Step(progress, 2, QString(), done);
+            return;
+        case ELogFileKind::Csv: {
+            Step(progress, 1, QString(), QStringLiteral("Saving data (CSV format)"));
+            QString error;
+            if (!WriteCsvFile(fileName, csvRows, &error))
+                Fail(fileName, error);
+            Step(progress, 2, QString(), done);
+            return;
+        }
+        case ELogFileKind::Plain:
+        case ELogFileKind::Compressed: {
+            Step(progress, 0, QString(), CaricaStringa("Creating Tree structure"));
+            const QByteArray document = EncodeLogDocument(LogFileHeaderOf(panel), panel.PanelLog());
+            if (kind == ELogFileKind::Plain) {
+                Step(progress, 2, QString(), QStringLiteral("Saving XML file to disk"));
+                WriteFile(fileName, document);
+                Step(progress, 1, QString(), done);
+                return;
+            }
+            Step(progress, 1, QString(), QStringLiteral("Creating File On Disk"));
+            // One step per chunk compressed: the whole chunks, then the rest when there is one.
+            const qsizetype wholeChunks = document.size() / kLogSaveChunkSize;
+            Reset(progress, int(wholeChunks) + 1);
+            Step(progress, 0, CaricaStringa("Exporting Log"));
+            qsizetype chunk = 0;
+            const QString compressing = CaricaStringa("Compressing and saving data");
+            WriteFile(fileName, CompressLogDocument(document, [&]() {
+                          ++chunk;
+                          Step(progress, 1, QString(), chunk <= wholeChunks ? compressing : done);
+                      }));
+            return;
+        }
+        case ELogFileKind::Unknown: break;
+        }
+    } catch (...) {
+        Step(progress, 1, QString(), QStringLiteral("Fail"));
+        throw;
     }
-    case ELogFileKind::Unknown: break;
-    }
-    Fail(fileName, CaricaStringa("Unknown file extension."));
 }
 
 } // namespace zrc

@@ -571,16 +571,18 @@ void TFrameLogPage::tbtnUploadLogClick()
         bool checked = false;
         RunTransferOnWorker([&]() { checked = mm->CheckPanelAndVersion(code); });
         if (!checked) {
+            // Nothing was read: the grid and the user's filter stay as they are.
             ShowPanelCheckError(mm, panel, code);
-        } else {
-            frame->IncrementPb(1, CaricaStringa("Reading From Panel"), CaricaStringa("Panel Log"));
-            const TProgressEvent progress = MainThreadProgress(frame, frame->ProgressEvent());
-            bool read = false;
-            RunTransferOnWorker([&]() { read = mm->ReadLogData(kReadWholeLog, code, true, progress); });
-            if (!read)
-                mm->ShowErrorMessageDialog(code, panel, mtError);
-            frame->IncrementPb(1, QString(), CaricaStringa("Updating Data"));
+            frame->HidePb();
+            return;
         }
+        frame->IncrementPb(1, CaricaStringa("Reading From Panel"), CaricaStringa("Panel Log"));
+        const TProgressEvent progress = MainThreadProgress(frame, frame->ProgressEvent());
+        bool read = false;
+        RunTransferOnWorker([&]() { read = mm->ReadLogData(kReadWholeLog, code, true, progress); });
+        if (!read)
+            mm->ShowErrorMessageDialog(code, panel, mtError);
+        frame->IncrementPb(1, QString(), CaricaStringa("Updating Data"));
         DataToForm();
     } catch (const std::exception &error) {
         ShowExceptionReport(error, QStringLiteral("TFrameLogPage.tbtnUploadLogClick"), true);
@@ -609,6 +611,15 @@ void TFrameLogPage::tbtnDeleteLogClick()
     FillLogGrid();
 }
 
+SLogFileProgress TFrameLogPage::FileProgress() const
+{
+    TWorkspaceHost *frame = Frame();
+    if (!frame)
+        return {};
+    return {[frame](int steps) { frame->ResetPb(steps); },
+            [frame](int by, const QString &bold, const QString &normal) { frame->IncrementPb(by, bold, normal); }};
+}
+
 void TFrameLogPage::tbtnImportLogFromFileClick()
 {
     if (WorkspaceBusy())
@@ -628,28 +639,24 @@ void TFrameLogPage::tbtnImportLogFromFileClick()
         Dialog(mtWarning, CaricaStringa("Warning"), message);
         return;
     }
+    // The bar keeps the load's last words while the outcome is told, and goes after it.
+    if (frame)
+        frame->ShowPb();
     try {
-        if (frame) {
-            frame->ResetPb(2);
-            frame->ShowPb();
-            frame->IncrementPb(1, CaricaStringa("Importing Log"));
-        }
-        TLogEntries entries = LoadLogFile(*panel, fileName);
+        TLogEntries entries = LoadLogFile(*panel, fileName, FileProgress());
         {
             std::lock_guard<std::mutex> lock(panel->ModelMutex());
             panel->PanelLog() = std::move(entries);
         }
         DataToForm();
-        if (frame)
-            frame->HidePb();
         Dialog(mtInformation, CaricaStringa("Information"),
                CaricaStringa("File Loaded correctly") + QLatin1Char('\n') + QDir::toNativeSeparators(fileName));
     } catch (const std::exception &error) {
-        if (frame)
-            frame->HidePb();
         Dialog(mtWarning, CaricaStringa("Warning"),
                CaricaStringa("Unable to load file") + QLatin1Char('\n') + ExceptionMessage(error));
     }
+    if (frame)
+        frame->HidePb();
 }
 
 void TFrameLogPage::tbtnExportLogToFileClick()
@@ -673,26 +680,18 @@ void TFrameLogPage::tbtnExportLogToFileClick()
             return;
         }
     }
+    if (frame)
+        frame->ShowPb();
     try {
-        if (frame) {
-            frame->ResetPb(4);
-            frame->ShowPb();
-            frame->IncrementPb(1, CaricaStringa("Exporting Log"));
-        }
-        SaveLogFile(*panel, fileName, FModel->PrintRows(), [frame]() {
-            if (frame)
-                frame->IncrementPb(1, QString(), CaricaStringa("Compressing and saving data"));
-        });
-        if (frame)
-            frame->HidePb();
+        SaveLogFile(*panel, fileName, FModel->PrintRows(), FileProgress());
         Dialog(mtInformation, CaricaStringa("Information"),
                CaricaStringa("File Saved correctly") + QLatin1Char('\n') + QDir::toNativeSeparators(fileName));
     } catch (const std::exception &error) {
-        if (frame)
-            frame->HidePb();
         Dialog(mtWarning, CaricaStringa("Warning"),
                CaricaStringa("Unable to save file") + QLatin1Char('\n') + ExceptionMessage(error));
     }
+    if (frame)
+        frame->HidePb();
 }
 
 void TFrameLogPage::tbtnPrintToFileClick()

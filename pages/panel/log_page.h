@@ -7,6 +7,8 @@
 
 #include "ui/frame_page.h"
 
+#include "pages/panel/log_files.h"
+
 #include "family/files/panel_log_file.h"
 #include "family/zr_panel.h"
 
@@ -143,6 +145,8 @@ protected:
 
 private:
     TWorkspaceHost *Frame() const;
+    // The installation frame's progress bar, as loading and saving a log file drive it.
+    SLogFileProgress FileProgress() const;
     void FilterToControls();
     void chkShowClick(int tag);
     void cmbLoopChange(int index);

@@ -864,6 +864,9 @@ void TFramePanelDetails::FormToData()
         // port) keeps the value the channel had.
         NumberOf(FeIpPort->text(), kMaxTcpPort, tcp.Port);
         NumberOf(FeIpBoardPort->text(), kMaxTcpPort, tcp.BoardPort);
+        // An emptied board code is code 0, shown as the four zeros leaving the field gives it.
+        if (FeIPCode->text().trimmed().isEmpty())
+            FeIPCode->setText(QString(kBoardCodeLength, QLatin1Char('0')));
         NumberOf(FeIPCode->text(), 9999, tcp.BoardCode);
         const QString key = FeIpEncKey->text().toUpper().rightJustified(kLinkKeyLength, QLatin1Char('0'));
         tcp.EncryptionKey = key.left(kLinkKeyLength).toLatin1();
@@ -1065,7 +1068,8 @@ bool TFramePanelDetails::eventFilter(QObject *watched, QEvent *event)
         if (edit == FeIpPort && edit->text().isEmpty()) {
             QApplication::beep();
             edit->setText(QStringLiteral("0"));
-        } else if (edit == FeIPCode && !edit->text().isEmpty()) {
+        } else if (edit == FeIPCode) {
+            // An emptied field too: it shows the code 0000 the link then uses.
             edit->setText(edit->text().rightJustified(kBoardCodeLength, QLatin1Char('0')));
         } else if (edit == FeIpEncKey) {
             edit->setText(edit->text().toUpper().rightJustified(kLinkKeyLength, QLatin1Char('0')));

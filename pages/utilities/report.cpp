@@ -28,6 +28,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <utility>
+
 namespace zrc {
 
 namespace {
@@ -121,7 +124,17 @@ bool TReportTemplate::LoadBytes(const QByteArray &bytes, QString *error)
         page.Name = QString::fromUtf8(node.attribute("name").value());
         const double width = node.attribute("width-mm").as_double(210);
         const double height = node.attribute("height-mm").as_double(297);
-        page.PaperMm = QSizeF(std::clamp(width, 50.0, 1000.0), std::clamp(height, 50.0, 1000.0));
+        for (const auto &[attribute, mm] : {std::pair{"width-mm", width}, std::pair{"height-mm", height}})
+            if (!(mm <= kMaxPaperMm)) {
+                FPages.clear();
+                if (error)
+                    *error = CaricaStringa("Page %1: %2 %3 is larger than the largest sheet of %4 mm")
+                                 .arg(page.Name, QString::fromLatin1(attribute),
+                                      QString::fromUtf8(node.attribute(attribute).value()),
+                                      QString::number(kMaxPaperMm));
+                return false;
+            }
+        page.PaperMm = QSizeF(std::max(width, 50.0), std::max(height, 50.0));
         page.MarginMm = std::clamp(node.attribute("margin-mm").as_double(15), 0.0, 40.0);
         page.Header = ChildText(node, "header");
         page.Band = ChildText(node, "band");
@@ -249,6 +262,23 @@ QImage TPreparedReport::RenderPage(int index, double dotsPerInch) const
     scaled.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
     scaled.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));
     return scaled;
+}
+
+QImage TPreparedReport::RenderThumbnail(int index, int width) const
+{
+    const QSizeF sheet = SheetSize();
+    const double scale = sheet.width() > 0 ? width / sheet.width() : 1.0;
+    QImage image(qMax(1, width), qMax(1, qCeil(sheet.height() * scale)), QImage::Format_RGB32);
+    // The layout's resolution, so the fonts are drawn as they were measured, only smaller.
+    image.setDotsPerMeterX(qRound(kLayoutDpi / 0.0254));
+    image.setDotsPerMeterY(qRound(kLayoutDpi / 0.0254));
+    image.fill(Qt::white);
+    if (index >= 0 && index < PageCount()) {
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        DrawPage(index, painter);
+    }
+    return image;
 }
 
 QList<QStringList> TPreparedReport::SheetRows(int firstSheet) const
@@ -407,8 +437,9 @@ void TReportPreview::ShowReport(const TPreparedReport *report)
         sheet->setObjectName(QStringLiteral("sheet%1").arg(i + 1));
         FLayout->addWidget(sheet);
         sheet->show();
-        // The whole picture of the sheet lives only while its thumbnail is made.
-        const QImage small = Sheet(i).scaledToWidth(kThumbnailWidth, Qt::SmoothTransformation);
+        // Drawn at its own small size: a picture of the whole sheet scaled down would cost the
+        // sheet's area, which a large sheet makes seconds.
+        const QImage small = report->RenderThumbnail(i, kThumbnailWidth);
         auto *thumbnail = new QListWidgetItem(QIcon(QPixmap::fromImage(small)), QString::number(i + 1), FThumbnails);
         thumbnail->setTextAlignment(Qt::AlignHCenter);
     }

@@ -46,6 +46,9 @@ class TReportTemplate
 public:
     // The file name of the template in the program's data folder.
     static inline const QString kFileName = TZRCCore::kReportTemplateFileName;
+    // The longest side a sheet may have (A3's): the forms are printed on office printers, and a
+    // larger sheet only makes the preview slow. A page that asks for more is refused by name.
+    static constexpr double kMaxPaperMm = 420;
 
     // False with the reason in *error when the file cannot be read or is no template.
     bool Load(const QString &fileName, QString *error);
@@ -90,6 +93,9 @@ public:
     QSize SheetSize() const;
     // Sheet index (from 0) drawn at dotsPerInch on white.
     QImage RenderPage(int index, double dotsPerInch) const;
+    // Sheet index drawn on white at that width (the height in proportion), drawn at that size
+    // rather than scaled down from a whole picture of the sheet.
+    QImage RenderThumbnail(int index, int width) const;
     // Sheet index drawn by the painter at the layout's resolution, its top left corner at (0, 0).
     void DrawPage(int index, QPainter &painter) const;
     // Every sheet into a PDF file, written whole or not at all.

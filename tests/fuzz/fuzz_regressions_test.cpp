@@ -1,14 +1,20 @@
 // Every input that once crashed, hung or leaked in a fuzz target, fed to that target again:
-// tests/data/fuzz/<target>/<input>. A target that runs an input to its end has passed it.
+// tests/data/fuzz/<target>/<input>. A target that runs an input to its end, within the time
+// an input may take, has passed it.
 
 #include "fuzz/fuzz_target.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 namespace {
+
+// What one input may take. Each runs in well under a second in a debug build; the margin is for
+// sanitized builds and slow machines, and still catches an input that hangs the window.
+constexpr qint64 kInputTimeLimitMs = 10000;
 
 QString InputsFolder(const char *target)
 {
@@ -27,7 +33,10 @@ TEST(FuzzRegressions, EveryTargetRunsTheInputsKeptForIt)
             QFile file(folder.filePath(name));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QByteArray input = file.readAll();
+            QElapsedTimer timer;
+            timer.start();
             target.body(reinterpret_cast<const uint8_t *>(input.constData()), static_cast<size_t>(input.size()));
+            EXPECT_LT(timer.elapsed(), kInputTimeLimitMs);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "family/zr_panel_parts.h"
 #include "family/zr_pstn_communicator.h"
 
+#include "platform/link/polling_thread.h"
 #include "platform/model/alarm_delay.h"
 
 #include <QAbstractButton>
@@ -499,4 +500,51 @@ TEST_F(GeneralOptions, TheSunAndTheMoonRideTheirBarsAndTheRemindersShowTheirStat
     Click(FPage->chkReminder(2));
     EXPECT_TRUE(FPage->imgOn()->isVisible());
     EXPECT_FALSE(FPage->imgOff()->isVisible());
+}
+
+// In real time the page is read-only, yet the day/night settings the panel holds stay in view:
+// the bars, their times, the sun and the moon and the hour scale come back with the General tab
+// after a visit to any other tab.
+TEST_F(GeneralOptions, RealTimeKeepsTheDayNightBarsThroughTabChanges)
+{
+    ASSERT_NE(OpenOptions(Epanel_Variant::pvZR687H, "1.3.4", "ZR687H"), nullptr);
+    TZRPanelOptions &options = *FPanel->Options();
+    options.PanelWorkingMode = EpanelWorkingMode_Type::pwmAUTO;
+    options.SwNightToDayEnable = true;
+    options.SwDayToNightEnable = true;
+    options.TimeNightToDay = QTime(6, 30);
+    options.TimeDayToNight = QTime(21, 15);
+    TPollingThread &poller = *FPanel->RtPollerThread();
+    FPanel->InstallRtPollRoutine();
+    ASSERT_TRUE(WaitUntil([&]() { return poller.ThreadStatus() == tsIDLING; }, 20000));
+    ASSERT_TRUE(poller.SetPollPeriod_ms(400));
+    // The idle thread first waits out the period it was built with: a command not taken within
+    // three of the new periods is withdrawn, and asked again.
+    ASSERT_TRUE(WaitUntil([&]() { return poller.SetCommand(tcRUN); }, 20000));
+    ASSERT_EQ(poller.ThreadStatus(), tsRUNNING);
+    FPage->DataToForm();
+
+    const auto expectDayNightShown = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(FPage->rgbMode(2)->isEnabled()) << "read-only in real time";
+        for (QWidget *shown : std::initializer_list<QWidget *>{FPage->tbSunriseTime(), FPage->tbSunsetTime(),
+                                                               FPage->imgSunrise(), FPage->imgSunset()})
+            EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
+        for (QLabel *hour : FPage->HourScale())
+            EXPECT_TRUE(hour->isVisible()) << hour->text().toStdString();
+        EXPECT_EQ(FPage->tbSunriseTime()->value(), 6 * 60 + 30);
+        EXPECT_EQ(FPage->tbSunsetTime()->value(), 21 * 60 + 15);
+    };
+    ShowTab(TFrameOpzioniGeneraliPage::tabGeneral);
+    expectDayNightShown("on opening");
+    for (TFrameOpzioniGeneraliPage::TTab other :
+         {TFrameOpzioniGeneraliPage::tabUsers, TFrameOpzioniGeneraliPage::tabCommunicators,
+          TFrameOpzioniGeneraliPage::tabDelaysThresholds}) {
+        ShowTab(other);
+        ShowTab(TFrameOpzioniGeneraliPage::tabGeneral);
+        expectDayNightShown("back from another tab");
+    }
+    EXPECT_EQ(options.TimeNightToDay, QTime(6, 30)) << "nothing is written in real time";
+
+    ASSERT_TRUE(WaitUntil([&]() { return poller.SetCommand(tcPAUSE); }, 20000));
 }

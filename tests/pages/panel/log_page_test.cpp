@@ -6,11 +6,13 @@
 #include "family/zr_log_entry.h"
 
 #include "platform/byte_utils.h"
+#include "platform/scripted_user_prompt.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -320,6 +322,140 @@ TEST_F(LogPage, APanelThatRefusesTheReadEndsItWithTheEnginesErrorAndKeepsTheWind
     EXPECT_FALSE(FWindow->Busy());
     EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
     EXPECT_FALSE(FPanel->ConsoleChannelInUse()->isOpen());
+}
+
+// A read that ends at the panel check (the keypad cancelled, a code the panel refuses) reads
+// nothing: the grid stays as the user filtered it and the log as it was.
+TEST_F(LogPage, AReadEndedByThePanelCheckKeepsTheUsersFilter)
+{
+    for (int i = 0; i < 6; ++i)
+        FPanel->PanelLog().push_back(
+            std::make_unique<TLogEntry>(QString(), nullptr, 6 - i, Record('>', 1 + i % 3, 1, 1, 1, i)));
+    FPage->DataToForm();
+    ASSERT_EQ(FPage->LogModel()->rowCount(), 6);
+    // Class 1 hidden.
+    QTest::mouseClick(FPage->tbtnFilter(), Qt::LeftButton);
+    ASSERT_TRUE(FPage->pnlFilterDefinition()->isVisible());
+    FPage->clbClassFilters()->item(0)->setCheckState(Qt::Unchecked);
+    QTest::mouseClick(FPage->btnFilterApply(), Qt::LeftButton);
+    ASSERT_EQ(FPage->LogModel()->rowCount(), 4);
+    const std::vector<QByteArray> before = RawOf(*FPanel);
+
+    struct SCase
+    {
+        const char *name;
+        int keypad;
+        const char *code;
+        TMsgDlgType told;
+    };
+    const SCase cases[] = {
+        {"the keypad cancelled", mrCancel, "", mtInformation},
+        {"a code the panel refuses", mrOk, "11111", mtError},
+    };
+    for (const SCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t shown = FPrompt.Dialogs().size();
+        FPrompt.QueueDialogAnswer(mrOk);
+        FPrompt.QueueKeypadAnswer({c.keypad, QString::fromLatin1(c.code), -1});
+        QTest::mouseClick(FPage->tbtnUploadLog(), Qt::LeftButton);
+        ASSERT_EQ(FPrompt.Dialogs().size(), shown + 2) << "the reminder, then why the read ended";
+        EXPECT_EQ(FPrompt.Dialogs().back().DlgType, c.told);
+        EXPECT_EQ(FPage->LogModel()->rowCount(), 4) << "still filtered";
+        EXPECT_EQ(FPage->clbClassFilters()->item(0)->checkState(), Qt::Unchecked);
+        for (const SLogRow &row : FPage->LogModel()->Rows())
+            EXPECT_NE(row.EventClass, 1) << "class 1 stays hidden";
+        EXPECT_EQ(RawOf(*FPanel), before);
+        EXPECT_FALSE(FWindow->Busy());
+        EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
+        EXPECT_FALSE(FPanel->ConsoleChannelInUse()->isOpen());
+    }
+}
+
+// Each way of loading and saving a log tells its steps on the progress bar: its bold title,
+// what it does with the file and how it ended.
+TEST_F(LogPage, LoadingAndSavingALogTellTheirStepsOnTheBar)
+{
+    // Enough entries for several compressed chunks and a part of one.
+    for (int i = 0; i < 300; ++i)
+        FPanel->PanelLog().push_back(std::make_unique<TLogEntry>(QString(), nullptr, 300 - i, Record('>', 2, 1, 1, 1, i)));
+    const qsizetype document = EncodeLogDocument(LogFileHeaderOf(*FPanel), FPanel->PanelLog()).size();
+    ASSERT_GT(document, 2 * kLogSaveChunkSize);
+    ASSERT_NE(document % kLogSaveChunkSize, 0);
+    const int wholeChunks = int(document / kLogSaveChunkSize);
+
+    QStringList told;
+    const SLogFileProgress progress{[&](int steps) { told << QString("reset %1").arg(steps); },
+                                    [&](int by, const QString &bold, const QString &normal) {
+                                        told << QString("%1|%2|%3").arg(by).arg(bold, normal);
+                                    }};
+    QStringList compressed{"reset 4", "1|Exporting Log|", "0||Creating Tree structure", "1||Creating File On Disk",
+                           QString("reset %1").arg(wholeChunks + 1), "0|Exporting Log|"};
+    for (int n = 0; n < wholeChunks; ++n)
+        compressed << "1||Compressing and saving data";
+    compressed << "1||Done";
+    struct SCase
+    {
+        const char *name;
+        QStringList saving;
+        QString loading;
+    };
+    const SCase cases[] = {
+        {"log.zrl", {"reset 4", "1|Exporting Log|", "1||Saving data (ZRL format)", "2||Done"},
+         "Loading legacy Log file from disk"},
+        {"log.xml", {"reset 4", "1|Exporting Log|", "0||Creating Tree structure", "2||Saving XML file to disk", "1||Done"},
+         "Loading plain Log file from disk"},
+        {"log.xmc", compressed, "Loading compressed Log file from disk"},
+        {"log.csv", {"reset 4", "1|Exporting Log|", "1||Saving data (CSV format)", "2||Done"}, QString()},
+    };
+    for (const SCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = File(QString::fromLatin1(c.name));
+        told.clear();
+        SaveLogFile(*FPanel, file, FPage->LogModel()->PrintRows(), progress);
+        EXPECT_EQ(told, c.saving);
+        if (c.loading.isEmpty())
+            continue;
+        told.clear();
+        EXPECT_EQ(LoadLogFile(*FPanel, file, progress).size(), 300u);
+        EXPECT_EQ(told, (QStringList{"reset 2", "1|Importing Log|", "1||" + c.loading}));
+    }
+    // A save that fails says so on the bar.
+    told.clear();
+    EXPECT_THROW(SaveLogFile(*FPanel, File("missing/log.zrl"), {}, progress), EProgramError);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.back(), "1||Fail");
+
+    // Through the page's buttons the frame's bar shows them, and keeps the last while the
+    // outcome is told.
+    struct TWatchingPrompt : TScriptedUserPrompt
+    {
+        std::function<void()> OnDialog;
+        int MessageDialog(const TMessageDialogRequest &request) override
+        {
+            if (OnDialog)
+                OnDialog();
+            return TScriptedUserPrompt::MessageDialog(request);
+        }
+    } prompt;
+    const TUserPromptGuard guard(&prompt);
+    QStringList shown;
+    prompt.OnDialog = [&]() {
+        shown = QStringList{FFrame->gPnlProgress()->isVisible() ? "shown" : "hidden",
+                            FFrame->lblProgressInfo1()->text(), FFrame->lblProgressInfo2()->text()};
+    };
+    const QString file = File("page.xmc");
+    AnswerFileDialog(file);
+    QTest::mouseClick(FPage->tbtnExportLogToFile(), Qt::LeftButton);
+    ASSERT_FALSE(prompt.Dialogs().empty());
+    EXPECT_EQ(prompt.Dialogs().back().Text, "File Saved correctly\n" + QDir::toNativeSeparators(file));
+    EXPECT_EQ(shown, (QStringList{"shown", "Exporting Log", "Done"}));
+    EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
+    AnswerFileDialog(file);
+    QTest::mouseClick(FPage->tbtnImportLogFromFile(), Qt::LeftButton);
+    EXPECT_EQ(prompt.Dialogs().back().Text, "File Loaded correctly\n" + QDir::toNativeSeparators(file));
+    EXPECT_EQ(shown, (QStringList{"shown", "Importing Log", "Loading compressed Log file from disk"}));
+    EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
+    EXPECT_FALSE(FWindow->Busy());
 }
 
 TEST_F(LogPage, TheRawRecordViewShowsTheBytesOfTheRow)

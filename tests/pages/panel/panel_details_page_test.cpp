@@ -283,6 +283,42 @@ TEST_F(PanelDetailsPage, KeepsTheTcpSettingsTheUserTypesAndRefusesWhatIsNoNumber
     EXPECT_EQ(channel.InitCanaleTcp.Port, 401);
 }
 
+// An emptied board code is the code 0000, on the screen and in the link alike: when the field
+// is left, and when the page stores what it shows with the field still being edited.
+TEST_F(PanelDetailsPage, AnEmptiedBoardCodeIsZeroOnTheScreenAndInTheLink)
+{
+    TFrameInstallation *frame = nullptr;
+    TFramePanelDetails *page = OpenPage(Epanel_Variant::pvZR674H, &frame);
+    ASSERT_NE(page, nullptr);
+    TCommunicationChannel &channel = *frame->selPanel()->ConsoleChannelInUse();
+    page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
+    ASSERT_TRUE(ChooseItem(page->cmbCommChannel(), "TCP/IP"));
+    QLineEdit *code = page->eIPCode();
+    for (const bool leftField : {true, false}) {
+        SCOPED_TRACE(leftField ? "the field left" : "the field still edited");
+        TypeAndLeave(code, "42");
+        page->FormToData();
+        ASSERT_EQ(channel.InitCanaleTcp.BoardCode, 42);
+        code->setFocus();
+        code->selectAll();
+        QTest::keyClick(code, Qt::Key_Backspace);
+        ASSERT_TRUE(code->text().isEmpty());
+        if (leftField) {
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(code, &out);
+            EXPECT_EQ(code->text(), "0000");
+        }
+        page->FormToData();
+        EXPECT_EQ(channel.InitCanaleTcp.BoardCode, 0);
+        EXPECT_EQ(code->text(), "0000");
+        // Another tab and back: the field shows what the link holds.
+        page->pcTabPages()->setCurrentIndex(0);
+        page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
+        EXPECT_EQ(code->text(), "0000");
+        EXPECT_EQ(channel.InitCanaleTcp.BoardCode, 0);
+    }
+}
+
 TEST_F(PanelDetailsPage, TheAccountAndTheNameFollowTheUser)
 {
     TFrameInstallation *frame = nullptr;

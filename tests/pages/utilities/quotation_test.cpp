@@ -9,6 +9,7 @@
 #include "family/zr_logic_loop.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -228,6 +229,64 @@ TEST_F(Quotation, ATemplateOfTooManySheetsIsRefusedAndOneThatCannotBeReadIsSetAs
     EXPECT_EQ(kept.readAll(), "<report><page name=\"ZR652_Quotation\">");
     EXPECT_TRUE(QFile::exists(path));
     QFile::remove(keptAs);
+}
+
+// A sheet larger than the largest the forms are printed on is refused, naming the attribute
+// that asks for it; the largest sheets, as many as a form may take, preview in about a second.
+TEST(ReportTemplate, SheetsBeyondTheLargestAreRefusedByNameAndTheLargestPreviewQuickly)
+{
+    struct SCase
+    {
+        const char *size;
+        const char *refusal;
+    };
+    const SCase cases[] = {
+        {R"(width-mm="1000" height-mm="1000")", "Page Form: width-mm 1000 is larger than the largest sheet of 420 mm"},
+        {R"(width-mm="297" height-mm="421")", "Page Form: height-mm 421 is larger than the largest sheet of 420 mm"},
+        {R"(width-mm="1e400")", "Page Form: width-mm 1e400 is larger than the largest sheet of 420 mm"},
+        {R"(width-mm="420" height-mm="297")", nullptr},
+        {R"(width-mm="10" height-mm="420")", nullptr},
+    };
+    for (const SCase &c : cases) {
+        SCOPED_TRACE(c.size);
+        TReportTemplate reportTemplate;
+        QString error;
+        const QByteArray bytes = QByteArray("<report><page name=\"Form\" ") + c.size +
+                                 "><header>x</header></page></report>";
+        EXPECT_EQ(reportTemplate.LoadBytes(bytes, &error), c.refusal == nullptr);
+        EXPECT_EQ(error, c.refusal ? QString::fromLatin1(c.refusal) : QString());
+        EXPECT_EQ(reportTemplate.IsLoaded(), c.refusal == nullptr) << "nothing half read";
+    }
+
+    QFile largest(QStringLiteral(ZRC_TEST_DATA_DIR "/fuzz/report_template/largest-sheets-100.xml"));
+    ASSERT_TRUE(largest.open(QIODevice::ReadOnly));
+    TReportTemplate reportTemplate;
+    ASSERT_TRUE(reportTemplate.LoadBytes(largest.readAll(), nullptr));
+    const SReportPage *page = reportTemplate.Page(QStringLiteral("ZR652_Quotation"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->PaperMm, QSizeF(420, 420));
+    const TPreparedReport report(*page, SReportValues{});
+    ASSERT_EQ(report.PageCount(), TPreparedReport::kMaxSheets);
+    TReportPreview preview;
+    preview.SetThumbnailsVisible(true);
+    preview.resize(800, 600);
+    preview.show();
+    QElapsedTimer timer;
+    timer.start();
+    preview.ShowReport(&report);
+    QCoreApplication::processEvents();
+    // About a second is the aim; the bound leaves room for slow and sanitized builds.
+    EXPECT_LT(timer.elapsed(), 5000);
+    ASSERT_EQ(preview.Thumbnails()->count(), TPreparedReport::kMaxSheets);
+    const QSize thumbnail = preview.Thumbnails()->item(99)->icon().availableSizes().value(0);
+    EXPECT_EQ(thumbnail, QSize(TReportPreview::kThumbnailWidth, TReportPreview::kThumbnailWidth)) << "square sheets";
+    // The thumbnail shows the sheet's text, not a blank picture.
+    const QImage picture = preview.Thumbnails()->item(0)->icon().pixmap(thumbnail).toImage();
+    bool inked = false;
+    for (int y = 0; y < picture.height() && !inked; ++y)
+        for (int x = 0; x < picture.width() && !inked; ++x)
+            inked = picture.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_TRUE(inked);
 }
 
 TEST_F(Quotation, AMultipleMappingIsResolvedByRemovingChoicesAndExtrasComeFromThePriceList)
