@@ -138,14 +138,15 @@ TEST(VersionReads, AGarbledReplyIsAskedAgainAndSilenceGivesUpAfterTheAttempts)
     rig.sim.PushFault({sim::SimFault::PageCutShort});
     EmmErrorCode code = mmeNONE;
     EXPECT_TRUE(rig.mm.ReadVersioniFwScheda(code, true, false)) << qPrintable(rig.mm.AdditionalErrorInfo);
-    EXPECT_EQ(rig.sim.RequestCount(sim::kReadVersion), 2);
+    // The garbled one, the check that brings the line back in step, and the one taken.
+    EXPECT_EQ(rig.sim.RequestCount(sim::kReadVersion), 3);
 
     rig.ShortTimeouts();
     rig.sim.SetStandingFault({sim::SimFault::Silence});
     const int before = rig.sim.RequestCount();
     EXPECT_FALSE(rig.mm.ReadVersioniTotale(code, false));
     EXPECT_EQ(code, mmeTIMED_OUT);
-    // One request an attempt: the later ones are the reads that would have put the answers
+    // One request an attempt: the later ones are the checks that would have brought the line
     // back in step before the version was asked again.
     EXPECT_EQ(rig.sim.RequestCount() - before, 3);
 }
