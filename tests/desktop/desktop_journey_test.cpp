@@ -10,6 +10,7 @@
 #include "pages/loop/loop_device_editor.h"
 #include "pages/loop/loop_page.h"
 #include "pages/loop/loop_views.h"
+#include "pages/panel/ip_page.h"
 
 #include "ui/balloon_hint.h"
 
@@ -21,6 +22,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,7 +123,8 @@ protected:
     }
 
     // Chooses the item of the combo box that holds the value, through its list as a user does:
-    // a click opens it, the arrows go to the item and Return takes it.
+    // a click opens it, the arrows go to the item and Return takes it (what the choice does is
+    // for the caller to wait for).
     static bool XChoose(QComboBox *combo, int value)
     {
         const int target = combo->findData(value);
@@ -131,7 +136,7 @@ protected:
         for (int n = 0; n < std::abs(target - from); ++n)
             if (!XKey(key))
                 return false;
-        return XKey(QStringLiteral("Return")) && WaitUntil([&] { return combo->currentIndex() == target; });
+        return XKey(QStringLiteral("Return"));
     }
 
     // Windows the program shows besides the main window (tool tips aside): none may stand
@@ -280,7 +285,8 @@ TEST_F(DesktopJourney, TheLoopPageActsOnTheChoicesMadeWithMouseAndKeys)
     ASSERT_TRUE(XSelectListRow(loopPage, 2));
     QComboBox *zone = loopPage->DeviceEditor()->cmbZone;
     const int chosenZone = loop->Device(1)->DevZone() == 5 ? 6 : 5;
-    ASSERT_TRUE(XChoose(zone, chosenZone)) << zone->currentText().toStdString();
+    ASSERT_TRUE(XChoose(zone, chosenZone));
+    ASSERT_TRUE(WaitUntil([&] { return zone->currentData().toInt() == chosenZone; })) << zone->currentText().toStdString();
     ASSERT_TRUE(XChoose(loopPage->DeviceEditor()->cmbAddress, 10));
     ASSERT_TRUE(WaitUntil([&] { return loop->Device(9) != nullptr; }));
     EXPECT_EQ(loop->Device(1), nullptr);
@@ -317,8 +323,11 @@ TEST_F(DesktopJourney, TheLoopPageActsOnTheChoicesMadeWithMouseAndKeys)
 // the fields of the IP page, at a short and at a long hint time.
 TEST_F(DesktopJourney, HintsShowWhereTheMouseRests)
 {
-    TFrameInstallation *frame = NewInstallation(ManagedRow(Epanel_Variant::pvZR687H));
+    // A panel whose firmware knows the IP communicator.
+    TFrameInstallation *frame = NewInstallation(ManagedRow(Epanel_Variant::pvZR674H, "1.3.4"));
     ASSERT_NE(frame, nullptr);
+    // The program shows its hints through its balloon hint, installed at start-up.
+    TBalloonHint::Instance().Install();
     // Activate the window as a user's first click does.
     ASSERT_TRUE(XClick(FWindow->statusBar(), QPoint(2, FWindow->statusBar()->height() / 2)));
     for (const int hideMs : {1000, 5000}) {
@@ -336,6 +345,25 @@ TEST_F(DesktopJourney, HintsShowWhereTheMouseRests)
         QToolButton *add = loopPage->ActionButton(TFramePage::tbtn1Add);
         EXPECT_TRUE(HintShownOver(add).contains(QStringLiteral("Add Device(s) to the Loop")));
         Shot(QStringLiteral("10-hint-%1").arg(hideMs));
+
+        // The IP page: its tool bar, whose buttons a serial link disables with a warning as
+        // their hint.
+        TZRPanel *panel = FCore->Installations().back()->GetPanel(EpanelNet_Type::pntMASTER);
+        ASSERT_NE(panel, nullptr);
+        panel->CommunicatorIP()->Presence = Epresence_Type::prtPRESENT_NOT_ENABLED;
+        TFrameIpPage *ipPage = nullptr;
+        for (QTreeWidgetItemIterator it(frame->tvPanel()); *it && !ipPage; ++it) {
+            const int index = (*it)->data(0, TFrameInstallation::kAbsoluteIndexRole).toInt();
+            if (frame->PageOfNode(index).first == EswPage_Type::ptIP) {
+                frame->SelectNode(*it);
+                ipPage = qobject_cast<TFrameIpPage *>(frame->frameShown());
+            }
+        }
+        ASSERT_NE(ipPage, nullptr);
+        QToolButton *read = ipPage->tbtn5Upload();
+        ASSERT_FALSE(read->toolTip().isEmpty());
+        EXPECT_EQ(HintShownOver(read), read->toolTip());
+        Shot(QStringLiteral("11-ip-hint-%1").arg(hideMs));
     }
 }
 
