@@ -926,6 +926,9 @@ void TFrameLoopDeviceManagerZR652::cmbAddressChange()
             return;
         }
     }
+    // What the user has changed in the form so far goes with the device: the form is reloaded
+    // from the model once it has moved.
+    FormToData();
     // The outputs that this device triggers keep following it to its new address (and those of
     // a device it changes place with follow that one).
     if (!SwapDevicesWithTriggers(*panel, loop->Idx(), oldAddress, newAddress)) {

@@ -44,6 +44,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zrc {
 
 using halvec::ELoopDevice_Type;
@@ -54,6 +56,44 @@ namespace {
 QString Hint(const QString &title, const QString &description, int image = img16::kHintInfo)
 {
     return BalloonHintText(title, description, image);
+}
+
+// The channel that stands for a device's remote-indicator output in the page's lists of
+// triggered outputs.
+constexpr uint8_t kRemoteLedChannel = 253;
+
+// The outputs that a device at the point would trigger, as the panel lists them, and the
+// remote-indicator outputs too: those follow a device that moves and are emptied with one that
+// goes like every other output, so the user is told of them as well. They come in device order,
+// each after the device's other outputs.
+std::vector<halvec::SDeviceRef> OutputsNamingThePoint(const TZRPanel &panel, const halvec::SDeviceRef &point)
+{
+    std::vector<halvec::SDeviceRef> outputs = panel.GetOutputsTriggeredByThePoint(point);
+    for (int l = 0; l < panel.LOGICAL_LOOPS_NUM(); ++l) {
+        const TZRLogicLoop *loop = panel.LogicLoop(l);
+        if (!loop)
+            continue;
+        for (int slot = 0; slot < loop->MAX_DEVICES_NUM(); ++slot) {
+            const TZRLoopDevice *device = loop->Device(slot);
+            const TZRRemoteLedOut *led = device ? device->RemoteLedOutput() : nullptr;
+            if (!led || !led->IsProgrammable())
+                continue;
+            const bool named = std::any_of(led->triggerDevices.begin(), led->triggerDevices.end(),
+                                           [&](const halvec::SDeviceRef &t) {
+                                               return t.logicloopIdx == point.logicloopIdx && t.Address == point.Address;
+                                           });
+            if (!named)
+                continue;
+            const halvec::SDeviceRef ref{static_cast<uint8_t>(l + 1), static_cast<uint16_t>(slot + 1), kRemoteLedChannel};
+            // After the last output of the same device or of a device before it.
+            auto at = std::find_if(outputs.begin(), outputs.end(), [&](const halvec::SDeviceRef &o) {
+                return o.logicloopIdx > ref.logicloopIdx ||
+                       (o.logicloopIdx == ref.logicloopIdx && o.Address > ref.Address);
+            });
+            outputs.insert(at, ref);
+        }
+    }
+    return outputs;
 }
 
 halvec::TVersionNumber MainFirmwareOf(const TZRPanel &panel)
@@ -172,17 +212,28 @@ void TFrameLoopPage::BuildControls()
     FsgGridView->horizontalHeader()->setDefaultSectionSize(kCellSize);
     FsgGridView->setContextMenuPolicy(Qt::CustomContextMenu);
     FsgGridView->viewport()->installEventFilter(new TGridTipFilter(FsgGridView, [this] { return FShowLabels; }));
-    connect(FsgGridView, &QTableView::pressed, this, [this](const QModelIndex &index) {
-        sgGridViewSelectCell(index.column(), index.row());
-    });
+    // The page's selection is the grid's current cell, however it got there: a press of either
+    // button, or the arrow, page and home/end keys. The editor, the tool bar and the pop-up menu
+    // then act on the cell the user sees highlighted.
+    connect(FsgGridView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (!FSyncing && current.isValid())
+                    FollowGridCell(current);
+            });
+    connect(FsgGridView, &QTableView::pressed, this, [this](const QModelIndex &index) { FollowGridCell(index); });
     connect(FsgGridView, &QTableView::doubleClicked, this, [this] { ShowDeviceEditor(); });
     connect(FsgGridView, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        // The right button selects the cell under the mouse before the menu opens.
-        const QModelIndex index = FsgGridView->indexAt(at);
-        if (index.isValid())
-            sgGridViewSelectCell(index.column(), index.row());
+        // The right button's press has made the cell under the mouse current; the menu key
+        // opens the menu for the current cell.
+        const QModelIndex current = FsgGridView->currentIndex();
+        if (current.isValid())
+            FollowGridCell(current);
         pumRtGridPopup();
-        FpumRtGrid->popup(FsgGridView->viewport()->mapToGlobal(at));
+        const QModelIndex shownAt = current.isValid() ? current : FsgGridView->indexAt(at);
+        const QPoint where = shownAt.isValid() && !FsgGridView->visualRect(shownAt).contains(at)
+                                 ? FsgGridView->visualRect(shownAt).center()
+                                 : at;
+        FpumRtGrid->popup(FsgGridView->viewport()->mapToGlobal(where));
     });
     auto *gridLayout = new QVBoxLayout(FpnlGridView);
     gridLayout->setContentsMargins(0, 0, 0, 0);
@@ -597,10 +648,29 @@ void TFrameLoopPage::sgGridViewSelectCell(int column, int row)
         FIsSelected[static_cast<size_t>(slot)] = true;
     } else {
         // The current cell still tells where an added or pasted device goes.
+        FSyncing = true;
         FsgGridView->selectionModel()->setCurrentIndex(FGridModel->index(row, column), QItemSelectionModel::NoUpdate);
+        FSyncing = false;
     }
     UpdateToolbar();
     ShowDeviceEditor();
+}
+
+void TFrameLoopPage::FollowGridCell(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    // Nothing to do when the page already stands on that cell (a press on the current cell, or
+    // the press that follows the change of the current cell it caused): the editor stays.
+    const int slot = index.row() * kGridColumns + index.column();
+    const SLoopCell *cell = FGridModel->Cell(index.row(), index.column());
+    const bool device = cell && cell->kind == SLoopCell::Device;
+    const bool standing = FsgGridView->currentIndex() == index &&
+                          (device ? FselCount == 1 && slot < static_cast<int>(FIsSelected.size()) &&
+                                        FIsSelected[static_cast<size_t>(slot)] && FDeviceEditor
+                                  : FselCount == 0);
+    if (!standing)
+        sgGridViewSelectCell(index.column(), index.row());
 }
 
 void TFrameLoopPage::SortList(int column)
@@ -758,7 +828,7 @@ QString TFrameLoopPage::TriggeredOutputLines(int slot) const
         return QString();
     const halvec::SDeviceRef point{static_cast<uint8_t>(Flloop->Idx() + 1), static_cast<uint16_t>(slot + 1),
                                    halvec::SDeviceRef::kNoChannel};
-    const std::vector<halvec::SDeviceRef> outputs = panel->GetOutputsTriggeredByThePoint(point);
+    const std::vector<halvec::SDeviceRef> outputs = OutputsNamingThePoint(*panel, point);
     QStringList lines;
     for (size_t k = 0; k < outputs.size(); ++k) {
         const halvec::SDeviceRef &ref = outputs[k];
@@ -775,6 +845,8 @@ QString TFrameLoopPage::TriggeredOutputLines(int slot) const
             line += CaricaStringa("at address") + QLatin1Char(' ') + QString::number(ref.Address);
             if (ref.Channel == halvec::SDeviceRef::kBaseOutputChannel)
                 line += QLatin1Char(' ') + CaricaStringa("Base");
+            else if (ref.Channel == kRemoteLedChannel)
+                line += QLatin1Char(' ') + CaricaStringa("Remote LED");
             else if (ref.Channel != halvec::SDeviceRef::kNoChannel)
                 line += QLatin1Char(' ') + CaricaStringa("Output") + QLatin1Char(' ') + QString::number(ref.Channel + 1);
         }
@@ -864,8 +936,11 @@ void TFrameLoopPage::tbtn2RemoveClick()
     const std::vector<int> kept = SelectedSlots();
     CaricaGriglia();
     CaricaLista();
-    // The devices the user kept stay selected.
+    // The devices the user kept stay selected, with their editor: a row shown selected without
+    // it could not get it back by a click, which changes no selection.
     SetSelectedSlots(kept);
+    if (!kept.empty())
+        ShowDeviceEditor();
     if (TWorkspaceHost *frame = Installation())
         frame->AggiornaTestoLoopSuAlbero();
     UpdateToolbar();

@@ -15,6 +15,7 @@
 #include <vector>
 
 class QAction;
+class QModelIndex;
 class QMenu;
 class QTableView;
 class QToolBar;
@@ -138,6 +139,8 @@ private:
     void BuildControls();
     void BuildMenus();
     void SetSelectedSlots(const std::vector<int> &chosen);
+    // Makes the grid cell the page's selection, unless the page already stands on it.
+    void FollowGridCell(const QModelIndex &index);
     void SyncListSelection();
     void SortList(int column);
     void ApplyGridColumnWidths();

@@ -95,7 +95,20 @@ TFrameZonePage::TFrameZonePage(TWorkspaceHost *frame, QWidget *parent) : TFrameP
     FsgGridView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FsgGridView->setContextMenuPolicy(Qt::ActionsContextMenu);
     FsgGridView->setMouseTracking(true);
-    connect(FsgGridView, &QTableView::pressed, this, [this](const QModelIndex &index) { GridCellChosen(index); });
+    // The selected zone is the grid's current cell, whether a press of either button or the
+    // keyboard put it there, so that the menu's commands act on the zone the user sees marked.
+    connect(FsgGridView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (!FSelecting && current.isValid())
+                    GridCellChosen(current);
+            });
+    connect(FsgGridView, &QTableView::pressed, this, [this](const QModelIndex &index) {
+        // A press on the current cell changes no current cell; the press that moved it was
+        // followed already.
+        if (index == FsgGridView->currentIndex() && GridCellIsTheSelection(index))
+            return;
+        GridCellChosen(index);
+    });
     FmniDisableZone = new QAction(FsgGridView);
     FmniDisableZone->setObjectName(QStringLiteral("mniDisableZone"));
     FmniEnableZone = new QAction(FsgGridView);
@@ -492,6 +505,16 @@ void TFrameZonePage::GridCellChosen(const QModelIndex &index)
     UpdateGridPopup();
 }
 
+bool TFrameZonePage::GridCellIsTheSelection(const QModelIndex &index) const
+{
+    const TZonesGridModel::SCell *cell = FGridModel->Cell(index);
+    if (!cell)
+        return FselCount == 0;
+    const int zone = cell->zone->Idx();
+    return FselCount == 1 && zone >= 0 && zone < static_cast<int>(FIsSelected.size()) &&
+           FIsSelected[static_cast<size_t>(zone)];
+}
+
 void TFrameZonePage::UpdateGridPopup()
 {
     const auto *installation = dynamic_cast<const TZRInstallation *>(linkedInstallation());
@@ -550,7 +573,8 @@ void TFrameZonePage::UpdateToolbar()
 
 void TFrameZonePage::CaricaGriglia()
 {
-    FsgGridView->setCurrentIndex(QModelIndex());
+    // The refresh keeps the current cell: it is the selected zone, which the red frame marks and
+    // the zone commands act on, and where the keyboard goes on from.
     FsgGridView->viewport()->update();
     FlvAssDevices->viewport()->update();
     FlvAssOutputs->viewport()->update();

@@ -255,6 +255,8 @@ private:
     void BuildGrid();
     void FitListColumns();
     void GridCellChosen(const QModelIndex &index);
+    // Whether the page's selection is already what the cell stands for.
+    bool GridCellIsTheSelection(const QModelIndex &index) const;
     void pnlGridViewResize();
     void UpdateGridPopup();
     void CloseZoneEditor();

@@ -10,13 +10,21 @@
 #include "pages/loop/loop_device_editor.h"
 #include "pages/loop/loop_page.h"
 #include "pages/loop/loop_views.h"
+#include "pages/panel/ip_page.h"
+
+#include "ui/balloon_hint.h"
 
 #include "family/devices/zr_loop_device.h"
 #include "family/zr_logic_loop.h"
 
 #include "platform/link/serial_port_list.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,8 +32,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
+
+#include <cstdlib>
 
 using namespace halvec;
 using namespace zrc;
@@ -71,6 +84,60 @@ protected:
     }
     static bool XType(const QString &text) { return XDo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), text}); }
     static bool XKey(const QString &key) { return XDo({QStringLiteral("key"), key}); }
+
+    static bool XMove(const QPoint &global)
+    {
+        return XDo({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    }
+
+    // The hint the user gets over the widget: the mouse brought onto it through the X server
+    // from a place without a hint, and left there. Empty when none shows within the time.
+    QString HintShownOver(QWidget *widget, int waitMs = 4000)
+    {
+        QToolTip::hideText();
+        WaitUntil([] { return !QToolTip::isVisible(); }, 2000);
+        XMove(FWindow->statusBar()->mapToGlobal(QPoint(2, FWindow->statusBar()->height() / 2)));
+        QTest::qWait(100);
+        const QPoint at = widget->mapToGlobal(widget->rect().center());
+        XMove(at);
+        XMove(at + QPoint(1, 1));
+        if (!WaitUntil([] { return QToolTip::isVisible(); }, waitMs))
+            return QString();
+        return QToolTip::text();
+    }
+
+    // The device with the list's row of that address selected, and its editor shown.
+    static bool XSelectListRow(TFrameLoopPage *page, int address)
+    {
+        QTableView *list = page->lvDevices();
+        for (int row = 0; row < page->listModel()->rowCount(); ++row)
+            if (page->listModel()->Rows()[static_cast<size_t>(row)].address == address) {
+                list->scrollTo(page->listModel()->index(row, 4));
+                return XClick(list->viewport(), list->visualRect(page->listModel()->index(row, 4)).center()) &&
+                       WaitUntil([&] {
+                           return page->SelectedSlots() == std::vector<int>{address - 1} && page->DeviceEditor() &&
+                                  page->DeviceEditor()->isVisible();
+                       });
+            }
+        return false;
+    }
+
+    // Chooses the item of the combo box that holds the value, through its list as a user does:
+    // a click opens it, the arrows go to the item and Return takes it (what the choice does is
+    // for the caller to wait for).
+    static bool XChoose(QComboBox *combo, int value)
+    {
+        const int target = combo->findData(value);
+        if (target < 0 || !XClick(combo))
+            return false;
+        QTest::qWait(200);
+        const int from = combo->view() && combo->view()->isVisible() ? combo->view()->currentIndex().row() : combo->currentIndex();
+        const QString key = target >= from ? QStringLiteral("Down") : QStringLiteral("Up");
+        for (int n = 0; n < std::abs(target - from); ++n)
+            if (!XKey(key))
+                return false;
+        return XKey(QStringLiteral("Return"));
+    }
 
     // Windows the program shows besides the main window (tool tips aside): none may stand
     // between the user and the window while nothing was asked.
@@ -189,6 +256,115 @@ TEST_F(DesktopJourney, NewSiteLinkedByATypedPortSentReadAndADeviceEdited)
     EXPECT_TRUE(WaitUntil([&] { return name->text() == QLatin1String("HALL"); })) << name->text().toStdString();
     Shot(QStringLiteral("07-device-renamed"));
     EXPECT_EQ(StrayWindows(), QStringList());
+}
+
+// What the user chose on the loop page is what it acts on: a zone chosen in the device editor
+// goes with the device when its address is changed there too, and in the grid the arrow keys
+// move the selection, so Remove takes the device the keys reached.
+TEST_F(DesktopJourney, TheLoopPageActsOnTheChoicesMadeWithMouseAndKeys)
+{
+    TFrameInstallation *frame = NewInstallation(ManagedRow(Epanel_Variant::pvZR687H));
+    ASSERT_NE(frame, nullptr);
+    frame->SelectNode(frame->NodeByAbsoluteIndex(1));
+    auto *loopPage = qobject_cast<TFrameLoopPage *>(frame->frameShown());
+    ASSERT_NE(loopPage, nullptr);
+    WhenModal([](QWidget *modal) {
+        auto *dialog = qobject_cast<TFrmAddDevice *>(modal);
+        ASSERT_NE(dialog, nullptr);
+        const QString model = TZRLoopDevice::GetDeviceTypeString(ELoopDevice_Type::dt533PH);
+        dialog->cmbDetectorsChoice()->setCurrentIndex(dialog->cmbDetectorsChoice()->findText(model));
+        dialog->seQuantity()->setValue(3);
+        QTest::mouseClick(dialog->tbtnOk(), Qt::LeftButton);
+    });
+    QTest::mouseClick(loopPage->ActionButton(TFramePage::tbtn1Add), Qt::LeftButton);
+    TZRLogicLoop *loop = loopPage->lloop();
+    ASSERT_NE(loop, nullptr);
+    ASSERT_EQ(loop->CountDevices(), 3);
+
+    // A zone chosen, then the address changed to a free one, both in the editor.
+    ASSERT_TRUE(XSelectListRow(loopPage, 2));
+    QComboBox *zone = loopPage->DeviceEditor()->cmbZone;
+    const int chosenZone = loop->Device(1)->DevZone() == 5 ? 6 : 5;
+    ASSERT_TRUE(XChoose(zone, chosenZone));
+    ASSERT_TRUE(WaitUntil([&] { return zone->currentData().toInt() == chosenZone; })) << zone->currentText().toStdString();
+    ASSERT_TRUE(XChoose(loopPage->DeviceEditor()->cmbAddress, 10));
+    ASSERT_TRUE(WaitUntil([&] { return loop->Device(9) != nullptr; }));
+    EXPECT_EQ(loop->Device(1), nullptr);
+    EXPECT_EQ(loop->Device(9)->DevZone(), chosenZone) << "the zone chosen went with the device";
+    ASSERT_NE(loopPage->DeviceEditor(), nullptr);
+    EXPECT_EQ(loopPage->DeviceEditor()->cmbZone->currentData().toInt(), chosenZone);
+    Shot(QStringLiteral("08-address-changed"));
+
+    // The grid: device 1 clicked, the highlight moved on by the keys, then Remove.
+    ASSERT_TRUE(XClick(loopPage->tbtnListGrid()));
+    ASSERT_TRUE(WaitUntil([&] { return loopPage->GridShown() && loopPage->sgGridView()->isVisible(); }));
+    QTableView *grid = loopPage->sgGridView();
+    ASSERT_TRUE(XClick(grid->viewport(), grid->visualRect(grid->model()->index(0, 0)).center()));
+    ASSERT_TRUE(WaitUntil([&] { return loopPage->SelectedSlots() == std::vector<int>{0}; }));
+    // Address 2 is free since the move: the highlight stops there and nothing is selected.
+    ASSERT_TRUE(XKey(QStringLiteral("Right")));
+    ASSERT_TRUE(WaitUntil([&] { return grid->currentIndex() == grid->model()->index(0, 1); }));
+    EXPECT_TRUE(loopPage->SelectedSlots().empty());
+    EXPECT_FALSE(loopPage->ActionButton(TFramePage::tbtn2Remove)->isEnabled());
+    ASSERT_TRUE(XKey(QStringLiteral("Right")));
+    ASSERT_TRUE(WaitUntil([&] { return loopPage->SelectedSlots() == std::vector<int>{2}; }));
+    ASSERT_TRUE(WaitUntil([&] { return loopPage->DeviceEditor() && loopPage->DeviceEditor()->isVisible(); }));
+    EXPECT_EQ(loopPage->DeviceEditor()->linkedDevices().front(), loop->Device(2));
+    Shot(QStringLiteral("09-grid-keys"));
+    FPrompt.QueueDialogAnswer(mrYes);
+    ASSERT_TRUE(XClick(loopPage->ActionButton(TFramePage::tbtn2Remove)));
+    ASSERT_TRUE(WaitUntil([&] { return loop->Device(2) == nullptr; }));
+    EXPECT_NE(loop->Device(0), nullptr) << "the device clicked first stays";
+    EXPECT_NE(loop->Device(9), nullptr);
+    EXPECT_EQ(StrayWindows(), QStringList());
+}
+
+// Hints show where the user rests the mouse: the main tool bar, the loop page's tool bar and
+// the fields of the IP page, at a short and at a long hint time.
+TEST_F(DesktopJourney, HintsShowWhereTheMouseRests)
+{
+    // A panel whose firmware knows the IP communicator.
+    TFrameInstallation *frame = NewInstallation(ManagedRow(Epanel_Variant::pvZR674H, "1.3.4"));
+    ASSERT_NE(frame, nullptr);
+    // The program shows its hints through its balloon hint, installed at start-up.
+    TBalloonHint::Instance().Install();
+    // Activate the window as a user's first click does.
+    ASSERT_TRUE(XClick(FWindow->statusBar(), QPoint(2, FWindow->statusBar()->height() / 2)));
+    for (const int hideMs : {1000, 5000}) {
+        SCOPED_TRACE(hideMs);
+        TBalloonHint::Instance().SetHideTimeout(hideMs);
+        auto *toolBar = FWindow->findChild<QToolBar *>(QStringLiteral("MainToolBar"));
+        ASSERT_NE(toolBar, nullptr);
+        QWidget *newButton = toolBar->widgetForAction(FWindow->NewAction());
+        ASSERT_NE(newButton, nullptr);
+        EXPECT_EQ(HintShownOver(newButton), newButton->toolTip());
+
+        frame->SelectNode(frame->NodeByAbsoluteIndex(1));
+        auto *loopPage = qobject_cast<TFrameLoopPage *>(frame->frameShown());
+        ASSERT_NE(loopPage, nullptr);
+        QToolButton *add = loopPage->ActionButton(TFramePage::tbtn1Add);
+        EXPECT_TRUE(HintShownOver(add).contains(QStringLiteral("Add Device(s) to the Loop")));
+        Shot(QStringLiteral("10-hint-%1").arg(hideMs));
+
+        // The IP page: its tool bar, whose buttons a serial link disables with a warning as
+        // their hint.
+        TZRPanel *panel = FCore->Installations().back()->GetPanel(EpanelNet_Type::pntMASTER);
+        ASSERT_NE(panel, nullptr);
+        panel->CommunicatorIP()->Presence = Epresence_Type::prtPRESENT_NOT_ENABLED;
+        TFrameIpPage *ipPage = nullptr;
+        for (QTreeWidgetItemIterator it(frame->tvPanel()); *it && !ipPage; ++it) {
+            const int index = (*it)->data(0, TFrameInstallation::kAbsoluteIndexRole).toInt();
+            if (frame->PageOfNode(index).first == EswPage_Type::ptIP) {
+                frame->SelectNode(*it);
+                ipPage = qobject_cast<TFrameIpPage *>(frame->frameShown());
+            }
+        }
+        ASSERT_NE(ipPage, nullptr);
+        QToolButton *read = ipPage->tbtn5Upload();
+        ASSERT_FALSE(read->toolTip().isEmpty());
+        EXPECT_EQ(HintShownOver(read), read->toolTip());
+        Shot(QStringLiteral("11-ip-hint-%1").arg(hideMs));
+    }
 }
 
 } // namespace

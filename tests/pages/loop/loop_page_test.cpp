@@ -375,8 +375,9 @@ TEST_F(LoopPageJourney, RemovingATriggerPointWarnsAndNoKeepsIt)
 }
 
 // The zone chosen in the device editor reaches the model whichever way the editor goes: the
-// view switched either way, a double click on the row already selected, and a removal of the
-// device answered No at the trigger-point warning.
+// view switched either way, a double click on the row already selected, a removal of the
+// device answered No at the trigger-point warning, and the device moved to a free address from
+// the editor itself (which reloads the form from the moved device).
 TEST_F(LoopPageJourney, AnEditUnderWayInTheDeviceEditorIsKeptWhenTheEditorGoes)
 {
     Add(ELoopDevice_Type::dt533PH, 3);
@@ -405,6 +406,8 @@ TEST_F(LoopPageJourney, AnEditUnderWayInTheDeviceEditorIsKeptWhenTheEditorGoes)
         const char *name;
         std::function<void()> select;
         std::function<void()> leave;
+        // Where the device is once the editor has gone (0-based).
+        int slotAfter = 1;
     };
     const SPath paths[] = {
         {"list to grid", [&] { SelectRows({2}); }, [&] { QTest::mouseClick(FPage->tbtnListGrid(), Qt::LeftButton); }},
@@ -420,6 +423,16 @@ TEST_F(LoopPageJourney, AnEditUnderWayInTheDeviceEditorIsKeptWhenTheEditorGoes)
              FPrompt.QueueDialogAnswer(mrNo);  // but not when it triggers an output
              QTest::mouseClick(FPage->ActionButton(TFramePage::tbtn2Remove), Qt::LeftButton);
          }},
+        {"address changed to a free one", [&] { SelectRows({2}); },
+         [&] {
+             QComboBox *address = FPage->DeviceEditor()->cmbAddress;
+             const int at = address->findData(10);
+             ASSERT_GE(at, 0);
+             FPrompt.QueueDialogAnswer(mrYes); // its output follows it
+             address->setCurrentIndex(at);
+             emit address->activated(at);
+         },
+         9},
     };
     int zone = 2;
     for (const SPath &path : paths) {
@@ -430,13 +443,126 @@ TEST_F(LoopPageJourney, AnEditUnderWayInTheDeviceEditorIsKeptWhenTheEditorGoes)
         path.leave();
         // What leaving the page stores: an editor still shown gives its controls back.
         FPage->FormToData();
-        ASSERT_NE(Loop().Device(1), nullptr);
-        EXPECT_EQ(Loop().Device(1)->DevZone(), zone);
+        ASSERT_NE(Loop().Device(path.slotAfter), nullptr);
+        EXPECT_EQ(Loop().Device(path.slotAfter)->DevZone(), zone);
         if (FPage->DeviceEditor()) {
             const QComboBox *combo = FPage->DeviceEditor()->cmbZone;
             EXPECT_EQ(combo->currentData().toInt(), zone) << "the editor shows what the model holds";
         }
         ++zone;
+    }
+}
+
+// A detector's remote indicator names the devices that light it as any other output does, and
+// that name follows a device that moves or is emptied with one that goes: both warnings list it,
+// also where the address a device moves onto is empty. No at the warning changes nothing.
+// In the grid the keys move the highlight, and the page's selection goes with it: the editor,
+// the tool bar, the pop-up menu and Remove act on the highlighted cell, never on the one clicked
+// before. A free cell reached by the keys selects nothing and is where Add starts.
+TEST_F(LoopPageJourney, TheGridsHighlightMovedByTheKeysIsWhatThePageActsOn)
+{
+    Add(ELoopDevice_Type::dt533PH, 3);
+    QTest::mouseClick(FPage->tbtnListGrid(), Qt::LeftButton);
+    ASSERT_TRUE(FPage->GridShown());
+    QTableView *grid = FPage->sgGridView();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+    ASSERT_EQ(FPage->SelectedSlots(), std::vector<int>{0});
+
+    auto editedSlot = [&]() -> int {
+        const TFrameLoopDevice *editor = FPage->DeviceEditor();
+        if (!editor || editor->linkedDevices().size() != 1)
+            return -1;
+        return editor->linkedDevices().front()->addressOnLoop() - 1;
+    };
+    struct SStep
+    {
+        Qt::Key key;
+        int slot; // the highlighted cell's slot
+        bool device;
+    };
+    const SStep steps[] = {
+        {Qt::Key_Right, 1, true}, {Qt::Key_Right, 2, true}, {Qt::Key_Right, 3, false},
+        {Qt::Key_Down, 13, false}, {Qt::Key_Up, 3, false}, {Qt::Key_Left, 2, true},
+    };
+    for (const SStep &step : steps) {
+        SCOPED_TRACE(step.slot);
+        QTest::keyClick(grid, step.key);
+        const QModelIndex current = grid->currentIndex();
+        ASSERT_EQ(current.row() * TFrameLoopPage::kGridColumns + current.column(), step.slot);
+        EXPECT_EQ(FPage->SelectedSlots(), step.device ? std::vector<int>{step.slot} : std::vector<int>{});
+        EXPECT_EQ(editedSlot(), step.device ? step.slot : -1);
+        EXPECT_EQ(grid->selectionModel()->isSelected(current), step.device) << "the highlight is the selection";
+        EXPECT_EQ(FPage->ActionButton(TFramePage::tbtn2Remove)->isEnabled(), step.device);
+        EXPECT_EQ(FPage->ActionButton(TFramePage::tbtn8Details)->isEnabled(), step.device);
+        FPage->pumRtGridPopup();
+        EXPECT_EQ(FPage->DeviceDetails1()->isEnabled(), step.device);
+    }
+
+    // Remove acts on the device the keys reached, not on the one clicked first.
+    FPrompt.QueueDialogAnswer(mrYes);
+    QTest::mouseClick(FPage->ActionButton(TFramePage::tbtn2Remove), Qt::LeftButton);
+    EXPECT_EQ(Loop().Device(2), nullptr);
+    EXPECT_NE(Loop().Device(0), nullptr);
+    EXPECT_NE(Loop().Device(1), nullptr);
+
+    // The right button makes the cell under the mouse the highlighted one before its menu opens.
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(0, 1));
+    EXPECT_EQ(FPage->SelectedSlots(), std::vector<int>{1});
+    EXPECT_EQ(editedSlot(), 1);
+}
+
+TEST_F(LoopPageJourney, RemoteIndicatorsAreListedInTheRemovalAndMoveWarnings)
+{
+    Add(ELoopDevice_Type::dt533PH, 3);
+    TZRRemoteLedOut *led = Loop().Device(2)->RemoteLedOutput();
+    ASSERT_NE(led, nullptr);
+    ASSERT_TRUE(led->IsProgrammable());
+    const QString detector = Model(ELoopDevice_Type::dt533PH);
+    const QString device2 = detector + " at address 2 [" + Loop().Device(1)->name() + "] ";
+    const QString listed = ":\r\n\r\n1) " + detector + " Loop 1 at address 3 Remote LED\r\n\r\n"
+                           "Are you sure you want to continue?";
+    const QString named = "\r\nis set as trigger point for the following outputs";
+    auto remove = [&] {
+        SelectRows({2});
+        FPrompt.QueueDialogAnswer(mrYes); // remove the selected device
+        FPrompt.QueueDialogAnswer(mrNo);  // not at the warning
+        QTest::mouseClick(FPage->ActionButton(TFramePage::tbtn2Remove), Qt::LeftButton);
+    };
+    auto moveTo5 = [&] {
+        SelectRows({2});
+        ASSERT_NE(FPage->DeviceEditor(), nullptr);
+        QComboBox *address = FPage->DeviceEditor()->cmbAddress;
+        const int at = address->findData(5);
+        ASSERT_GE(at, 0);
+        FPrompt.QueueDialogAnswer(mrNo); // not at the warning
+        address->setCurrentIndex(at);
+        emit address->activated(at);
+    };
+    struct SCase
+    {
+        const char *name;
+        uint16_t namedAddress;
+        std::function<void()> act;
+        QString warning;
+    };
+    const SCase cases[] = {
+        {"the device removed", 2, remove, device2 + named + listed},
+        {"the device moved", 2, moveTo5, device2 + named + listed},
+        {"the empty address moved onto", 5, moveTo5, "Address 5" + named + listed},
+    };
+    for (const SCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        led->triggerDevices[1] = {1, c.namedAddress, 255};
+        const size_t before = FPrompt.Dialogs().size();
+        c.act();
+        const std::vector<TMessageDialogRequest> asked = DialogsSince(before);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back().DlgType, mtWarning);
+        EXPECT_EQ(asked.back().Text, c.warning);
+        EXPECT_NE(Loop().Device(1), nullptr) << "No keeps the device where it was";
+        EXPECT_EQ(Loop().Device(4), nullptr);
+        EXPECT_EQ(led->triggerDevices[1], (SDeviceRef{1, c.namedAddress, 255})) << "and the indicator's trigger point";
     }
 }
 

@@ -41,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace halvec;
 using namespace zrc;
 using namespace zrc::test;
@@ -429,6 +431,54 @@ TEST_F(ZonesPage, GridShowsTheZonesInUseEightARow)
         }
         for (int z = 1; z <= c.zonesInUse; ++z)
             FPanel->LogicLoop(0)->RemoveDevice(10 + z - 1);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The grid's highlight is the selected zone however it moves: a press, the keys, or the
+// refresh of real time in between (which repaints and keeps it). The zone commands and the
+// assigned lists follow the highlighted zone.
+TEST_F(ZonesPage, TheGridsHighlightMovedByTheKeysIsTheSelectedZone)
+{
+    FCore->Installations().front()->SetWorkingMode(EWorkingMode::wmUSER_MODE);
+    for (int z = 1; z <= 3; ++z)
+        ASSERT_NE(PlaceDetector(10 + z, static_cast<uint16_t>(z * 2)), nullptr);
+    TFrameZonePage *page = OpenZones();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->GridShown());
+    QTableView *grid = page->sgGridView();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(page->GridModel()->index(0, 1)).center());
+    ASSERT_TRUE(page->IsSelected()[3]);
+
+    struct SStep
+    {
+        std::function<void()> act;
+        int zoneIndex;
+        const char *device;
+    };
+    const SStep steps[] = {
+        {[&] { QTest::keyClick(grid, Qt::Key_Left); }, 1, "Detector 11"},
+        {[&] { QTest::keyClick(grid, Qt::Key_End); }, 5, "Detector 13"},
+        {[&] { page->CaricaGriglia(); }, 5, "Detector 13"},
+        {[&] { QTest::keyClick(grid, Qt::Key_Left); }, 3, "Detector 12"},
+    };
+    for (const SStep &step : steps) {
+        SCOPED_TRACE(step.device);
+        step.act();
+        EXPECT_EQ(page->SelCount(), 1);
+        std::vector<bool> expected(page->IsSelected().size(), false);
+        expected[static_cast<size_t>(step.zoneIndex)] = true;
+        EXPECT_EQ(page->IsSelected(), expected);
+        const QModelIndex current = grid->currentIndex();
+        EXPECT_EQ(current.data(TZonesGridModel::kZoneIndexRole).toInt(), step.zoneIndex);
+        EXPECT_TRUE(grid->selectionModel()->isSelected(current)) << "the cell is marked";
+        ASSERT_EQ(page->AssignedDevicesModel()->Entries().size(), 1u);
+        EXPECT_TRUE(page->AssignedDevicesModel()->Entries()[0].text.endsWith(step.device));
+        EXPECT_TRUE(page->EnableZoneAction()->isEnabled());
     }
 }
 
