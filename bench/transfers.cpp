@@ -166,9 +166,11 @@ void BM_ReadAllFullZr687HBurst(benchmark::State &state)
 
 } // namespace
 
+// The clean runs first: the faults of a run leave the engine bringing the line back in step
+// at the start of the next one.
+BENCHMARK(BM_SendAllFullZr687H)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ReadAllFullZr687H)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_SendAllFullZr687HOneFault)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ReadAllFullZr687HOneFault)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_SendAllFullZr687HBurst)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ReadAllFullZr687HBurst)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_SendAllFullZr687H)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_ReadAllFullZr687H)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -165,14 +165,16 @@ void TZRMessageManager::EndDoubtOnClose()
 {
     // Inside read all or send all the doubt lasts to the end. Otherwise the next operation
     // opens the port again, whose input is emptied before each request; an answer later than
-    // the hold is beyond any the panel or an adapter gives, and so is one later than the
-    // lateness limit after the last request (a copy of its answer included).
+    // the hold is beyond any the panel or an adapter gives. A frame of the last requests (a
+    // copy of an answer) may still come within the lateness limit: the next operation then
+    // starts by bringing the line back in step.
     const long long now = FClock->NowMs();
-    if (FTransferScopes > 0 || !FAnswersInDoubt || now - FLastDoubtMs < DoubtHoldMs() ||
-        now - FLastSendMs < LatenessLimitMs())
+    if (FTransferScopes > 0 || !FAnswersInDoubt || now - FLastDoubtMs < DoubtHoldMs())
         return;
     FAnswersInDoubt = false;
     FUnconfirmedWrites.clear();
+    if (now - FLastSendMs < LatenessLimitMs())
+        FOutOfStep = true;
 }
 
 void TZRMessageManager::SettleBeforeUnconfirmable()
