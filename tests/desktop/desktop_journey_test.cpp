@@ -59,6 +59,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(FWindow.get()));
     }
 
+    // Adds count detectors through the page's "+" and its dialog.
+    void AddDetectors(TFrameLoopPage *loopPage, int count)
+    {
+        WhenModal([count](QWidget *modal) {
+            auto *dialog = qobject_cast<TFrmAddDevice *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            const QString model = TZRLoopDevice::GetDeviceTypeString(ELoopDevice_Type::dt533PH);
+            dialog->cmbDetectorsChoice()->setCurrentIndex(dialog->cmbDetectorsChoice()->findText(model));
+            dialog->seQuantity()->setValue(count);
+            QTest::mouseClick(dialog->tbtnOk(), Qt::LeftButton);
+        });
+        QTest::mouseClick(loopPage->ActionButton(TFramePage::tbtn1Add), Qt::LeftButton);
+    }
+
     // The screen as it is, when a folder for the shots is given.
     static void Shot(const QString &name)
     {
@@ -231,15 +245,7 @@ TEST_F(DesktopJourney, NewSiteLinkedByATypedPortSentReadAndADeviceEdited)
     frame->SelectNode(frame->NodeByAbsoluteIndex(1));
     auto *loopPage = qobject_cast<TFrameLoopPage *>(frame->frameShown());
     ASSERT_NE(loopPage, nullptr);
-    WhenModal([](QWidget *modal) {
-        auto *dialog = qobject_cast<TFrmAddDevice *>(modal);
-        ASSERT_NE(dialog, nullptr);
-        const QString model = TZRLoopDevice::GetDeviceTypeString(ELoopDevice_Type::dt533PH);
-        dialog->cmbDetectorsChoice()->setCurrentIndex(dialog->cmbDetectorsChoice()->findText(model));
-        dialog->seQuantity()->setValue(2);
-        QTest::mouseClick(dialog->tbtnOk(), Qt::LeftButton);
-    });
-    QTest::mouseClick(loopPage->ActionButton(TFramePage::tbtn1Add), Qt::LeftButton);
+    AddDetectors(loopPage, 2);
     ASSERT_GE(loopPage->listModel()->rowCount(), 1);
     QTableView *list = loopPage->lvDevices();
     ASSERT_TRUE(XClick(list->viewport(), list->visualRect(loopPage->listModel()->index(0, 4)).center()));
@@ -268,15 +274,7 @@ TEST_F(DesktopJourney, TheLoopPageActsOnTheChoicesMadeWithMouseAndKeys)
     frame->SelectNode(frame->NodeByAbsoluteIndex(1));
     auto *loopPage = qobject_cast<TFrameLoopPage *>(frame->frameShown());
     ASSERT_NE(loopPage, nullptr);
-    WhenModal([](QWidget *modal) {
-        auto *dialog = qobject_cast<TFrmAddDevice *>(modal);
-        ASSERT_NE(dialog, nullptr);
-        const QString model = TZRLoopDevice::GetDeviceTypeString(ELoopDevice_Type::dt533PH);
-        dialog->cmbDetectorsChoice()->setCurrentIndex(dialog->cmbDetectorsChoice()->findText(model));
-        dialog->seQuantity()->setValue(3);
-        QTest::mouseClick(dialog->tbtnOk(), Qt::LeftButton);
-    });
-    QTest::mouseClick(loopPage->ActionButton(TFramePage::tbtn1Add), Qt::LeftButton);
+    AddDetectors(loopPage, 3);
     TZRLogicLoop *loop = loopPage->lloop();
     ASSERT_NE(loop, nullptr);
     ASSERT_EQ(loop->CountDevices(), 3);

@@ -616,14 +616,14 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
     ++FRepliesSent;
 }
 
-int SimulatedPanel::WriteDueAnswers()
+long long SimulatedPanel::WriteDueAnswers()
 {
     const auto now = std::chrono::steady_clock::now();
-    int next = -1;
+    long long next = -1;
     for (auto it = FHeld.begin(); it != FHeld.end();) {
         if (it->due > now) {
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(it->due - now).count() + 1;
-            next = next < 0 ? int(wait) : std::min(next, int(wait));
+            const long long wait = std::chrono::duration_cast<std::chrono::microseconds>(it->due - now).count() + 1;
+            next = next < 0 ? wait : std::min(next, wait);
             ++it;
             continue;
         }
@@ -664,7 +664,11 @@ void SimulatedPanel::Run()
                     fds.push_back({c->fd, POLLIN, 0});
             }
         }
-        if (::poll(fds.data(), fds.size(), nextHeld < 0 ? 200 : std::min(nextHeld, 200)) <= 0)
+        // To the microsecond: a paced answer held for its time on the line must not leave a
+        // millisecond late, or every exchange of a long transfer pays for it.
+        const long long waitUs = nextHeld < 0 ? 200'000 : std::min<long long>(nextHeld, 200'000);
+        const timespec timeout{time_t(waitUs / 1'000'000), long(waitUs % 1'000'000) * 1000};
+        if (::ppoll(fds.data(), fds.size(), &timeout, nullptr) <= 0)
             continue;
         if (fds[0].revents & POLLIN) {
             char scratch[64];

@@ -240,9 +240,9 @@ private:
                      std::chrono::microseconds pace = {});
     void WriteAll(int fd, const QByteArray &bytes);
     SSimFault TakeFault(const SSimRequest &request);
-    // Writes the held-back answers whose time has come; returns the milliseconds until the
+    // Writes the held-back answers whose time has come; returns the microseconds until the
     // next one is due (-1: none held).
-    int WriteDueAnswers();
+    long long WriteDueAnswers();
 
     // Answers held back by SimFault::OutOfOrder, written by the panel's thread when due.
     struct SHeldAnswer {
