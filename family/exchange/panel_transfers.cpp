@@ -8,6 +8,8 @@
 
 #include "platform/link/communication_channel.h"
 
+#include <mutex>
+
 namespace zrc {
 
 namespace {
@@ -288,10 +290,13 @@ SPanelTransferOutcome SendAllToPanel(TZRPanel &panel, const SPanelTransferOption
         options.progress(0, 1, QString(), QStringLiteral("Reading Active Language"));
     uint8_t activeLanguage = 0;
     if (!mm.VerifyCentrale(code, activeLanguage, true, QString(), false)) {
-        if (code == mmeWRONG_ACTIVE_LANGUAGE)
+        if (code == mmeWRONG_ACTIVE_LANGUAGE) {
+            // This runs on the link worker while the window may be reading the model.
+            const std::lock_guard<std::mutex> lock(panel.ModelMutex());
             panel.SetActiveLanguage(activeLanguage & 1);
-        else
+        } else {
             return closed(Failed(mm, code, QStringLiteral("Reading Active Language")));
+        }
     }
     bool pstnInternalWritten = false;
     const std::vector<SPanelTransferStep> steps = SendAllSteps(panel, pstnInternalWritten);

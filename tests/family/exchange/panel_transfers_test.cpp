@@ -21,6 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 using namespace zrc;
 namespace sim = zrc::sim;
@@ -280,6 +284,47 @@ TEST(PanelTransfers, SendAllAdoptsThePanelsLanguageAndClosesAFailedBatch)
         EXPECT_TRUE(rig.Full().peripheralProgrammings.empty());
         EXPECT_FALSE(rig.channel.isOpen());
     }
+}
+
+TEST(PanelTransfers, SendAllAdoptsThePanelsLanguageUnderTheModelsLock)
+{
+    // The window reads the model under its lock while send all runs on the link worker: the
+    // language must not change between two reads under one hold of the lock.
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.OptionsField(20, QByteArray(1, 1));
+    rig.mm.SetNumAttempts(1);
+    std::atomic<bool> sending{true};
+    std::atomic<bool> changedUnderTheLock{false};
+    std::thread window([&]() {
+        while (sending) {
+            {
+                const std::lock_guard<std::mutex> lock(rig.panel.ModelMutex());
+                const uint8_t before = rig.panel.ActiveLanguage();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (rig.panel.ActiveLanguage() != before)
+                    changedUnderTheLock = true;
+            }
+            // Short gaps: the worker gets the lock in one, and finds it taken again at once.
+            std::this_thread::yield();
+        }
+    });
+    SPanelTransferOptions options;
+    options.checkPanel = false;
+    for (int round = 0; round < 300 && !changedUnderTheLock; ++round) {
+        {
+            const std::lock_guard<std::mutex> lock(rig.panel.ModelMutex());
+            rig.panel.SetActiveLanguage(0);
+        }
+        // The first page written is refused, so that each send ends soon after the language.
+        rig.sim.PushFault(sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::ErrorReply, 0, 5));
+        const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel, options);
+        EXPECT_EQ(outcome.failure.step, QStringLiteral("General options"));
+        const std::lock_guard<std::mutex> lock(rig.panel.ModelMutex());
+        EXPECT_EQ(rig.panel.ActiveLanguage(), 1);
+    }
+    sending = false;
+    window.join();
+    EXPECT_FALSE(changedUnderTheLock);
 }
 
 TEST(PanelTransfers, SendAllNeverWritesAnUnsetIdentityOverThePanels)
