@@ -45,6 +45,10 @@ void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &step
         ++outcome.stepsRun;
         if (step.run(code))
             continue;
+        // Each transfer runs its items on a link that the panel check or the first item had
+        // open: failing to open it again means the panel or its adapter went away.
+        if (code == mmeCHANNEL_OPEN_FAILURE || code == mmeCHANNEL_INITIALIZATION_FAILURE)
+            code = mmeLINK_LOST;
         if (!step.endsOnFailure) {
             outcome.tolerated.push_back(FailureOf(mm, code, step.normal));
             if (options.tolerated)

@@ -327,6 +327,26 @@ TEST(PanelTransfers, SendAllAdoptsThePanelsLanguageUnderTheModelsLock)
     EXPECT_FALSE(changedUnderTheLock);
 }
 
+TEST(PanelTransfers, APanelPulledOutDuringSendAllIsALostLinkWithTheStepOnALineOfItsOwn)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.TypeCode(QStringLiteral("58314"));
+    rig.ShortTimeouts();
+    // The options page, the thresholds page, then the loop's pages: the adapter goes away on the
+    // fourth.
+    rig.sim.PushFault(sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::Hangup, 3));
+    const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel);
+    ASSERT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.failure.step, QStringLiteral("Device #2"));
+    EXPECT_EQ(outcome.failure.code, mmeLINK_LOST) << int(outcome.failure.code) << " " << outcome.failure.detail.toStdString();
+    EXPECT_NE(MmErrorCodeText(outcome.failure.code, nullptr), MmErrorCodeText(mmeCHANNEL_OPEN_FAILURE, nullptr));
+    // The link's own words, then the step, each on its line.
+    const QStringList lines = outcome.failure.detail.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 2) << outcome.failure.detail.toStdString();
+    EXPECT_TRUE(lines.back().startsWith(QStringLiteral("Writing device 2"))) << outcome.failure.detail.toStdString();
+    EXPECT_FALSE(lines.front().contains(QStringLiteral("Writing"))) << outcome.failure.detail.toStdString();
+}
+
 TEST(PanelTransfers, SendAllNeverWritesAnUnsetIdentityOverThePanels)
 {
     // A new installation (identity "0000", never set) against a panel that has its own.
