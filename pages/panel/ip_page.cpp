@@ -15,6 +15,7 @@
 #include "ui/installation_services.h"
 
 #include "family/application_core.h"
+#include "family/exchange/accepted_board_code.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/files/firmware_package.h"
 #include "family/zr_ip_communicator.h"
@@ -42,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <optional>
 
 namespace zrc {
 
@@ -646,6 +648,9 @@ void TFrameIpPage::FormToData()
         eEncriptionKeyExit();
         const QByteArray key = FeEncriptionKey->text().toLatin1();
         std::copy_n(key.constData(), std::min<qsizetype>(key.size(), kKeyLength), ip->EncryptionKey.begin());
+        // The ports and the board code typed here are the link's too.
+        if (TZRPanel *panel = linkedPanel())
+            panel->LinkSettingsFromIpCommunicator();
     }
     if (!FgbAddressBook->isHidden() && FgbReceiver[0]->isEnabled()) {
         for (size_t r = 0; r < 3; ++r)
@@ -755,8 +760,19 @@ void TFrameIpPage::tbtn6DownloadClick()
     frame->IncrementPb(1, QString(), QStringLiteral("Checking the connection to the  IP Board"));
     const halvec::TProgressEvent progress = IpBoardProgress();
     RunBoardJob(QStringLiteral("TFrameIpPage.tbtn6DownloadClick"), [&] {
+        // A new board code goes to the board, panel check included, with the code the board
+        // last accepted: the board refuses the new one until it holds it.
+        std::optional<TAcceptedBoardCodeInUse> acceptedCode(std::in_place, panel->ConsoleChannelInUse()->InitCanaleTcp);
         EmmErrorCode code = mmeNONE;
-        if (!mm->CheckPanelAndVersion(code) && (code == mmeCommunication_Aborted || code == mmeWRONG_TCP_PARAMETERS)) {
+        bool checked = mm->CheckPanelAndVersion(code);
+        // A board that refuses the code it last accepted here may have been given the new
+        // one elsewhere: the board is then checked with the new one.
+        if (!checked && code == mmeWRONG_TCP_PARAMETERS && acceptedCode->ChangesCode()) {
+            acceptedCode.reset();
+            code = mmeNONE;
+            checked = mm->CheckPanelAndVersion(code);
+        }
+        if (!checked && (code == mmeCommunication_Aborted || code == mmeWRONG_TCP_PARAMETERS)) {
             ShowPanelCheckError(mm, panel, code);
             return;
         }
