@@ -688,11 +688,11 @@ TEST(ZRPanel, TheCodeTheBoardLastAcceptedIsKeptByTheFile)
     TTestZRPanel panel;
     halvec::STcpClientInit &tcp = panel.ConsoleChannelInUse()->InitCanaleTcp;
     tcp.BoardCode = 42;
-    tcp.AcceptedBoardCode = 1234;
+    tcp.AcceptedBoardCode = 77;
     panel.IpCommunicatorFromLinkSettings();
     const std::unique_ptr<TTestZRPanel> copy = Reload(panel);
     EXPECT_EQ(copy->ConsoleChannelInUse()->InitCanaleTcp.BoardCode, 42);
     EXPECT_EQ(copy->CommunicatorIP()->IpBoardCode, 42);
-    EXPECT_EQ(copy->ConsoleChannelInUse()->InitCanaleTcp.AcceptedBoardCode, 1234)
+    EXPECT_EQ(copy->ConsoleChannelInUse()->InitCanaleTcp.AcceptedBoardCode, 77)
         << "a new code saved before it was sent is sent with the board's code";
 }
