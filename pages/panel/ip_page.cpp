@@ -764,15 +764,13 @@ void TFrameIpPage::tbtn6DownloadClick()
         // last accepted: the board refuses the new one until it holds it.
         std::optional<TAcceptedBoardCodeInUse> acceptedCode(std::in_place, panel->ConsoleChannelInUse()->InitCanaleTcp);
         EmmErrorCode code = mmeNONE;
-        bool checked = mm->CheckPanelAndVersion(code);
         // A board that refuses the code it last accepted here may have been given the new
-        // one elsewhere: the board is then checked with the new one.
-        if (!checked && code == mmeWRONG_TCP_PARAMETERS && acceptedCode->ChangesCode()) {
+        // one elsewhere: the panel check then goes with the new one. The board alone is asked
+        // first, so the installer code is typed once.
+        if (acceptedCode->ChangesCode() && !mm->VerificaProgrammabilitaSchedaIP(code))
             acceptedCode.reset();
-            code = mmeNONE;
-            checked = mm->CheckPanelAndVersion(code);
-        }
-        if (!checked && (code == mmeCommunication_Aborted || code == mmeWRONG_TCP_PARAMETERS)) {
+        code = mmeNONE;
+        if (!mm->CheckPanelAndVersion(code) && (code == mmeCommunication_Aborted || code == mmeWRONG_TCP_PARAMETERS)) {
             ShowPanelCheckError(mm, panel, code);
             return;
         }

@@ -507,3 +507,19 @@ TEST_F(OneLinkSetting, ANewBoardCodeTypedOnTheIpPageGoesToTheBoardAndThenServesT
     EXPECT_EQ(details->eIPCode()->text(), "0042");
     EXPECT_TRUE(LinkTestPasses(details)) << "the link goes on with the board's new code";
 }
+
+TEST_F(OneLinkSetting, ACodeTheBoardAlreadyHoldsIsTakenWhenTheBoardRefusesTheOneItLastAccepted)
+{
+    LinkOverTcp();
+    // The board was given code 42 elsewhere, and the installer types it on the IP page.
+    FSim.WithImage([](sim::SSimPanelImage &image) {
+        image.ipBoard.code = 42;
+        sim::SetSimBoardSection(image, kIpSectionBoardCode, QByteArray("\x00\x42", 2));
+    });
+    ASSERT_NE(OpenPage(), nullptr);
+    Retype(FPage->eIpBoardCode(), QStringLiteral("42"));
+    EXPECT_EQ(SendBoardSettings(), QStringList()) << "1234 refused, 42 taken: nothing to report";
+    EXPECT_EQ(BoardCode(), 42);
+    EXPECT_EQ(Link().BoardCode, 42);
+    EXPECT_EQ(Link().AcceptedBoardCode, 42);
+}
