@@ -37,6 +37,7 @@ class QVBoxLayout;
 namespace halvec {
 class TInstallation;
 class TlanguageMngr;
+class TPollingThread;
 } // namespace halvec
 
 namespace zrc {
@@ -232,6 +233,10 @@ private:
     void CreateRemoteUiFrame();
     bool RealTimeRunning() const;
     void SwitchRealTime(bool userPressed);
+    // Shows real time as the poller now stands: on or off, with its panels, timer and button.
+    void ShowRealTimeState();
+    // Runs the poller again after a pause; false, with the user told, when it did not resume.
+    bool ResumeRealTime(halvec::TPollingThread *poller);
     void PlayUserModeSounds();
     void StartUserModeSound(halvec::E_RTSts_Type kind, const QString &file);
     void StopUserModeSound();

@@ -335,6 +335,14 @@ void TFrameInstallation::SwitchRealTime(bool userPressed)
         return;
     }
 
+    ShowRealTimeState();
+}
+
+void TFrameInstallation::ShowRealTimeState()
+{
+    TZRPanel *panel = FselPanel;
+    if (!panel)
+        return;
     const bool running = RealTimeRunning();
     panel->ClearRTData();
     FtbtnRealTime->setChecked(running);
@@ -565,6 +573,7 @@ void TFrameInstallation::EnableDisableLoopElement(bool Enable, uint8_t loopIdx, 
     if (prompt->PasswordKeypad(request) != mrOk)
         return;
     std::exception_ptr failure;
+    bool resumed = true;
     {
         TBusyGuard busy;
         ResetPb(3);
@@ -587,13 +596,15 @@ void TFrameInstallation::EnableDisableLoopElement(bool Enable, uint8_t loopIdx, 
             if (!sent)
                 mm->ShowErrorMessageDialog(error, panel, mtError);
             IncrementPb(1, QStringLiteral("Resuming Real Time.."));
-            RunOnLinkWorker([poller]() { (void)poller->SetCommand(tcRUN); });
+            resumed = ResumeRealTime(poller);
             IncrementPb(1, QStringLiteral("Done"));
         } catch (...) {
             failure = std::current_exception();
         }
         HidePb();
     }
+    if (!resumed)
+        ShowRealTimeState();
     if (failure) {
         try {
             std::rethrow_exception(failure);
@@ -601,6 +612,24 @@ void TFrameInstallation::EnableDisableLoopElement(bool Enable, uint8_t loopIdx, 
             ShowExceptionReport(error, QStringLiteral("TFrameInstallation.EnableDisableLoopElement"), false);
         }
     }
+}
+
+bool TFrameInstallation::ResumeRealTime(TPollingThread *poller)
+{
+    bool resumed = false;
+    try {
+        RunOnLinkWorker([&]() { resumed = poller->SetCommand(tcRUN); });
+    } catch (const std::exception &) {
+        resumed = false;
+    }
+    if (resumed)
+        return true;
+    // The poller stays paused: the window must stop showing a panel it no longer watches.
+    TranslatedMessageDlg(mtWarning, CaricaStringa("Warning"),
+                         CaricaStringa("Unable to resume real time") + QStringLiteral(".\r\n") +
+                             CaricaStringa("Real time mode is off: switch it on again to go on watching the panel."),
+                         mbOK, mbOK, AppLanguage());
+    return false;
 }
 
 } // namespace zrc

@@ -368,6 +368,7 @@ void TFrameInstallation::actReadAllExecute()
     ApriPagina(EswPage_Type::ptLOGO);
     std::exception_ptr failure;
     bool paused = false;
+    bool resumed = true;
     {
         TBusyGuard busy;
         AggiornaPulsanti();
@@ -399,14 +400,12 @@ void TFrameInstallation::actReadAllExecute()
         AggiornaTestoLoopSuAlbero();
         if (paused) {
             IncrementPb(0, CaricaStringa("Resuming Real Time.."));
-            try {
-                RunOnLinkWorker([poller]() { poller->SetCommand(tcRUN); });
-            } catch (const std::exception &) {
-                // Its result does not matter: the poller's own state shows what became of it.
-            }
+            resumed = ResumeRealTime(poller);
         }
         HidePb();
     }
+    if (!resumed)
+        ShowRealTimeState();
     AggiornaPulsanti();
     if (failure) {
         try {
@@ -470,7 +469,13 @@ void TFrameInstallation::tbtnDownloadAllClick()
                 };
                 const SPanelTransferOutcome outcome = SendAllToPanel(*panel, options);
                 if (!outcome.ok) {
-                    ShowTransferError(outcome.failure.code, outcome.failure.detail, false);
+                    QString detail = outcome.failure.detail;
+                    // Items before the failed one were written: the panel holds a mix of its
+                    // old programming and the new one.
+                    if (outcome.stepsRun > 1)
+                        detail += QStringLiteral("\r\n\r\n") +
+                                  CaricaStringa("The panel may now hold part of the new configuration. Run send all again to send the whole configuration.");
+                    ShowTransferError(outcome.failure.code, detail, false);
                     return;
                 }
                 PostResetPb(1);

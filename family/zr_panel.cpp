@@ -303,6 +303,34 @@ TZR640IP *TZRPanel::CommunicatorIP() const
     return found;
 }
 
+void TZRPanel::IpCommunicatorFromLinkSettings()
+{
+    TZR640IP *ip = CommunicatorIP();
+    if (!ip)
+        return;
+    const halvec::STcpClientInit &tcp = FConsoleChannelInUse->InitCanaleTcp;
+    ip->PassThroughPort = tcp.Port;
+    ip->IpBoardPort = tcp.BoardPort;
+    ip->IpBoardCode = tcp.BoardCode;
+}
+
+void TZRPanel::LinkSettingsFromIpCommunicator()
+{
+    const TZR640IP *ip = CommunicatorIP();
+    if (!ip)
+        return;
+    halvec::STcpClientInit &tcp = FConsoleChannelInUse->InitCanaleTcp;
+    if (tcp.Port == ip->PassThroughPort && tcp.BoardPort == ip->IpBoardPort && tcp.BoardCode == ip->IpBoardCode)
+        return;
+    const bool portChanges = tcp.Port != ip->PassThroughPort;
+    tcp.Port = ip->PassThroughPort;
+    tcp.BoardPort = ip->IpBoardPort;
+    tcp.BoardCode = ip->IpBoardCode;
+    // The TCP link takes its port when it is set up.
+    if (portChanges && FConsoleChannelInUse->ChannelType() == halvec::cctTCP && !FConsoleChannelInUse->isOpen())
+        FConsoleChannelInUse->Init();
+}
+
 halvec::SPanelEventSet_Type TZRPanel::AvailablePanelEvents() const
 {
     halvec::SPanelEventSet_Type set;
@@ -724,6 +752,14 @@ void TZRPanel::FromXmlNode(pugi::xml_node source)
 
     if (const pugi::xml_node channel = XmlChild(source, "consoleChannel"))
         FConsoleChannelInUse->FromXmlNode(channel);
+    // Files of earlier versions hold the pass-through port, board port and board code twice,
+    // and the copies may differ. Over TCP the link's copy is what the panel was reached with;
+    // otherwise the link's TCP settings were never used, and the IP communicator's copy holds
+    // the board settings the installer entered or read from the board.
+    if (FConsoleChannelInUse->ChannelType() == halvec::cctTCP)
+        IpCommunicatorFromLinkSettings();
+    else
+        LinkSettingsFromIpCommunicator();
     if (const pugi::xml_node engine = XmlChild(source, "messageMngr"))
         FMsgManager->FromXmlNode(engine);
 

@@ -169,6 +169,12 @@ public:
     // The last communicator of that kind; null when none.
     TZR640Pstn *CommunicatorPSTN() const;
     TZR640IP *CommunicatorIP() const;
+    // The pass-through port, the board port and the board code are one value each: the
+    // communication tab and the IP communicator page show and edit the same values, and the
+    // link uses them. The console channel and the IP communicator each hold a copy; these
+    // copy them from the one just edited to the other (nothing without an IP communicator).
+    void IpCommunicatorFromLinkSettings();
+    void LinkSettingsFromIpCommunicator();
     // The subtypes of every panel event in the event list.
     halvec::SPanelEventSet_Type AvailablePanelEvents() const;
 

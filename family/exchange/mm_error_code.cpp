@@ -42,6 +42,7 @@ constexpr std::array<const char *, kEmmErrorCodeCount> kErrorTexts = {
     halvec::EnglishText("IP Board parameters are not correct"),
     nullptr, // mmeCommunication_Aborted: two words translated apart
     halvec::EnglishText("Not confirmed in the program's settings"),
+    halvec::EnglishText("Connection to the panel lost"),
 };
 
 constexpr std::array<const char *, 27> kPanelErrorTexts = {
@@ -73,6 +74,21 @@ constexpr std::array<const char *, 27> kPanelErrorTexts = {
     halvec::EnglishText("Wrong Command"),
     halvec::EnglishText("Panel already at level 2"),
 };
+
+QString Tr(const char *english, const halvec::TlanguageMngr *langMngr);
+
+} // namespace
+
+QString WithStepText(const QString &detail, const QString &step)
+{
+    if (step.isEmpty() || detail.endsWith(step))
+        return detail;
+    if (detail.isEmpty())
+        return step;
+    return detail + QStringLiteral("\r\n") + step;
+}
+
+namespace {
 
 QString Tr(const char *english, const halvec::TlanguageMngr *langMngr)
 {

@@ -51,9 +51,12 @@ enum EmmErrorCode : uint8_t {
     // An operation that needs values the program's settings have not confirmed (the IP board's
     // reset commands, the bootloader's guard patterns); refused before anything is sent.
     mmeSETTING_NOT_CONFIRMED = 31,
+    // The link, open until then, could not be opened again in the middle of a transfer (the
+    // adapter or the panel went away); the detail keeps the link's own words.
+    mmeLINK_LOST = 32,
 };
 
-constexpr int kEmmErrorCodeCount = 32;
+constexpr int kEmmErrorCodeCount = 33;
 
 // A set of codes, as the retry rule takes them. Values above 63 are never members.
 class TmmErrorCodeSet
@@ -81,6 +84,10 @@ private:
 QString MmErrorCodeEnglishText(EmmErrorCode code);
 // The dialog text as shown: translated through the language manager when there is one.
 QString MmErrorCodeText(EmmErrorCode code, const halvec::TlanguageMngr *langMngr);
+
+// detail with step after it on a line of its own (step alone when detail is empty; detail as
+// it is when it already ends with step), so that the link's words and the step stay apart.
+QString WithStepText(const QString &detail, const QString &step);
 
 // The English text of a code of the panel's error reply; "Unknown Error [0xNN]" otherwise.
 QString PanelErrorEnglishText(halvec::EZrErrorMessageCode_Type code);

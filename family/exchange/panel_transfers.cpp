@@ -8,6 +8,8 @@
 
 #include "platform/link/communication_channel.h"
 
+#include <mutex>
+
 namespace zrc {
 
 namespace {
@@ -43,6 +45,10 @@ void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &step
         ++outcome.stepsRun;
         if (step.run(code))
             continue;
+        // Each transfer runs its items on a link that the panel check or the first item had
+        // open: failing to open it again means the panel or its adapter went away.
+        if (code == mmeCHANNEL_OPEN_FAILURE || code == mmeCHANNEL_INITIALIZATION_FAILURE)
+            code = mmeLINK_LOST;
         if (!step.endsOnFailure) {
             outcome.tolerated.push_back(FailureOf(mm, code, step.normal));
             if (options.tolerated)
@@ -288,10 +294,13 @@ SPanelTransferOutcome SendAllToPanel(TZRPanel &panel, const SPanelTransferOption
         options.progress(0, 1, QString(), QStringLiteral("Reading Active Language"));
     uint8_t activeLanguage = 0;
     if (!mm.VerifyCentrale(code, activeLanguage, true, QString(), false)) {
-        if (code == mmeWRONG_ACTIVE_LANGUAGE)
+        if (code == mmeWRONG_ACTIVE_LANGUAGE) {
+            // This runs on the link worker while the window may be reading the model.
+            const std::lock_guard<std::mutex> lock(panel.ModelMutex());
             panel.SetActiveLanguage(activeLanguage & 1);
-        else
+        } else {
             return closed(Failed(mm, code, QStringLiteral("Reading Active Language")));
+        }
     }
     bool pstnInternalWritten = false;
     const std::vector<SPanelTransferStep> steps = SendAllSteps(panel, pstnInternalWritten);

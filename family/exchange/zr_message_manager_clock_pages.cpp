@@ -155,7 +155,7 @@ bool TZRMessageManager::WriteSetSoglieDDM(EmmErrorCode &errorCode, bool CloseOnT
             std::unique_ptr<halvec::ZirvanderMessage> reply;
             ok = ExchangePanelMessage(request, reply, errorCode, false);
             if (!ok)
-                AdditionalErrorInfo += failText;
+                AdditionalErrorInfo = WithStepText(AdditionalErrorInfo, failText);
         }
     } else {
         ok = WritePageAttempts(EzrProgrammingPage_Type::ppDDM_THRESHOLDS_SETS, 0, 0, page, errorCode, AsSinglePage,

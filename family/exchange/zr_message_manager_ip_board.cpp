@@ -1,5 +1,6 @@
 #include "family/exchange/zr_message_manager.h"
 
+#include "family/exchange/accepted_board_code.h"
 #include "family/exchange/ip_board_sections.h"
 #include "family/zr_ip_communicator.h"
 
@@ -37,7 +38,7 @@ public:
     ~TBoardPortSession()
     {
         if (FOpen)
-            Finish(false);
+            Finish(ETakeOver::Nothing);
     }
     TBoardPortSession(const TBoardPortSession &) = delete;
     TBoardPortSession &operator=(const TBoardPortSession &) = delete;
@@ -54,17 +55,22 @@ public:
         return false;
     }
 
-    // takeOverCodes: the channel goes on with the board code and key of the communicator.
-    void Finish(bool takeOverCodes)
+    enum class ETakeOver { Nothing, BoardSettingsRead, BoardSettingsWritten };
+
+    // After a read the link goes on with the ports and the code the board holds; after a write
+    // also with the key the board now holds.
+    void Finish(ETakeOver takeOver)
     {
         FOpen = false;
         FChannel.Close();
         halvec::STcpClientInit &tcp = FChannel.InitCanaleTcp;
         tcp.Port = FIp.PassThroughPort;
-        if (FRestoreBoardPort || takeOverCodes)
+        if (FRestoreBoardPort || takeOver != ETakeOver::Nothing)
             tcp.BoardPort = FIp.IpBoardPort;
-        if (takeOverCodes) {
+        if (takeOver != ETakeOver::Nothing)
             tcp.BoardCode = FIp.IpBoardCode;
+        if (takeOver == ETakeOver::BoardSettingsWritten) {
+            tcp.AcceptedBoardCode = FIp.IpBoardCode;
             tcp.EncryptionKey = FIp.EncryptionKeyText();
         }
         FChannel.Init();
@@ -239,6 +245,8 @@ bool TZRMessageManager::EnsureIpBoardProgrammable(EmmErrorCode &errorCode)
         AdditionalErrorInfo += QStringLiteral(" Reading") + option;
         return false;
     }
+    // The board answered frames that carry the link's code: it holds that code.
+    FCommChnl->InitCanaleTcp.AcceptedBoardCode = FCommChnl->InitCanaleTcp.BoardCode;
     if (!access.isEmpty() && halvec::ByteAt(access, 0) == kIpProgrammingAccessOpen)
         return true;
     if (!WriteIPBoardSectionData(errorCode, kIpSectionProgrammingAccess, QByteArray(1, char(kIpProgrammingAccessOpen)))) {
@@ -290,7 +298,7 @@ bool TZRMessageManager::ReadProgrammazioneSchedaIP(EmmErrorCode &errorCode, cons
         }
     }
     ApplyIpBoardSettings(read, ip);
-    session.Finish(false);
+    session.Finish(TBoardPortSession::ETakeOver::BoardSettingsRead);
     return true;
 }
 
@@ -309,7 +317,9 @@ bool TZRMessageManager::WriteProgrammazioneSchedaIP(EmmErrorCode &errorCode, con
     }
     const halvec::STcpClientInit &tcp = FCommChnl->InitCanaleTcp;
     const bool keyChanges = settings.EncryptionKey.toUpper() != tcp.EncryptionKey.toUpper();
-    const bool codeChanges = settings.IpBoardCode != tcp.BoardCode;
+    // The code is sent when it is not the one the board holds, and sent with that one.
+    const bool codeChanges = settings.IpBoardCode != tcp.AcceptedBoardCode;
+    TAcceptedBoardCodeInUse acceptedCode(FCommChnl->InitCanaleTcp);
 
     TBoardPortSession session(*FCommChnl, ip, false);
     if (!session.Open(errorCode, AdditionalErrorInfo))
@@ -354,7 +364,9 @@ bool TZRMessageManager::WriteProgrammazioneSchedaIP(EmmErrorCode &errorCode, con
         ip.rxFailureTime_s = kIpReceiverTime_s;
         ip.rxRestoralTime_s = kIpReceiverTime_s;
     }
-    session.Finish(ok);
+    session.Finish(ok ? TBoardPortSession::ETakeOver::BoardSettingsWritten : TBoardPortSession::ETakeOver::Nothing);
+    if (ok)
+        acceptedCode.Keep();
     return ok;
 }
 

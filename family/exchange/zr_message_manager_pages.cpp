@@ -71,7 +71,7 @@ bool TZRMessageManager::WritePageAttempts(EzrProgrammingPage_Type kind, uint8_t 
     const int size = static_cast<int>(page.size());
     const auto check = [&](bool exchanged, ZirvanderMessage *, EmmErrorCode &) {
         if (!exchanged)
-            AdditionalErrorInfo += failText;
+            AdditionalErrorInfo = WithStepText(AdditionalErrorInfo, failText);
         return exchanged;
     };
     if (AsSinglePage)

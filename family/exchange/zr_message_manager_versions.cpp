@@ -441,7 +441,9 @@ bool TZRMessageManager::CheckPanelAndVersion(EmmErrorCode &errorCode)
         else if (errorCode == mmeWRONG_PANEL_ID && IdentityNeverSet(panel.PanelId()))
             result = true;
     }
-    if (result && tcp && linkOk && !boardOk) {
+    // A board that refused its code is named whatever the panel behind it said: the panel's
+    // refusal of the installer code is no reason to hide that the link's settings are wrong.
+    if (tcp && linkOk && !boardOk) {
         AdditionalErrorInfo = kPossibleProblems;
         errorCode = mmeWRONG_TCP_PARAMETERS;
         result = false;

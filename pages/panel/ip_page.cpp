@@ -15,6 +15,7 @@
 #include "ui/installation_services.h"
 
 #include "family/application_core.h"
+#include "family/exchange/accepted_board_code.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/files/firmware_package.h"
 #include "family/zr_ip_communicator.h"
@@ -42,6 +43,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <optional>
 
 namespace zrc {
 
@@ -646,6 +648,9 @@ void TFrameIpPage::FormToData()
         eEncriptionKeyExit();
         const QByteArray key = FeEncriptionKey->text().toLatin1();
         std::copy_n(key.constData(), std::min<qsizetype>(key.size(), kKeyLength), ip->EncryptionKey.begin());
+        // The ports and the board code typed here are the link's too.
+        if (TZRPanel *panel = linkedPanel())
+            panel->LinkSettingsFromIpCommunicator();
     }
     if (!FgbAddressBook->isHidden() && FgbReceiver[0]->isEnabled()) {
         for (size_t r = 0; r < 3; ++r)
@@ -755,7 +760,16 @@ void TFrameIpPage::tbtn6DownloadClick()
     frame->IncrementPb(1, QString(), QStringLiteral("Checking the connection to the  IP Board"));
     const halvec::TProgressEvent progress = IpBoardProgress();
     RunBoardJob(QStringLiteral("TFrameIpPage.tbtn6DownloadClick"), [&] {
+        // A new board code goes to the board, panel check included, with the code the board
+        // last accepted: the board refuses the new one until it holds it.
+        std::optional<TAcceptedBoardCodeInUse> acceptedCode(std::in_place, panel->ConsoleChannelInUse()->InitCanaleTcp);
         EmmErrorCode code = mmeNONE;
+        // A board that refuses the code it last accepted here may have been given the new
+        // one elsewhere: the panel check then goes with the new one. The board alone is asked
+        // first, so the installer code is typed once.
+        if (acceptedCode->ChangesCode() && !mm->VerificaProgrammabilitaSchedaIP(code))
+            acceptedCode.reset();
+        code = mmeNONE;
         if (!mm->CheckPanelAndVersion(code) && (code == mmeCommunication_Aborted || code == mmeWRONG_TCP_PARAMETERS)) {
             ShowPanelCheckError(mm, panel, code);
             return;

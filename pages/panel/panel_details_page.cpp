@@ -450,10 +450,7 @@ TFramePanelDetails::TFramePanelDetails(QWidget *parent) : TFramePageSimple(paren
         if (!FLoading)
             TakeTypedPort();
     });
-    connect(FeIpPort, &QLineEdit::textChanged, this, [this]() {
-        eIpPortTextChange(FeIpPort);
-        UpdatePassThroughNote();
-    });
+    connect(FeIpPort, &QLineEdit::textChanged, this, [this]() { eIpPortTextChange(FeIpPort); });
     connect(FeIpBoardPort, &QLineEdit::textChanged, this, [this]() { eIpPortTextChange(FeIpBoardPort); });
     for (QLineEdit *edit : {FeIpPort, FeIpBoardPort, FeIPCode, FeIpEncKey})
         edit->installEventFilter(this);
@@ -871,6 +868,8 @@ void TFramePanelDetails::FormToData()
         const QString key = FeIpEncKey->text().toUpper().rightJustified(kLinkKeyLength, QLatin1Char('0'));
         tcp.EncryptionKey = key.left(kLinkKeyLength).toLatin1();
         channel->Init();
+        // The IP communicator page shows the same ports and code.
+        panel->IpCommunicatorFromLinkSettings();
     }
     if (!FgbAccountDetails->isHidden() && FgbAccountDetails->isEnabled() && FtheInstallation) {
         TCustomer &customer = FtheInstallation->CustomerData();
@@ -1030,16 +1029,13 @@ bool TFramePanelDetails::TakeTypedPort()
 
 void TFramePanelDetails::UpdatePassThroughNote()
 {
+    // The ports and the board code typed here change the IP communicator page's too: the
+    // note says so wherever both pages show them.
     const TZRPanel *panel = linkedPanel();
-    const TZR640IP *ip = panel ? panel->CommunicatorIP() : nullptr;
-    bool typedOk = false;
-    const int typed = FeIpPort->text().toInt(&typedOk);
-    const bool differs =
-        ip && typedOk && FcmbCommChannel->currentData().toInt() == kChannelTcp && ip->PassThroughPort != typed;
-    if (differs)
-        FlblPassThroughNote->setText(CaricaStringa("The panel check reaches the panel through the pass-through port of the IP communicator") +
-                                     QStringLiteral(": ") + QString::number(ip->PassThroughPort));
-    FlblPassThroughNote->setVisible(differs);
+    const bool shared = panel && panel->CommunicatorIP() && FcmbCommChannel->currentData().toInt() == kChannelTcp;
+    if (shared)
+        FlblPassThroughNote->setText(CaricaStringa("The pass through port, the IP board port and the IP board code are the same on the IP Communicator page"));
+    FlblPassThroughNote->setVisible(shared);
 }
 
 void TFramePanelDetails::eIpPortTextChange(QLineEdit *edit)

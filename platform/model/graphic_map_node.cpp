@@ -47,8 +47,39 @@ QImage FlattenedBitmap(const QImage &source, int width, int height)
 } // namespace
 
 THalvecGraphicMapNode::THalvecGraphicMapNode(THalvecGraphicMapNode *TheParentNode)
-    : Id(gNodeCounter.fetch_add(1) + 1), parentNode(TheParentNode)
+    : Id(NewId(TheParentNode)), parentNode(TheParentNode)
 {
+}
+
+int32_t THalvecGraphicMapNode::NewId(const THalvecGraphicMapNode *parent)
+{
+    int32_t current = gNodeCounter.load();
+    while (current < kMaxNodeId) {
+        if (gNodeCounter.compare_exchange_weak(current, current + 1))
+            return current + 1;
+    }
+    // The counter is at the largest id a file may hold (a file used it): a larger id would
+    // make the saved file unreadable, so the node takes the smallest id its tree neither uses
+    // nor names in a link, which keeps links between maps pointing where they did.
+    const THalvecGraphicMapNode *root = parent;
+    while (root != nullptr && root->parentNode != nullptr)
+        root = root->parentNode;
+    QSet<int32_t> taken;
+    std::vector<const THalvecGraphicMapNode *> pending;
+    if (root != nullptr)
+        pending.push_back(root);
+    while (!pending.empty()) {
+        const THalvecGraphicMapNode *node = pending.back();
+        pending.pop_back();
+        taken.insert(node->Id);
+        taken.insert(node->ObjData.mapNodeRef);
+        for (const auto &child : node->ChildNodes)
+            pending.push_back(child.get());
+    }
+    int32_t id = 1;
+    while (taken.contains(id))
+        ++id;
+    return id;
 }
 
 int32_t THalvecGraphicMapNode::LastNodeId()

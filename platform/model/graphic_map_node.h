@@ -42,8 +42,8 @@ struct SLinkedObject
 class THalvecGraphicMapNode : public IXmlTaggable
 {
 public:
-    // Takes the next number of the process-wide node counter as Id. The caller adds the node
-    // to its parent's ChildNodes.
+    // Takes the next number of the process-wide node counter as Id, never above kMaxNodeId.
+    // The caller adds the node to its parent's ChildNodes.
     explicit THalvecGraphicMapNode(THalvecGraphicMapNode *TheParentNode = nullptr);
     THalvecGraphicMapNode(const THalvecGraphicMapNode &) = delete;
     THalvecGraphicMapNode &operator=(const THalvecGraphicMapNode &) = delete;
@@ -118,6 +118,7 @@ public:
     void ToXmlNode(pugi::xml_node dest) const override;
 
 private:
+    static int32_t NewId(const THalvecGraphicMapNode *parent);
     static void AdvanceCounterPast(int32_t id);
     void ReadXml(pugi::xml_node source, int depth);
 };

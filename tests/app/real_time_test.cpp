@@ -587,6 +587,58 @@ TEST_F(RealTime, APauseNotTakenInTimeLeavesRealTimeRunningAsTheWindowShows)
     poller.SetOnExecuteCycle(nullptr);
 }
 
+// The poller held in its idle cycles: the resume after a device command or a read all is not
+// taken in time. The user is told, and the window no longer shows real time, which the poller
+// no longer runs.
+TEST_F(RealTime, AResumeNotTakenInTimeIsToldAndTheWindowShowsRealTimeOff)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(TFrameInstallation &)> act;
+    } cases[] = {
+        {"device command",
+         [this](TFrameInstallation &frame) {
+             frame.SelectNode(frame.NodeByAbsoluteIndex(1));
+             auto *page = qobject_cast<TFrameLoopPage *>(frame.frameShown());
+             ASSERT_NE(page, nullptr);
+             page->sgGridViewSelectCell(0, 0);
+             FPrompt.QueueKeypadAnswer({mrOk, QStringLiteral("58314"), -1});
+             page->DisableDevice1()->trigger();
+         }},
+        // The keypad cancelled: read all ends at its panel check, and real time resumes.
+        {"read all", [](TFrameInstallation &frame) { QTest::mouseClick(frame.tbtnUplloadAll(), Qt::LeftButton); }},
+    };
+    FFrame->SetTransferWaits(0, 0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SwitchOn();
+        TPollingThread *poller = FPanel->RtPollerThread();
+        ASSERT_EQ(poller->ThreadStatus(), tsRUNNING);
+        ASSERT_TRUE(FFrame->pnlRealTimeLog()->isVisibleTo(FFrame));
+
+        auto held = std::make_shared<std::atomic<bool>>(true);
+        poller->SetOnExecuteCycle([held, poller] {
+            while (held->load() && poller->ThreadStatus() == tsIDLING)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+        const size_t before = FPrompt.Dialogs().size();
+        c.act(*FFrame);
+        held->store(false);
+        poller->SetOnExecuteCycle(nullptr);
+
+        const auto &dialogs = FPrompt.Dialogs();
+        ASSERT_GT(dialogs.size(), before);
+        EXPECT_TRUE(dialogs.back().Text.contains(QStringLiteral("Unable to resume real time")))
+            << dialogs.back().Text.toStdString();
+        EXPECT_EQ(poller->ThreadStatus(), tsIDLING);
+        EXPECT_FALSE(FFrame->tbtnRealTime()->isChecked());
+        EXPECT_FALSE(FFrame->pnlRealTimeLog()->isVisibleTo(FFrame));
+        EXPECT_FALSE(FFrame->tmrRealTimeUpdate()->isActive());
+        EXPECT_TRUE(FFrame->tbtnDownloadAll()->isEnabled()) << "send all is offered again";
+    }
+}
+
 TEST_F(RealTime, TheLoopGridOffersNoCommandForANacFireDeviceAndNoneWhileBusy)
 {
     TZRLogicLoop *loop = FPanel->LogicLoop(0);

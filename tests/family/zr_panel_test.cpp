@@ -4,8 +4,10 @@
 #include "family/exchange/rt_poll_cycle.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_access_codes.h"
+#include "family/zr_ip_communicator.h"
 #include "family/zr_panel.h"
 
+#include "platform/link/communication_channel.h"
 #include "platform/link/polling_thread.h"
 #include "platform/model/xml_children.h"
 #include "platform/program_error.h"
@@ -634,4 +636,63 @@ TEST(ZRPanel, ARenewedPollerTakesACommandWithinTheOldPeriod)
         ASSERT_EQ(poller->ThreadStatus(), halvec::tsDEAD)
             << "the first wait was " << duration_cast<milliseconds>(steady_clock::now() - start).count() << " ms";
     }
+}
+
+// Files of earlier versions hold the pass-through port, board port and board code twice, in
+// the link's settings and in the IP communicator, and the copies may differ; the link's code
+// there was the one the board held.
+TEST(ZRPanel, AFileWithTwoDifferentCopiesOfTheBoardSettingsOpensWithOneOfEach)
+{
+    struct Case
+    {
+        const char *what;
+        halvec::EcommChanType channel;
+        int port, boardPort, code; // the values the panel opens with
+    };
+    const Case cases[] = {
+        {"over TCP the link's copy was what reached the panel", halvec::cctTCP, 41911, 3070, 42},
+        {"over a serial port the IP page's copy holds the board's settings", halvec::cctSERIAL, 37803, 3064, 1234},
+    };
+    for (const Case &c : cases) {
+        TTestZRPanel panel;
+        const std::unique_ptr<TTestZRPanel> copy = Reload(panel, [&](pugi::xml_node root) {
+            pugi::xml_node channel = root.child("consoleChannel");
+            channel.attribute("selCh").set_value(int(c.channel));
+            pugi::xml_node tcp = channel.child("tcp");
+            tcp.attribute("port").set_value(41911);
+            tcp.attribute("bp").set_value(3070);
+            tcp.attribute("bc").set_value(42);
+            tcp.remove_attribute("acceptedBc");
+            for (pugi::xml_node comm : root.child("communicators").children()) {
+                if (comm.attribute("pssThruPrt")) {
+                    comm.attribute("pssThruPrt").set_value(37803);
+                    comm.attribute("ipBrdPrt").set_value(3064);
+                    comm.attribute("ipBrdCd").set_value(1234);
+                }
+            }
+        });
+        const halvec::STcpClientInit &tcp = copy->ConsoleChannelInUse()->InitCanaleTcp;
+        const TZR640IP &ip = *copy->CommunicatorIP();
+        EXPECT_EQ(tcp.Port, c.port) << c.what;
+        EXPECT_EQ(tcp.BoardPort, c.boardPort) << c.what;
+        EXPECT_EQ(tcp.BoardCode, c.code) << c.what;
+        EXPECT_EQ(ip.PassThroughPort, c.port) << c.what;
+        EXPECT_EQ(ip.IpBoardPort, c.boardPort) << c.what;
+        EXPECT_EQ(ip.IpBoardCode, c.code) << c.what;
+        EXPECT_EQ(tcp.AcceptedBoardCode, 42) << c.what << ": the link's code was the one the board held";
+    }
+}
+
+TEST(ZRPanel, TheCodeTheBoardLastAcceptedIsKeptByTheFile)
+{
+    TTestZRPanel panel;
+    halvec::STcpClientInit &tcp = panel.ConsoleChannelInUse()->InitCanaleTcp;
+    tcp.BoardCode = 42;
+    tcp.AcceptedBoardCode = 77;
+    panel.IpCommunicatorFromLinkSettings();
+    const std::unique_ptr<TTestZRPanel> copy = Reload(panel);
+    EXPECT_EQ(copy->ConsoleChannelInUse()->InitCanaleTcp.BoardCode, 42);
+    EXPECT_EQ(copy->CommunicatorIP()->IpBoardCode, 42);
+    EXPECT_EQ(copy->ConsoleChannelInUse()->InitCanaleTcp.AcceptedBoardCode, 77)
+        << "a new code saved before it was sent is sent with the board's code";
 }

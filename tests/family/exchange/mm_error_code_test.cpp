@@ -40,6 +40,7 @@ TEST(MmErrorCode, EveryCodeHasItsOwnTextByteForByte)
         "IP Board parameters are not correct",
         "Communication Abort",
         "Not confirmed in the program's settings",
+        "Connection to the panel lost",
     };
     for (int code = 0; code < kEmmErrorCodeCount; ++code)
         EXPECT_EQ(MmErrorCodeEnglishText(EmmErrorCode(code)), QString::fromUtf8(expected[code])) << code;
@@ -47,7 +48,7 @@ TEST(MmErrorCode, EveryCodeHasItsOwnTextByteForByte)
 
 TEST(MmErrorCode, ValueOutsideTheListNamesItsNumber)
 {
-    EXPECT_EQ(MmErrorCodeEnglishText(EmmErrorCode(32)), QStringLiteral("Unknown Error (code: 32)"));
+    EXPECT_EQ(MmErrorCodeEnglishText(EmmErrorCode(kEmmErrorCodeCount)), QStringLiteral("Unknown Error (code: 33)"));
     EXPECT_EQ(MmErrorCodeEnglishText(EmmErrorCode(200)), QStringLiteral("Unknown Error (code: 200)"));
 }
 

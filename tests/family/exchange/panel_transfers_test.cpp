@@ -21,6 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 using namespace zrc;
 namespace sim = zrc::sim;
@@ -280,6 +284,67 @@ TEST(PanelTransfers, SendAllAdoptsThePanelsLanguageAndClosesAFailedBatch)
         EXPECT_TRUE(rig.Full().peripheralProgrammings.empty());
         EXPECT_FALSE(rig.channel.isOpen());
     }
+}
+
+TEST(PanelTransfers, SendAllAdoptsThePanelsLanguageUnderTheModelsLock)
+{
+    // The window reads the model under its lock while send all runs on the link worker: the
+    // language must not change between two reads under one hold of the lock.
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.OptionsField(20, QByteArray(1, 1));
+    rig.mm.SetNumAttempts(1);
+    std::atomic<bool> sending{true};
+    std::atomic<bool> changedUnderTheLock{false};
+    std::thread window([&]() {
+        while (sending) {
+            {
+                const std::lock_guard<std::mutex> lock(rig.panel.ModelMutex());
+                const uint8_t before = rig.panel.ActiveLanguage();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (rig.panel.ActiveLanguage() != before)
+                    changedUnderTheLock = true;
+            }
+            // Short gaps: the worker gets the lock in one, and finds it taken again at once.
+            std::this_thread::yield();
+        }
+    });
+    SPanelTransferOptions options;
+    options.checkPanel = false;
+    for (int round = 0; round < 300 && !changedUnderTheLock; ++round) {
+        {
+            const std::lock_guard<std::mutex> lock(rig.panel.ModelMutex());
+            rig.panel.SetActiveLanguage(0);
+        }
+        // The first page written is refused, so that each send ends soon after the language.
+        rig.sim.PushFault(sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::ErrorReply, 0, 5));
+        const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel, options);
+        EXPECT_EQ(outcome.failure.step, QStringLiteral("General options"));
+        const std::lock_guard<std::mutex> lock(rig.panel.ModelMutex());
+        EXPECT_EQ(rig.panel.ActiveLanguage(), 1);
+    }
+    sending = false;
+    window.join();
+    EXPECT_FALSE(changedUnderTheLock);
+}
+
+TEST(PanelTransfers, APanelPulledOutDuringSendAllIsALostLinkWithTheStepOnALineOfItsOwn)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.TypeCode(QStringLiteral("58314"));
+    rig.ShortTimeouts();
+    // The options page, the thresholds page, then the loop's pages: the adapter goes away on the
+    // fourth.
+    rig.sim.PushFault(sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::Hangup, 3));
+    const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel);
+    ASSERT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.failure.step, QStringLiteral("Device #2"));
+    EXPECT_EQ(outcome.failure.code, mmeLINK_LOST) << int(outcome.failure.code) << " " << outcome.failure.detail.toStdString();
+    EXPECT_NE(MmErrorCodeText(outcome.failure.code, nullptr), MmErrorCodeText(mmeCHANNEL_OPEN_FAILURE, nullptr));
+    // The link's own words, then the step, each on its line.
+    const QStringList lines = outcome.failure.detail.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 2) << outcome.failure.detail.toStdString();
+    EXPECT_TRUE(lines.back().startsWith(QStringLiteral("Writing device 2"))) << outcome.failure.detail.toStdString();
+    EXPECT_FALSE(lines.front().contains(QStringLiteral("Writing"))) << outcome.failure.detail.toStdString();
 }
 
 TEST(PanelTransfers, SendAllNeverWritesAnUnsetIdentityOverThePanels)

@@ -285,13 +285,17 @@ TEST(PanelCheck, ASilentPanelNeverAsksForTheCode)
 
 TEST(PanelCheck, AWrongBoardCodeIsNamedEvenWhenThePanelAnswers)
 {
-    TransferRig rig(TransferLink::Tcp);
-    rig.channel.InitCanaleTcp.BoardCode = 4321;
-    rig.TypeCode(QStringLiteral("58314"));
-    EmmErrorCode code = mmeNONE;
-    EXPECT_FALSE(rig.mm.CheckPanelAndVersion(code));
-    EXPECT_EQ(code, mmeWRONG_TCP_PARAMETERS);
-    EXPECT_TRUE(rig.mm.AdditionalErrorInfo.startsWith(QStringLiteral("Possible problems:\r\n1. Wrong IP Board Code")));
+    // The installer code typed right, or wrong: the board's refusal is what is reported.
+    for (const char *typed : {"58314", "11111"}) {
+        SCOPED_TRACE(typed);
+        TransferRig rig(TransferLink::Tcp);
+        rig.channel.InitCanaleTcp.BoardCode = 4321;
+        rig.TypeCode(QString::fromLatin1(typed));
+        EmmErrorCode code = mmeNONE;
+        EXPECT_FALSE(rig.mm.CheckPanelAndVersion(code));
+        EXPECT_EQ(code, mmeWRONG_TCP_PARAMETERS);
+        EXPECT_TRUE(rig.mm.AdditionalErrorInfo.startsWith(QStringLiteral("Possible problems:\r\n1. Wrong IP Board Code")));
+    }
 }
 
 TEST(PanelCheck, AnUnreachableHostFailsToOpenWithoutTheBoardDiagnosis)

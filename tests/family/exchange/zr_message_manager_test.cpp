@@ -848,7 +848,7 @@ TEST(ZRMessageManager, ErrorReportShowsTextAndDetailThroughThePrompt)
     EXPECT_EQ(first.Placement, halvec::TDialogPlacement::Screen);
     EXPECT_EQ(prompt.Dialogs()[1].Text, QStringLiteral("Communication Abort\r\n"));
     EXPECT_EQ(prompt.Dialogs()[1].DlgType, halvec::mtInformation);
-    EXPECT_EQ(prompt.Dialogs()[2].Text, QStringLiteral("Unknown Error (code: 32)\r\n"));
+    EXPECT_EQ(prompt.Dialogs()[2].Text, QStringLiteral("Unknown Error (code: 33)\r\n"));
 }
 
 TEST(ZRMessageManager, ConnectionDroppedByTheBoardIsOpenedAfresh)

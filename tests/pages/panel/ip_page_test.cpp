@@ -1,6 +1,7 @@
 #include "panel_page_fixture.h"
 
 #include "pages/panel/ip_page.h"
+#include "pages/panel/panel_details_page.h"
 #include "ui/gui_shared.h"
 
 #include "ui/ip_edit.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolBar>
@@ -389,4 +391,135 @@ TEST_F(IpPage, ABoardNotPresentKeepsItsReceiversOffAndSaysWhereToEnableIt)
     FPage->eRecIpAddress(0)->setIpAddress(QStringLiteral("10.9.9.9"));
     FPage->FormToData();
     EXPECT_NE(FPanel->CommunicatorIP()->Receiver(0)->number, "10.9.9.9");
+}
+
+namespace {
+
+// The ports and the board code: one value each, typed on the communication tab or on the IP
+// page, shown by the other page and used by the link.
+class OneLinkSetting : public IpPage
+{
+protected:
+    TFramePanelDetails *OpenCommunicationTab()
+    {
+        auto *details = Open<TFramePanelDetails>(EswPage_Type::ptPANEL_DETAILS);
+        if (details)
+            details->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
+        return details;
+    }
+    static void TypeAndLeave(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(edit, &out);
+    }
+    // The communication tab's link test, the installer code typed.
+    bool LinkTestPasses(TFramePanelDetails *details)
+    {
+        TypeInstallerCode();
+        QTest::mouseClick(details->btnTestCommChnl(), Qt::LeftButton);
+        return details->TestResultImage() == 0;
+    }
+    // The IP page's send, its warning answered Yes and the installer code typed; the texts
+    // of the message boxes that followed the warning.
+    QStringList SendBoardSettings()
+    {
+        const size_t dialogs = FPrompt.Dialogs().size();
+        FPrompt.QueueDialogAnswer(mrYes);
+        TypeInstallerCode();
+        QTest::mouseClick(FPage->tbtn6Download(), Qt::LeftButton);
+        return DialogTexts(dialogs + 1);
+    }
+    int BoardCode()
+    {
+        int code = -1;
+        FSim.WithImage([&](sim::SSimPanelImage &image) { code = image.ipBoard.code; });
+        return code;
+    }
+    halvec::STcpClientInit &Link() { return FPanel->ConsoleChannelInUse()->InitCanaleTcp; }
+};
+
+} // namespace
+
+TEST_F(OneLinkSetting, APassThroughPortTypedOnTheCommunicationTabIsTheLinksAndTheIpPages)
+{
+    LinkOverTcp();
+    ASSERT_NE(OpenPage(), nullptr);
+    Retype(FPage->ePanelPort(), QStringLiteral("37803"));
+    TFramePanelDetails *details = OpenCommunicationTab();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->eIpPort()->text(), "37803");
+    EXPECT_TRUE(details->lblPassThroughNote()->isVisible()) << "the tab says the IP page shares the value";
+
+    const QString port = QString::number(FPassPort);
+    TypeAndLeave(details->eIpPort(), port);
+    EXPECT_TRUE(LinkTestPasses(details)) << "the link test goes through the port typed";
+    EXPECT_EQ(details->eIpPort()->text(), port);
+    EXPECT_EQ(Link().Port, FPassPort);
+    ASSERT_NE(OpenPage(), nullptr);
+    EXPECT_EQ(FPage->ePanelPort()->text(), port);
+}
+
+TEST_F(OneLinkSetting, ABoardCodeTypedOnTheCommunicationTabIsTheLinksAndTheIpPagesAndStaysInTheBoard)
+{
+    LinkOverTcp();
+    // The board was given its code elsewhere; the program still has the one of a new board.
+    FSim.WithImage([](sim::SSimPanelImage &image) {
+        image.ipBoard.code = 42;
+        sim::SetSimBoardSection(image, kIpSectionBoardCode, QByteArray("\x00\x42", 2));
+    });
+    TFramePanelDetails *details = OpenCommunicationTab();
+    ASSERT_NE(details, nullptr);
+    TypeAndLeave(details->eIPCode(), QStringLiteral("42"));
+    EXPECT_TRUE(LinkTestPasses(details));
+    EXPECT_EQ(Link().BoardCode, 42);
+
+    ASSERT_NE(OpenPage(), nullptr);
+    EXPECT_EQ(FPage->eIpBoardCode()->text(), "0042");
+    // Sending the board's settings keeps the code in the board and on the link.
+    EXPECT_EQ(SendBoardSettings(), QStringList());
+    EXPECT_EQ(BoardCode(), 42);
+    EXPECT_EQ(Link().BoardCode, 42);
+    EXPECT_EQ(FPage->eIpBoardCode()->text(), "0042");
+}
+
+TEST_F(OneLinkSetting, ANewBoardCodeTypedOnTheIpPageGoesToTheBoardAndThenServesTheLink)
+{
+    LinkOverTcp();
+    ASSERT_NE(OpenPage(), nullptr);
+    Retype(FPage->eIpBoardCode(), QStringLiteral("42"));
+    TFramePanelDetails *details = OpenCommunicationTab();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->eIPCode()->text(), "0042") << "the same code on both pages before it is sent";
+
+    // The board holds 1234 until the new code is written with it.
+    ASSERT_NE(OpenPage(), nullptr);
+    EXPECT_EQ(SendBoardSettings(), QStringList());
+    EXPECT_EQ(BoardCode(), 42);
+    EXPECT_EQ(Link().BoardCode, 42);
+    EXPECT_EQ(Link().AcceptedBoardCode, 42);
+
+    details = OpenCommunicationTab();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->eIPCode()->text(), "0042");
+    EXPECT_TRUE(LinkTestPasses(details)) << "the link goes on with the board's new code";
+}
+
+TEST_F(OneLinkSetting, ACodeTheBoardAlreadyHoldsIsTakenWhenTheBoardRefusesTheOneItLastAccepted)
+{
+    LinkOverTcp();
+    // The board was given code 42 elsewhere, and the installer types it on the IP page.
+    FSim.WithImage([](sim::SSimPanelImage &image) {
+        image.ipBoard.code = 42;
+        sim::SetSimBoardSection(image, kIpSectionBoardCode, QByteArray("\x00\x42", 2));
+    });
+    ASSERT_NE(OpenPage(), nullptr);
+    Retype(FPage->eIpBoardCode(), QStringLiteral("42"));
+    EXPECT_EQ(SendBoardSettings(), QStringList()) << "1234 refused, 42 taken: nothing to report";
+    EXPECT_EQ(BoardCode(), 42);
+    EXPECT_EQ(Link().BoardCode, 42);
+    EXPECT_EQ(Link().AcceptedBoardCode, 42);
 }

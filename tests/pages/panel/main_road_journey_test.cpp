@@ -324,6 +324,38 @@ TEST_F(MainRoad, SendAllOfANewInstallationOffersThePanelsIdentityAndNeverOverwri
     }
 }
 
+// The adapter pulled out during send all: the report names the lost link apart from the step,
+// and, once something was written, says that the panel may hold part of the new configuration.
+TEST_F(MainRoad, SendAllBrokenMidWaySaysTheLinkWasLostAndToSendAgain)
+{
+    const struct
+    {
+        const char *name;
+        int writesBefore; // block pages written before the adapter goes
+        bool partial;
+    } cases[] = {{"on the first page", 0, false}, {"on a device page", 3, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StartPanel("ZR687H", Zr687());
+        TFrameInstallation *frame = NewInstallation(Zr687());
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(SetSerialLinkAndTest(frame), 0);
+        FSim->PushFault(sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::Hangup, c.writesBefore));
+        const size_t shown = FPrompt.Dialogs().size();
+        TypeInstallerCode();
+        FPrompt.QueueDialogAnswer(mrYes); // send all
+        QTest::mouseClick(frame->tbtnDownloadAll(), Qt::LeftButton);
+        const std::vector<QString> texts = DialogTexts(shown);
+        ASSERT_FALSE(texts.empty());
+        const QString report = texts.back();
+        EXPECT_TRUE(report.startsWith(MmErrorCodeText(mmeLINK_LOST, nullptr))) << report.toStdString();
+        EXPECT_FALSE(report.contains(QStringLiteral(")Writing"))) << report.toStdString();
+        EXPECT_EQ(report.contains(QStringLiteral("Run send all again")), c.partial) << report.toStdString();
+        EXPECT_FALSE(WorkspaceBusy());
+        ASSERT_TRUE(FWindow->CloseInstallation(false));
+    }
+}
+
 TEST_F(MainRoad, ReadAllGoesOnToItsQuestionWhenTheSecondCheckPasses)
 {
     StartPanel("ZR687H", Zr687());

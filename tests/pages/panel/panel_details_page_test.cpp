@@ -519,20 +519,26 @@ TEST_F(PanelDetailsPage, ATypedDevicePathIsTakenAsThePortAndKeptInTheFile)
     EXPECT_NE(xml.str().find(FPty.toStdString()), std::string::npos) << xml.str();
 }
 
-TEST_F(PanelDetailsPage, SaysWhichPassThroughPortThePanelCheckUses)
+TEST_F(PanelDetailsPage, ThePortsAndTheBoardCodeTypedHereAreTheIpCommunicatorsAndTheNoteSaysSo)
 {
     TFrameInstallation *frame = nullptr;
     TFramePanelDetails *page = OpenPage(Epanel_Variant::pvZR674H, &frame);
     ASSERT_NE(page, nullptr);
-    TZR640IP &ip = *frame->selPanel()->CommunicatorIP();
-    ip.PassThroughPort = 3062;
+    const TZR640IP &ip = *frame->selPanel()->CommunicatorIP();
     page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
     ASSERT_TRUE(ChooseItem(page->cmbCommChannel(), "TCP/IP"));
-    TypeAndLeave(page->eIpPort(), "3062");
-    EXPECT_FALSE(page->lblPassThroughNote()->isVisible()) << "the same port: nothing to say";
+    EXPECT_TRUE(page->lblPassThroughNote()->isVisible());
+    EXPECT_TRUE(page->lblPassThroughNote()->text().contains("IP Communicator page"))
+        << page->lblPassThroughNote()->text().toStdString();
     TypeAndLeave(page->eIpPort(), "4001");
-    ASSERT_TRUE(page->lblPassThroughNote()->isVisible());
-    EXPECT_TRUE(page->lblPassThroughNote()->text().endsWith(": 3062")) << page->lblPassThroughNote()->text().toStdString();
+    TypeAndLeave(page->eIpBoardPort(), "4002");
+    TypeAndLeave(page->eIPCode(), "42");
+    page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabPanel);
+    EXPECT_EQ(ip.PassThroughPort, 4001);
+    EXPECT_EQ(ip.IpBoardPort, 4002);
+    EXPECT_EQ(ip.IpBoardCode, 42);
+
+    page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
     ASSERT_TRUE(ChooseItem(page->cmbCommChannel(), "RS232"));
     EXPECT_FALSE(page->lblPassThroughNote()->isVisible()) << "only over TCP";
 }

@@ -383,6 +383,44 @@ TEST(GraphicMapNodeXml, AnIdThatLeavesNoRoomForNewNodesIsRefused)
     EXPECT_EQ(largest.Id, THalvecGraphicMapNode::kMaxNodeId);
 }
 
+TEST(GraphicMapNodeXml, NodesAddedAfterTheLargestIdIsLoadedKeepTheFileReadable)
+{
+    // A map at the largest id, an area leading to a map removed since (id 2, a link kept as
+    // it is), and a map nested below.
+    const std::string text = "<node id='1000000000' type='1'><childNodes>"
+                             "<node id='1' type='1'><childNodes><node id='4' type='3'><ref mnIdx='2'/></node>"
+                             "</childNodes></node></childNodes></node>";
+    pugi::xml_document doc;
+    THalvecGraphicMapNode root;
+    root.FromXmlNode(test::Parse(doc, text.c_str()));
+    ASSERT_EQ(root.Id, THalvecGraphicMapNode::kMaxNodeId);
+    ASSERT_EQ(root.ChildNodes.at(0)->ChildNodes.at(0)->ObjData.mapNodeRef, 2);
+
+    std::vector<int32_t> ids = {root.Id, root.ChildNodes[0]->Id, root.ChildNodes[0]->ChildNodes[0]->Id};
+    THalvecGraphicMapNode *nested = AddChild(*root.ChildNodes[0], Kind::gmotNODE);
+    ids.push_back(nested->Id);
+    for (int n = 0; n < 3; ++n)
+        ids.push_back(AddChild(n == 0 ? root : *nested, Kind::gmotPOINT)->Id);
+    for (size_t n = 3; n < ids.size(); ++n) {
+        EXPECT_GE(ids[n], 1);
+        EXPECT_LE(ids[n], THalvecGraphicMapNode::kMaxNodeId);
+        EXPECT_NE(ids[n], 2) << "the id a link names is not taken by a new node";
+        for (size_t m = 0; m < n; ++m)
+            EXPECT_NE(ids[n], ids[m]) << n << " " << m;
+    }
+
+    pugi::xml_document saved;
+    root.ToXmlNode(saved.append_child("node"));
+    std::ostringstream out;
+    saved.save(out);
+    pugi::xml_document again;
+    THalvecGraphicMapNode reopened;
+    ASSERT_NO_THROW(reopened.FromXmlNode(test::Parse(again, out.str())));
+    ASSERT_EQ(reopened.ChildNodes.size(), 2u);
+    EXPECT_EQ(reopened.ChildNodes[0]->ChildNodes.at(1)->Id, nested->Id);
+    EXPECT_EQ(reopened.ChildNodes[0]->ChildNodes.at(1)->ChildNodes.size(), 2u);
+}
+
 TEST(GraphicMapNodePicture, MissingOrUnreadableFileChangesNothing)
 {
     THalvecGraphicMapNode n;
