@@ -593,12 +593,23 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
     }
 
     if (held) {
-        const auto due = std::chrono::steady_clock::now() + pace +
-                         std::chrono::milliseconds(fault.kind == SimFault::OutOfOrder ? fault.delayMs : 0);
+        const auto now = std::chrono::steady_clock::now();
+        auto due = now + pace + std::chrono::milliseconds(fault.kind == SimFault::OutOfOrder ? fault.delayMs : 0);
+        if (fault.kind != SimFault::OutOfOrder && pace.count() > 0) {
+            // The panel takes one request at a time: a request that comes while it is still
+            // answering the one before is taken up once that answer has crossed the line, so
+            // answers on time never bunch up, however fast the requests come.
+            due = std::max(now, FPanelFreeAt) + pace;
+            FPanelFreeAt = due;
+        }
+        const int baud = FBaud.load();
+        std::chrono::microseconds wire(baud > 0 ? answer.size() * 10'000'000LL / baud : 0);
+        if (baud > 0)
+            wire += std::chrono::milliseconds(FAnswerGapMs.load());
         // Kept in the order they are due, so that answers due together leave in that order.
         const auto at = std::upper_bound(FHeld.begin(), FHeld.end(), due,
                                          [](const auto &time, const SHeldAnswer &h) { return time < h.due; });
-        FHeld.insert(at, {connection.fd, due, answer});
+        FHeld.insert(at, {connection.fd, due, answer, wire});
         return;
     }
     if (fault.kind == SimFault::SplitReply && fault.pieces > 1) {
@@ -621,6 +632,14 @@ long long SimulatedPanel::WriteDueAnswers()
     const auto now = std::chrono::steady_clock::now();
     long long next = -1;
     for (auto it = FHeld.begin(); it != FHeld.end();) {
+        // One answer at a time crosses the line: one due while another is still crossing waits
+        // for it, and so do those due after it.
+        const auto lineFree = FLastWrittenAt + it->wire;
+        if (lineFree > now && it->due <= now) {
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(lineFree - now).count() + 1;
+            next = next < 0 ? int(wait) : std::min(next, int(wait));
+            break;
+        }
         if (it->due > now) {
             const long long wait = std::chrono::duration_cast<std::chrono::microseconds>(it->due - now).count() + 1;
             next = next < 0 ? wait : std::min(next, wait);
@@ -637,6 +656,7 @@ long long SimulatedPanel::WriteDueAnswers()
         if (open) {
             WriteAll(it->fd, it->bytes);
             ++FRepliesSent;
+            FLastWrittenAt = std::chrono::steady_clock::now();
         }
         it = FHeld.erase(it);
     }

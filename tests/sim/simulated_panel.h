@@ -221,6 +221,10 @@ public:
     // request and the answer would have crossed the line (10 bits a byte), while the panel goes
     // on reading, so that an answer due meanwhile (a late one) leaves before it. 0: at once.
     void SetLineSpeed(int baud) { FBaud = baud; }
+    // On a paced line the panel takes one request at a time, and that many milliseconds
+    // between two answers: an answer (a late one too) leaves no sooner than that after the one
+    // before it has crossed the line. 0: as soon as the line is free.
+    void SetAnswerGap(int ms) { FAnswerGapMs = ms; }
     // The bytes of every request and answer so far, and the time they take on a line of that
     // speed.
     long long WireBytes() const { return FWireBytes.load(); }
@@ -244,13 +248,21 @@ private:
     // next one is due (-1: none held).
     long long WriteDueAnswers();
 
-    // Answers held back by SimFault::OutOfOrder, written by the panel's thread when due.
+    // Answers held back (SimFault::OutOfOrder, or crossing a paced line), written by the
+    // panel's thread when due.
     struct SHeldAnswer {
         int fd = -1;
         std::chrono::steady_clock::time_point due;
         QByteArray bytes;
+        // On a paced line, the time the answer itself takes on the line and the panel's gap
+        // between two answers: it leaves no sooner than that after the answer written before it.
+        std::chrono::microseconds wire{};
     };
     std::vector<SHeldAnswer> FHeld;
+    // On a paced line: when the panel is through with the answer it is working on (it takes
+    // one request at a time), and when the last answer written finished crossing the line.
+    std::chrono::steady_clock::time_point FPanelFreeAt;
+    std::chrono::steady_clock::time_point FLastWrittenAt;
 
     mutable std::recursive_mutex FLock;
     SSimPanelImage FImage;
@@ -273,6 +285,7 @@ private:
     std::atomic<int> FRepliesSent{0};
     std::atomic<int> FAccepted{0};
     std::atomic<int> FBaud{0};
+    std::atomic<int> FAnswerGapMs{0};
     std::atomic<long long> FWireBytes{0};
     std::thread FThread;
 };

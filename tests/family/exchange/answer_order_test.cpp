@@ -208,33 +208,6 @@ TEST(AnswerOrder, AWriteAcknowledgementOvertakenByLaterAnswersNeverAcknowledgesA
 
 namespace {
 
-// Zone requests of `word` about zones `from` to `upto` are answered delayMs after they reach
-// the panel, within the time-out, held back so that a late answer due meanwhile leaves first.
-sim::SimulatedPanel::SimFaultChooser HoldZones(uint16_t word, int from, int upto, int delayMs)
-{
-    return [=](const sim::SSimRequest &request) {
-        sim::SSimFault fault;
-        if (request.word != word || request.payload.size() < 3 || uint8_t(request.payload.at(0)) != kZonePageKind)
-            return fault;
-        const int zone = uint8_t(request.payload.at(1)) << 8 | uint8_t(request.payload.at(2));
-        if (zone >= from && zone <= upto) {
-            fault.kind = sim::SimFault::OutOfOrder;
-            fault.delayMs = delayMs;
-        }
-        return fault;
-    };
-}
-
-// Both choosers, the first that gives a fault.
-sim::SimulatedPanel::SimFaultChooser EitherOf(sim::SimulatedPanel::SimFaultChooser a,
-                                              sim::SimulatedPanel::SimFaultChooser b)
-{
-    return [a, b](const sim::SSimRequest &request) {
-        const sim::SSimFault fault = a(request);
-        return fault.kind != sim::SimFault::None ? fault : b(request);
-    };
-}
-
 // The request about one zone, answered delayMs late and after the answers to the requests
 // sent after it.
 sim::SSimFault LateZone(uint16_t word, int zone, int delayMs)
@@ -249,13 +222,17 @@ sim::SSimFault LateZone(uint16_t word, int zone, int delayMs)
 
 TEST(AnswerOrder, ThreeZoneAnswersOvertakenByLaterAnswersNeverShiftTheZonesOfReadAllOfAZr674H)
 {
-    // A ZR674-H on a line paced at 115200 Bd, with the usual 1 s time-out. The first reads of
-    // zones 5, 20 and 22 are answered 2.1 s, 2.7 s and 2.2 s late, each leaving after the
-    // answers to the requests sent after it; every other answer leaves once it has crossed the
-    // line. Each late answer that is taken for a later request puts every answer after it one
-    // request behind, and an answer still on the wire when the next request leaves is not
-    // emptied before it: with two of them, the two reads of zone n both receive zone n-1's page,
-    // which agree.
+    // A ZR674-H on a line paced at 115200 Bd, with the usual 1 s time-out; the panel takes one
+    // request at a time and 20 ms between two answers. The first reads of zones 5, 20 and 22
+    // are answered 2.1 s, 2.7 s and 2.2 s late, each leaving after the answers to the requests
+    // sent after it. Zone 5's read times out and its answer comes after the line was checked:
+    // a later read takes it, and every answer after it is one request behind, as the answer to
+    // each request is still on the wire when the next request leaves and is not emptied before
+    // it. Zone 20's first read then takes the answer before it, so nothing times out and its
+    // own answer is still on its way when zone 22's first read times out and the line is
+    // checked; both late answers come after the check, and from then on the two reads of zone
+    // n both receive zone n-1's page, which agree. Whatever the outcome, no zone may hold
+    // another's page.
     test::TPanelEnvironment environment;
     sim::SimulatedPanel panelSim;
     sim::InstallSimFullPanel(panelSim, *sim::FindSimModel(QStringLiteral("ZR674H")));
@@ -280,25 +257,30 @@ TEST(AnswerOrder, ThreeZoneAnswersOvertakenByLaterAnswersNeverShiftTheZonesOfRea
         for (const auto &[z, page] : held)
             image.pages[sim::SSimPanelImage::PageKey(kZonePageKind, uint8_t(z >> 8), uint8_t(z))] = page;
     });
+    std::map<int, QByteArray> unread;
     for (int z = 0; z < panel.ZONES_NUM(); ++z)
         panel.Zone(z)->setName(QStringLiteral("Unread"));
+    for (int z = 1; z <= panel.ZONES_NUM(); ++z)
+        unread[z] = EncodeZonePage(panel, z);
     panelSim.PushFault(LateZone(sim::kReadParameters, 5, 2100));
     panelSim.PushFault(LateZone(sim::kReadParameters, 20, 2700));
     panelSim.PushFault(LateZone(sim::kReadParameters, 22, 2200));
+    panelSim.SetAnswerGap(20);
     environment.Prompt.QueueKeypadAnswer({halvec::mrOk, QStringLiteral("58314"), -1});
 
     const SPanelTransferOutcome outcome = ReadAllFromPanel(panel);
 
-    // Right, or an error that names the item: never success with a zone of another.
+    // Right, or an error that names the item; whatever the outcome, no zone holds another's page.
     std::vector<int> wrong;
     for (const auto &[z, page] : held) {
-        if (EncodeZonePage(panel, z) != page)
+        const QByteArray stored = EncodeZonePage(panel, z);
+        if (stored != page && (outcome.ok || stored != unread[z]))
             wrong.push_back(z);
     }
-    if (outcome.ok)
-        EXPECT_EQ(wrong, std::vector<int>{});
-    else
+    EXPECT_EQ(wrong, std::vector<int>{});
+    if (!outcome.ok) {
         EXPECT_TRUE(outcome.failure.step.startsWith(QStringLiteral("Zone #"))) << outcome.failure.step.toStdString();
+    }
     EXPECT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
     EXPECT_FALSE(channel.isOpen());
 }
@@ -306,18 +288,18 @@ TEST(AnswerOrder, ThreeZoneAnswersOvertakenByLaterAnswersNeverShiftTheZonesOfRea
 TEST(AnswerOrder, ALostWriteOfAZoneSetAlikeIsNeverConfirmedByItsTwinsPageInSendAll)
 {
     // Zones 19 and 20 are set alike (their pages hold the same bytes), on a line paced at
-    // 115200 Bd with the usual 1 s time-out. The writes of zones 15 to 20 are acknowledged
-    // 300 ms after they reach the panel. Zone 15's first write is acknowledged 1.77 s late,
-    // after its time-out and the retry, while zone 17 waits for its own: from there each write
-    // takes the acknowledgement of the write before, until zone 19's write, which never reaches
-    // the panel, takes zone 18's. After the writing end every page written since the fault is
-    // read back, the last written first, each read answered 300 ms after it reaches the panel
-    // for zones 19 to 30. The first reads of zones 30 and 29 are answered 3.93 s and 1.77 s
-    // late, after the answers to later reads: the second lands while zone 28 is read and the
-    // first while zone 27 is, and from there the two reads of each zone receive the page of
-    // the zone read before it, so zone 19's two reads receive zone 20's page, which is what
-    // was sent to zone 19. The panel must end holding what was sent, or send all fails naming
-    // the zone.
+    // 115200 Bd with the usual 1 s time-out; the panel takes one request at a time and 20 ms
+    // between two answers. Zone 15's first write is acknowledged 2.1 s late, after the line
+    // was checked and the retry acknowledged: a later write takes it, and from there each
+    // write takes the acknowledgement of the write before, until zone 19's write, which never
+    // reaches the panel, takes zone 18's. After the writing end every page written since the
+    // fault is read back, the last written first. The first reads of zones 40, 36 and 35 are
+    // answered 2.1 s, 2.7 s and 2.2 s late, after the answers to later reads: zone 40's puts
+    // the reads one behind, zone 36's first read takes the answer before it, and once zone
+    // 35's read has timed out and the line was checked, zone 36's and zone 35's answers both
+    // come. From then on the two reads of each zone receive the page of the zone read before
+    // it, so zone 19's two reads receive zone 20's page, which is what was sent to zone 19.
+    // The panel must end holding what was sent, or send all fails naming the zone.
     test::TransferRig rig(test::TransferLink::Serial);
     rig.sim.SetLineSpeed(115200);
     ASSERT_EQ(rig.channel.InitCanaleSeriale.MsgTo, 1000);
@@ -325,14 +307,14 @@ TEST(AnswerOrder, ALostWriteOfAZoneSetAlikeIsNeverConfirmedByItsTwinsPageInSendA
         rig.panel.Zone(z)->setName(QStringLiteral("Sent %1").arg(z + 1));
     rig.panel.Zone(19)->setName(rig.panel.Zone(18)->name());
     ASSERT_EQ(EncodeZonePage(rig.panel, 19), EncodeZonePage(rig.panel, 20));
-    rig.sim.PushFault(LateZone(sim::kWriteBlockPage, 15, 1770));
+    rig.sim.SetAnswerGap(20);
+    rig.sim.PushFault(LateZone(sim::kWriteBlockPage, 15, 2100));
     sim::SSimFault lost = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::LostRequest);
     lost.payloadPrefix = ZonePageAddress(19);
     rig.sim.PushFault(lost);
-    rig.sim.PushFault(LateZone(sim::kReadParameters, 30, 3930));
-    rig.sim.PushFault(LateZone(sim::kReadParameters, 29, 1770));
-    rig.sim.SetFaultChooser(EitherOf(HoldZones(sim::kWriteBlockPage, 15, 20, 300),
-                                     HoldZones(sim::kReadParameters, 19, 30, 300)));
+    rig.sim.PushFault(LateZone(sim::kReadParameters, 40, 2100));
+    rig.sim.PushFault(LateZone(sim::kReadParameters, 36, 2700));
+    rig.sim.PushFault(LateZone(sim::kReadParameters, 35, 2200));
     rig.TypeCode(QStringLiteral("58314"));
 
     const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel);
