@@ -636,8 +636,8 @@ long long SimulatedPanel::WriteDueAnswers()
         // for it, and so do those due after it.
         const auto lineFree = FLastWrittenAt + it->wire;
         if (lineFree > now && it->due <= now) {
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(lineFree - now).count() + 1;
-            next = next < 0 ? int(wait) : std::min(next, int(wait));
+            const long long wait = std::chrono::duration_cast<std::chrono::microseconds>(lineFree - now).count() + 1;
+            next = next < 0 ? wait : std::min(next, wait);
             break;
         }
         if (it->due > now) {
