@@ -7,10 +7,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -135,6 +138,16 @@ bool WaitUntil(const std::function<bool()> &predicate, int timeoutMs)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+void TypeAndLeave(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(edit, &out);
 }
 
 QStringList TabTexts(const QTabBar *tabs)

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QLineEdit;
 class QProcess;
 class QTabBar;
 class QTreeWidget;
@@ -34,6 +35,9 @@ void ResetProgramState();
 void WhenModal(std::function<void(QWidget *)> action);
 // Waits (processing events) until the predicate holds or timeoutMs passes.
 bool WaitUntil(const std::function<bool()> &predicate, int timeoutMs = 5000);
+
+// Types text into the edit in place of what it holds and leaves it, as a user does.
+void TypeAndLeave(QLineEdit *edit, const QString &text);
 
 // The tab texts, left to right.
 QStringList TabTexts(const QTabBar *tabs);

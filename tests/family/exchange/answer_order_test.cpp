@@ -76,6 +76,18 @@ std::vector<int> ZonesOutOfStep(test::TransferRig &rig)
     return wrong;
 }
 
+// Right, or an error that names the zone: never success with a zone of another. These
+// schedules are meant to end right.
+void ExpectEveryZoneRight(test::TransferRig &rig, const SPanelTransferOutcome &outcome)
+{
+    if (outcome.ok)
+        EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
+    else
+        EXPECT_TRUE(outcome.failure.step.startsWith(QStringLiteral("Zone #"))) << outcome.failure.step.toStdString();
+    EXPECT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
+    EXPECT_FALSE(rig.channel.isOpen());
+}
+
 } // namespace
 
 TEST(AnswerOrder, ALateZoneAnswerNeverLandsInALaterZoneOfReadAll)
@@ -171,13 +183,7 @@ TEST(AnswerOrder, AZoneAnswerOvertakenByLaterAnswersNeverLandsInAnotherZoneOfRea
 
     const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel);
 
-    // Right, or an error that names the item: never success with a zone of another.
-    if (outcome.ok)
-        EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
-    else
-        EXPECT_TRUE(outcome.failure.step.startsWith(QStringLiteral("Zone #"))) << outcome.failure.step.toStdString();
-    EXPECT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
-    EXPECT_FALSE(rig.channel.isOpen());
+    ExpectEveryZoneRight(rig, outcome);
 }
 
 TEST(AnswerOrder, AWriteAcknowledgementOvertakenByLaterAnswersNeverAcknowledgesALostWriteOfSendAll)
@@ -319,12 +325,7 @@ TEST(AnswerOrder, ALostWriteOfAZoneSetAlikeIsNeverConfirmedByItsTwinsPageInSendA
 
     const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel);
 
-    if (outcome.ok)
-        EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
-    else
-        EXPECT_TRUE(outcome.failure.step.startsWith(QStringLiteral("Zone #"))) << outcome.failure.step.toStdString();
-    EXPECT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
-    EXPECT_FALSE(rig.channel.isOpen());
+    ExpectEveryZoneRight(rig, outcome);
 }
 
 namespace {

@@ -59,16 +59,6 @@ protected:
     QString FHeld;
     int FHeldNumber = 0;
 
-    // Types into the edit and leaves it, as a user does.
-    static void TypeAndLeave(QLineEdit *edit, const QString &text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-        QFocusEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(edit, &out);
-    }
 };
 
 // Receives what the page hands to the desktop to open.
