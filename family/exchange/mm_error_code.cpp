@@ -75,21 +75,6 @@ constexpr std::array<const char *, 27> kPanelErrorTexts = {
     halvec::EnglishText("Panel already at level 2"),
 };
 
-QString Tr(const char *english, const halvec::TlanguageMngr *langMngr);
-
-} // namespace
-
-QString WithStepText(const QString &detail, const QString &step)
-{
-    if (step.isEmpty() || detail.endsWith(step))
-        return detail;
-    if (detail.isEmpty())
-        return step;
-    return detail + QStringLiteral("\r\n") + step;
-}
-
-namespace {
-
 QString Tr(const char *english, const halvec::TlanguageMngr *langMngr)
 {
     return langMngr ? langMngr->CaricaStringa(english) : QString::fromUtf8(english);
@@ -134,6 +119,15 @@ QString PanelErrorEnglishText(halvec::EZrErrorMessageCode_Type code)
 QString PanelErrorText(halvec::EZrErrorMessageCode_Type code, const halvec::TlanguageMngr *langMngr)
 {
     return PanelText(code, langMngr);
+}
+
+QString WithStepText(const QString &detail, const QString &step)
+{
+    if (step.isEmpty() || detail.endsWith(step))
+        return detail;
+    if (detail.isEmpty())
+        return step;
+    return detail + QStringLiteral("\r\n") + step;
 }
 
 } // namespace zrc
