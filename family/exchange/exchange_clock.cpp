@@ -11,6 +11,11 @@ long long IExchangeClock::NowMs()
         .count();
 }
 
+long long IExchangeClock::NowUs()
+{
+    return NowMs() * 1000;
+}
+
 namespace {
 
 class TSystemExchangeClock : public IExchangeClock
@@ -22,6 +27,12 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
     int ReceiveTimeout(int ms) override { return ms; }
+    long long NowUs() override
+    {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
 };
 
 } // namespace

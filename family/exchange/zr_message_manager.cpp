@@ -134,23 +134,77 @@ bool TZRMessageManager::SerialLink() const
            (FCommChnl->ChannelType() == halvec::cctSERIAL || FCommChnl->ChannelType() == halvec::cctUSB);
 }
 
+bool TZRMessageManager::PanelLineKeptInStep() const
+{
+    return SerialLink() || (FCommChnl != nullptr && FCommChnl->ChannelType() == halvec::cctTCP);
+}
+
 void TZRMessageManager::NoteOutOfStep()
 {
     RaiseDoubt();
     FOutOfStep = true;
+    ++FOutOfStepNotes;
 }
 
 void TZRMessageManager::CheckDroppedAtSend()
 {
     QByteArray dropped = FCommChnl->DroppedAtSend();
+    if (FCommChnl->ChannelType() == halvec::cctTCP) {
+        // A connection carries no noise: anything there came when nothing was asked.
+        if (!dropped.isEmpty())
+            NoteOutOfStep();
+        return;
+    }
     QByteArray frame;
     if (TakeStuffedFrame(dropped, frame))
         NoteOutOfStep();
 }
 
+int TZRMessageManager::PanelWindowMs() const
+{
+    // A panel answers as late over the IP board as on a cable: the limit follows the serial
+    // link's answer time on every link, not the TCP read time-out.
+    return std::max(1, FClock->ReceiveTimeout(FCommChnl->InitCanaleSeriale.MsgTo));
+}
+
+bool TZRMessageManager::CameTooSoon(long long sentUs, qsizetype requestBytes, const QByteArray &received) const
+{
+    const int usPerByte = FCommChnl->UsPerByteOnWire();
+    if (usPerByte <= 0)
+        return false;
+    // The answer is the frame from its start byte on: bytes before it may be the rest of
+    // something that was crossing the line already.
+    const qsizetype start = received.lastIndexOf(halvec::kPalvoStartByte);
+    const qsizetype answerBytes = start < 0 ? received.size() : received.size() - start;
+    // A millisecond of slack for a clock that counts in milliseconds.
+    const long long least = (long long)usPerByte * (requestBytes + answerBytes) - 1000;
+    return FClock->NowUs() - sentUs < least;
+}
+
+bool TZRMessageManager::DrainUntil(long long untilMs, int window, EmmErrorCode &errorCode)
+{
+    // The waits are a time-out at most, so that the quiet the port keeps before the next
+    // request (after a receive that ended on silence) is a time-out too.
+    for (long long now = FClock->NowMs(); now < untilMs; now = FClock->NowMs()) {
+        if (!FCommChnl->isOpen()) {
+            // Nothing reaches a closed port; the time still has to pass.
+            FClock->Sleep(int(untilMs - now));
+            continue;
+        }
+        const ERxResult result = FCommChnl->Receive(int(std::min<long long>(window, untilMs - now)));
+        if (result == ERxResult::NoError)
+            FCommChnl->GetRxBuffer();
+        else if (result != ERxResult::TimedOut) {
+            errorCode = ReceiveCode(result);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
 {
-    const int window = std::max(1, FClock->ReceiveTimeout(FCommChnl->InitCanaleSeriale.MsgTo));
+    const int window = PanelWindowMs();
     FLastWindowMs = window;
     const auto fail = [&](EmmErrorCode code) {
         errorCode = code;
@@ -159,32 +213,48 @@ bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
     };
 
     // Every answer of a request already sent has arrived by the lateness limit after the last
-    // one left: until then, whatever comes is dropped. The waits are a time-out at most, so that
-    // the quiet the port keeps before the next request (after a receive that ended on
-    // silence) is a time-out too.
-    const long long settled = FLastSendMs + LatenessLimitMs();
-    for (long long now = FClock->NowMs(); now < settled; now = FClock->NowMs()) {
-        const ERxResult result = FCommChnl->Receive(int(std::min<long long>(window, settled - now)));
-        if (result == ERxResult::NoError)
-            FCommChnl->GetRxBuffer();
-        else if (result != ERxResult::TimedOut)
-            return fail(ReceiveCode(result));
-    }
+    // one left: until then, whatever comes is dropped.
+    if (!DrainUntil(FLastSendMs + LatenessLimitMs(), window, errorCode))
+        return fail(errorCode);
 
     // Nothing asked before can come any more. A read of the versions,
     // whose answer no page answer can be taken for, shows the panel answering in step: its
     // answer must be the one frame that comes.
+    const SLinkOptions options = CurrentLinkOptions(ETransactionKind::PanelMessage);
+    const halvec::STcpClientInit &tcp = FCommChnl->InitCanaleTcp;
+    const QByteArray key = tcp.EncryptionKey;
+    FCommChnl->SetRxFrameCheck(
+        [options, key](const QByteArray &received) { return IncomingComplete(received, options, key); });
     const uint8_t address = FPanel ? FPanel->PanelAddress() : uint8_t('>');
     const halvec::PcToZrMsgReadVer check(address);
     const uint16_t word = check.fieldZrCmd();
-    if (!FCommChnl->Send(check.getRaw(true)))
+    const QByteArray request = WrapOutgoing(check.getRaw(options.stuffed), options, tcp.BoardCode, key);
+    const long long sentUs = FClock->NowUs();
+    if (!FCommChnl->Send(request))
         return fail(mmeTX_ERROR);
     FLastSendMs = FClock->NowMs();
-    QByteArray dropped = FCommChnl->DroppedAtSend();
-    QByteArray frame;
-    if (TakeStuffedFrame(dropped, frame))
+    if (!FCommChnl->DroppedAtSend().isEmpty() && (FCommChnl->ChannelType() == halvec::cctTCP || [&] {
+            QByteArray dropped = FCommChnl->DroppedAtSend();
+            QByteArray frame;
+            return TakeStuffedFrame(dropped, frame);
+        }()))
         return fail(mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
+    if (!options.stuffed) {
+        // A TCP receive ends on one whole message; anything more in it, or another word, is
+        // an answer to nothing asked since the line fell quiet.
+        const ERxResult result = FCommChnl->Receive(window);
+        if (result != ERxResult::NoError)
+            return fail(ReceiveCode(result));
+        PalvoMessage decoded(0, 0);
+        if (!decoded.setFromRaw(UnwrapIncoming(FCommChnl->GetRxBuffer(), options, key), false) ||
+            decoded.fieldPvCmd() != halvec::PalvoCmd(halvec::EpalvoProtocolCmd_Type::PANEL_TO_PC) ||
+            decoded.fieldPvData().size() < 2 || halvec::GetBE16(decoded.fieldPvData(), 0) != word)
+            return fail(mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
+        FOutOfStep = false;
+        return true;
+    }
     QByteArray pending;
+    QByteArray frame;
     // Frames that came but could not be read: when the check's own answer never comes whole,
     // they, not silence, are the cause to report.
     bool garbled = false;
@@ -198,8 +268,8 @@ bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
             continue;
         }
         // Anything before or after the check's own answer is an answer to nothing the program
-        // asked since the line fell quiet: the line is not in step.
-        if (AnswerWord(frame) != word || !pending.isEmpty())
+        // asked since the line fell quiet; so is an answer sooner than the line can carry it.
+        if (AnswerWord(frame) != word || !pending.isEmpty() || CameTooSoon(sentUs, request.size(), frame))
             return fail(mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
         FOutOfStep = false;
         return true;
@@ -215,17 +285,26 @@ bool TZRMessageManager::SendAndReceive(const QByteArray &frame, const SLinkOptio
     FCommChnl->SetRxFrameCheck(
         [options, key](const QByteArray &received) { return IncomingComplete(received, options, key); });
 
-    if (!FCommChnl->Send(WrapOutgoing(frame, options, tcp.BoardCode, key))) {
+    const QByteArray request = WrapOutgoing(frame, options, tcp.BoardCode, key);
+    // Taken before the request is handed to the port: its bytes cannot start across the line
+    // any sooner.
+    const long long sentUs = FClock->NowUs();
+    if (!FCommChnl->Send(request)) {
         errorCode = mmeTX_ERROR;
         return false;
     }
     FLastSendMs = FClock->NowMs();
-    if (SerialLink())
+    if (PanelLineKeptInStep())
         CheckDroppedAtSend();
     const int defaultTimeout =
         FCommChnl->ChannelType() == halvec::cctTCP ? tcp.ReadTimeout : FCommChnl->InitCanaleSeriale.MsgTo;
-    FLastWindowMs = FClock->ReceiveTimeout(defaultTimeout);
-    switch (FCommChnl->Receive(FLastWindowMs)) {
+    const int receiveMs = FClock->ReceiveTimeout(defaultTimeout);
+    // The limit within which a late answer comes follows the panel's answer time, also behind
+    // the IP board; the clock's scale of the read time-out carries over to it.
+    FLastWindowMs = defaultTimeout == FCommChnl->InitCanaleSeriale.MsgTo || defaultTimeout <= 0
+                        ? receiveMs
+                        : std::max(1, int((long long)receiveMs * FCommChnl->InitCanaleSeriale.MsgTo / defaultTimeout));
+    switch (FCommChnl->Receive(receiveMs)) {
     case ERxResult::NoError:
         break;
     case ERxResult::TimedOut:
@@ -239,7 +318,15 @@ bool TZRMessageManager::SendAndReceive(const QByteArray &frame, const SLinkOptio
         errorCode = mmeRX_ERROR;
         return false;
     }
-    answer = UnwrapIncoming(FCommChnl->GetRxBuffer(), options, key);
+    const QByteArray received = FCommChnl->GetRxBuffer();
+    if (CameTooSoon(sentUs, request.size(), received)) {
+        // The request and its answer cannot both have crossed the line yet: this is the answer
+        // of something asked before, or a copy of one.
+        errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
+        AdditionalErrorInfo = Tr(halvec::EnglishText("An answer came sooner than the line can carry a request and its answer: the panel's answers are out of step with the requests."));
+        return false;
+    }
+    answer = UnwrapIncoming(received, options, key);
     return true;
 }
 
@@ -248,14 +335,14 @@ bool TZRMessageManager::TransactPanelMessage(const ZirvanderMessage &request, st
 {
     errorCode = mmeNONE;
     const SLinkOptions options = CurrentLinkOptions(ETransactionKind::PanelMessage);
-    const bool serial = SerialLink();
-    if (serial && FOutOfStep && !BringAnswersInStep(errorCode))
+    const bool kept = PanelLineKeptInStep();
+    if (kept && FOutOfStep && !BringAnswersInStep(errorCode))
         return false;
     // Unless the answer taken is this request's (its own, or the panel's error reply), it may
     // still come, after the next request has been sent.
     bool answered = false;
     const auto owed = qScopeGuard([&] {
-        if (serial && !answered)
+        if (kept && !answered)
             NoteOutOfStep();
     });
     QByteArray answer;

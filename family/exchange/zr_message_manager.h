@@ -440,6 +440,21 @@ public:
 private:
     SLinkOptions CurrentLinkOptions(ETransactionKind kind) const;
     bool SerialLink() const;
+    // The links whose panel answers are kept in step (serial, USB and the IP board's pass-
+    // through): on each, a frame that came unasked or a try without its own answer puts the
+    // line out of step. Over TCP the board may pass a late answer on to a later connection.
+    bool PanelLineKeptInStep() const;
+    // The panel's answer time in force (the serial time-out through the clock) on every link:
+    // a panel is as late behind the IP board as on a cable.
+    int PanelWindowMs() const;
+    // Whether received, taken as the answer of a request of requestBytes handed to the port at
+    // sentUs, arrived sooner than the line can carry both (never on a line without pacing).
+    bool CameTooSoon(long long sentUs, qsizetype requestBytes, const QByteArray &received) const;
+    // A page read that fits no device at its place (why says how): mmeWRONG_DATA_RECEIVED
+    // saying the answers may be out of step, and the line taken as out of step. False.
+    bool PageDoesNotFit(const QString &what, const QString &why, EmmErrorCode &errorCode);
+    // Drops whatever comes until untilMs on the exchange clock, in receives of window ms at most.
+    bool DrainUntil(long long untilMs, int window, EmmErrorCode &errorCode);
     // Notes that the line is out of step: an answer of a request already sent may still come,
     // or one came that belongs to no request. Raises the doubt too.
     void NoteOutOfStep();
@@ -585,8 +600,11 @@ private:
     halvec::EZrErrorMessageCode_Type FLastErrorCode = halvec::EZrErrorMessageCode_Type::emcWRONG_FRAME_START;
     halvec::SLpcGuardPatterns FLpcGuards = ConfiguredLpcGuardPatterns();
     SIpBoardCommands FIpBoardCommands = ConfiguredIpBoardCommands();
-    // Serial and USB links: an answer of a request already sent may still come.
+    // An answer of a request already sent may still come (links kept in step).
     bool FOutOfStep = false;
+    // Times the line was noted out of step: a try that must have run on a line in step
+    // compares it before and after.
+    unsigned FOutOfStepNotes = 0;
     // When the last request left, on the exchange clock.
     long long FLastSendMs = 0;
 
@@ -623,10 +641,12 @@ private:
     bool ReadBack(const QByteArray &payload, QByteArray &held, EmmErrorCode &errorCode);
     // How long after the last fault no late answer is expected any more.
     qint64 DoubtHoldMs() const;
-    // Before a page that cannot be read back (the PSTN board's programming): waits out the
-    // rest of the hold, so that no late answer can stand in for its acknowledgement, and ends
-    // the doubt. Block pages already kept are still read back at their writing end.
-    void SettleBeforeUnconfirmable();
+    // Before a page that cannot be read back (the PSTN board's programming, the clock, the
+    // string images): drops whatever comes until the rest of the hold since the last fault and
+    // the lateness limit since the last request have passed, on the exchange clock, so that no
+    // late answer can stand in for its acknowledgement. The doubt stays: what follows is
+    // confirmed as before. False, with the code set, when the port fails meanwhile.
+    bool SettleBeforeUnconfirmable(EmmErrorCode &errorCode);
     // A log answer taken while answers are in doubt, held against reads of the page under the
     // panel's cursor until two in a row agree; the reply is replaced by the agreeing one. False
     // with mmeWRONG_DATA_RECEIVED naming the log page when they never agree.

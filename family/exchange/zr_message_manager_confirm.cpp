@@ -10,8 +10,6 @@
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <utility>
 
 // What is read and written on a serial link after a fault: the line brought back in step, and
@@ -177,15 +175,16 @@ void TZRMessageManager::EndDoubtOnClose()
         FOutOfStep = true;
 }
 
-void TZRMessageManager::SettleBeforeUnconfirmable()
+bool TZRMessageManager::SettleBeforeUnconfirmable(EmmErrorCode &errorCode)
 {
-    const long long now = FClock->NowMs();
-    const long long left =
-        std::max(DoubtHoldMs() - (now - FLastDoubtMs), LatenessLimitMs() - (now - FLastSendMs));
-    if (left > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(left));
-    // Whatever came meanwhile is dropped before the next request goes out.
-    FAnswersInDoubt = false;
+    const long long until = std::max(FLastDoubtMs + DoubtHoldMs(), FLastSendMs + LatenessLimitMs());
+    if (FCommChnl == nullptr)
+        return true;
+    if (!DrainUntil(until, std::max(1, FLastWindowMs), errorCode)) {
+        AdditionalErrorInfo = FCommChnl->GetErrorSring();
+        return false;
+    }
+    return true;
 }
 
 void TZRMessageManager::PageNotConfirmed(const QByteArray &address, EmmErrorCode &errorCode, const char *english)
@@ -236,9 +235,21 @@ bool TZRMessageManager::ConfirmPageRead(const ZirvanderMessage &request, std::un
     if (ReadUntilTwoAgree(request, reply, errorCode, CloseOnTermination))
         return true;
     reply.reset();
-    if (errorCode == mmeNONE)
+    const QString lastTry = AdditionalErrorInfo;
+    if (errorCode == mmeNONE) {
         PageNotConfirmed(request.fieldZrData(), errorCode,
                          halvec::EnglishText("A fault on the line made the panel's answers unreliable, and two reads of page %1.%2.%3 in a row never agreed: it was not taken. Check the cable and read again."));
+    } else {
+        // The last read failed on the line itself: say which page, how many reads were made
+        // and how the last one ended, so that a time-out is not shown without a word.
+        const QByteArray address = request.fieldZrData();
+        AdditionalErrorInfo = Tr(halvec::EnglishText("A fault on the line made the panel's answers unreliable; page %1.%2.%3 was read %4 times and two reads in a row never agreed. The last read: %5"))
+                                  .arg(halvec::ByteAt(address, 0))
+                                  .arg(halvec::ByteAt(address, 1))
+                                  .arg(halvec::ByteAt(address, 2))
+                                  .arg(kMaxConfirmReads)
+                                  .arg(lastTry.isEmpty() ? MmErrorCodeText(errorCode, FLangMngr) : lastTry);
+    }
     FConfirmFailed = true;
     return false;
 }
@@ -346,24 +357,37 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
     const bool read = word == kReadWord;
     const bool write = word == kSingleWord || word == kBlockWord;
     const bool writingEnd = word == halvec::ZrCmd(halvec::EZrCmd::WRITING_END);
-    if (write && FAnswersInDoubt &&
-        static_cast<EzrProgrammingPage_Type>(halvec::ByteAt(request.fieldZrData(), 0)) ==
-            EzrProgrammingPage_Type::ppPERIPHERAL)
-        SettleBeforeUnconfirmable();
+    const uint8_t kind = write ? halvec::ByteAt(request.fieldZrData(), 0) : 0;
+    const bool peripheral = write && static_cast<EzrProgrammingPage_Type>(kind) == EzrProgrammingPage_Type::ppPERIPHERAL;
+    const bool settledEachTry = write && (peripheral || SettledBeforeEachTry(kind));
     return RunAttempts(RequestSafeToRepeat(request), errorCode, RetrySet, NoRetrySet, [&] {
         // A confirmation that failed asks for another attempt whatever its code; the flag is
         // read at once, as the check may run attempt loops of its own.
         bool againForConfirmation = false;
         std::unique_ptr<ZirvanderMessage> reply;
-        if (write && FAnswersInDoubt && SettledBeforeEachTry(halvec::ByteAt(request.fieldZrData(), 0)))
-            SettleBeforeUnconfirmable();
+        // A page that cannot be confirmed is sent only once the line has settled; its
+        // acknowledgement is then its own unless the line shows otherwise during the try.
+        const bool settled = settledEachTry && FAnswersInDoubt;
+        if (settled && !SettleBeforeUnconfirmable(errorCode))
+            return false;
+        const unsigned notesBefore = FOutOfStepNotes;
         bool exchanged = ExchangePanelMessage(request, reply, errorCode, CloseOnTermination);
         if (exchanged && read && FAnswersInDoubt) {
             exchanged = ConfirmPageRead(request, reply, errorCode, CloseOnTermination);
             againForConfirmation = std::exchange(FConfirmFailed, false);
         }
         bool ok = check ? check(exchanged, reply.get(), errorCode) : exchanged;
-        if (ok && write && FAnswersInDoubt) {
+        if (ok && settled && FOutOfStepNotes != notesBefore) {
+            // A frame came unasked during the settled try: its acknowledgement may not be its own.
+            if (peripheral) {
+                ok = ConfirmPageWrite(request, errorCode);
+            } else {
+                ok = false;
+                againForConfirmation = true;
+                PageNotConfirmed(request.fieldZrData(), errorCode,
+                                 halvec::EnglishText("A fault on the line made the panel's answers unreliable while page %1.%2.%3 was sent, and it cannot be read back to confirm it."));
+            }
+        } else if (ok && write && FAnswersInDoubt && !settled) {
             ok = ConfirmPageWrite(request, errorCode);
             againForConfirmation = std::exchange(FConfirmFailed, false);
         }

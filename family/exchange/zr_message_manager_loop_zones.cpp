@@ -249,6 +249,16 @@ TZRLogicLoop *TZRMessageManager::CheckedLogicLoop(uint8_t IndiceLoopLogico, uint
     return loop;
 }
 
+bool TZRMessageManager::PageDoesNotFit(const QString &what, const QString &why, EmmErrorCode &errorCode)
+{
+    if (PanelLineKeptInStep())
+        NoteOutOfStep();
+    errorCode = mmeWRONG_DATA_RECEIVED;
+    AdditionalErrorInfo = Tr(halvec::EnglishText("%1: the page read does not fit a loop device here (%2): the panel's answers may be out of step with the requests. Check the cable and read again."))
+                              .arg(what, why);
+    return false;
+}
+
 bool TZRMessageManager::ReadOneLoopDevice(TZRLogicLoop &loop, int loopIdx, int address, uint8_t RelPhisicalLoopIdx,
                                           EmmErrorCode &errorCode)
 {
@@ -308,10 +318,12 @@ bool TZRMessageManager::ReadOneLoopDevice(TZRLogicLoop &loop, int loopIdx, int a
                                   main ? main->Version() : halvec::TVersionNumber(QStringLiteral("0.0")));
     } catch (const halvec::EProgramError &) {
         // A type code the program does not know: the address is neither emptied nor filled.
-        errorCode = mmeWRONG_DATA_RECEIVED;
-        AdditionalErrorInfo = what + QStringLiteral(": unknown device type ") +
-                              Num(halvec::ByteAt(devicePage, zr640 ? kShortPageType : kBlockType));
-        return false;
+        // A page answer carries no address, so such a page is most likely another request's
+        // answer: the line is taken as out of step.
+        return PageDoesNotFit(what,
+                              QStringLiteral("type code ") +
+                                  Num(halvec::ByteAt(devicePage, zr640 ? kShortPageType : kBlockType)),
+                              errorCode);
     }
     if (!device) {
         const std::unique_lock<std::mutex> lock = LockModel();
@@ -329,10 +341,7 @@ bool TZRMessageManager::ReadOneLoopDevice(TZRLogicLoop &loop, int loopIdx, int a
         return true;
     }
     if (relLoop < 0 || relLoop >= runs) {
-        errorCode = mmeWRONG_DATA_RECEIVED;
-        AdditionalErrorInfo = what + QStringLiteral(": physical loop ") + Num(relLoop + 1) +
-                              QStringLiteral(" not available on this panel loop.");
-        return false;
+        return PageDoesNotFit(what, QStringLiteral("physical loop ") + Num(relLoop + 1), errorCode);
     }
     const bool decoded = zr640 ? DecodeLoopDeviceShortPage(*device, devicePage) : DecodeLoopDevicePage(*device, devicePage);
     if (!decoded) {

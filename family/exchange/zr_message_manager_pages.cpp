@@ -86,6 +86,10 @@ bool TZRMessageManager::EndBlockItem(bool ok, EmmErrorCode &errorCode, bool AsSi
 {
     if (AsSinglePage || !end)
         return ok;
+    // A failed item is reported as it failed: the writing end still closes the batch, but
+    // its pages are not read back, since nothing they show would change the outcome.
+    if (!ok)
+        FUnconfirmedWrites.clear();
     // Kept apart so the write's own failure stays the one reported.
     const EmmErrorCode writeCode = errorCode;
     const QString writeDetail = AdditionalErrorInfo;

@@ -128,8 +128,12 @@ bool TcpClientCommunicator::isConnected() const
 
 void TcpClientCommunicator::DrainInput()
 {
+    FDroppedAtSend.clear();
     char scratch[512];
-    while (::recv(FFd, scratch, sizeof scratch, MSG_DONTWAIT) > 0) {
+    for (ssize_t n; (n = ::recv(FFd, scratch, sizeof scratch, MSG_DONTWAIT)) > 0;) {
+        // Kept up to an answer's size: enough to tell that something came, never a store.
+        if (FDroppedAtSend.size() < kDefaultMaxAnswerBytes)
+            FDroppedAtSend.append(scratch, n);
     }
 }
 

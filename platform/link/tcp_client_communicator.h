@@ -30,6 +30,8 @@ public:
     // Drops whatever arrived after the last answer (a late reply to an earlier request would
     // otherwise be taken for the answer to this one), then writes all bytes.
     bool Send(const QByteArray &data);
+    // What the last Send found waiting and dropped: bytes there came when nothing was asked.
+    const QByteArray &DroppedAtSend() const { return FDroppedAtSend; }
 
     // Reads until the frame check finds one whole answer, within the time-out (< 0: the read
     // time-out). Nothing at all within it is TimedOut; a connection the peer closed before any
@@ -65,6 +67,7 @@ private:
     int FConnectTimeout = 15000;
     int FReadTimeout = 5000;
     QByteArray rxBuffer;
+    QByteArray FDroppedAtSend;
     QString FErrorText;
     TRxFrameCheck FFrameCheck;
     THalvecCommsNotifyEvent FOnConnected, FOnDisconnected, FOnSend;
