@@ -592,8 +592,18 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
         }
     }
 
+    const int baud = FBaud.load();
+    std::chrono::microseconds wire(baud > 0 ? answer.size() * 10'000'000LL / baud : 0);
+    if (baud > 0)
+        wire += std::chrono::milliseconds(FAnswerGapMs.load());
+    const auto hold = [&](std::chrono::steady_clock::time_point due) {
+        // Kept in the order they are due, so that answers due together leave in that order.
+        const auto at = std::upper_bound(FHeld.begin(), FHeld.end(), due,
+                                         [](const auto &time, const SHeldAnswer &h) { return time < h.due; });
+        FHeld.insert(at, {connection.fd, due, answer, wire});
+    };
+    const auto now = std::chrono::steady_clock::now();
     if (held) {
-        const auto now = std::chrono::steady_clock::now();
         auto due = now + pace + std::chrono::milliseconds(fault.kind == SimFault::OutOfOrder ? fault.delayMs : 0);
         if (fault.kind != SimFault::OutOfOrder && pace.count() > 0) {
             // The panel takes one request at a time: a request that comes while it is still
@@ -602,16 +612,13 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
             due = std::max(now, FPanelFreeAt) + pace;
             FPanelFreeAt = due;
         }
-        const int baud = FBaud.load();
-        std::chrono::microseconds wire(baud > 0 ? answer.size() * 10'000'000LL / baud : 0);
-        if (baud > 0)
-            wire += std::chrono::milliseconds(FAnswerGapMs.load());
-        // Kept in the order they are due, so that answers due together leave in that order.
-        const auto at = std::upper_bound(FHeld.begin(), FHeld.end(), due,
-                                         [](const auto &time, const SHeldAnswer &h) { return time < h.due; });
-        FHeld.insert(at, {connection.fd, due, answer, wire});
+        hold(due);
+        if (fault.kind == SimFault::Doubled)
+            hold(due + std::chrono::milliseconds(fault.delayMs));
         return;
     }
+    if (fault.kind == SimFault::Doubled)
+        hold(now + std::chrono::milliseconds(fault.delayMs));
     if (fault.kind == SimFault::SplitReply && fault.pieces > 1) {
         const qsizetype size = answer.size();
         for (int k = 0; k < fault.pieces; ++k) {

@@ -148,6 +148,8 @@ enum class SimFault {
     OutOfOrder,    // the answer leaves delayMs after its request while the panel goes on answering
                    // the requests that follow at once: they overtake it, as answers held back in a
                    // busy panel or a USB adapter's buffer would
+    Doubled,       // the answer as usual, and a copy of it delayMs after it, as an adapter or a
+                   // board that sends a frame twice would
 };
 
 struct SSimFault {
