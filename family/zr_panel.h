@@ -190,7 +190,6 @@ public:
     {
         std::optional<int> port;
         bool code = false;
-        bool Any() const { return port.has_value() || code; }
     };
     SPendingBoardChange PendingBoardChange() const;
     // The subtypes of every panel event in the event list.
