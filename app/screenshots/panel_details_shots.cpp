@@ -59,7 +59,7 @@ ZRC_SCREENSHOTS(panel_details)
         ip->IpBoardPort = 3070;
         ip->IpBoardCode = 4321;
         page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
-        shots.saveShown(window, QStringLiteral("43-panel-details-communication-board-change-waiting"));
+        shots.saveShown(window, QStringLiteral("41-panel-details-communication-board-change-waiting"));
     }
     window.hide();
     window.CloseInstallation(false);
