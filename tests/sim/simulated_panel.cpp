@@ -254,11 +254,15 @@ uint16_t SimulatedPanel::ListenTcp(bool stuffed)
     return ListenTcp(link);
 }
 
-uint16_t SimulatedPanel::ListenTcp(const SSimTcpLink &link, uint16_t port)
+namespace {
+
+// A listening socket on the loopback at that port (0: one the system picks), which port is
+// then set to; -1 on failure.
+int ListenOnLoopback(uint16_t &port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return 0;
+        return -1;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -267,14 +271,44 @@ uint16_t SimulatedPanel::ListenTcp(const SSimTcpLink &link, uint16_t port)
     if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
         ::close(fd);
-        return 0;
+        return -1;
     }
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+} // namespace
+
+uint16_t SimulatedPanel::ListenTcp(const SSimTcpLink &link, uint16_t port)
+{
+    const int fd = ListenOnLoopback(port);
+    if (fd < 0)
+        return 0;
     {
         std::lock_guard lock(FLock);
-        FListeners.push_back({fd, link});
+        FListeners.push_back({fd, link, port});
     }
     Wake();
-    return ntohs(addr.sin_port);
+    return port;
+}
+
+void SimulatedPanel::MoveBoardListeners()
+{
+    const uint16_t boardPort = FImage.ipBoard.port;
+    if (boardPort == 0)
+        return;
+    for (SListener &listener : FListeners) {
+        if (!listener.link.movesWithBoardPort || listener.port == boardPort)
+            continue;
+        // A port that cannot be had leaves the board where it was.
+        uint16_t port = boardPort;
+        const int fd = ListenOnLoopback(port);
+        if (fd < 0)
+            continue;
+        ::close(listener.fd);
+        listener.fd = fd;
+        listener.port = port;
+    }
 }
 
 QString SimulatedPanel::OpenPseudoTerminal()
@@ -490,6 +524,7 @@ void SimulatedPanel::Answer(SConnection &connection, const SSimFrame &frame)
             const SSimRawReply reply = raw->second(request, FImage);
             answerCommand = reply.command;
             data = reply.data;
+            MoveBoardListeners();
         } else {
             SSimReply reply;
             if (!frame.checksumOk) {

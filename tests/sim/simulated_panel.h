@@ -76,6 +76,9 @@ struct SSimTcpLink {
     // The code and key are those the simulated IP board holds when a connection is accepted
     // (SSimPanelImage::ipBoard), so they change when the board takes over new ones.
     bool followsBoard = false;
+    // The board's own port: when the board restarts on another port (SSimIpBoard::port), the
+    // listener moves there, before the restart is acknowledged.
+    bool movesWithBoardPort = false;
 };
 
 struct SSimPanelImage {
@@ -278,7 +281,10 @@ private:
     struct SListener {
         int fd = -1;
         SSimTcpLink link;
+        uint16_t port = 0;
     };
+    // Under the lock: the board's listeners to the port the board now listens on.
+    void MoveBoardListeners();
     std::vector<SListener> FListeners;
     int FWakeFds[2] = {-1, -1};
     std::atomic<bool> FStop{false};
