@@ -12,52 +12,59 @@
 #include <algorithm>
 #include <utility>
 
-// What is read and written on a serial link after a fault: the line brought back in step, and
+// What is read and written after a fault on a link whose panel answers are kept in step (a
+// serial or USB port, or the IP board's pass-through port): the line brought back in step, and
 // what is taken confirmed.
 //
 // The line. A page answer carries no address and a write's acknowledgement no content, so
 // nothing in an answer tells which request it answers: only the order of events does. The
 // engine sends one request at a time and waits for its answer; the input is emptied before
 // each request. The panel answers a request at most once, never before it was asked; an answer
-// may be lost or damaged, and it may come late, even after the answers of requests sent after
-// it (a busy panel, or a USB adapter's buffer, lets them overtake it). The lateness limit
-// (kLatenessTimeouts receive time-outs, 6 s at the usual 1 s) bounds it: an answer that comes at
-// all reaches the program within the limit after its request left. An answer later than that,
-// or a frame the panel sends twice, is the risk that remains (see below).
+// may be lost or damaged, it may come late, even after the answers of requests sent after it (a
+// busy panel, or a USB adapter's buffer, lets them overtake it), and a frame may come twice (an
+// adapter, or a board that passes frames through). The lateness limit (kLatenessTimeouts times
+// the panel's answer time, 6 s at the usual 1 s, on every link: a panel is as late behind the
+// IP board as on a cable) bounds them: an answer, or a copy of it, that comes at all reaches
+// the program within the limit after its request left. Over TCP each failed try closes the
+// connection, and the board may pass an answer that comes later on to the next connection: the
+// same rule therefore holds there.
 //
 // In step. The line is in step when no answer of a request sent before the current one can
 // still come. Then the current request's first whole frame of its own command word is its own
 // answer: every earlier request has had its one answer taken or can have none any more. The
 // line leaves that state on every try that ends without taking its own answer (a time-out, a
 // garbled, cut or doubled frame, a frame of another command word), on a whole frame found
-// waiting when a request is about to leave (it answers nothing that was asked), and on two
-// reads of one page that disagree. Any number of answers may then be on their way, in any
-// order. Before anything else is sent, BringAnswersInStep listens to the line until the limit
-// has passed since the last request left, dropping everything: by the limit, every answer of
-// those requests has come or never will.
-// Then it asks for the versions, whose answer no page answer can pass for, and takes the line
-// as in step only when that answer is the one frame to come. So a page, an acknowledgement or
-// a read-back is only ever taken on a line in step: however many answers were late, lost or
-// overtaken, none of them is taken for another request's. A clean line never leaves the state
-// and pays nothing.
+// waiting when a request is about to leave (it answers nothing that was asked; over TCP any
+// byte), on an answer that arrives sooner than the line can carry the request and the answer
+// (on a serial port that paces its bytes: it is some earlier request's answer, or a copy), on
+// two reads of one page that disagree, and on a device page that fits no device. Any number of
+// answers may then be on their way, in any order. Before anything else is sent,
+// BringAnswersInStep listens to the line until the limit has passed since the last request
+// left, dropping everything: by the limit, every answer of those requests has come or never
+// will. Then it asks for the versions, whose answer no page answer can pass for, and takes the
+// line as in step only when that answer is the one frame to come. A clean line never leaves the
+// state and pays nothing. Over TCP a time-out costs the rest of the limit after the read time-
+// out (nothing at the usual 5 s and 1 s beyond one more second), a new connection and the check.
 //
-// Confirmation. From the first fault on, to the end of read all or send all (or, outside them,
-// until an operation closes the port ten time-outs after the last fault), the line has shown
-// that it misbehaves, and what is taken is confirmed as well, against the faults the limit
-// does not cover:
+// Confirmation. From the first fault on, to the end of read all or send all whatever is held on
+// the way (or, outside them, until an operation closes the port ten time-outs after the last
+// fault), the line has shown that it misbehaves, and what is taken is confirmed as well:
 //
 // - A page is taken only when two reads of it in a row agree, with no failed try between
 //   them. Reads that disagree put the line out of step: it is brought back in step and the
 //   page is read again, twice. A frame taken in place of a page's own answer displaces that
 //   answer, which then lands on the next read (they disagree), is found waiting when the next
-//   request leaves, or makes a later check fail: a single stray frame is caught.
+//   request leaves, arrives too soon on a paced line, or makes a later check fail.
 // - A page written as a single page is read back at once (by the rule above) and written again
 //   while it differs. Block pages take effect at the writing end that closes their batch: they
 //   are read back after it, and those that differ are written again in a new batch, closed
-//   and read back again. What the panel holds decides, whatever acknowledgement was taken.
-// - The PSTN board's programming cannot be read back. Before it is sent, the line is given the
-//   rest of ten receive time-outs since the last fault (more than the limit), and what came
-//   meanwhile is dropped; a fault while it is sent fails it, as it is never sent twice.
+//   and read back again. What the panel holds decides, whatever acknowledgement was taken. A
+//   block item that has failed reads nothing back: its error is reported at once.
+// - The PSTN board's programming cannot be read back. Before each page of it is sent, the line
+//   is given the rest of ten receive time-outs since the last fault and of the limit since the
+//   last request, on the exchange clock, and what comes meanwhile is dropped; its
+//   acknowledgement is then its own unless the line leaves the state during the try, which
+//   fails it, as it is never sent twice. The doubt stays: what follows is confirmed as before.
 // - The clock page (it runs on by itself, so a read never gives back what was written) and
 //   the language string pages (only the names read back) are held the same way, before each
 //   try: they may be written twice, so a fault while one is sent costs another hold and
@@ -68,12 +75,20 @@
 //   it). The panel's own status read is not: it sets only flags shown until the next poll.
 // - A page that cannot be confirmed fails its operation with an error naming it.
 //
-// What remains. An answer later than the limit, arriving on a line that was brought back in
-// step, is taken for the request it lands on; so is a frame the panel or an adapter sends twice
-// when the copy lands on the next request's read before any fault (nothing tells it from the
-// answer, and confirming every page on a clean line would double every transfer). After a
-// fault, a wrong page needs two such frames landing on one page's two reads in a row, with the
-// same bytes, while that page's own answers go unseen.
+// What remains.
+// - An answer or a copy later than the limit, arriving on a line brought back in step, is
+//   taken for the request it lands on.
+// - Before any fault, a copy that lands on the next request's read in place of its answer
+//   (nothing tells it from the answer, and confirming every page on a clean line would double
+//   every transfer). On a paced serial port that costs that one page at most: the answer it
+//   displaced arrives sooner than the line allows after the next request and puts the line out
+//   of step. Where nothing paces the bytes (the panel's USB port, a pseudo-terminal, TCP) the
+//   displaced answers can go on landing one request late until a fault shows.
+// - After a fault, a pair of reads agrees on a wrong page when each of its two reads takes a
+//   frame with the same bytes that is not that page's answer: for instance a late answer of
+//   the page before and a copy of it coming after the pair's second request left (one copy and
+//   the answer it displaced suffice). On a paced line the copy must come later than a request
+//   and an answer take on the line, or it is refused as too soon.
 
 namespace zrc {
 
