@@ -313,6 +313,13 @@ QVariant TZonesGridModel::data(const QModelIndex &index, int role) const
     }
 }
 
+Qt::ItemFlags TZonesGridModel::flags(const QModelIndex &index) const
+{
+    // Only a zone can be selected: the keys still stop on a free cell, which the delegate
+    // outlines, but the view never marks it selected while the page selects nothing there.
+    return Cell(index) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
+}
+
 TZoneCellDelegate::TZoneCellDelegate(const TZRPanel *panel, QObject *parent) : QStyledItemDelegate(parent), FPanel(panel)
 {
 }

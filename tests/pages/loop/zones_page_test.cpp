@@ -464,6 +464,11 @@ TEST_F(ZonesPage, TheFreeCellTheKeysAreOnIsOutlined)
     ASSERT_EQ(grid->currentIndex(), free);
     EXPECT_EQ(page->SelCount(), 0);
     EXPECT_GT(outlined(free), 0) << "the cell the keys are on is outlined";
+    // Nothing is selected there, and the cell does not look selected either.
+    EXPECT_FALSE(grid->selectionModel()->isSelected(free));
+    const QColor selection = grid->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor inactiveSelection = grid->palette().color(QPalette::Inactive, QPalette::Highlight);
+    EXPECT_EQ(PixelsOfCell(grid, free, [&](QColor c) { return c == selection || c == inactiveSelection; }), 0);
     EXPECT_EQ(outlined(last), 0);
     EXPECT_EQ(outlined(otherFree), 0);
 
