@@ -1174,7 +1174,7 @@ bool TfrmMain::FormCloseQuery()
             if (HasUnsavedChanges(*installation)) {
                 const QString question = CaricaStringa("Do you want to save the installation") +
                                          QStringLiteral(" \"") + installation->CustomerData().name() +
-                                         QStringLiteral("\"") + CaricaStringa("before closing") + QLatin1Char('?');
+                                         QStringLiteral("\" ") + CaricaStringa("before closing") + QLatin1Char('?');
                 const int answer = TranslatedMessageDlg(mtConfirmation, CaricaStringa("Confirm"), question,
                                                         mbYes | mbNo | mbCancel, mbCancel, AppLanguage());
                 if (answer != mrYes && answer != mrNo)

@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -42,8 +44,37 @@ const std::array<ButtonRole, 12> kButtonRoles{{
     {mbClose, QMessageBox::Close, QMessageBox::RejectRole},
 }};
 
-// Esc and the window's close box answer with the first of these the box has.
-const std::array<TMsgDlgBtn, 4> kEscapeOrder{{mbCancel, mbNo, mbClose, mbOK}};
+// Esc and the window's close box answer with the first of these the box has. A box with none
+// of them (OK alone, say) is closed by them without an answer, which is Cancel: closing a
+// notice must not be taken for its OK, since some go on only after OK.
+const std::array<TMsgDlgBtn, 3> kEscapeOrder{{mbCancel, mbNo, mbClose}};
+
+// A message box that Esc and the close box shut without pressing a button when it has no
+// escape answer (QMessageBox would press its only button).
+class TMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+    bool EscapeAnswers = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!EscapeAnswers && event->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (!EscapeAnswers && !clickedButton()) {
+            QDialog::closeEvent(event);
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
 
 const char *const kButtonProperty = "zrcDialogButton";
 
@@ -96,7 +127,7 @@ TWidgetUserPrompt::~TWidgetUserPrompt()
 QWidget *TWidgetUserPrompt::CreateMessageBox(const TMessageDialogRequest &request, QWidget *parent) const
 {
     const QString caption = request.Caption.isEmpty() ? DefaultDialogCaption(request.DlgType) : request.Caption;
-    auto *box = new QMessageBox(IconOf(request.DlgType), caption, request.Text, QMessageBox::NoButton, parent);
+    auto *box = new TMessageBox(IconOf(request.DlgType), caption, request.Text, QMessageBox::NoButton, parent);
     box->setObjectName(QStringLiteral("TranslatedMessageDlg"));
     // The text is shown as it stands: "&" and "<" are characters, never markup.
     box->setTextFormat(Qt::PlainText);
@@ -126,6 +157,7 @@ QWidget *TWidgetUserPrompt::CreateMessageBox(const TMessageDialogRequest &reques
     }
     if (escape)
         box->setEscapeButton(escape);
+    box->EscapeAnswers = escape != nullptr;
     return box;
 }
 

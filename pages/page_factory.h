@@ -1,8 +1,9 @@
 #pragma once
 
-// The pages the installation frame opens, one maker per tree node. Each maker lives in the
-// source file of its page; a maker that returns nullptr leaves the node with the page that says
-// it is not available yet.
+// The pages the installation frame opens, one maker per kind of tree node that shows a page.
+// Each maker lives in the source file of its page and always makes it. NewPage returns nullptr
+// for a kind without a page of its own; the frame does not ask for those (the logo, and the
+// communicators, disable and account nodes, which show the logo or nothing).
 
 #include <cstdint>
 

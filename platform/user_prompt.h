@@ -99,7 +99,9 @@ class IUserPrompt
 public:
     virtual ~IUserPrompt() = default;
     // Shows the message box modally; the modal result of the button pressed (mrNone when the
-    // box could not be shown).
+    // box could not be shown). Esc and the close box give the box's Cancel, No or Close button,
+    // the first it has; a box without one (OK alone) is closed by them with mrCancel, never
+    // with its OK.
     virtual int MessageDialog(const TMessageDialogRequest &request) = 0;
     // Shows the keypad modally; mrOk or mrCancel.
     virtual int PasswordKeypad(TPasswordKeypadRequest &request) = 0;

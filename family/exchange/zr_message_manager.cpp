@@ -556,8 +556,10 @@ bool TZRMessageManager::SendEndWriting(EmmErrorCode &errorCode)
     const halvec::PcToZrMsgWritingEnd request;
     return RunPanelAttempts(request, errorCode, false, {}, {},
                             [this](bool exchanged, ZirvanderMessage *, EmmErrorCode &) {
+                                // On a line of its own, below what the link said.
                                 if (!exchanged)
-                                    AdditionalErrorInfo += QStringLiteral("Sending End Writing: Error occurred");
+                                    AdditionalErrorInfo = WithStepText(AdditionalErrorInfo,
+                                                                       QStringLiteral("Sending End Writing: Error occurred"));
                                 return exchanged;
                             });
 }

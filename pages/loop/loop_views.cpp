@@ -13,6 +13,7 @@
 
 #include "platform/language_mngr.h"
 
+#include <QAbstractItemView>
 #include <QFont>
 #include <QPainter>
 
@@ -451,10 +452,25 @@ void TLoopGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 {
     const auto *model = qobject_cast<const TLoopGridModel *>(index.model());
     const SLoopCell *cell = model ? model->Cell(index.row(), index.column()) : nullptr;
-    if (!cell || cell->kind == SLoopCell::Blank)
-        return;
-    const SGridOptions &options = model->Options();
     const QRect r = option.rect;
+    // The arrow keys stop on every cell, a device or not: the current one is framed, so the user
+    // sees where the keys are and where Add puts a device.
+    const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+    const bool current = view && view->currentIndex() == index;
+    const auto frameCell = [&]() {
+        painter->setPen(QPen(option.palette.highlight().color(), 3));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(r.adjusted(1, 1, -2, -2));
+    };
+    if (!cell || cell->kind == SLoopCell::Blank) {
+        if (current) {
+            painter->save();
+            frameCell();
+            painter->restore();
+        }
+        return;
+    }
+    const SGridOptions &options = model->Options();
     const TguiShared &shared = TguiShared::Instance();
     painter->save();
     painter->setClipRect(r);
@@ -471,16 +487,15 @@ void TLoopGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->setFont(big);
         painter->setPen(QColor(Qt::darkGray));
         painter->drawText(r, Qt::AlignCenter, QStringLiteral("L") + QString::number(cell->otherLoop));
+        if (current)
+            frameCell();
         painter->restore();
         return;
     }
     if (cell->kind == SLoopCell::Device) {
         painter->fillRect(r, cell->background);
-        if (option.state & QStyle::State_Selected) {
-            painter->setPen(QPen(option.palette.highlight().color(), 3));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(r.adjusted(1, 1, -2, -2));
-        }
+        if (current || (option.state & QStyle::State_Selected))
+            frameCell();
         if (options.showPicture)
             shared.imgDev48x48.Draw(*painter, r.left(), r.top(),
                                     shared.Get48x48DeviceImageIdx(cell->type, cell->subtype));
@@ -538,6 +553,8 @@ void TLoopGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->setPen(Qt::black);
     } else {
         painter->fillRect(r, Qt::white);
+        if (current)
+            frameCell();
         painter->setPen(option.palette.color(QPalette::Disabled, QPalette::Text));
     }
     QFont bold = font;

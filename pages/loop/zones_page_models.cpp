@@ -29,6 +29,7 @@
 #include "platform/program_error.h"
 #include "platform/user_prompt.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 
 namespace zrc {
@@ -312,6 +313,13 @@ QVariant TZonesGridModel::data(const QModelIndex &index, int role) const
     }
 }
 
+Qt::ItemFlags TZonesGridModel::flags(const QModelIndex &index) const
+{
+    // Only a zone can be selected: the keys still stop on a free cell, which the delegate
+    // outlines, but the view never marks it selected while the page selects nothing there.
+    return Cell(index) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled;
+}
+
 TZoneCellDelegate::TZoneCellDelegate(const TZRPanel *panel, QObject *parent) : QStyledItemDelegate(parent), FPanel(panel)
 {
 }
@@ -320,8 +328,20 @@ void TZoneCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 {
     const auto *model = qobject_cast<const TZonesGridModel *>(index.model());
     const TZonesGridModel::SCell *cell = model ? model->Cell(index) : nullptr;
-    if (!cell)
+    if (!cell) {
+        // The arrow keys also stop after the last zone: the free cell they are on gets the
+        // selected zone's outline, so the user sees where they are.
+        const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
+        if (view && view->currentIndex() == index) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing, true);
+            painter->setPen(QPen(Qt::red, 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(option.rect.adjusted(2, 1, -2, -1)).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+            painter->restore();
+        }
         return;
+    }
     const auto *zrZone = dynamic_cast<const TZRZone *>(cell->zone);
     const halvec::S_RTStsSet_Type status = zrZone ? zrZone->RtStatus().Status() : halvec::S_RTStsSet_Type{};
     bool enabled = true;

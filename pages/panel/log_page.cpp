@@ -706,14 +706,20 @@ void TFrameLogPage::tbtnPrintToFileClick()
                                         {QStringLiteral("Comma Separated Value (*.csv)")}, 0, QStringLiteral("csv"));
     if (fileName.isEmpty())
         return;
+    // Printing saves through the export's steps, and tells them on the bar as the export does.
+    TWorkspaceHost *frame = Frame();
+    if (frame)
+        frame->ShowPb();
     try {
-        SaveLogFile(*panel, fileName, FModel->PrintRows());
+        SaveLogFile(*panel, fileName, FModel->PrintRows(), FileProgress());
         Dialog(mtInformation, CaricaStringa("Information"),
                CaricaStringa("Successfully exported to file") + QLatin1Char('\n') + QDir::toNativeSeparators(fileName));
     } catch (const std::exception &error) {
         Dialog(mtWarning, CaricaStringa("Warning"),
                CaricaStringa("Unable to save file") + QLatin1Char('\n') + ExceptionMessage(error));
     }
+    if (frame)
+        frame->HidePb();
 }
 
 void TFrameLogPage::tbtnFilterClick()

@@ -3,6 +3,9 @@
 #include "platform/link/board_access.h"
 #include "platform/link/serial_port_names.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -75,23 +78,27 @@ std::vector<SSerialPortInfo> ListPorts()
     return lister ? lister() : ListSerialPorts();
 }
 
-// A port is in a list as its number, or as its number + 255 while it is in use.
-bool Listed(const std::vector<int> &list, int port)
-{
-    return port > 0 && std::any_of(list.begin(), list.end(),
-                                   [port](int e) { return e == port || e == port + kPortInUseOffset; });
-}
-
-int PortOf(int entry) { return entry > kPortInUseOffset ? entry - kPortInUseOffset : entry; }
-
-// The device path kept in a file is taken only when it names a serial device: a crafted file
-// must not make the program open any path, nor use up the numbers given to unlisted devices.
-bool KnownSerialDevice(const QString &device)
+// The device path kept in a file is taken when it names a serial device, and also when nothing
+// is there now (an adapter not plugged in, a pseudo-terminal not made yet): the panel's link is
+// the device the file names, never another port. A path that names something else, or that
+// leaves /dev, is refused; Open checks again before anything is opened.
+bool SavedSerialDevice(const QString &device)
 {
     const auto ports = ListPorts();
     if (std::any_of(ports.begin(), ports.end(), [&device](const SSerialPortInfo &p) { return p.devicePath == device; }))
         return true;
-    return IsTerminalDevicePath(device);
+    if (IsTerminalDevicePath(device))
+        return true;
+    return device.startsWith(QStringLiteral("/dev/")) && QDir::cleanPath(device) == device &&
+           !QFileInfo::exists(device);
+}
+
+// Whether the device behind a port number may be opened: a terminal device (a listed port is
+// one). Anything else, a path gone missing included, is no port.
+bool OpenableSerialDevice(int portNumber)
+{
+    const QString device = DevicePathForPort(portNumber);
+    return !device.isEmpty() && IsTerminalDevicePath(device);
 }
 
 } // namespace
@@ -260,6 +267,11 @@ bool TCommunicationChannel::Open()
         return false;
     }
     const int port = serial->Port().CommPort;
+    if (!OpenableSerialDevice(port)) {
+        Fire(OnOpenError);
+        FLastError = ccPORT_NOT_EXISTING;
+        return false;
+    }
     if (!Reserve(OpenLinks().ports, port, this)) {
         Fire(OnOpenError);
         FLastError = ccPORT_ALREADY_IN_USE;
@@ -511,9 +523,12 @@ void TCommunicationChannel::FromXmlNode(pugi::xml_node source)
     if (pugi::xml_node com = source.child("com")) {
         XmlReadIntAttr(com, "port", InitCanaleSeriale.portNumber);
         QString device;
-        if (XmlReadStringAttr(com, "dev", device) && KnownSerialDevice(device)) {
-            if (const int number = PortNumberForDevice(device))
+        if (XmlReadStringAttr(com, "dev", device) && !device.isEmpty()) {
+            const int number = SavedSerialDevice(device) ? PortNumberForDevice(device) : 0;
+            if (number > 0)
                 InitCanaleSeriale.portNumber = number;
+            else
+                XmlNoteRefusedAttr(com, "dev", QStringLiteral("not a serial device; the port number stays"));
         }
     }
     if (pugi::xml_node tcp = source.child("tcp")) {
@@ -530,16 +545,9 @@ void TCommunicationChannel::FromXmlNode(pugi::xml_node source)
             InitCanaleTcp.EncryptionKey = key;
         }
     }
-    const auto fitToList = [this](const std::vector<int> &list) {
-        if (list.empty())
-            FChannelType = cctNONE;
-        else if (!Listed(list, InitCanaleSeriale.portNumber))
-            InitCanaleSeriale.portNumber = PortOf(list.front());
-    };
-    if (FChannelType == cctSERIAL)
-        fitToList(FPorteSerialiDisponibili);
-    else if (FChannelType == cctUSB)
-        fitToList(FPorteSerialiUsb);
+    // The port stays the one the file names even when the system does not list it now: another
+    // port could be another panel, programmed by mistake. Using a missing one fails with its
+    // name (TargetText).
 }
 
 } // namespace halvec

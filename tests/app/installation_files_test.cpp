@@ -329,9 +329,9 @@ TEST_F(InstallationFiles, TheCloseQuestionAsksForEveryInstallation)
     FPrompt.QueueDialogAnswer(mrCancel);
     EXPECT_FALSE(window.close());
     ASSERT_EQ(FPrompt.Dialogs().size(), 2u);
-    EXPECT_EQ(FPrompt.Dialogs()[0].Text, "Do you want to save the installation \"Second\"before closing?");
+    EXPECT_EQ(FPrompt.Dialogs()[0].Text, "Do you want to save the installation \"Second\" before closing?");
     EXPECT_EQ(FPrompt.Dialogs()[0].DefaultButton, mbCancel);
-    EXPECT_EQ(FPrompt.Dialogs()[1].Text, "Do you want to save the installation \"First\"before closing?");
+    EXPECT_EQ(FPrompt.Dialogs()[1].Text, "Do you want to save the installation \"First\" before closing?");
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.Installations()->count(), 1);
 

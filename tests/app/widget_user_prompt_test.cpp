@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace halvec;
@@ -81,6 +82,40 @@ TEST(WidgetUserPrompt, EnterGivesTheDefaultAndEscapeTheCancelButton)
     yesNo.Buttons = mbYes | mbNo;
     WhenModal([](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); });
     EXPECT_EQ(prompt.MessageDialog(yesNo), mrNo);
+}
+
+// A notice with OK alone: only its OK answers OK. Esc and the close box shut it without an
+// answer, which callers that go on after OK take as Cancel.
+TEST(WidgetUserPrompt, ANoticeClosedWithoutItsOkIsCancelled)
+{
+    TWidgetUserPrompt prompt;
+    TMessageDialogRequest notice;
+    notice.DlgType = mtInformation;
+    notice.Caption = "Information";
+    notice.Text = "Read on?";
+    struct Case
+    {
+        const char *way;
+        std::function<void(QWidget *)> close;
+        int answer;
+    };
+    const Case cases[] = {
+        {"Esc", [](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); }, mrCancel},
+        {"close box", [](QWidget *modal) { modal->close(); }, mrCancel},
+        {"Return", [](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Return); }, mrOk},
+        {"OK", [](QWidget *modal) { qobject_cast<QMessageBox *>(modal)->buttons().first()->click(); }, mrOk},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        bool shown = false;
+        WhenModal([&](QWidget *modal) {
+            shown = true;
+            c.close(modal);
+        });
+        EXPECT_EQ(prompt.MessageDialog(notice), c.answer);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box is gone";
+    }
 }
 
 TEST(WidgetUserPrompt, TranslatedMessageDlgGoesThroughThePrompt)

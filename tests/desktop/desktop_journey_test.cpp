@@ -1,7 +1,7 @@
 // The installer's first job on a real X display with a window manager, driven through the X
 // server with xdotool where input matters: a new installation, the link typed as the simulated
-// panel's pseudo-terminal, the link test, send all, read all and a device edited on the loop
-// page. Run by run_on_xvfb; with ZRC_DESKTOP_SHOTS set to a folder, the screen is saved there
+// panel's pseudo-terminal, the link test, send all, read all, a device edited on the loop page,
+// and the installation saved, closed, opened again and its link tested once more. Run by run_on_xvfb; with ZRC_DESKTOP_SHOTS set to a folder, the screen is saved there
 // at each step for a reviewer.
 
 #include "tests/pages/panel/panel_page_rig.h"
@@ -22,6 +22,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -33,12 +35,14 @@
 #include <QScreen>
 #include <QSet>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 
 #include <cstdlib>
+#include <memory>
 
 using namespace halvec;
 using namespace zrc;
@@ -153,6 +157,38 @@ protected:
         return XKey(QStringLiteral("Return"));
     }
 
+    // The program's file dialog, answered as a user does: the file's whole name typed into its
+    // name box, then Return.
+    bool XAnswerFileDialog(const QString &file, const char *shot)
+    {
+        auto answered = std::make_shared<bool>(false);
+        WhenModal([file, shot, answered](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            ASSERT_TRUE(XClick(name));
+            ASSERT_TRUE(XKey(QStringLiteral("ctrl+a")));
+            ASSERT_TRUE(XType(file));
+            ASSERT_TRUE(WaitUntil([&] { return name->text() == file; })) << name->text().toStdString();
+            Shot(QString::fromLatin1(shot));
+            *answered = XKey(QStringLiteral("Return"));
+        });
+        return WaitUntil([answered] { return *answered; }, 60000);
+    }
+    // Ctrl+S and Ctrl+O, through the keyboard, with the file dialog each opens.
+    bool XSaveInstallation(const QString &file, const char *shot)
+    {
+        QTimer::singleShot(0, [] { XKey(QStringLiteral("ctrl+s")); });
+        return XAnswerFileDialog(file, shot);
+    }
+    bool XOpenInstallation(const QString &file, const char *shot)
+    {
+        QTimer::singleShot(0, [] { XKey(QStringLiteral("ctrl+o")); });
+        return XAnswerFileDialog(file, shot);
+    }
+
     // Windows the program shows besides the main window (tool tips aside): none may stand
     // between the user and the window while nothing was asked.
     QStringList StrayWindows() const
@@ -261,6 +297,48 @@ TEST_F(DesktopJourney, NewSiteLinkedByATypedPortSentReadAndADeviceEdited)
     ASSERT_TRUE(XType(QStringLiteral("HALL")));
     EXPECT_TRUE(WaitUntil([&] { return name->text() == QLatin1String("HALL"); })) << name->text().toStdString();
     Shot(QStringLiteral("07-device-renamed"));
+    EXPECT_EQ(StrayWindows(), QStringList());
+
+    // Saved (Ctrl+S asks for the file of a new installation), closed and opened again: the link
+    // is still the typed pseudo-terminal, which the computer does not list, and its test passes.
+    const QString file = FFiles.filePath(QStringLiteral("site.zri"));
+    ASSERT_TRUE(XSaveInstallation(file, "12-save-dialog"));
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo::exists(file) && !FWindow->Busy(); }, 20000));
+    const size_t beforeClose = FPrompt.Dialogs().size();
+    auto *toolBar = FWindow->findChild<QToolBar *>(QStringLiteral("MainToolBar"));
+    ASSERT_NE(toolBar, nullptr);
+    ASSERT_TRUE(XClick(toolBar->widgetForAction(FWindow->CloseAction())));
+    ASSERT_TRUE(WaitUntil([&] { return FCore->Installations().empty(); }));
+    EXPECT_EQ(DialogTexts(beforeClose), std::vector<QString>{}) << "a saved installation closes without a question";
+    Shot(QStringLiteral("13-closed"));
+
+    ASSERT_TRUE(XOpenInstallation(file, "14-open-dialog"));
+    ASSERT_TRUE(WaitUntil([&] { return FCore->Installations().size() == 1 && !FWindow->Busy(); }, 20000));
+    frame = FWindow->Frame(FWindow->Installations()->currentIndex());
+    ASSERT_NE(frame, nullptr);
+    frame->SetTransferWaits(0, 0);
+    QTreeWidget *tree = frame->tvPanel();
+    QTreeWidgetItem *panelNode = frame->NodeByAbsoluteIndex(0);
+    ASSERT_NE(panelNode, nullptr);
+    tree->scrollToItem(panelNode);
+    ASSERT_TRUE(XClick(tree->viewport(), tree->visualItemRect(panelNode).center()));
+    ASSERT_TRUE(WaitUntil([&] { return qobject_cast<TFramePanelDetails *>(frame->frameShown()) != nullptr; }));
+    details = qobject_cast<TFramePanelDetails *>(frame->frameShown());
+    QTabBar *tabs = details->pcTabPages()->tabBar();
+    ASSERT_TRUE(XClick(tabs, tabs->tabRect(TFramePanelDetails::tabCommunication).center()));
+    ASSERT_TRUE(WaitUntil([&] { return details->pcTabPages()->currentIndex() == TFramePanelDetails::tabCommunication; }));
+    ports = details->cmbSerialPortNumber();
+    EXPECT_EQ(details->cmbCommChannel()->currentText(), QStringLiteral("RS232"));
+    EXPECT_EQ(ports->currentText(), TFramePanelDetails::PortItemText(number)) << "the port box shows the saved device";
+    TCommunicationChannel *channel = frame->selPanel()->ConsoleChannelInUse();
+    EXPECT_EQ(DevicePathForPort(channel->InitCanaleSeriale.portNumber), FPty);
+    Shot(QStringLiteral("15-reopened-communication"));
+    TypeInstallerCode();
+    ASSERT_TRUE(XClick(details->btnTestCommChnl()));
+    EXPECT_TRUE(WaitUntil([&] { return details->TestResultImage() >= 0; }, 20000));
+    EXPECT_EQ(details->TestResultImage(), 0) << "the link test passes on the saved device";
+    EXPECT_EQ(DevicePathForPort(channel->InitCanaleSeriale.portNumber), FPty);
+    Shot(QStringLiteral("16-reopened-link-tested"));
     EXPECT_EQ(StrayWindows(), QStringList());
 }
 

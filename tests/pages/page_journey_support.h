@@ -22,6 +22,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTest>
@@ -30,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace zrc::test {
 
@@ -122,6 +124,20 @@ inline void AnswerFileDialog(const QString &fileName, const QString &dialogName 
         name->setText(fileName);
         static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
     });
+}
+
+// How many pixels of the view's cell, as the view shows it now, are of a colour that passes the
+// test: what a user sees there, not what the model says.
+inline int PixelsOfCell(QAbstractItemView *view, const QModelIndex &index, const std::function<bool(QColor)> &wanted)
+{
+    const QImage shown = view->viewport()->grab().toImage();
+    const QRect cell = view->visualRect(index) & shown.rect();
+    int count = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (wanted(QColor(shown.pixel(x, y))))
+                ++count;
+    return count;
 }
 
 } // namespace zrc::test

@@ -3,6 +3,8 @@
 
 #include "tests/app/app_test_support.h"
 
+#include "family/devices/zr_loop_device_types.h"
+
 #include "platform/code_page.h"
 #include "platform/scripted_user_prompt.h"
 #include "platform/user_prompt.h"
@@ -17,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <pugixml.hpp>
 
 using namespace halvec;
 using namespace zrc;
@@ -190,6 +194,36 @@ TEST_F(GuiSharedTest, ShippedLibraryHasAPictureForEveryPanelVariantAndDevice)
         EXPECT_GT(shared.Get170x90BaseImageIdx(static_cast<ELoopDeviceBase_Type>(b)), 0) << b;
     EXPECT_EQ(shared.Get250x250DeviceImageIdx(ELoopDevice_Type::dtUNKNOWN, ELoopDeviceSub_Type::dstNONE), 0);
     EXPECT_FALSE(shared.img250x250.Pixmap(0).isNull());
+}
+
+// A loop device's pictures carry the name the model is shown by everywhere else, never the
+// name of its enumeration member.
+TEST_F(GuiSharedTest, EveryLoopDevicePictureIsCaptionedWithItsModelsName)
+{
+    TguiShared &shared = TguiShared::Instance();
+    const QString folder = TguiShared::DefaultPicturesFolder(ZRC_SOURCE_DIR);
+    ASSERT_TRUE(shared.LoadPicturesLibrary(folder));
+    const QString objType = QString::fromLatin1(TImageMapper::kLoopDevice);
+    for (int t = 1; t < static_cast<int>(ELoopDevice_Type::dtUNKNOWN); ++t) {
+        const auto type = static_cast<ELoopDevice_Type>(t);
+        const QString model = GetDeviceTypeString(type);
+        SCOPED_TRACE(model.toStdString());
+        for (const char *size : {"250x250", "48x48"}) {
+            SCOPED_TRACE(size);
+            QString id;
+            for (const auto &mapper : shared.PicturesList())
+                if (mapper->Matches(objType, QString::fromLatin1(size), t, 0)) {
+                    id = mapper->ResourceId;
+                    break;
+                }
+            ASSERT_FALSE(id.isEmpty());
+            pugi::xml_document drawing;
+            ASSERT_TRUE(drawing.load_file(QDir(folder).filePath(id + ".svg").toLocal8Bit().constData()));
+            const pugi::xml_node caption = drawing.child("svg").child("text");
+            ASSERT_TRUE(caption);
+            EXPECT_EQ(std::string(caption.text().get()), model.toStdString());
+        }
+    }
 }
 
 TEST(GuiSharedIconsTest, ListsHoldTheirCountsAndTheWorkspacesIcons)

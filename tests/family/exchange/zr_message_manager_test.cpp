@@ -636,16 +636,32 @@ TEST(ZRMessageManager, PagesAreWrittenSingleOrInABatchClosedByOneEndWriting)
     }
 }
 
+// The writing end's failure is said on a line of its own, below what the link or the panel said.
 TEST(ZRMessageManager, FailedEndWritingSaysSo)
 {
-    Rig rig(Link::Tcp);
-    rig.ShortTimeouts();
-    rig.panel.SetStandingFault({sim::SimFault::Silence});
-    rig.mm.SetNumAttempts(1);
-    EmmErrorCode code;
-    EXPECT_FALSE(rig.mm.SendEndWriting(code));
-    EXPECT_EQ(code, mmeTIMED_OUT);
-    EXPECT_EQ(rig.mm.LastAdditionalErrorInfo(), QStringLiteral("Sending End Writing: Error occurred"));
+    const QString step = QStringLiteral("Sending End Writing: Error occurred");
+    struct Case
+    {
+        sim::SimFault fault;
+        EmmErrorCode code;
+        QString detail;
+    };
+    const Case cases[] = {
+        {sim::SimFault::Silence, mmeTIMED_OUT, step},
+        {sim::SimFault::ErrorReply, mmeERROR_MESSAGE_RECEIVED,
+         PanelErrorEnglishText(halvec::EZrErrorMessageCode_Type(sim::kErrWrongCommand)) + QStringLiteral("\r\n") + step},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        Rig rig(Link::Tcp);
+        rig.ShortTimeouts();
+        rig.panel.SetStandingFault({c.fault});
+        rig.mm.SetNumAttempts(1);
+        EmmErrorCode code;
+        EXPECT_FALSE(rig.mm.SendEndWriting(code));
+        EXPECT_EQ(code, c.code);
+        EXPECT_EQ(rig.mm.LastAdditionalErrorInfo(), c.detail);
+    }
 }
 
 TEST(ZRMessageManager, BoardPortCarriesHeaderAndKeyBothWays)

@@ -458,13 +458,20 @@ TEST_F(LoopPageJourney, AnEditUnderWayInTheDeviceEditorIsKeptWhenTheEditorGoes)
 // also where the address a device moves onto is empty. No at the warning changes nothing.
 // In the grid the keys move the highlight, and the page's selection goes with it: the editor,
 // the tool bar, the pop-up menu and Remove act on the highlighted cell, never on the one clicked
-// before. A free cell reached by the keys selects nothing and is where Add starts.
+// before. A free cell reached by the keys selects nothing and is where Add starts; it is framed
+// as a device's cell is, so the user sees where the keys are.
 TEST_F(LoopPageJourney, TheGridsHighlightMovedByTheKeysIsWhatThePageActsOn)
 {
     Add(ELoopDevice_Type::dt533PH, 3);
     QTest::mouseClick(FPage->tbtnListGrid(), Qt::LeftButton);
     ASSERT_TRUE(FPage->GridShown());
     QTableView *grid = FPage->sgGridView();
+    const auto highlighted = [grid](const QModelIndex &index) {
+        const QPalette &palette = grid->palette();
+        const QColor active = palette.color(QPalette::Active, QPalette::Highlight);
+        const QColor inactive = palette.color(QPalette::Inactive, QPalette::Highlight);
+        return PixelsOfCell(grid, index, [&](QColor c) { return c == active || c == inactive; });
+    };
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
     ASSERT_EQ(FPage->SelectedSlots(), std::vector<int>{0});
 
@@ -492,6 +499,8 @@ TEST_F(LoopPageJourney, TheGridsHighlightMovedByTheKeysIsWhatThePageActsOn)
         EXPECT_EQ(FPage->SelectedSlots(), step.device ? std::vector<int>{step.slot} : std::vector<int>{});
         EXPECT_EQ(editedSlot(), step.device ? step.slot : -1);
         EXPECT_EQ(grid->selectionModel()->isSelected(current), step.device) << "the highlight is the selection";
+        EXPECT_GT(highlighted(current), 0) << "the cell the keys are on is framed";
+        EXPECT_EQ(highlighted(grid->model()->index(2, 5)), 0) << "a free cell elsewhere is not";
         EXPECT_EQ(FPage->ActionButton(TFramePage::tbtn2Remove)->isEnabled(), step.device);
         EXPECT_EQ(FPage->ActionButton(TFramePage::tbtn8Details)->isEnabled(), step.device);
         FPage->pumRtGridPopup();

@@ -434,6 +434,51 @@ TEST_F(ZonesPage, GridShowsTheZonesInUseEightARow)
     }
 }
 
+// The keys also reach the free cells after the last zone in use: the one they are on has the
+// outline of a selected zone, so the user sees where they are, and a zone reached again is
+// selected again.
+TEST_F(ZonesPage, TheFreeCellTheKeysAreOnIsOutlined)
+{
+    FCore->Installations().front()->SetWorkingMode(EWorkingMode::wmUSER_MODE);
+    for (int z = 1; z <= 10; ++z)
+        ASSERT_NE(PlaceDetector(10 + z, static_cast<uint16_t>(z)), nullptr);
+    TFrameZonePage *page = OpenZones();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->GridShown());
+    QTableView *grid = page->sgGridView();
+    ASSERT_EQ(page->GridModel()->columnCount(), 8);
+    const QModelIndex last = page->GridModel()->index(1, 1);
+    const QModelIndex free = page->GridModel()->index(1, 2);
+    const QModelIndex otherFree = page->GridModel()->index(1, 5);
+    ASSERT_NE(page->GridModel()->Cell(last), nullptr);
+    ASSERT_EQ(page->GridModel()->Cell(free), nullptr);
+    const auto outlined = [grid](const QModelIndex &index) {
+        return PixelsOfCell(grid, index, [](QColor c) { return c.red() > 200 && c.green() < 90 && c.blue() < 90; });
+    };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(last).center());
+    ASSERT_EQ(page->SelCount(), 1);
+    EXPECT_GT(outlined(last), 0);
+    EXPECT_EQ(outlined(free), 0);
+
+    QTest::keyClick(grid, Qt::Key_Right);
+    ASSERT_EQ(grid->currentIndex(), free);
+    EXPECT_EQ(page->SelCount(), 0);
+    EXPECT_GT(outlined(free), 0) << "the cell the keys are on is outlined";
+    // Nothing is selected there, and the cell does not look selected either.
+    EXPECT_FALSE(grid->selectionModel()->isSelected(free));
+    const QColor selection = grid->palette().color(QPalette::Active, QPalette::Highlight);
+    const QColor inactiveSelection = grid->palette().color(QPalette::Inactive, QPalette::Highlight);
+    EXPECT_EQ(PixelsOfCell(grid, free, [&](QColor c) { return c == selection || c == inactiveSelection; }), 0);
+    EXPECT_EQ(outlined(last), 0);
+    EXPECT_EQ(outlined(otherFree), 0);
+
+    QTest::keyClick(grid, Qt::Key_Left);
+    ASSERT_EQ(grid->currentIndex(), last);
+    EXPECT_EQ(page->SelCount(), 1);
+    EXPECT_GT(outlined(last), 0);
+    EXPECT_EQ(outlined(free), 0);
+}
+
 } // namespace
 
 namespace {

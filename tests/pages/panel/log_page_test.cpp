@@ -1,6 +1,8 @@
 #include "pages/panel/log_files.h"
 #include "pages/panel/log_page.h"
 
+#include "app/widget_user_prompt.h"
+
 #include "panel_page_fixture.h"
 
 #include "family/zr_log_entry.h"
@@ -16,12 +18,15 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace halvec;
 using namespace zrc;
@@ -312,6 +317,52 @@ TEST_F(LogPage, ClearingAsksFirstAndIsRefusedWhileATransferRuns)
     EXPECT_EQ(FPrompt.Dialogs().size(), 2u);
 }
 
+// The notice before a read is a box on the screen: the read goes on only when it is closed with
+// its OK, never with Esc or its close box.
+TEST_F(LogPage, TheReadGoesOnOnlyWhenItsNoticeIsClosedWithOk)
+{
+    // The notice shows as the program shows it; what the read asks after it is only noted.
+    struct TNoticeOnScreen : TScriptedUserPrompt
+    {
+        TWidgetUserPrompt screen;
+        int MessageDialog(const TMessageDialogRequest &request) override
+        {
+            const bool first = Dialogs().empty();
+            const int scripted = TScriptedUserPrompt::MessageDialog(request);
+            return first ? screen.MessageDialog(request) : scripted;
+        }
+    };
+    struct Case
+    {
+        const char *way;
+        std::function<void(QWidget *)> close;
+        bool readOn;
+    };
+    const Case cases[] = {
+        {"Esc", [](QWidget *modal) { QTest::keyClick(modal, Qt::Key_Escape); }, false},
+        {"close box", [](QWidget *modal) { modal->close(); }, false},
+        {"OK", [](QWidget *modal) { qobject_cast<QMessageBox *>(modal)->buttons().first()->click(); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.way);
+        TNoticeOnScreen prompt;
+        const TUserPromptGuard guard(&prompt);
+        QString notice;
+        WhenModal([&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                notice = box->text();
+            c.close(modal);
+        });
+        QTest::mouseClick(FPage->tbtnUploadLog(), Qt::LeftButton);
+        EXPECT_TRUE(notice.startsWith("Be sure to update the console to the latest panel configuration"));
+        // Going on, the read asks for the installer code first (here left unanswered).
+        EXPECT_EQ(prompt.Keypads().size(), c.readOn ? 1u : 0u);
+        EXPECT_EQ(prompt.Dialogs().size() > 1, c.readOn);
+        EXPECT_EQ(FSim.RequestCount(sim::kReadLog), 0);
+        EXPECT_FALSE(FWindow->Busy());
+    }
+}
+
 TEST_F(LogPage, APanelThatRefusesTheReadEndsItWithTheEnginesErrorAndKeepsTheWindowFree)
 {
     for (int i = 0; i < 3; ++i)
@@ -454,6 +505,16 @@ TEST_F(LogPage, LoadingAndSavingALogTellTheirStepsOnTheBar)
     QTest::mouseClick(FPage->tbtnImportLogFromFile(), Qt::LeftButton);
     EXPECT_EQ(prompt.Dialogs().back().Text, "File Loaded correctly\n" + QDir::toNativeSeparators(file));
     EXPECT_EQ(shown, (QStringList{"shown", "Importing Log", "Loading compressed Log file from disk"}));
+    EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
+    EXPECT_FALSE(FWindow->Busy());
+
+    // Printing saves through the same steps and tells them the same way.
+    const QString printed = File("printed.csv");
+    shown.clear();
+    AnswerFileDialog(printed);
+    QTest::mouseClick(FPage->tbtnPrintToFile(), Qt::LeftButton);
+    EXPECT_EQ(prompt.Dialogs().back().Text, "Successfully exported to file\n" + QDir::toNativeSeparators(printed));
+    EXPECT_EQ(shown, (QStringList{"shown", "Exporting Log", "Done"}));
     EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
     EXPECT_FALSE(FWindow->Busy());
 }

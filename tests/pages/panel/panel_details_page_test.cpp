@@ -509,6 +509,93 @@ TEST_F(PanelDetailsPage, ATypedDevicePathIsTakenAsThePortAndKeptInTheFile)
     EXPECT_NE(xml.str().find(FPty.toStdString()), std::string::npos) << xml.str();
 }
 
+// The file of an installation linked to a typed pseudo-terminal names that device, which the
+// system does not list. Opened again, the Communication tab shows it and the link test goes to
+// it, never to a port of the list; a file whose device is missing keeps it as well, and the
+// test's error names it.
+TEST_F(PanelDetailsPage, AReopenedFileKeepsItsTypedDeviceAndAMissingOneIsNamed)
+{
+    StartPanel("ZR687H", ManagedRow(Epanel_Variant::pvZR687H));
+    TCommunicationChannel::SetSerialPortLister([]() {
+        SSerialPortInfo onBoard;
+        onBoard.portNumber = 1;
+        onBoard.devicePath = QStringLiteral("/dev/ttyS0");
+        onBoard.description = QStringLiteral("ttyS0");
+        return std::vector<SSerialPortInfo>{onBoard};
+    });
+    TFrameInstallation *frame = nullptr;
+    TFramePanelDetails *page = OpenPage(Epanel_Variant::pvZR687H, &frame);
+    ASSERT_NE(page, nullptr);
+    page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
+    ASSERT_TRUE(ChooseItem(page->cmbCommChannel(), "RS232"));
+    QComboBox *ports = page->cmbSerialPortNumber();
+    ports->lineEdit()->setFocus();
+    ports->lineEdit()->selectAll();
+    QTest::keyClicks(ports->lineEdit(), FPty);
+    QTest::keyClick(ports->lineEdit(), Qt::Key_Return);
+    const int number = PortNumberForDevice(FPty);
+    ASSERT_EQ(ports->currentData().toInt(), number);
+    page->FormToData();
+    const QString file = FFiles.filePath(QStringLiteral("site.xml"));
+    ASSERT_TRUE(FWindow->SaveToXml(*FCore->Installations().back(), file));
+    ASSERT_TRUE(FWindow->CloseInstallation(false));
+
+    // The same file with the device gone (an adapter unplugged since).
+    const QString missing = QStringLiteral("/dev/serial/by-id/usb-zrc-test-panel-unplugged");
+    const QString missingFile = FFiles.filePath(QStringLiteral("away.xml"));
+    {
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray xml = in.readAll();
+        const QByteArray quoted = "dev=\"" + FPty.toUtf8() + '"';
+        ASSERT_TRUE(xml.contains(quoted)) << "the file names the typed device";
+        xml.replace(quoted, "dev=\"" + missing.toUtf8() + '"');
+        QFile out(missingFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(xml);
+    }
+
+    const auto reopen = [&](const QString &path) -> TFramePanelDetails * {
+        FWindow->SetDroppedFileName(path);
+        FWindow->ActOpenInstallationFile();
+        frame = FWindow->Frame(FWindow->Installations()->currentIndex());
+        if (!frame)
+            return nullptr;
+        frame->SetTransferWaits(0, 0);
+        TFramePanelDetails *shown = DetailsPage(frame);
+        if (shown)
+            shown->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
+        return shown;
+    };
+    page = reopen(file);
+    ASSERT_NE(page, nullptr);
+    TCommunicationChannel *channel = frame->selPanel()->ConsoleChannelInUse();
+    EXPECT_EQ(channel->ChannelType(), cctSERIAL);
+    EXPECT_EQ(DevicePathForPort(channel->InitCanaleSeriale.portNumber), FPty);
+    ports = page->cmbSerialPortNumber();
+    EXPECT_EQ(ports->currentText(), TFramePanelDetails::PortItemText(number));
+    TypeInstallerCode();
+    QTest::mouseClick(page->btnTestCommChnl(), Qt::LeftButton);
+    EXPECT_EQ(page->TestResultImage(), 0) << "the link test went to the saved device";
+    EXPECT_EQ(DevicePathForPort(channel->InitCanaleSeriale.portNumber), FPty);
+    ASSERT_TRUE(FWindow->CloseInstallation(false));
+
+    page = reopen(missingFile);
+    ASSERT_NE(page, nullptr);
+    channel = frame->selPanel()->ConsoleChannelInUse();
+    EXPECT_EQ(channel->ChannelType(), cctSERIAL);
+    EXPECT_EQ(DevicePathForPort(channel->InitCanaleSeriale.portNumber), missing);
+    EXPECT_EQ(page->cmbSerialPortNumber()->currentText(), missing.mid(5)) << "shown as saved";
+    const size_t before = FPrompt.Dialogs().size();
+    TypeInstallerCode();
+    QTest::mouseClick(page->btnTestCommChnl(), Qt::LeftButton);
+    EXPECT_NE(page->TestResultImage(), 0);
+    const std::vector<QString> told = DialogTexts(before);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told.front().contains(missing)) << told.front().toStdString();
+    EXPECT_EQ(DevicePathForPort(channel->InitCanaleSeriale.portNumber), missing) << "no other port was taken";
+}
+
 // What is typed here is what the IP board holds. The IP communicator page takes the
 // pass-through port, and a board port or code of its own only while none waits to be sent;
 // while one waits, the note says what the board takes at the next Send.

@@ -399,9 +399,10 @@ TEST(ChannelXml, ASerialPortIsMatchedToThePortsPresent)
     };
     const Case cases[] = {
         {R"(<c selCh="1"><com port="34"/></c>)", cctSERIAL, 34},
-        {R"(<c selCh="1"><com port="5"/></c>)", cctSERIAL, 33},  // gone: the first present port
+        // Gone from the list: the port stays, never another one of the list.
+        {R"(<c selCh="1"><com port="5"/></c>)", cctSERIAL, 5},
         {R"(<c selCh="1"><com port="5" dev="/dev/serial/by-id/usb-panel"/></c>)", cctSERIAL, byId},
-        {R"(<c selCh="3"><com port="34"/></c>)", cctUSB, byId}, // USB: the driver's ports only
+        {R"(<c selCh="3"><com port="34"/></c>)", cctUSB, 34}, // not the driver's, still the file's
         {R"(<c selCh="9"><com port="34"/></c>)", cctNONE, 34},
         {R"(<c><tcp enc="12AB"/></c>)", cctNONE, 0},
     };
@@ -440,6 +441,8 @@ TEST(ChannelXml, ADevicePathIsTakenOnlyWhenItNamesASerialDevice)
         {"/dev/../etc/hostname", false},
         {"/dev/ttyUSB1", true},            // listed by the system
         {pty, true},                       // a terminal device under /dev
+        // Nothing there now (an adapter unplugged): still the panel's device.
+        {"/dev/serial/by-id/usb-zrc-test-panel-unplugged", true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dev.toStdString());
@@ -452,18 +455,23 @@ TEST(ChannelXml, ADevicePathIsTakenOnlyWhenItNamesASerialDevice)
         com.append_attribute("dev") = c.dev.toUtf8().constData();
         TCommunicationChannel channel;
         channel.GetPorteSerialiDisponibili(true);
+        XmlTakeRefusedAttrNotes();
         channel.FromXmlNode(root);
+        const QStringList notes = XmlTakeRefusedAttrNotes();
         if (c.taken) {
             EXPECT_EQ(DevicePathForPort(channel.InitCanaleSeriale.portNumber), c.dev);
+            EXPECT_TRUE(notes.isEmpty());
         } else {
             EXPECT_EQ(channel.InitCanaleSeriale.portNumber, 33);
+            ASSERT_EQ(notes.size(), 1) << "the refusal is told";
+            EXPECT_TRUE(notes[0].contains("\"dev\""));
             for (int n = 1; n <= kMaxSerialPortNumber; ++n)
                 EXPECT_NE(DevicePathForPort(n), c.dev) << "a number was used up for " << n;
         }
     }
 }
 
-TEST(ChannelXml, WithoutPortsASerialChannelHasNoLink)
+TEST(ChannelXml, WithoutPortsASerialChannelKeepsItsLink)
 {
     FakePorts fake({});
     pugi::xml_document doc;
@@ -471,8 +479,60 @@ TEST(ChannelXml, WithoutPortsASerialChannelHasNoLink)
     TCommunicationChannel channel;
     channel.GetPorteSerialiDisponibili(true);
     channel.FromXmlNode(doc.first_child());
-    EXPECT_EQ(channel.ChannelType(), cctNONE);
+    EXPECT_EQ(channel.ChannelType(), cctSERIAL);
     EXPECT_EQ(channel.InitCanaleSeriale.portNumber, 3);
+}
+
+// A file naming a pseudo-terminal the system does not list links to it, and is saved naming it
+// again; a device missing when the link is used fails with its path, and a path that names no
+// terminal is never opened.
+TEST(ChannelXml, TheSavedDeviceIsTheLinkAndAMissingOneIsNamed)
+{
+    SimulatedPanel panel;
+    const QString pty = panel.OpenPseudoTerminal();
+    ASSERT_FALSE(pty.isEmpty());
+    FakePorts fake({PortInfo("/dev/ttyS0", "ttyS0")});
+    const QString missing = "/dev/serial/by-id/usb-zrc-test-panel-away";
+    for (const QString &device : {pty, missing}) {
+        SCOPED_TRACE(device.toStdString());
+        pugi::xml_document doc;
+        pugi::xml_node root = doc.append_child("c");
+        root.append_attribute("selCh") = "1";
+        pugi::xml_node com = root.append_child("com");
+        com.append_attribute("port") = "1";
+        com.append_attribute("dev") = device.toUtf8().constData();
+        TCommunicationChannel channel;
+        channel.GetPorteSerialiDisponibili(true);
+        channel.FromXmlNode(root);
+        ASSERT_EQ(channel.ChannelType(), cctSERIAL);
+        EXPECT_EQ(channel.TargetText(), device);
+        pugi::xml_document saved;
+        channel.ToXmlNode(saved.append_child("c"));
+        EXPECT_EQ(QString::fromUtf8(saved.first_child().child("com").attribute("dev").value()), device);
+
+        channel.InitCanaleSeriale.MsgTo = 200;
+        ASSERT_TRUE(channel.Init());
+        if (device == pty) {
+            ASSERT_TRUE(channel.Open());
+            ASSERT_TRUE(channel.Send(Request(kRtPanel, QByteArray(1, '>'))));
+            ASSERT_EQ(channel.Receive(), ERxResult::NoError) << "the link reached the saved device";
+            const auto frames = Frames(channel.GetRxBuffer());
+            ASSERT_EQ(frames.size(), 1u);
+            EXPECT_EQ(WordOf(frames[0]), kRtPanel);
+        } else {
+            EXPECT_FALSE(channel.Open());
+            EXPECT_EQ(channel.LastError(), ccPORT_NOT_EXISTING);
+            EXPECT_EQ(channel.GetErrorSring() + " (" + channel.TargetText() + ")",
+                      "SERIAL - PORT NOT EXISTING (" + missing + ")");
+        }
+    }
+
+    // A character device that is no terminal is refused before it is opened.
+    TCommunicationChannel channel;
+    UseSerial(channel, PortNumberForDevice("/dev/null"));
+    ASSERT_TRUE(channel.Init());
+    EXPECT_FALSE(channel.Open());
+    EXPECT_EQ(channel.LastError(), ccPORT_NOT_EXISTING);
 }
 
 TEST(ChannelXml, APortInUseKeepsItsNumber)
