@@ -208,13 +208,7 @@ TEST_F(DesktopJourney, NewSiteLinkedByATypedPortSentReadAndADeviceEdited)
 {
     StartPanel("ZR687H", ManagedRow(Epanel_Variant::pvZR687H));
     // The computer lists only its on-board port; the simulated panel's pseudo-terminal is typed.
-    TCommunicationChannel::SetSerialPortLister([]() {
-        SSerialPortInfo onBoard;
-        onBoard.portNumber = 1;
-        onBoard.devicePath = QStringLiteral("/dev/ttyS0");
-        onBoard.description = QStringLiteral("ttyS0");
-        return std::vector<SSerialPortInfo>{onBoard};
-    });
+    ListOnlyTheOnBoardPort();
     TFrameInstallation *frame = NewInstallation(ManagedRow(Epanel_Variant::pvZR687H));
     ASSERT_NE(frame, nullptr);
     Shot(QStringLiteral("01-new-installation"));

@@ -10,6 +10,7 @@
 #include "platform/link/serial_port_communicator.h"
 
 #include "tests/family/exchange/transfer_rig.h"
+#include "tests/family/exchange/zone_pages.h"
 #include "tests/sim/simulated_panel.h"
 
 #include <gtest/gtest.h>
@@ -24,37 +25,11 @@
 
 using namespace zrc;
 namespace sim = zrc::sim;
+using test::ZonePageAddress;
+using test::ZonesOutOfStep;
+using test::kZonePageKind;
 
 namespace {
-
-constexpr uint8_t kZonePageKind = 2;
-
-QByteArray ZonePageAddress(int zone)
-{
-    QByteArray address;
-    address.append(char(kZonePageKind));
-    address.append(char(zone >> 8));
-    address.append(char(zone & 0xFF));
-    return address;
-}
-
-std::vector<int> ZonesOutOfStep(test::TransferRig &rig)
-{
-    std::vector<int> wrong;
-    for (int z = 1; z <= rig.panel.ZONES_NUM(); ++z) {
-        if (rig.Page(kZonePageKind, uint8_t(z >> 8), uint8_t(z)) != EncodeZonePage(rig.panel, z))
-            wrong.push_back(z);
-    }
-    return wrong;
-}
-
-int RequestsFor(const test::TransferRig &rig, uint16_t word, int zone)
-{
-    int n = 0;
-    for (const auto &request : rig.Requests(word))
-        n += request.payload.startsWith(ZonePageAddress(zone)) ? 1 : 0;
-    return n;
-}
 
 // The simulated panel on a pseudo-terminal holds every byte for its time at 115200 Bd; the
 // port is then judged as a real one would be.
@@ -244,7 +219,7 @@ TEST(LineStep, AFailedBlockItemReadsNothingBackBeforeItReports)
     EXPECT_FALSE(ok);
     EXPECT_EQ(code, mmeTIMED_OUT);
     EXPECT_EQ(rig.WritingEnds(), 1);
-    EXPECT_EQ(RequestsFor(rig, sim::kReadParameters, 1) + RequestsFor(rig, sim::kReadParameters, 2), 0);
+    EXPECT_EQ(test::ZoneRequests(rig, sim::kReadParameters, 1) + test::ZoneRequests(rig, sim::kReadParameters, 2), 0);
 }
 
 // A page read that times out inside a pair of reads names the page and how often it was read;

@@ -421,15 +421,6 @@ protected:
             details->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
         return details;
     }
-    static void TypeAndLeave(QLineEdit *edit, const QString &text)
-    {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-        QFocusEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(edit, &out);
-    }
     // The communication tab's link test, the installer code typed.
     bool LinkTestPasses(TFramePanelDetails *details)
     {

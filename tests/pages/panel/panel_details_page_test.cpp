@@ -459,13 +459,7 @@ TEST_F(PanelDetailsPage, ATypedDevicePathIsTakenAsThePortAndKeptInTheFile)
 {
     StartPanel("ZR687H", ManagedRow(Epanel_Variant::pvZR687H));
     // The system lists only its on-board port: the simulated panel's pseudo-terminal is typed.
-    TCommunicationChannel::SetSerialPortLister([]() {
-        SSerialPortInfo onBoard;
-        onBoard.portNumber = 1;
-        onBoard.devicePath = QStringLiteral("/dev/ttyS0");
-        onBoard.description = QStringLiteral("ttyS0");
-        return std::vector<SSerialPortInfo>{onBoard};
-    });
+    ListOnlyTheOnBoardPort();
     TFrameInstallation *frame = nullptr;
     TFramePanelDetails *page = OpenPage(Epanel_Variant::pvZR687H, &frame);
     ASSERT_NE(page, nullptr);
@@ -516,13 +510,7 @@ TEST_F(PanelDetailsPage, ATypedDevicePathIsTakenAsThePortAndKeptInTheFile)
 TEST_F(PanelDetailsPage, AReopenedFileKeepsItsTypedDeviceAndAMissingOneIsNamed)
 {
     StartPanel("ZR687H", ManagedRow(Epanel_Variant::pvZR687H));
-    TCommunicationChannel::SetSerialPortLister([]() {
-        SSerialPortInfo onBoard;
-        onBoard.portNumber = 1;
-        onBoard.devicePath = QStringLiteral("/dev/ttyS0");
-        onBoard.description = QStringLiteral("ttyS0");
-        return std::vector<SSerialPortInfo>{onBoard};
-    });
+    ListOnlyTheOnBoardPort();
     TFrameInstallation *frame = nullptr;
     TFramePanelDetails *page = OpenPage(Epanel_Variant::pvZR687H, &frame);
     ASSERT_NE(page, nullptr);

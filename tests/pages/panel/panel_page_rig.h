@@ -55,6 +55,19 @@ inline const TZRPanelConfigurationElement &ManagedRow(halvec::Epanel_Variant var
 }
 
 // Picks the entry whose text is given, as a user does with the mouse.
+// The computer lists only its on-board port, /dev/ttyS0: the simulated panel's pseudo-terminal
+// has to be typed into the port box.
+inline void ListOnlyTheOnBoardPort()
+{
+    halvec::TCommunicationChannel::SetSerialPortLister([]() {
+        halvec::SSerialPortInfo onBoard;
+        onBoard.portNumber = 1;
+        onBoard.devicePath = QStringLiteral("/dev/ttyS0");
+        onBoard.description = QStringLiteral("ttyS0");
+        return std::vector<halvec::SSerialPortInfo>{onBoard};
+    });
+}
+
 inline bool ChooseItem(QComboBox *combo, const QString &text)
 {
     const int at = combo->findText(text);
