@@ -8,6 +8,7 @@
 #include "platform/link/zirvander_requests.h"
 
 #include <QScopeGuard>
+#include <QStringList>
 
 #include <algorithm>
 #include <utility>
@@ -141,6 +142,16 @@ bool SettledBeforeEachTry(uint8_t kind)
     }
 }
 
+// The bytes that name what a request asks for, as "2.0.3": a page's kind and place, or the
+// two bytes of a real-time read.
+QString PageAddressText(const QByteArray &payload)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < std::min<qsizetype>(payload.size(), 3); ++i)
+        parts << QString::number(uint8_t(payload.at(i)));
+    return parts.join(QLatin1Char('.'));
+}
+
 constexpr uint16_t kReadWord = halvec::ZrCmd(halvec::EZrCmd::READ_PARAMETERS);
 constexpr uint16_t kSingleWord = halvec::ZrCmd(halvec::EZrCmd::WRITE_SINGLE_PAGE);
 constexpr uint16_t kBlockWord = halvec::ZrCmd(halvec::EZrCmd::WRITE_BLOCK_PAGE);
@@ -205,10 +216,7 @@ bool TZRMessageManager::SettleBeforeUnconfirmable(EmmErrorCode &errorCode)
 void TZRMessageManager::PageNotConfirmed(const QByteArray &address, EmmErrorCode &errorCode, const char *english)
 {
     errorCode = mmeWRONG_DATA_RECEIVED;
-    AdditionalErrorInfo = Tr(english)
-                              .arg(halvec::ByteAt(address, 0))
-                              .arg(halvec::ByteAt(address, 1))
-                              .arg(halvec::ByteAt(address, 2));
+    AdditionalErrorInfo = Tr(english).arg(PageAddressText(address));
 }
 
 bool TZRMessageManager::ReadUntilTwoAgree(const ZirvanderMessage &request, std::unique_ptr<ZirvanderMessage> &reply,
@@ -253,15 +261,13 @@ bool TZRMessageManager::ConfirmPageRead(const ZirvanderMessage &request, std::un
     const QString lastTry = AdditionalErrorInfo;
     if (errorCode == mmeNONE) {
         PageNotConfirmed(request.fieldZrData(), errorCode,
-                         halvec::EnglishText("A fault on the line made the panel's answers unreliable, and two reads of page %1.%2.%3 in a row never agreed: it was not taken. Check the cable and read again."));
+                         halvec::EnglishText("A fault on the line made the panel's answers unreliable, and two reads of page %1 in a row never agreed: it was not taken. Check the cable and read again."));
     } else {
         // The last read failed on the line itself: say which page, how many reads were made
         // and how the last one ended, so that a time-out is not shown without a word.
         const QByteArray address = request.fieldZrData();
-        AdditionalErrorInfo = Tr(halvec::EnglishText("A fault on the line made the panel's answers unreliable; page %1.%2.%3 was read %4 times and two reads in a row never agreed. The last read: %5"))
-                                  .arg(halvec::ByteAt(address, 0))
-                                  .arg(halvec::ByteAt(address, 1))
-                                  .arg(halvec::ByteAt(address, 2))
+        AdditionalErrorInfo = Tr(halvec::EnglishText("A fault on the line made the panel's answers unreliable; page %1 was read %2 times and two reads in a row never agreed. The last read: %3"))
+                                  .arg(PageAddressText(address))
                                   .arg(kMaxConfirmReads)
                                   .arg(lastTry.isEmpty() ? MmErrorCodeText(errorCode, FLangMngr) : lastTry);
     }
@@ -295,7 +301,7 @@ bool TZRMessageManager::ConfirmPageWrite(const ZirvanderMessage &request, EmmErr
     if (static_cast<EzrProgrammingPage_Type>(kind) == EzrProgrammingPage_Type::ppPERIPHERAL) {
         // Sent once and never read back: its acknowledgement may be another write's.
         PageNotConfirmed(payload, errorCode,
-                         halvec::EnglishText("A fault on the line made the panel's answers unreliable, and page %1.%2.%3 cannot be read back to confirm that the panel received it. Check the cable and send again."));
+                         halvec::EnglishText("A fault on the line made the panel's answers unreliable, and page %1 cannot be read back to confirm that the panel received it. Check the cable and send again."));
         return false;
     }
     if (!ReadBackAsWritten(kind))
@@ -310,7 +316,7 @@ bool TZRMessageManager::ConfirmPageWrite(const ZirvanderMessage &request, EmmErr
     if (held == payload.mid(kPageAddressSize))
         return true;
     PageNotConfirmed(payload, errorCode,
-                     halvec::EnglishText("A fault on the line made the panel's answers unreliable, and page %1.%2.%3 read back from the panel differs from what was sent."));
+                     halvec::EnglishText("A fault on the line made the panel's answers unreliable, and page %1 read back from the panel differs from what was sent."));
     FConfirmFailed = true;
     return false;
 }
@@ -360,7 +366,7 @@ bool TZRMessageManager::ConfirmBlockWrites(EmmErrorCode &errorCode)
     }
     FUnconfirmedWrites.clear();
     PageNotConfirmed(failed, errorCode,
-                     halvec::EnglishText("A fault on the line made the panel's answers unreliable, and page %1.%2.%3 read back from the panel still differs from what was sent, after sending it again. Check the cable and send again."));
+                     halvec::EnglishText("A fault on the line made the panel's answers unreliable, and page %1 read back from the panel still differs from what was sent, after sending it again. Check the cable and send again."));
     return false;
 }
 
@@ -400,7 +406,7 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
                 ok = false;
                 againForConfirmation = true;
                 PageNotConfirmed(request.fieldZrData(), errorCode,
-                                 halvec::EnglishText("A fault on the line made the panel's answers unreliable while page %1.%2.%3 was sent, and it cannot be read back to confirm it."));
+                                 halvec::EnglishText("A fault on the line made the panel's answers unreliable while page %1 was sent, and it cannot be read back to confirm it."));
             }
         } else if (ok && write && FAnswersInDoubt && !settled) {
             ok = ConfirmPageWrite(request, errorCode);
