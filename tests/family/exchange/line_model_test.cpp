@@ -720,6 +720,7 @@ struct SOutcome
     int copies = 0;
     int lateInFlightMax = 0;
     long long requests = 0;
+    int wrongSchedules = 0; // schedules with a wrong outcome outside the residual
     QStringList residual;
     QStringList wrong;
 };
@@ -739,6 +740,8 @@ struct SRig
           name(QStringLiteral("%1:%2").arg(QLatin1String(kind.name)).arg(seed))
     {
         line.trace = qEnvironmentVariable("ZRC_LINE_MODEL_TRACE") == name;
+        if (line.trace)
+            std::setvbuf(stdout, nullptr, _IONBF, 0); // the trace up to an engine that stops
         channel.SetChannelType(halvec::cctSERIAL);
         channel.SetEndpoint(&line);
         mm.SetClock(&line);
@@ -984,6 +987,7 @@ constexpr int kZonesPerRound = 12;
 
 void RunSchedule(unsigned seed, const SScheduleKind &kind, SOutcome &outcome)
 {
+    const qsizetype wrongBefore = outcome.wrong.size();
     SRig rig(seed, kind);
     bool ok = true;
     switch (kind.shape) {
@@ -1002,6 +1006,7 @@ void RunSchedule(unsigned seed, const SScheduleKind &kind, SOutcome &outcome)
     case EShape::Status: ok = ReadStatus(rig, kind, outcome); break;
     }
     ++outcome.schedules;
+    outcome.wrongSchedules += outcome.wrong.size() > wrongBefore ? 1 : 0;
     (ok ? outcome.ok : outcome.failed) += 1;
     outcome.faults += rig.line.faults;
     outcome.copies += rig.line.copies;
@@ -1031,10 +1036,10 @@ void RunKinds(const std::vector<SScheduleKind> &kinds)
         for (int s = 1; s <= perKind; ++s)
             RunSchedule(unsigned(s), kind, outcome);
         std::printf("line model, %s: %d schedules, %d faults, %d copies, %lld requests, up to %d late answers in "
-                    "flight; ok %d, failed %d, residual %lld, wrong %lld\n",
+                    "flight; ok %d, failed %d, residual %lld, wrong %lld in %d schedules\n",
                     kind.name, outcome.schedules, outcome.faults, outcome.copies, outcome.requests,
                     outcome.lateInFlightMax, outcome.ok, outcome.failed, (long long)outcome.residual.size(),
-                    (long long)outcome.wrong.size());
+                    (long long)outcome.wrong.size(), outcome.wrongSchedules);
         for (const QString &r : outcome.residual.mid(0, 3))
             std::printf("  residual: %s\n", qPrintable(r));
         total.wrong += outcome.wrong;
@@ -1084,4 +1089,83 @@ TEST(LineModel, NoScheduleTakesAZoneGroupsStatusFromAnotherGroup)
         {"zone status", EShape::Status, false, 5, 3, 15, false, 2, 0},
         {"zone status, paced", EShape::Status, false, 5, 3, 15, false, 2, P},
     });
+}
+
+namespace {
+
+// A rig for a replay: the line runs the script and nothing else.
+SScheduleKind ReplayKind(const char *name, int usPerByte)
+{
+    return {name, EShape::Zones, false, 1, 0, 0, false, 1000, usPerByte};
+}
+
+SFault Copied(long long behindUs, long long delayUs = 0)
+{
+    SFault f;
+    f.copyBehindUs = behindUs;
+    f.delayUs = delayUs;
+    return f;
+}
+
+SFault Of(SFault::Kind kind, long long delayUs = 0)
+{
+    SFault f;
+    f.kind = kind;
+    f.delayUs = delayUs;
+    return f;
+}
+
+} // namespace
+
+// A silent zone write, one PSTN board page (held, never read back) in the same send all, zone
+// 2's acknowledgement copied 3 ms behind itself and zone 3's request lost: the copy stands in
+// for zone 3's acknowledgement. The hold must not end the doubt: zone 3 is read back after the
+// writing end and written again, or the send fails; never "ok" with zone 3 unwritten.
+TEST(LineModelReplay, ABoardPageHeldInSendAllKeepsTheDoubtSoALostZoneWriteIsNotTakenAsWritten)
+{
+    for (const int usPerByte : {0, kPacedUsPerByte}) {
+        SRig rig(1, ReplayKind(usPerByte ? "held board page, paced" : "held board page", usPerByte));
+        rig.line.script.emplace();
+        (*rig.line.script)[{kWriteBlockPage, ZoneKey(1), 1}] = Of(SFault::Silent);
+        (*rig.line.script)[{kWriteBlockPage, ZoneKey(2), 1}] = Copied(3000);
+        (*rig.line.script)[{kWriteBlockPage, ZoneKey(3), 1}] = Of(SFault::Lost);
+        SOutcome outcome;
+        const bool ok = SendAll(rig, ReplayKind("", usPerByte), 4, false, 1, outcome);
+        std::printf("%s: send all %s, zone 3 %s\n", qPrintable(rig.name), ok ? "ok" : "failed",
+                    rig.line.pages[ZoneKey(3)] == EncodeZonePage(rig.panel, 3) ? "written" : "not written");
+        EXPECT_EQ((outcome.wrong + outcome.residual).join(QLatin1Char('\n')).toStdString(), "") << rig.name.toStdString();
+    }
+}
+
+// Zones 1-4 read in one read all: zone 1's first read silent; zone 2's first answer copied 5 ms
+// behind; its second answered 300 ms late with a copy 10 ms behind it; zone 3's reads 400 ms
+// and 200 ms late. Every delay is inside the time-out. On a paced line the copy 5 ms behind its
+// answer comes sooner than the line can carry the second read and its answer: it is caught and
+// every zone ends right. On an unpaced line nothing tells it apart: zone 3's two reads take zone
+// 2's late answer and its copy, and agree on zone 2's page. That is the residual the engine
+// states (a pair whose reads both take the same bytes, not their own, one of them a copy);
+// anything wrong outside it fails.
+TEST(LineModelReplay, ACopyAndTheAnswerItDisplacedAreCaughtOnAPacedLineAndOnlyTheStatedResidualOnAnUnpacedOne)
+{
+    for (const int usPerByte : {kPacedUsPerByte, 0}) {
+        SRig rig(1, ReplayKind(usPerByte ? "copy and displaced answer, paced" : "copy and displaced answer", usPerByte));
+        rig.line.script.emplace();
+        (*rig.line.script)[{kReadParameters, ZoneKey(1), 1}] = Of(SFault::Silent);
+        (*rig.line.script)[{kReadParameters, ZoneKey(2), 1}] = Copied(5000);
+        (*rig.line.script)[{kReadParameters, ZoneKey(2), 2}] = Copied(10000, 300000);
+        (*rig.line.script)[{kReadParameters, ZoneKey(3), 1}] = Of(SFault::None, 400000);
+        (*rig.line.script)[{kReadParameters, ZoneKey(3), 2}] = Of(SFault::None, 200000);
+        for (int z = 1; z <= 4; ++z) {
+            rig.panel.Zone(z - 1)->setName(QStringLiteral("held %1").arg(z));
+            rig.line.pages[ZoneKey(z)] = EncodeZonePage(rig.panel, z);
+        }
+        SOutcome outcome;
+        const bool ok = ReadAll(rig, ReplayKind("", usPerByte), 4, outcome);
+        std::printf("%s: read all %s; residual: %s\n", qPrintable(rig.name), ok ? "ok" : "failed",
+                    qPrintable(outcome.residual.join(QStringLiteral("; "))));
+        EXPECT_EQ(outcome.wrong.join(QLatin1Char('\n')).toStdString(), "") << rig.name.toStdString();
+        if (usPerByte > 0) {
+            EXPECT_EQ(outcome.residual.join(QLatin1Char('\n')).toStdString(), "") << "caught on a paced line";
+        }
+    }
 }
