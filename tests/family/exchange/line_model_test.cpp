@@ -581,6 +581,10 @@ private:
             const long long soonest = upEnd + 100 * (long long)FKind.usPerByte + 1000;
             DrawHistoryCopy(word, soonest, soonest + T / 2);
         };
+        if (std::exchange(FLoseNext, false)) {
+            fault.kind = SFault::Lost;
+            return fault;
+        }
         if (FBurstLeft > 0 && word != kReadVersion) {
             // A burst: one more late answer, a few requests after the last.
             if (--FBurstGap > 0)
@@ -596,7 +600,7 @@ private:
             DrawHistoryCopy(std::nullopt, FNowUs, FNowUs + kLimitUs);
         if (Between(0, FKind.oneIn - 1) != 0)
             return fault;
-        switch (Between(0, 11)) {
+        switch (Between(0, 12)) {
         case 0: fault.kind = SFault::Lost; break;
         case 1: fault.kind = SFault::Silent; break;
         case 2: fault.kind = SFault::Damaged; break;
@@ -631,10 +635,18 @@ private:
         case 10: // the panel refuses: it carries nothing out and says so
             fault.kind = SFault::ErrorReply;
             return fault;
-        default:
+        case 11:
             if (!FFaultSeen)
                 return fault;
             DrawHistoryCopy(std::nullopt, FNowUs, FNowUs + kLimitUs);
+            break;
+        default:
+            // A copy of this answer where the next request's answer should be, and that request
+            // lost: the copy stands in for its answer.
+            if (!FFaultSeen)
+                return fault;
+            fault.copyBehindUs = Between(0, 1) == 0 ? Between(0, 3000) : Between(8000, 300000);
+            FLoseNext = true;
             break;
         }
         ++faults;
@@ -697,6 +709,7 @@ private:
     bool FFirstReceive = false;
     bool FFaultSeen = false;
     bool FCleanCopyDrawn = false;
+    bool FLoseNext = false;
     int FCleanCopyAt = 0;
     int FBurstLeft = 0;
     int FBurstGap = 0;
@@ -1000,7 +1013,7 @@ void RunSchedule(unsigned seed, const SScheduleKind &kind, SOutcome &outcome)
         ok = ReadAll(rig, kind, 8, outcome) && ok;
         break;
     case EShape::BoardHold:
-        ok = SendAll(rig, kind, 10, false, rig.Pick(1, 5), outcome);
+        ok = SendAll(rig, kind, 12, false, rig.Pick(1, 3), outcome);
         break;
     case EShape::Log: ok = ReadLog(rig, outcome); break;
     case EShape::Status: ok = ReadStatus(rig, kind, outcome); break;
@@ -1073,8 +1086,8 @@ TEST(LineModel, NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsideTheState
         {"bursts of 2 to 5 in order, paced", EShape::Zones, true, 20, 5, 30, false, 2, P},
         {"single pages and read-backs", EShape::SinglePages, false, 6, 0, 20, false, 2, 0},
         {"single pages and read-backs, paced", EShape::SinglePages, false, 6, 0, 20, false, 2, P},
-        {"board page held in send all", EShape::BoardHold, false, 6, 3, 20, false, 2, 0},
-        {"board page held in send all, paced", EShape::BoardHold, false, 6, 3, 20, false, 2, P},
+        {"board page held in send all", EShape::BoardHold, false, 4, 3, 10, false, 2, 0},
+        {"board page held in send all, paced", EShape::BoardHold, false, 4, 3, 10, false, 2, P},
         {"log", EShape::Log, false, 5, 3, 15, false, 1, 0},
         {"log, paced", EShape::Log, false, 5, 3, 15, false, 1, P},
         {"one copy on a clean line", EShape::Zones, false, 15, 0, 30, true, 3, 0},
