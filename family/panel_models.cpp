@@ -198,7 +198,6 @@ void ChooseDefaultPort(halvec::TCommunicationChannel &channel, const QString &us
     channel.DiscoverDriverUsbPorts(QString());
     // The IP board a new panel is reached through answers to the configured default code.
     channel.InitCanaleTcp.BoardCode = DefaultIpBoardCode();
-    channel.InitCanaleTcp.AcceptedBoardCode = channel.InitCanaleTcp.BoardCode;
     if (!channel.PorteSerialiUsb().empty()) {
         channel.SetChannelType(halvec::cctUSB);
         channel.InitCanaleSeriale.portNumber = channel.PorteSerialiUsb().front();

@@ -7,6 +7,7 @@
 #include "family/zr_ip_communicator.h"
 #include "family/zr_pstn_communicator.h"
 
+#include "platform/link/board_access.h"
 #include "platform/link/communication_channel.h"
 #include "platform/link/polling_thread.h"
 #include "platform/model/xml_children.h"
@@ -303,32 +304,44 @@ TZR640IP *TZRPanel::CommunicatorIP() const
     return found;
 }
 
-void TZRPanel::IpCommunicatorFromLinkSettings()
+void TZRPanel::LinkPassThroughPortFromIpCommunicator()
+{
+    const TZR640IP *ip = CommunicatorIP();
+    if (!ip)
+        return;
+    halvec::STcpClientInit &tcp = FConsoleChannelInUse->InitCanaleTcp;
+    if (tcp.Port == ip->PassThroughPort)
+        return;
+    tcp.Port = ip->PassThroughPort;
+    // The TCP link takes its port when it is set up.
+    if (FConsoleChannelInUse->ChannelType() == halvec::cctTCP && !FConsoleChannelInUse->isOpen())
+        FConsoleChannelInUse->Init();
+}
+
+void TZRPanel::IpCommunicatorFollowsLink(const halvec::STcpClientInit &before)
 {
     TZR640IP *ip = CommunicatorIP();
     if (!ip)
         return;
     const halvec::STcpClientInit &tcp = FConsoleChannelInUse->InitCanaleTcp;
     ip->PassThroughPort = tcp.Port;
-    ip->IpBoardPort = tcp.BoardPort;
-    ip->IpBoardCode = tcp.BoardCode;
+    if (ip->IpBoardPort == before.BoardPort)
+        ip->IpBoardPort = tcp.BoardPort;
+    if (ip->IpBoardCode == before.BoardCode)
+        ip->IpBoardCode = tcp.BoardCode;
 }
 
-void TZRPanel::LinkSettingsFromIpCommunicator()
+TZRPanel::SPendingBoardChange TZRPanel::PendingBoardChange() const
 {
+    SPendingBoardChange change;
     const TZR640IP *ip = CommunicatorIP();
     if (!ip)
-        return;
-    halvec::STcpClientInit &tcp = FConsoleChannelInUse->InitCanaleTcp;
-    if (tcp.Port == ip->PassThroughPort && tcp.BoardPort == ip->IpBoardPort && tcp.BoardCode == ip->IpBoardCode)
-        return;
-    const bool portChanges = tcp.Port != ip->PassThroughPort;
-    tcp.Port = ip->PassThroughPort;
-    tcp.BoardPort = ip->IpBoardPort;
-    tcp.BoardCode = ip->IpBoardCode;
-    // The TCP link takes its port when it is set up.
-    if (portChanges && FConsoleChannelInUse->ChannelType() == halvec::cctTCP && !FConsoleChannelInUse->isOpen())
-        FConsoleChannelInUse->Init();
+        return change;
+    const halvec::STcpClientInit &tcp = FConsoleChannelInUse->InitCanaleTcp;
+    if (ip->IpBoardPort != tcp.BoardPort)
+        change.port = ip->IpBoardPort;
+    change.code = ip->IpBoardCode != tcp.BoardCode;
+    return change;
 }
 
 halvec::SPanelEventSet_Type TZRPanel::AvailablePanelEvents() const
@@ -594,6 +607,17 @@ pugi::xml_node RequiredChild(pugi::xml_node source, const char *name)
     return child;
 }
 
+// Files of one earlier version kept beside the link's board code the code the board had last
+// answered to ("acceptedBc"), the link's own being a new code not yet sent whenever the two
+// differ: that version showed the same code on the IP communicator page. So the board held
+// the accepted code, and the IP communicator holds the one it is to take.
+void ReadEarlierBoardCode(pugi::xml_node channel, halvec::STcpClientInit &tcp, bool ipCommunicator)
+{
+    const pugi::xml_node link = channel.child("tcp");
+    if (ipCommunicator && link.attribute("acceptedBc"))
+        halvec::XmlReadBoardCodeAttr(link, "acceptedBc", tcp.BoardCode);
+}
+
 } // namespace
 
 void TZRPanel::FromXmlNode(pugi::xml_node source)
@@ -750,16 +774,21 @@ void TZRPanel::FromXmlNode(pugi::xml_node source)
         }
     }
 
-    if (const pugi::xml_node channel = XmlChild(source, "consoleChannel"))
+    if (const pugi::xml_node channel = XmlChild(source, "consoleChannel")) {
         FConsoleChannelInUse->FromXmlNode(channel);
-    // Files of earlier versions hold the pass-through port, board port and board code twice,
-    // and the copies may differ. Over TCP the link's copy is what the panel was reached with;
-    // otherwise the link's TCP settings were never used, and the IP communicator's copy holds
-    // the board settings the installer entered or read from the board.
-    if (FConsoleChannelInUse->ChannelType() == halvec::cctTCP)
-        IpCommunicatorFromLinkSettings();
-    else
-        LinkSettingsFromIpCommunicator();
+        ReadEarlierBoardCode(channel, FConsoleChannelInUse->InitCanaleTcp, CommunicatorIP() != nullptr);
+    }
+    // Files of earlier versions may hold two different pass-through ports. Over TCP the link's
+    // copy is what the panel was reached with; otherwise the link's TCP settings were never
+    // used, and the IP communicator's copy holds what the installer entered or read from the
+    // board. The board port and the board code are kept as they are: the two copies of each
+    // mean two things.
+    if (TZR640IP *ip = CommunicatorIP()) {
+        if (FConsoleChannelInUse->ChannelType() == halvec::cctTCP)
+            ip->PassThroughPort = FConsoleChannelInUse->InitCanaleTcp.Port;
+        else
+            FConsoleChannelInUse->InitCanaleTcp.Port = ip->PassThroughPort;
+    }
     if (const pugi::xml_node engine = XmlChild(source, "messageMngr"))
         FMsgManager->FromXmlNode(engine);
 

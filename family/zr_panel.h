@@ -20,6 +20,7 @@
 #include "family/zr_power_supply.h"
 #include "family/zr_screen_saver_msg.h"
 
+#include "platform/link/comms_types.h"
 #include "platform/model/halvec_panel.h"
 #include "platform/model/log_entry.h"
 #include "platform/model/model_types.h"
@@ -34,6 +35,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace halvec {
@@ -169,12 +171,27 @@ public:
     // The last communicator of that kind; null when none.
     TZR640Pstn *CommunicatorPSTN() const;
     TZR640IP *CommunicatorIP() const;
-    // The pass-through port, the board port and the board code are one value each: the
-    // communication tab and the IP communicator page show and edit the same values, and the
-    // link uses them. The console channel and the IP communicator each hold a copy; these
-    // copy them from the one just edited to the other (nothing without an IP communicator).
-    void IpCommunicatorFromLinkSettings();
-    void LinkSettingsFromIpCommunicator();
+    // The pass-through port is one value: the console channel and the IP communicator each
+    // hold a copy, and the link uses it. The board port and the board code are two values
+    // each: the console channel's are what the IP board holds now (every board operation
+    // reaches the board with them), the IP communicator's what the board is to hold (Send
+    // writes them, and the channel takes them once the board has them). Nothing is done
+    // without an IP communicator.
+    //
+    // After the IP communicator page stored its values: the link takes its pass-through port.
+    void LinkPassThroughPortFromIpCommunicator();
+    // After the communication tab stored the link's values over the ones in `before`: the IP
+    // communicator takes the pass-through port, and each of the board port and board code
+    // that was no pending change (the same in both before), so that the next Send does not
+    // put the old value back.
+    void IpCommunicatorFollowsLink(const halvec::STcpClientInit &before);
+    // What the IP board is to take at the next Send; nothing when it is to keep what it holds.
+    struct SPendingBoardChange
+    {
+        std::optional<int> port;
+        bool code = false;
+    };
+    SPendingBoardChange PendingBoardChange() const;
     // The subtypes of every panel event in the event list.
     halvec::SPanelEventSet_Type AvailablePanelEvents() const;
 

@@ -18,6 +18,8 @@
 #include "family/zr_panel.h"
 #include "family/zr_pstn_communicator.h"
 
+#include "platform/link/communication_channel.h"
+
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -114,6 +116,13 @@ ZRC_SCREENSHOTS(communicators)
             shots.saveShown(window, QStringLiteral("ip-page-address-book"));
             page->pcTabPages()->setCurrentIndex(TFrameIpPage::tabAdvanced);
             shots.saveShown(window, QStringLiteral("ip-page-advanced"));
+            // Over TCP, a new board port and code typed and not yet sent: the page says so.
+            panel->ConsoleChannelInUse()->SetChannelType(cctTCP);
+            ip->IpBoardPort = 3070;
+            ip->IpBoardCode = 4321;
+            page->DataToForm();
+            page->pcTabPages()->setCurrentIndex(TFrameIpPage::tabOptions);
+            shots.saveShown(window, QStringLiteral("ip-page-options-board-change-waiting"));
         }
     }
     window.hide();

@@ -8,6 +8,7 @@
 #include "family/application_core.h"
 #include "family/zr_configuration.h"
 #include "family/zr_installation.h"
+#include "family/zr_ip_communicator.h"
 #include "family/zr_panel.h"
 
 #include "platform/link/communication_channel.h"
@@ -53,6 +54,13 @@ ZRC_SCREENSHOTS(panel_details)
     shots.saveShown(window, QStringLiteral("41-panel-details-communication"));
     page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCustomer);
     shots.saveShown(window, QStringLiteral("42-panel-details-account"));
+    // The IP communicator page holds a new board port and code for the board: the tab says so.
+    if (TZR640IP *ip = panel->CommunicatorIP()) {
+        ip->IpBoardPort = 3070;
+        ip->IpBoardCode = 4321;
+        page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
+        shots.saveShown(window, QStringLiteral("41-panel-details-communication-board-change-waiting"));
+    }
     window.hide();
     window.CloseInstallation(false);
 }

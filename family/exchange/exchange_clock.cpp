@@ -13,7 +13,8 @@ long long IExchangeClock::NowMs()
 
 long long IExchangeClock::NowUs()
 {
-    return NowMs() * 1000;
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 namespace {
@@ -27,12 +28,6 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
     int ReceiveTimeout(int ms) override { return ms; }
-    long long NowUs() override
-    {
-        return std::chrono::duration_cast<std::chrono::microseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
 };
 
 } // namespace

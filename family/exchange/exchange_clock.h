@@ -18,8 +18,8 @@ public:
     // within which any answer to it arrives. A model of the line runs the engine on its own.
     virtual long long NowMs();
     // Microseconds on the same clock: whether an answer came sooner than the line can carry a
-    // request and its answer (a few milliseconds at 115200 Bd). Unless a clock gives its own,
-    // NowMs in microseconds.
+    // request and its answer (a few milliseconds at 115200 Bd). A clock that gives its own
+    // NowMs gives its own NowUs too.
     virtual long long NowUs();
 };
 

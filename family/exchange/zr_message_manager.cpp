@@ -176,8 +176,9 @@ bool TZRMessageManager::CameTooSoon(long long sentUs, qsizetype requestBytes, co
     // something that was crossing the line already.
     const qsizetype start = received.lastIndexOf(halvec::kPalvoStartByte);
     const qsizetype answerBytes = start < 0 ? received.size() : received.size() - start;
-    // A millisecond of slack for a clock that counts in milliseconds.
-    const long long least = (long long)usPerByte * (requestBytes + answerBytes) - 1000;
+    // The bytes' time is taken a little short (whole microseconds a byte, the fewest bits a
+    // byte can have at the settings): a real answer is never refused.
+    const long long least = (long long)usPerByte * (requestBytes + answerBytes);
     return FClock->NowUs() - sentUs < least;
 }
 

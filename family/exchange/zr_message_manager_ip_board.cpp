@@ -1,6 +1,5 @@
 #include "family/exchange/zr_message_manager.h"
 
-#include "family/exchange/accepted_board_code.h"
 #include "family/exchange/ip_board_sections.h"
 #include "family/zr_ip_communicator.h"
 
@@ -28,13 +27,15 @@ constexpr TmmErrorCodeSet kMayHaveBeenCarriedOut = {mmeRX_ERROR, mmeTIMED_OUT, m
 
 // Puts the channel on the board's own port for the life of an operation, and back on the
 // pass-through port however the operation ends, so the panel stays reachable.
+//
+// The channel's board port and board code are those the board holds now: the board answers
+// only on that port and only to frames that carry that code. The IP communicator's are those
+// it is to hold; the channel takes them only once the board has them, after a board operation
+// that succeeded and ends with the board restarting.
 class TBoardPortSession
 {
 public:
-    TBoardPortSession(halvec::TCommunicationChannel &channel, TZR640IP &ip, bool restoreBoardPort)
-        : FChannel(channel), FIp(ip), FRestoreBoardPort(restoreBoardPort)
-    {
-    }
+    TBoardPortSession(halvec::TCommunicationChannel &channel, TZR640IP &ip) : FChannel(channel), FIp(ip) {}
     ~TBoardPortSession()
     {
         if (FOpen)
@@ -55,22 +56,23 @@ public:
         return false;
     }
 
-    enum class ETakeOver { Nothing, BoardSettingsRead, BoardSettingsWritten };
+    // Nothing: the board holds what it held (a read, or an operation that failed).
+    // BoardPort: the board restarted listening on the communicator's board port (a reset, a
+    // factory reset, a firmware upload). BoardSettings: the board restarted with the
+    // communicator's board port, code and key (a write).
+    enum class ETakeOver { Nothing, BoardPort, BoardSettings };
 
-    // After a read the link goes on with the ports and the code the board holds; after a write
-    // also with the key the board now holds.
     void Finish(ETakeOver takeOver)
     {
         FOpen = false;
         FChannel.Close();
         halvec::STcpClientInit &tcp = FChannel.InitCanaleTcp;
+        // One pass-through port: the communicator's, which a read has just taken from the board.
         tcp.Port = FIp.PassThroughPort;
-        if (FRestoreBoardPort || takeOver != ETakeOver::Nothing)
-            tcp.BoardPort = FIp.IpBoardPort;
         if (takeOver != ETakeOver::Nothing)
+            tcp.BoardPort = FIp.IpBoardPort;
+        if (takeOver == ETakeOver::BoardSettings) {
             tcp.BoardCode = FIp.IpBoardCode;
-        if (takeOver == ETakeOver::BoardSettingsWritten) {
-            tcp.AcceptedBoardCode = FIp.IpBoardCode;
             tcp.EncryptionKey = FIp.EncryptionKeyText();
         }
         FChannel.Init();
@@ -79,7 +81,6 @@ public:
 private:
     halvec::TCommunicationChannel &FChannel;
     TZR640IP &FIp;
-    bool FRestoreBoardPort;
     bool FOpen = false;
 };
 
@@ -245,8 +246,6 @@ bool TZRMessageManager::EnsureIpBoardProgrammable(EmmErrorCode &errorCode)
         AdditionalErrorInfo += QStringLiteral(" Reading") + option;
         return false;
     }
-    // The board answered frames that carry the link's code: it holds that code.
-    FCommChnl->InitCanaleTcp.AcceptedBoardCode = FCommChnl->InitCanaleTcp.BoardCode;
     if (!access.isEmpty() && halvec::ByteAt(access, 0) == kIpProgrammingAccessOpen)
         return true;
     if (!WriteIPBoardSectionData(errorCode, kIpSectionProgrammingAccess, QByteArray(1, char(kIpProgrammingAccessOpen)))) {
@@ -260,7 +259,7 @@ bool TZRMessageManager::VerificaProgrammabilitaSchedaIP(EmmErrorCode &errorCode)
 {
     if (!IpBoardReachable(errorCode))
         return false;
-    TBoardPortSession session(*FCommChnl, *FPanel->IpCommunicator(), false);
+    TBoardPortSession session(*FCommChnl, *FPanel->IpCommunicator());
     if (!session.Open(errorCode, AdditionalErrorInfo))
         return false;
     return EnsureIpBoardProgrammable(errorCode);
@@ -271,7 +270,7 @@ bool TZRMessageManager::ReadProgrammazioneSchedaIP(EmmErrorCode &errorCode, cons
     if (!IpBoardReachable(errorCode))
         return false;
     TZR640IP &ip = *FPanel->IpCommunicator();
-    TBoardPortSession session(*FCommChnl, ip, false);
+    TBoardPortSession session(*FCommChnl, ip);
     if (!session.Open(errorCode, AdditionalErrorInfo))
         return false;
     Report(OnProgress, 0, 34, QStringLiteral("Reading IP Board programming"), QString());
@@ -298,7 +297,7 @@ bool TZRMessageManager::ReadProgrammazioneSchedaIP(EmmErrorCode &errorCode, cons
         }
     }
     ApplyIpBoardSettings(read, ip);
-    session.Finish(TBoardPortSession::ETakeOver::BoardSettingsRead);
+    session.Finish(TBoardPortSession::ETakeOver::Nothing);
     return true;
 }
 
@@ -317,11 +316,10 @@ bool TZRMessageManager::WriteProgrammazioneSchedaIP(EmmErrorCode &errorCode, con
     }
     const halvec::STcpClientInit &tcp = FCommChnl->InitCanaleTcp;
     const bool keyChanges = settings.EncryptionKey.toUpper() != tcp.EncryptionKey.toUpper();
-    // The code is sent when it is not the one the board holds, and sent with that one.
-    const bool codeChanges = settings.IpBoardCode != tcp.AcceptedBoardCode;
-    TAcceptedBoardCodeInUse acceptedCode(FCommChnl->InitCanaleTcp);
+    // The link's code is the one the board holds: a new code is sent with it.
+    const bool codeChanges = settings.IpBoardCode != tcp.BoardCode;
 
-    TBoardPortSession session(*FCommChnl, ip, false);
+    TBoardPortSession session(*FCommChnl, ip);
     if (!session.Open(errorCode, AdditionalErrorInfo))
         return false;
     if (!EnsureIpBoardProgrammable(errorCode))
@@ -364,9 +362,7 @@ bool TZRMessageManager::WriteProgrammazioneSchedaIP(EmmErrorCode &errorCode, con
         ip.rxFailureTime_s = kIpReceiverTime_s;
         ip.rxRestoralTime_s = kIpReceiverTime_s;
     }
-    session.Finish(ok ? TBoardPortSession::ETakeOver::BoardSettingsWritten : TBoardPortSession::ETakeOver::Nothing);
-    if (ok)
-        acceptedCode.Keep();
+    session.Finish(ok ? TBoardPortSession::ETakeOver::BoardSettings : TBoardPortSession::ETakeOver::Nothing);
     return ok;
 }
 
@@ -384,7 +380,7 @@ bool TZRMessageManager::SendIpBoardCommand(EmmErrorCode &errorCode, const QByteA
 {
     if (!IpBoardReachable(errorCode) || !IpBoardCommandsConfirmed(errorCode))
         return false;
-    TBoardPortSession session(*FCommChnl, *FPanel->IpCommunicator(), true);
+    TBoardPortSession session(*FCommChnl, *FPanel->IpCommunicator());
     if (!session.Open(errorCode, AdditionalErrorInfo))
         return false;
     // A command the board may have carried out is not sent again: a lost acknowledgement
@@ -393,6 +389,7 @@ bool TZRMessageManager::SendIpBoardCommand(EmmErrorCode &errorCode, const QByteA
         AdditionalErrorInfo += failureText;
         return false;
     }
+    session.Finish(TBoardPortSession::ETakeOver::BoardPort);
     return true;
 }
 
@@ -435,7 +432,7 @@ bool TZRMessageManager::SendFirmwareToIpBoard(EmmErrorCode &errorCode, const QBy
         AdditionalErrorInfo = QStringLiteral("The IP board firmware image is empty");
         return false;
     }
-    TBoardPortSession session(*FCommChnl, *FPanel->IpCommunicator(), true);
+    TBoardPortSession session(*FCommChnl, *FPanel->IpCommunicator());
     if (!session.Open(errorCode, AdditionalErrorInfo))
         return false;
     Report(OnProgress, 0, 2, QStringLiteral("Sending Ip Board Firmware"), QString());
@@ -505,6 +502,7 @@ bool TZRMessageManager::SendFirmwareToIpBoard(EmmErrorCode &errorCode, const QBy
         return false;
     }
     Report(OnProgress, n + 1, n + 1, QString(), QStringLiteral("Resetting IP Board"));
+    session.Finish(TBoardPortSession::ETakeOver::BoardPort);
     return true;
 }
 

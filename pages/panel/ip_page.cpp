@@ -1,6 +1,7 @@
 #include "pages/panel/ip_page.h"
 
 #include "pages/page_controls.h"
+#include "pages/panel/board_change_note.h"
 #include "pages/page_factory.h"
 #include "pages/page_link.h"
 
@@ -15,7 +16,6 @@
 #include "ui/installation_services.h"
 
 #include "family/application_core.h"
-#include "family/exchange/accepted_board_code.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/files/firmware_package.h"
 #include "family/zr_ip_communicator.h"
@@ -43,7 +43,6 @@
 #include <QVBoxLayout>
 
 #include <exception>
-#include <optional>
 
 namespace zrc {
 
@@ -208,6 +207,11 @@ void TFrameIpPage::BuildControls()
     generalForm->addRow(FlblIpBoardPort, FeIpBoardPort);
     generalForm->addRow(FlblPanelPort, FePanelPort);
     generalForm->addRow(FlblIpBoardCode, FeIpBoardCode);
+    FlblBoardChangeNote = new QLabel(FgbGeneral);
+    FlblBoardChangeNote->setObjectName(QStringLiteral("lblBoardChangeNote"));
+    FlblBoardChangeNote->setWordWrap(true);
+    FlblBoardChangeNote->setVisible(false);
+    generalForm->addRow(FlblBoardChangeNote);
     generalForm->addRow(FlblIdleTimeout, FeToConnessioneNontrafficata);
     generalForm->addRow(FlblEncriptionKey, FeEncriptionKey);
 
@@ -350,6 +354,8 @@ void TFrameIpPage::BuildControls()
             FeAccountCode->setText(cleaned);
     });
     connect(FeIpBoardCode, &QLineEdit::editingFinished, this, &TFrameIpPage::eIpBoardCodeExit);
+    for (QLineEdit *edit : {FeIpBoardPort, FeIpBoardCode})
+        connect(edit, &QLineEdit::textChanged, this, &TFrameIpPage::UpdateBoardChangeNote);
     connect(FeEncriptionKey, &QLineEdit::editingFinished, this, &TFrameIpPage::eEncriptionKeyExit);
     connect(FeAccountCode, &QLineEdit::editingFinished, this, &TFrameIpPage::eAccountCodeExit);
     connect(FeRecIpAddress[0], &THIpEdit::OnChange, this, [this] {
@@ -414,6 +420,25 @@ void TFrameIpPage::NumericEditChanged(QLineEdit *edit, int maximum)
         digits = QString::number(maximum);
     if (digits != text)
         edit->setText(digits);
+}
+
+void TFrameIpPage::UpdateBoardChangeNote()
+{
+    // What is typed here against what the link reaches the board with, as it is typed: the
+    // link takes the typed values only once Send has given them to the board. A Send needs a
+    // TCP link, so the note stands only there.
+    QString note;
+    const TZRPanel *panel = linkedPanel();
+    if (panel && OverTcp() && IpComm()) {
+        const halvec::STcpClientInit &tcp = panel->ConsoleChannelInUse()->InitCanaleTcp;
+        TZRPanel::SPendingBoardChange change;
+        if (const int port = DecimalOf(FeIpBoardPort); port != tcp.BoardPort)
+            change.port = port;
+        change.code = DecimalOf(FeIpBoardCode) != tcp.BoardCode;
+        note = BoardChangeNote(change);
+    }
+    FlblBoardChangeNote->setText(note);
+    FlblBoardChangeNote->setVisible(!note.isEmpty());
 }
 
 void TFrameIpPage::eIpBoardCodeExit()
@@ -620,6 +645,7 @@ void TFrameIpPage::DataToForm()
         (ip->OutputCloseOnTrouble ? FrdbOutPolarityCloseOnTrouble : FrdbOutPolarityOpenOnTrouble)->setChecked(true);
     }
     ApplyControlRules();
+    UpdateBoardChangeNote();
     if (PollerRunning())
         for (int t = 0; t < FpcTabPages->count(); ++t)
             FpcTabPages->widget(t)->setEnabled(false);
@@ -648,9 +674,10 @@ void TFrameIpPage::FormToData()
         eEncriptionKeyExit();
         const QByteArray key = FeEncriptionKey->text().toLatin1();
         std::copy_n(key.constData(), std::min<qsizetype>(key.size(), kKeyLength), ip->EncryptionKey.begin());
-        // The ports and the board code typed here are the link's too.
+        // The pass-through port typed here is the link's too; the board port and code are
+        // what the board is to hold, and reach the link only once Send has given them to it.
         if (TZRPanel *panel = linkedPanel())
-            panel->LinkSettingsFromIpCommunicator();
+            panel->LinkPassThroughPortFromIpCommunicator();
     }
     if (!FgbAddressBook->isHidden() && FgbReceiver[0]->isEnabled()) {
         for (size_t r = 0; r < 3; ++r)
@@ -760,15 +787,19 @@ void TFrameIpPage::tbtn6DownloadClick()
     frame->IncrementPb(1, QString(), QStringLiteral("Checking the connection to the  IP Board"));
     const halvec::TProgressEvent progress = IpBoardProgress();
     RunBoardJob(QStringLiteral("TFrameIpPage.tbtn6DownloadClick"), [&] {
-        // A new board code goes to the board, panel check included, with the code the board
-        // last accepted: the board refuses the new one until it holds it.
-        std::optional<TAcceptedBoardCodeInUse> acceptedCode(std::in_place, panel->ConsoleChannelInUse()->InitCanaleTcp);
+        // The panel check and the write reach the board with the code the link holds for it.
+        // A board that refuses that code while a new one waits to be sent may have been given
+        // the new one elsewhere: when it answers to the new one, that is the code it holds.
+        // The board alone is asked first, so the installer code is typed once.
         EmmErrorCode code = mmeNONE;
-        // A board that refuses the code it last accepted here may have been given the new
-        // one elsewhere: the panel check then goes with the new one. The board alone is asked
-        // first, so the installer code is typed once.
-        if (acceptedCode->ChangesCode() && !mm->VerificaProgrammabilitaSchedaIP(code))
-            acceptedCode.reset();
+        halvec::STcpClientInit &tcp = panel->ConsoleChannelInUse()->InitCanaleTcp;
+        const int held = tcp.BoardCode;
+        if (IpComm()->IpBoardCode != held && !mm->VerificaProgrammabilitaSchedaIP(code)) {
+            tcp.BoardCode = IpComm()->IpBoardCode;
+            code = mmeNONE;
+            if (!mm->VerificaProgrammabilitaSchedaIP(code))
+                tcp.BoardCode = held;
+        }
         code = mmeNONE;
         if (!mm->CheckPanelAndVersion(code) && (code == mmeCommunication_Aborted || code == mmeWRONG_TCP_PARAMETERS)) {
             ShowPanelCheckError(mm, panel, code);
@@ -785,6 +816,7 @@ void TFrameIpPage::tbtn6DownloadClick()
         }
     });
     frame->HidePb();
+    UpdateBoardChangeNote();
 }
 
 void TFrameIpPage::btnResetClick()
@@ -821,6 +853,7 @@ void TFrameIpPage::btnResetClick()
         }
     });
     frame->HidePb();
+    UpdateBoardChangeNote();
 }
 
 void TFrameIpPage::btnFacrotyResetClick()
@@ -865,6 +898,7 @@ void TFrameIpPage::btnFacrotyResetClick()
                                      CaricaStringa("Factory reset sent successfully"), halvec::mbOK, halvec::mbOK,
                                      linkedLang());
     frame->HidePb();
+    UpdateBoardChangeNote();
 }
 
 void TFrameIpPage::btnFwUpgradeClick()

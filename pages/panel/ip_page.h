@@ -83,6 +83,8 @@ public:
     QLineEdit *eIpBoardPort() const { return FeIpBoardPort; }
     QLineEdit *ePanelPort() const { return FePanelPort; }
     QLineEdit *eIpBoardCode() const { return FeIpBoardCode; }
+    // Shown while the board is to take another board port or code than the link reaches it with.
+    QLabel *lblBoardChangeNote() const { return FlblBoardChangeNote; }
     QLineEdit *eToConnessioneNontrafficata() const { return FeToConnessioneNontrafficata; }
     QLineEdit *eEncriptionKey() const { return FeEncriptionKey; }
     QGroupBox *gbAddressBook() const { return FgbAddressBook; }
@@ -107,6 +109,8 @@ private:
     void UpdateButtons();
     void ApplyControlRules();
     void NumericEditChanged(QLineEdit *edit, int maximum);
+    // The note says what the board port and code typed here change at the next Send.
+    void UpdateBoardChangeNote();
     // The engine's progress of a board operation, from the worker, on the installation's bar.
     halvec::TProgressEvent IpBoardProgress();
     // Runs job on the link worker with the busy flag set and the bar shown; false when the
@@ -155,6 +159,7 @@ private:
     QLineEdit *FePanelPort;
     QLabel *FlblIpBoardCode;
     QLineEdit *FeIpBoardCode;
+    QLabel *FlblBoardChangeNote;
     QLabel *FlblIdleTimeout;
     QLineEdit *FeToConnessioneNontrafficata;
     QLabel *FlblEncriptionKey;

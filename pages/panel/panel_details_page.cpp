@@ -7,6 +7,7 @@
 #include "ui/workspace_host.h"
 #include "ui/installation_services.h"
 #include "pages/page_factory.h"
+#include "pages/panel/board_change_note.h"
 #include "pages/panel/change_firmware_dialog.h"
 #include "pages/panel/firmware_upgrade_tab.h"
 #include "pages/panel/panel_language_tab.h"
@@ -357,11 +358,11 @@ TFramePanelDetails::TFramePanelDetails(QWidget *parent) : TFramePageSimple(paren
     tcpForm->addRow(FlblIpBoardPort, FeIpBoardPort);
     tcpForm->addRow(FlblIPCode, FeIPCode);
     tcpForm->addRow(FlblIpEncKey, FeIpEncKey);
-    FlblPassThroughNote = new QLabel(FgbTcpIpSettings);
-    FlblPassThroughNote->setObjectName(QStringLiteral("lblPassThroughNote"));
-    FlblPassThroughNote->setWordWrap(true);
-    FlblPassThroughNote->setVisible(false);
-    tcpForm->addRow(FlblPassThroughNote);
+    FlblBoardChangeNote = new QLabel(FgbTcpIpSettings);
+    FlblBoardChangeNote->setObjectName(QStringLiteral("lblBoardChangeNote"));
+    FlblBoardChangeNote->setWordWrap(true);
+    FlblBoardChangeNote->setVisible(false);
+    tcpForm->addRow(FlblBoardChangeNote);
     FgbInstallerPwd = new QGroupBox(FgbComnmunication);
     FgbInstallerPwd->setObjectName(QStringLiteral("gbInstallerPwd"));
     FeInstPwd = MakeEdit(FgbInstallerPwd, "eInstPwd", 5);
@@ -710,7 +711,7 @@ void TFramePanelDetails::DataToForm()
         FeIpBoardPort->setText(QString::number(tcp.BoardPort));
         FeIpEncKey->setText(QString::fromLatin1(tcp.EncryptionKey.left(kLinkKeyLength)));
     }
-    UpdatePassThroughNote();
+    UpdateBoardChangeNote();
     if (mm) {
         FeInstPwd->setText(QString::fromLatin1(mm->InstPwdForComms()));
         FbckInstPwd = FeInstPwd->text();
@@ -856,6 +857,7 @@ void TFramePanelDetails::FormToData()
     }
     if (kind == kChannelTcp && channel->ChannelType() == cctTCP) {
         STcpClientInit &tcp = channel->InitCanaleTcp;
+        const STcpClientInit before = tcp;
         tcp.Host = FeHostname->text().trimmed();
         // A number the edit does not hold (an "X" left by the filter, an empty or too large
         // port) keeps the value the channel had.
@@ -868,8 +870,10 @@ void TFramePanelDetails::FormToData()
         const QString key = FeIpEncKey->text().toUpper().rightJustified(kLinkKeyLength, QLatin1Char('0'));
         tcp.EncryptionKey = key.left(kLinkKeyLength).toLatin1();
         channel->Init();
-        // The IP communicator page shows the same ports and code.
-        panel->IpCommunicatorFromLinkSettings();
+        // What is typed here is what the board holds: the IP communicator page shows the same
+        // pass-through port, and follows a board port or code that held no pending change.
+        panel->IpCommunicatorFollowsLink(before);
+        UpdateBoardChangeNote();
     }
     if (!FgbAccountDetails->isHidden() && FgbAccountDetails->isEnabled() && FtheInstallation) {
         TCustomer &customer = FtheInstallation->CustomerData();
@@ -989,7 +993,7 @@ void TFramePanelDetails::cmbCommChannelChange()
         SetTcpEditsEnabled(false);
         break;
     }
-    UpdatePassThroughNote();
+    UpdateBoardChangeNote();
 }
 
 bool TFramePanelDetails::TakeTypedPort()
@@ -1027,15 +1031,16 @@ bool TFramePanelDetails::TakeTypedPort()
     return true;
 }
 
-void TFramePanelDetails::UpdatePassThroughNote()
+void TFramePanelDetails::UpdateBoardChangeNote()
 {
-    // The ports and the board code typed here change the IP communicator page's too: the
-    // note says so wherever both pages show them.
     const TZRPanel *panel = linkedPanel();
-    const bool shared = panel && panel->CommunicatorIP() && FcmbCommChannel->currentData().toInt() == kChannelTcp;
-    if (shared)
-        FlblPassThroughNote->setText(CaricaStringa("The pass through port, the IP board port and the IP board code are the same on the IP Communicator page"));
-    FlblPassThroughNote->setVisible(shared);
+    QString note;
+    if (panel && FcmbCommChannel->currentData().toInt() == kChannelTcp)
+        note = BoardChangeNote(panel->PendingBoardChange());
+    if (!note.isEmpty())
+        note = CaricaStringa("IP Communicator") + QStringLiteral(": ") + note;
+    FlblBoardChangeNote->setText(note);
+    FlblBoardChangeNote->setVisible(!note.isEmpty());
 }
 
 void TFramePanelDetails::eIpPortTextChange(QLineEdit *edit)

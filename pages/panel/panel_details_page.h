@@ -105,9 +105,9 @@ public:
     QLineEdit *eIpBoardPort() const { return FeIpBoardPort; }
     QLineEdit *eIPCode() const { return FeIPCode; }
     QLineEdit *eIpEncKey() const { return FeIpEncKey; }
-    // Shown while the panel check would reach the panel on the IP communicator's pass-through
-    // port rather than on the port typed.
-    QLabel *lblPassThroughNote() const { return FlblPassThroughNote; }
+    // Shown over TCP while the IP communicator page is to give the board another board port or
+    // code than the ones this tab says it holds.
+    QLabel *lblBoardChangeNote() const { return FlblBoardChangeNote; }
     QGroupBox *gbAccountDetails() const { return FgbAccountDetails; }
     QLineEdit *eName() const { return FeName; }
     QLineEdit *eAddress() const { return FeAddress; }
@@ -142,7 +142,8 @@ private:
     // Takes a device path typed in the port box as the port (listed from then on); false, with
     // a message, when it names no terminal device. True when nothing was typed.
     bool TakeTypedPort();
-    void UpdatePassThroughNote();
+    // From the model: what the IP communicator is to give the board against what the link holds.
+    void UpdateBoardChangeNote();
 
     halvec::TInstallation *FtheInstallation = nullptr;
     QString FbckInstPwd;
@@ -193,7 +194,7 @@ private:
     QLineEdit *FeIPCode;
     QLabel *FlblIpEncKey;
     QLineEdit *FeIpEncKey;
-    QLabel *FlblPassThroughNote;
+    QLabel *FlblBoardChangeNote;
     QGroupBox *FgbInstallerPwd;
     QLineEdit *FeInstPwd;
 

@@ -56,14 +56,11 @@ struct SSerialInit {
 struct STcpClientInit {
     QString Host = QStringLiteral("192.168.1.100");
     int Port = 3062;              // the IP board's pass-through port toward the panel
-    int BoardCode = 1234;          // the code the link sends with every frame
-    // The code the board last took. Only a change of the board's own code authenticates with
-    // it: the board refuses the new code until the new code has been written into it.
-    int AcceptedBoardCode = 1234;
+    int BoardCode = 1234;          // the code the IP board holds: every frame to the board carries it
     int ConnectionTimeoutMs = 15000;
     int ReadTimeout = 5000;
     QByteArray EncryptionKey = QByteArray(32, '0'); // 32 zero digits: frames go in clear
-    int BoardPort = 3064;         // the IP board's own port
+    int BoardPort = 3064;         // the port the IP board itself answers on
 };
 
 } // namespace halvec

@@ -497,7 +497,6 @@ void TCommunicationChannel::ToXmlNode(pugi::xml_node dest) const
     XmlWriteAttr(tcp, "port", int32_t(InitCanaleTcp.Port));
     XmlWriteAttr(tcp, "bc", int32_t(InitCanaleTcp.BoardCode));
     XmlWriteAttr(tcp, "bp", int32_t(InitCanaleTcp.BoardPort));
-    XmlWriteAttr(tcp, "acceptedBc", int32_t(InitCanaleTcp.AcceptedBoardCode));
     XmlWriteAttr(tcp, "enc", QString::fromLatin1(InitCanaleTcp.EncryptionKey));
 }
 
@@ -522,9 +521,6 @@ void TCommunicationChannel::FromXmlNode(pugi::xml_node source)
         XmlReadIntAttr(tcp, "port", InitCanaleTcp.Port);
         XmlReadBoardCodeAttr(tcp, "bc", InitCanaleTcp.BoardCode);
         XmlReadIntAttr(tcp, "bp", InitCanaleTcp.BoardPort);
-        // A file without it was written when the link's code was the one the board held.
-        if (!XmlReadBoardCodeAttr(tcp, "acceptedBc", InitCanaleTcp.AcceptedBoardCode))
-            InitCanaleTcp.AcceptedBoardCode = InitCanaleTcp.BoardCode;
         QByteArray enc;
         if (XmlReadLinkKeyAttr(tcp, "enc", enc)) {
             // A short key is completed with zero digits, the digits a new channel's key is

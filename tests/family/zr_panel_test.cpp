@@ -11,6 +11,7 @@
 #include "platform/link/polling_thread.h"
 #include "platform/model/xml_children.h"
 #include "platform/program_error.h"
+#include "platform/xml_utils.h"
 
 #include <gtest/gtest.h>
 
@@ -638,20 +639,22 @@ TEST(ZRPanel, ARenewedPollerTakesACommandWithinTheOldPeriod)
     }
 }
 
-// Files of earlier versions hold the pass-through port, board port and board code twice, in
-// the link's settings and in the IP communicator, and the copies may differ; the link's code
-// there was the one the board held.
-TEST(ZRPanel, AFileWithTwoDifferentCopiesOfTheBoardSettingsOpensWithOneOfEach)
+// A file holds the pass-through port, the board port and the board code twice, in the link's
+// settings and in the IP communicator. The pass-through port is one value: copies that differ
+// (files of earlier versions) open as one. The board port and code are two: what the board
+// holds (the link's) and what it is to take at the next Send (the IP communicator's), and
+// both are kept.
+TEST(ZRPanel, AFileKeepsBothBoardPortsAndCodesAndOpensWithOnePassThroughPort)
 {
     struct Case
     {
         const char *what;
         halvec::EcommChanType channel;
-        int port, boardPort, code; // the values the panel opens with
+        int port; // the pass-through port the panel opens with
     };
     const Case cases[] = {
-        {"over TCP the link's copy was what reached the panel", halvec::cctTCP, 41911, 3070, 42},
-        {"over a serial port the IP page's copy holds the board's settings", halvec::cctSERIAL, 37803, 3064, 1234},
+        {"over TCP the link's copy was what reached the panel", halvec::cctTCP, 41911},
+        {"over a serial port the IP page's copy holds the board's settings", halvec::cctSERIAL, 37803},
     };
     for (const Case &c : cases) {
         TTestZRPanel panel;
@@ -662,7 +665,6 @@ TEST(ZRPanel, AFileWithTwoDifferentCopiesOfTheBoardSettingsOpensWithOneOfEach)
             tcp.attribute("port").set_value(41911);
             tcp.attribute("bp").set_value(3070);
             tcp.attribute("bc").set_value(42);
-            tcp.remove_attribute("acceptedBc");
             for (pugi::xml_node comm : root.child("communicators").children()) {
                 if (comm.attribute("pssThruPrt")) {
                     comm.attribute("pssThruPrt").set_value(37803);
@@ -674,25 +676,50 @@ TEST(ZRPanel, AFileWithTwoDifferentCopiesOfTheBoardSettingsOpensWithOneOfEach)
         const halvec::STcpClientInit &tcp = copy->ConsoleChannelInUse()->InitCanaleTcp;
         const TZR640IP &ip = *copy->CommunicatorIP();
         EXPECT_EQ(tcp.Port, c.port) << c.what;
-        EXPECT_EQ(tcp.BoardPort, c.boardPort) << c.what;
-        EXPECT_EQ(tcp.BoardCode, c.code) << c.what;
         EXPECT_EQ(ip.PassThroughPort, c.port) << c.what;
-        EXPECT_EQ(ip.IpBoardPort, c.boardPort) << c.what;
-        EXPECT_EQ(ip.IpBoardCode, c.code) << c.what;
-        EXPECT_EQ(tcp.AcceptedBoardCode, 42) << c.what << ": the link's code was the one the board held";
+        EXPECT_EQ(tcp.BoardPort, 3070) << c.what;
+        EXPECT_EQ(tcp.BoardCode, 42) << c.what;
+        EXPECT_EQ(ip.IpBoardPort, 3064) << c.what;
+        EXPECT_EQ(ip.IpBoardCode, 1234) << c.what;
+        const TZRPanel::SPendingBoardChange change = copy->PendingBoardChange();
+        EXPECT_EQ(change.port, std::optional<int>(3064)) << c.what;
+        EXPECT_TRUE(change.code) << c.what;
     }
 }
 
-TEST(ZRPanel, TheCodeTheBoardLastAcceptedIsKeptByTheFile)
+// One earlier version kept beside the link's board code the code the board had last answered
+// to ("acceptedBc"); its pages showed the link's code on the IP communicator page too, a new
+// one waiting to be sent whenever the two differed. The board held the accepted code.
+TEST(ZRPanel, AFileWithTheCodeTheBoardLastAcceptedOpensWithItAsTheCodeTheBoardHolds)
 {
-    TTestZRPanel panel;
-    halvec::STcpClientInit &tcp = panel.ConsoleChannelInUse()->InitCanaleTcp;
-    tcp.BoardCode = 42;
-    tcp.AcceptedBoardCode = 77;
-    panel.IpCommunicatorFromLinkSettings();
-    const std::unique_ptr<TTestZRPanel> copy = Reload(panel);
-    EXPECT_EQ(copy->ConsoleChannelInUse()->InitCanaleTcp.BoardCode, 42);
-    EXPECT_EQ(copy->CommunicatorIP()->IpBoardCode, 42);
-    EXPECT_EQ(copy->ConsoleChannelInUse()->InitCanaleTcp.AcceptedBoardCode, 77)
-        << "a new code saved before it was sent is sent with the board's code";
+    struct Case
+    {
+        const char *accepted; // nullptr: no such attribute
+        int linkCode;
+        int refused; // notes of values refused
+    };
+    const Case cases[] = {
+        {nullptr, 42, 0},
+        {"77", 77, 0},
+        {"42", 42, 0},
+        {"12345", 42, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.accepted ? c.accepted : "none");
+        TTestZRPanel panel;
+        halvec::XmlTakeRefusedAttrNotes();
+        const std::unique_ptr<TTestZRPanel> copy = Reload(panel, [&](pugi::xml_node root) {
+            pugi::xml_node tcp = root.child("consoleChannel").child("tcp");
+            EXPECT_FALSE(tcp.attribute("acceptedBc")) << "the program no longer writes it";
+            tcp.attribute("bc").set_value(42);
+            if (c.accepted)
+                tcp.append_attribute("acceptedBc").set_value(c.accepted);
+            for (pugi::xml_node comm : root.child("communicators").children())
+                if (comm.attribute("ipBrdCd"))
+                    comm.attribute("ipBrdCd").set_value(42);
+        });
+        EXPECT_EQ(copy->ConsoleChannelInUse()->InitCanaleTcp.BoardCode, c.linkCode);
+        EXPECT_EQ(copy->CommunicatorIP()->IpBoardCode, 42) << "the code to send is kept";
+        EXPECT_EQ(halvec::XmlTakeRefusedAttrNotes().size(), c.refused);
+    }
 }

@@ -45,8 +45,10 @@ struct SSimBoardPorts
 
 // The panel reached over TCP through the simulated IP board (board code 1234, a key of zeros):
 // its pass-through and board ports listen on the loopback, and the console channel and the
-// panel's IP board settings point at them.
-inline SSimBoardPorts LinkThroughSimulatedIpBoard(sim::SimulatedPanel &simulated, TZRPanel &panel)
+// panel's IP board settings point at them. boardPortMoves: the board listens on the board port
+// of its settings once it restarts (their section must then hold the port it listens on).
+inline SSimBoardPorts LinkThroughSimulatedIpBoard(sim::SimulatedPanel &simulated, TZRPanel &panel,
+                                                  bool boardPortMoves = false)
 {
     sim::InstallSimIpBoard(simulated, 1234, QByteArray(32, '0'));
     sim::SSimTcpLink pass;
@@ -55,6 +57,7 @@ inline SSimBoardPorts LinkThroughSimulatedIpBoard(sim::SimulatedPanel &simulated
     board.stuffed = true;
     board.boardHeader = true;
     board.followsBoard = true;
+    board.movesWithBoardPort = boardPortMoves;
     SSimBoardPorts ports;
     ports.pass = simulated.ListenTcp(pass);
     ports.board = simulated.ListenTcp(board);

@@ -89,6 +89,8 @@ SSimRawReply BoardWrite(const SSimRequest &request, SSimPanelImage &image)
     if (address == command.address) {
         if (bytes == Command(kIpBoardResetCommand)) {
             ++board.resets;
+            if (const QByteArray port = SimBoardSection(image, 19); port.size() == 2)
+                board.port = uint16_t((uint8_t(port.at(0)) << 8) | uint8_t(port.at(1)));
             board.code = CodeOf(SimBoardSection(image, 6));
             board.key = (SimBoardSection(image, 4) + SimBoardSection(image, 5)).toHex().toUpper();
             return {kPalvoAck, {}};

@@ -20,6 +20,9 @@ struct SSimIpBoard {
     int code = 1234;
     QByteArray key = QByteArray(32, '0');
     int resets = 0;
+    // The board port it restarted on (section 19 at its last reset); 0 before any reset.
+    // A listener that moves with the board port follows it (SSimTcpLink::movesWithBoardPort).
+    uint16_t port = 0;
     int factoryResets = 0;
     // The firmware area: the first sub-page (section 709's address) and the sub-page size
     // (section 711); each write there stores one sub-page.

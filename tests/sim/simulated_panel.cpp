@@ -254,11 +254,15 @@ uint16_t SimulatedPanel::ListenTcp(bool stuffed)
     return ListenTcp(link);
 }
 
-uint16_t SimulatedPanel::ListenTcp(const SSimTcpLink &link, uint16_t port)
+namespace {
+
+// A listening socket on the loopback at that port (0: one the system picks), which port is
+// then set to; -1 on failure.
+int ListenOnLoopback(uint16_t &port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return 0;
+        return -1;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -267,14 +271,44 @@ uint16_t SimulatedPanel::ListenTcp(const SSimTcpLink &link, uint16_t port)
     if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd, 4) != 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
         ::close(fd);
-        return 0;
+        return -1;
     }
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+} // namespace
+
+uint16_t SimulatedPanel::ListenTcp(const SSimTcpLink &link, uint16_t port)
+{
+    const int fd = ListenOnLoopback(port);
+    if (fd < 0)
+        return 0;
     {
         std::lock_guard lock(FLock);
-        FListeners.push_back({fd, link});
+        FListeners.push_back({fd, link, port});
     }
     Wake();
-    return ntohs(addr.sin_port);
+    return port;
+}
+
+void SimulatedPanel::MoveBoardListeners()
+{
+    const uint16_t boardPort = FImage.ipBoard.port;
+    if (boardPort == 0)
+        return;
+    for (SListener &listener : FListeners) {
+        if (!listener.link.movesWithBoardPort || listener.port == boardPort)
+            continue;
+        // A port that cannot be had leaves the board where it was.
+        uint16_t port = boardPort;
+        const int fd = ListenOnLoopback(port);
+        if (fd < 0)
+            continue;
+        ::close(listener.fd);
+        listener.fd = fd;
+        listener.port = port;
+    }
 }
 
 QString SimulatedPanel::OpenPseudoTerminal()
@@ -490,6 +524,7 @@ void SimulatedPanel::Answer(SConnection &connection, const SSimFrame &frame)
             const SSimRawReply reply = raw->second(request, FImage);
             answerCommand = reply.command;
             data = reply.data;
+            MoveBoardListeners();
         } else {
             SSimReply reply;
             if (!frame.checksumOk) {
@@ -592,8 +627,18 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
         }
     }
 
+    const int baud = FBaud.load();
+    std::chrono::microseconds wire(baud > 0 ? answer.size() * 10'000'000LL / baud : 0);
+    if (baud > 0)
+        wire += std::chrono::milliseconds(FAnswerGapMs.load());
+    const auto hold = [&](std::chrono::steady_clock::time_point due) {
+        // Kept in the order they are due, so that answers due together leave in that order.
+        const auto at = std::upper_bound(FHeld.begin(), FHeld.end(), due,
+                                         [](const auto &time, const SHeldAnswer &h) { return time < h.due; });
+        FHeld.insert(at, {connection.fd, due, answer, wire});
+    };
+    const auto now = std::chrono::steady_clock::now();
     if (held) {
-        const auto now = std::chrono::steady_clock::now();
         auto due = now + pace + std::chrono::milliseconds(fault.kind == SimFault::OutOfOrder ? fault.delayMs : 0);
         if (fault.kind != SimFault::OutOfOrder && pace.count() > 0) {
             // The panel takes one request at a time: a request that comes while it is still
@@ -602,16 +647,13 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
             due = std::max(now, FPanelFreeAt) + pace;
             FPanelFreeAt = due;
         }
-        const int baud = FBaud.load();
-        std::chrono::microseconds wire(baud > 0 ? answer.size() * 10'000'000LL / baud : 0);
-        if (baud > 0)
-            wire += std::chrono::milliseconds(FAnswerGapMs.load());
-        // Kept in the order they are due, so that answers due together leave in that order.
-        const auto at = std::upper_bound(FHeld.begin(), FHeld.end(), due,
-                                         [](const auto &time, const SHeldAnswer &h) { return time < h.due; });
-        FHeld.insert(at, {connection.fd, due, answer, wire});
+        hold(due);
+        if (fault.kind == SimFault::Doubled)
+            hold(due + std::chrono::milliseconds(fault.delayMs));
         return;
     }
+    if (fault.kind == SimFault::Doubled)
+        hold(now + std::chrono::milliseconds(fault.delayMs));
     if (fault.kind == SimFault::SplitReply && fault.pieces > 1) {
         const qsizetype size = answer.size();
         for (int k = 0; k < fault.pieces; ++k) {

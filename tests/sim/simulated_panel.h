@@ -76,6 +76,9 @@ struct SSimTcpLink {
     // The code and key are those the simulated IP board holds when a connection is accepted
     // (SSimPanelImage::ipBoard), so they change when the board takes over new ones.
     bool followsBoard = false;
+    // The board's own port: when the board restarts on another port (SSimIpBoard::port), the
+    // listener moves there, before the restart is acknowledged.
+    bool movesWithBoardPort = false;
 };
 
 struct SSimPanelImage {
@@ -148,6 +151,8 @@ enum class SimFault {
     OutOfOrder,    // the answer leaves delayMs after its request while the panel goes on answering
                    // the requests that follow at once: they overtake it, as answers held back in a
                    // busy panel or a USB adapter's buffer would
+    Doubled,       // the answer as usual, and a copy of it delayMs after it, as an adapter or a
+                   // board that sends a frame twice would
 };
 
 struct SSimFault {
@@ -276,7 +281,10 @@ private:
     struct SListener {
         int fd = -1;
         SSimTcpLink link;
+        uint16_t port = 0;
     };
+    // Under the lock: the board's listeners to the port the board now listens on.
+    void MoveBoardListeners();
     std::vector<SListener> FListeners;
     int FWakeFds[2] = {-1, -1};
     std::atomic<bool> FStop{false};

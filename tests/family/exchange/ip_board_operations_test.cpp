@@ -185,6 +185,26 @@ TEST(IpBoardOperations, ReadingTheConfigurationFillsTheCommunicator)
     rig.ExpectPassThrough("after a read");
 }
 
+// A board's settings may hold another board port and code than those it answers with (written,
+// the board not restarted yet): a read brings them to the IP communicator, the board to take
+// them at its next restart, while the link goes on with those the board answers with. Only the
+// pass-through port, one value, is the link's at once.
+TEST(IpBoardOperations, AReadLeavesTheLinkOnTheBoardPortAndCodeTheBoardAnswersWith)
+{
+    IpRig rig;
+    rig.Section(19, Be16(4000));
+    rig.Section(6, QByteArray::fromHex("5678"));
+    rig.owner.ip.PassThroughPort = 1;
+    EmmErrorCode code = mmeNONE;
+    ASSERT_TRUE(rig.mm.ReadProgrammazioneSchedaIP(code)) << rig.mm.AdditionalErrorInfo.toStdString();
+    EXPECT_EQ(rig.owner.ip.IpBoardPort, 4000);
+    EXPECT_EQ(rig.owner.ip.IpBoardCode, 5678);
+    EXPECT_EQ(rig.channel.InitCanaleTcp.BoardPort, rig.boardPort);
+    EXPECT_EQ(rig.channel.InitCanaleTcp.BoardCode, 1234);
+    EXPECT_EQ(rig.channel.InitCanaleTcp.Port, rig.passPort) << "the pass-through port read from the board";
+    ASSERT_TRUE(rig.mm.VerificaProgrammabilitaSchedaIP(code)) << "the board still answers";
+}
+
 TEST(IpBoardOperations, TroubleLedSectionsFollowTheBoardFirmware)
 {
     struct Case
@@ -351,6 +371,7 @@ TEST(IpBoardOperations, WriteThatFailsAfterTheNewKeyOrCodeWentOutSaysSo)
         IpRig rig;
         if (c.newKey)
             SetKey(rig.owner.ip, kLinkKey);
+        rig.owner.ip.IpBoardPort = 4000;
         rig.panel.WithImage([&](sim::SSimPanelImage &image) { image.boardSections[c.missingSection].size = 0; });
         EmmErrorCode code;
         EXPECT_FALSE(rig.mm.WriteProgrammazioneSchedaIP(code)) << c.what;
@@ -363,6 +384,7 @@ TEST(IpBoardOperations, WriteThatFailsAfterTheNewKeyOrCodeWentOutSaysSo)
             << c.what;
         EXPECT_FALSE(detail.contains(QString::fromLatin1(kLinkKey))) << c.what;
         EXPECT_EQ(rig.channel.InitCanaleTcp.EncryptionKey, kClearKey) << c.what << ": the link keeps the old key";
+        EXPECT_EQ(rig.channel.InitCanaleTcp.BoardPort, rig.boardPort) << c.what << ": and the board's port";
         EXPECT_EQ(rig.Board().resets, 0) << c.what;
         rig.ExpectPassThrough(c.what);
     }
@@ -533,6 +555,7 @@ TEST(IpBoardOperations, ResetAndFactoryResetAreSentOnceAndRestoreTheBoardPort)
     EXPECT_EQ(code, mmeTIMED_OUT);
     EXPECT_EQ(rig.Count(sim::kEepromWrite), writesBefore + 1);
     EXPECT_TRUE(rig.mm.AdditionalErrorInfo.endsWith(QStringLiteral(" Sending Reset Command to Ip Board")));
+    EXPECT_EQ(rig.channel.InitCanaleTcp.BoardPort, boardPort) << "a reset not known to be done leaves the link's port";
     rig.ExpectPassThrough("lost reset acknowledgement");
 }
 

@@ -412,13 +412,14 @@ TEST(ZRMessageManager, CommandThatMayHaveBeenCarriedOutIsNotSentAgain)
         EXPECT_EQ(rig.panel.RequestCount(sim::kKeyboardCommand), c.expectedRequests) << c.what;
     }
 
-    // A read of the same request is tried again after a lost answer.
+    // A read of the same request is tried again after a lost answer, once the line is shown
+    // to be in step again by the versions check: the read, the check, the read again.
     Rig rig(Link::Tcp);
     rig.MixedTimeouts();
     rig.panel.PushFault({sim::SimFault::Silence});
     EmmErrorCode code;
     EXPECT_TRUE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true));
-    EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 2);
+    EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 3);
 
     // Factory defaults after a lost answer: once.
     rig.panel.PushFault({sim::SimFault::Silence});
@@ -483,8 +484,13 @@ TEST(ZRMessageManager, SilenceRepeatsEveryCommandWordAsItsRuleSays)
 
     Rig rig(Link::Tcp);
     rig.ShortTimeouts();
-    rig.panel.SetStandingFault({sim::SimFault::Silence});
     for (const Case &c : cases) {
+        // Only the word under test goes unanswered: the versions check that brings the line
+        // back in step before each repeat is answered (when versions are the word under test,
+        // the checks go unanswered too and count as its repeats).
+        rig.panel.SetFaultChooser([word = ZrCmd(c.word)](const sim::SSimRequest &request) {
+            return request.word == word ? sim::SSimFault{sim::SimFault::Silence} : sim::SSimFault{};
+        });
         ZirvanderMessage request;
         request.setFieldPvCmd(halvec::PalvoCmd(halvec::EpalvoProtocolCmd_Type::PC_TO_PANEL));
         request.setFieldZrCmd(ZrCmd(c.word));

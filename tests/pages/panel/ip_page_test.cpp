@@ -17,6 +17,9 @@
 
 #include "platform/byte_utils.h"
 
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <QGroupBox>
@@ -56,9 +59,9 @@ protected:
 
     // The panel reached over TCP through its simulated IP board, whose reset commands the
     // engine knows.
-    void LinkOverTcp()
+    void LinkOverTcp(bool boardPortMoves = false)
     {
-        const SSimBoardPorts ports = LinkThroughSimulatedIpBoard(FSim, *FPanel);
+        const SSimBoardPorts ports = LinkThroughSimulatedIpBoard(FSim, *FPanel, boardPortMoves);
         ASSERT_NE(ports.pass, 0);
         ASSERT_NE(ports.board, 0);
         const uint16_t passPort = ports.pass;
@@ -395,8 +398,19 @@ TEST_F(IpPage, ABoardNotPresentKeepsItsReceiversOffAndSaysWhereToEnableIt)
 
 namespace {
 
-// The ports and the board code: one value each, typed on the communication tab or on the IP
-// page, shown by the other page and used by the link.
+// A port of the loopback free now.
+uint16_t FreeLoopbackPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return server.serverPort();
+}
+
+// The pass-through port is one value, typed on the communication tab or on the IP page. The
+// board port and the board code are two: the communication tab's are what the board holds
+// now, and the link reaches the board with them; the IP page's are what the board is to hold,
+// given to it by Send, after which the link takes them.
 class OneLinkSetting : public IpPage
 {
 protected:
@@ -406,6 +420,15 @@ protected:
         if (details)
             details->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
         return details;
+    }
+    static void TypeAndLeave(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(edit, &out);
     }
     // The communication tab's link test, the installer code typed.
     bool LinkTestPasses(TFramePanelDetails *details)
@@ -424,13 +447,35 @@ protected:
         QTest::mouseClick(FPage->tbtn6Download(), Qt::LeftButton);
         return DialogTexts(dialogs + 1);
     }
+    // The IP page's read, the installer code typed; the texts of the message boxes.
+    QStringList ReadBoardSettings()
+    {
+        const size_t dialogs = FPrompt.Dialogs().size();
+        TypeInstallerCode();
+        QTest::mouseClick(FPage->tbtn5Upload(), Qt::LeftButton);
+        return DialogTexts(dialogs);
+    }
+    // The IP page's tabs changed, as an installer moving on does: the page stores what it shows.
+    void ChangeIpPageTab()
+    {
+        FPage->pcTabPages()->setCurrentIndex(TFrameIpPage::tabAddressBook);
+        FPage->pcTabPages()->setCurrentIndex(TFrameIpPage::tabOptions);
+    }
     int BoardCode()
     {
         int code = -1;
         FSim.WithImage([&](sim::SSimPanelImage &image) { code = image.ipBoard.code; });
         return code;
     }
+    // The port the board restarted on; 0 before it restarted.
+    uint16_t BoardListensOn()
+    {
+        uint16_t port = 0;
+        FSim.WithImage([&](sim::SSimPanelImage &image) { port = image.ipBoard.port; });
+        return port;
+    }
     halvec::STcpClientInit &Link() { return FPanel->ConsoleChannelInUse()->InitCanaleTcp; }
+    static QString Note(const QLabel *label) { return label->isVisible() ? label->text() : QString(); }
 };
 
 } // namespace
@@ -443,7 +488,7 @@ TEST_F(OneLinkSetting, APassThroughPortTypedOnTheCommunicationTabIsTheLinksAndTh
     TFramePanelDetails *details = OpenCommunicationTab();
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->eIpPort()->text(), "37803");
-    EXPECT_TRUE(details->lblPassThroughNote()->isVisible()) << "the tab says the IP page shares the value";
+    EXPECT_EQ(Note(details->lblBoardChangeNote()), QString()) << "the board keeps its port and code";
 
     const QString port = QString::number(FPassPort);
     TypeAndLeave(details->eIpPort(), port);
@@ -477,29 +522,95 @@ TEST_F(OneLinkSetting, ABoardCodeTypedOnTheCommunicationTabIsTheLinksAndTheIpPag
     EXPECT_EQ(FPage->eIpBoardCode()->text(), "0042");
 }
 
-TEST_F(OneLinkSetting, ANewBoardCodeTypedOnTheIpPageGoesToTheBoardAndThenServesTheLink)
+// The communication tab states what the board holds. The IP page follows a value that waited
+// for no Send, so that the next Send does not put the old value back; a value that waits for
+// a Send stays as typed on the IP page.
+TEST_F(OneLinkSetting, TheIpPageFollowsTheCommunicationTabUnlessItsValueWaitsForASend)
+{
+    LinkOverTcp();
+    const QString heldPort = QString::number(Link().BoardPort);
+    ASSERT_NE(OpenPage(), nullptr);
+    Retype(FPage->eIpBoardPort(), QStringLiteral("3070"));
+    TFramePanelDetails *details = OpenCommunicationTab();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->eIpBoardPort()->text(), heldPort);
+    EXPECT_TRUE(Note(details->lblBoardChangeNote()).contains("The IP board takes port 3070 at the next Send"))
+        << Note(details->lblBoardChangeNote()).toStdString();
+
+    TypeAndLeave(details->eIpBoardPort(), QStringLiteral("3071"));
+    TypeAndLeave(details->eIPCode(), QStringLiteral("42"));
+    ASSERT_NE(OpenPage(), nullptr);
+    EXPECT_EQ(Link().BoardPort, 3071);
+    EXPECT_EQ(Link().BoardCode, 42);
+    EXPECT_EQ(FPage->eIpBoardPort()->text(), "3070") << "the port waiting for Send stays";
+    EXPECT_EQ(FPage->eIpBoardCode()->text(), "0042") << "the code followed";
+    EXPECT_EQ(Note(FPage->lblBoardChangeNote()), "The IP board takes port 3070 at the next Send");
+
+    // The board port typed on the IP page too: nothing waits any more, and the next value
+    // typed on the communication tab is followed again.
+    Retype(FPage->eIpBoardPort(), QStringLiteral("3071"));
+    EXPECT_EQ(Note(FPage->lblBoardChangeNote()), QString());
+    details = OpenCommunicationTab();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(Note(details->lblBoardChangeNote()), QString());
+    TypeAndLeave(details->eIpBoardPort(), heldPort);
+    ASSERT_NE(OpenPage(), nullptr);
+    EXPECT_EQ(FPage->eIpBoardPort()->text(), heldPort);
+}
+
+TEST_F(OneLinkSetting, ANewBoardPortTypedOnTheIpPageIsSentToTheBoardAndThenTheLinkReachesItThere)
+{
+    LinkOverTcp(true);
+    const int heldPort = Link().BoardPort;
+    const uint16_t newPort = FreeLoopbackPort();
+    ASSERT_NE(newPort, 0);
+    ASSERT_NE(OpenPage(), nullptr);
+    Retype(FPage->eIpBoardPort(), QString::number(newPort));
+    ChangeIpPageTab();
+    EXPECT_EQ(Link().BoardPort, heldPort) << "typed, not yet sent: the board still listens on its port";
+    EXPECT_EQ(Note(FPage->lblBoardChangeNote()), QString("The IP board takes port %1 at the next Send").arg(newPort));
+
+    EXPECT_EQ(SendBoardSettings(), QStringList());
+    EXPECT_EQ(BoardListensOn(), newPort) << "the board restarted on the new port";
+    EXPECT_EQ(Link().BoardPort, newPort);
+    EXPECT_EQ(Note(FPage->lblBoardChangeNote()), QString());
+    // The board answers on its new port only: its settings are read back through it.
+    EXPECT_EQ(ReadBoardSettings(), QStringList());
+    EXPECT_EQ(FPage->eIpBoardPort()->text(), QString::number(newPort));
+
+    TFramePanelDetails *details = OpenCommunicationTab();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->eIpBoardPort()->text(), QString::number(newPort));
+    EXPECT_TRUE(LinkTestPasses(details));
+}
+
+TEST_F(OneLinkSetting, ANewBoardCodeTypedOnTheIpPageLeavesTheLinkOnTheBoardsCodeUntilSendMovesBoth)
 {
     LinkOverTcp();
     ASSERT_NE(OpenPage(), nullptr);
     Retype(FPage->eIpBoardCode(), QStringLiteral("42"));
+    EXPECT_EQ(Note(FPage->lblBoardChangeNote()), "The IP board takes a new code at the next Send");
     TFramePanelDetails *details = OpenCommunicationTab();
     ASSERT_NE(details, nullptr);
-    EXPECT_EQ(details->eIPCode()->text(), "0042") << "the same code on both pages before it is sent";
+    EXPECT_EQ(details->eIPCode()->text(), "1234") << "the board holds 1234 until the new code is sent";
+    EXPECT_EQ(Note(details->lblBoardChangeNote()), "IP Communicator: The IP board takes a new code at the next Send");
+    EXPECT_TRUE(LinkTestPasses(details)) << "the panel check reaches the board with the code it holds";
 
-    // The board holds 1234 until the new code is written with it.
     ASSERT_NE(OpenPage(), nullptr);
+    EXPECT_EQ(FPage->eIpBoardCode()->text(), "0042");
     EXPECT_EQ(SendBoardSettings(), QStringList());
     EXPECT_EQ(BoardCode(), 42);
     EXPECT_EQ(Link().BoardCode, 42);
-    EXPECT_EQ(Link().AcceptedBoardCode, 42);
+    EXPECT_EQ(Note(FPage->lblBoardChangeNote()), QString());
 
     details = OpenCommunicationTab();
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->eIPCode()->text(), "0042");
+    EXPECT_EQ(Note(details->lblBoardChangeNote()), QString());
     EXPECT_TRUE(LinkTestPasses(details)) << "the link goes on with the board's new code";
 }
 
-TEST_F(OneLinkSetting, ACodeTheBoardAlreadyHoldsIsTakenWhenTheBoardRefusesTheOneItLastAccepted)
+TEST_F(OneLinkSetting, ACodeTheBoardAlreadyHoldsIsTakenWhenTheBoardRefusesTheOneTheLinkHas)
 {
     LinkOverTcp();
     // The board was given code 42 elsewhere, and the installer types it on the IP page.
@@ -512,5 +623,50 @@ TEST_F(OneLinkSetting, ACodeTheBoardAlreadyHoldsIsTakenWhenTheBoardRefusesTheOne
     EXPECT_EQ(SendBoardSettings(), QStringList()) << "1234 refused, 42 taken: nothing to report";
     EXPECT_EQ(BoardCode(), 42);
     EXPECT_EQ(Link().BoardCode, 42);
-    EXPECT_EQ(Link().AcceptedBoardCode, 42);
+}
+
+// A file keeps both: the board port and code the board holds and those it is to take at the
+// next Send; it holds nothing else about them.
+TEST_F(OneLinkSetting, AFileKeepsTheBoardSettingsWaitingForASendBesideThoseTheBoardHolds)
+{
+    LinkOverTcp();
+    const int heldPort = Link().BoardPort;
+    ASSERT_NE(OpenPage(), nullptr);
+    Retype(FPage->eIpBoardPort(), QStringLiteral("3070"));
+    Retype(FPage->eIpBoardCode(), QStringLiteral("42"));
+    ChangeIpPageTab();
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("pending.xml"));
+    AnswerFileDialog(file);
+    FWindow->SaveAsAction()->trigger();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    EXPECT_FALSE(text.contains("acceptedBc"));
+    EXPECT_TRUE(text.contains(QString(R"(bc="1234" bp="%1")").arg(heldPort))) << text.toStdString();
+    EXPECT_TRUE(text.contains(R"(ipBrdPrt="3070" ipBrdCd="42")")) << text.toStdString();
+
+    ASSERT_TRUE(FWindow->CloseInstallation(false));
+    FPanel = nullptr;
+    FWindow->SetDroppedFileName(file);
+    FWindow->ActOpenInstallationFile();
+    ASSERT_EQ(FCore->Installations().size(), 1u);
+    FFrame = FWindow->Frame(FWindow->Installations()->currentIndex());
+    FPanel = FCore->Installations().back()->GetPanel(EpanelNet_Type::pntMASTER);
+    ASSERT_NE(FPanel, nullptr);
+    FPanel->MessageMngr()->SetClock(&FClock);
+
+    ASSERT_NE(OpenPage(), nullptr);
+    EXPECT_EQ(FPage->eIpBoardPort()->text(), "3070");
+    EXPECT_EQ(FPage->eIpBoardCode()->text(), "0042");
+    EXPECT_EQ(Note(FPage->lblBoardChangeNote()), "The IP board takes port 3070 and a new code at the next Send");
+    TFramePanelDetails *details = OpenCommunicationTab();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->eIpBoardPort()->text(), QString::number(heldPort));
+    EXPECT_EQ(details->eIPCode()->text(), "1234");
+    EXPECT_EQ(Note(details->lblBoardChangeNote()),
+              "IP Communicator: The IP board takes port 3070 and a new code at the next Send");
+    EXPECT_TRUE(LinkTestPasses(details)) << "the reopened link reaches the board with what it holds";
 }

@@ -509,17 +509,18 @@ TEST_F(PanelDetailsPage, ATypedDevicePathIsTakenAsThePortAndKeptInTheFile)
     EXPECT_NE(xml.str().find(FPty.toStdString()), std::string::npos) << xml.str();
 }
 
-TEST_F(PanelDetailsPage, ThePortsAndTheBoardCodeTypedHereAreTheIpCommunicatorsAndTheNoteSaysSo)
+// What is typed here is what the IP board holds. The IP communicator page takes the
+// pass-through port, and a board port or code of its own only while none waits to be sent;
+// while one waits, the note says what the board takes at the next Send.
+TEST_F(PanelDetailsPage, ThePortsAndTheBoardCodeTypedHereAreTheIpCommunicatorsUnlessOneWaitsForASend)
 {
     TFrameInstallation *frame = nullptr;
     TFramePanelDetails *page = OpenPage(Epanel_Variant::pvZR674H, &frame);
     ASSERT_NE(page, nullptr);
-    const TZR640IP &ip = *frame->selPanel()->CommunicatorIP();
+    TZR640IP &ip = *frame->selPanel()->CommunicatorIP();
     page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
     ASSERT_TRUE(ChooseItem(page->cmbCommChannel(), "TCP/IP"));
-    EXPECT_TRUE(page->lblPassThroughNote()->isVisible());
-    EXPECT_TRUE(page->lblPassThroughNote()->text().contains("IP Communicator page"))
-        << page->lblPassThroughNote()->text().toStdString();
+    EXPECT_FALSE(page->lblBoardChangeNote()->isVisible()) << "nothing waits for a Send";
     TypeAndLeave(page->eIpPort(), "4001");
     TypeAndLeave(page->eIpBoardPort(), "4002");
     TypeAndLeave(page->eIPCode(), "42");
@@ -528,9 +529,21 @@ TEST_F(PanelDetailsPage, ThePortsAndTheBoardCodeTypedHereAreTheIpCommunicatorsAn
     EXPECT_EQ(ip.IpBoardPort, 4002);
     EXPECT_EQ(ip.IpBoardCode, 42);
 
+    // The IP communicator page has a new board port for the board.
+    ip.IpBoardPort = 4010;
     page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
+    ASSERT_TRUE(page->lblBoardChangeNote()->isVisible());
+    EXPECT_EQ(page->lblBoardChangeNote()->text(), "IP Communicator: The IP board takes port 4010 at the next Send");
+    TypeAndLeave(page->eIpBoardPort(), "4003");
+    TypeAndLeave(page->eIPCode(), "43");
+    page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabPanel);
+    EXPECT_EQ(ip.IpBoardPort, 4010) << "the port waiting for Send stays";
+    EXPECT_EQ(ip.IpBoardCode, 43);
+
+    page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
+    EXPECT_TRUE(page->lblBoardChangeNote()->isVisible());
     ASSERT_TRUE(ChooseItem(page->cmbCommChannel(), "RS232"));
-    EXPECT_FALSE(page->lblPassThroughNote()->isVisible()) << "only over TCP";
+    EXPECT_FALSE(page->lblBoardChangeNote()->isVisible()) << "only over TCP";
 }
 
 TEST_F(PanelDetailsPage, TheBoardNamesTakeTwoThirdsOfTheirGroupAtEverySize)

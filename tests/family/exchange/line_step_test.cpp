@@ -1,0 +1,317 @@
+// What tells the engine that the panel's answers are out of step with its requests, beyond a
+// try that fails: an answer sooner than the line can carry it, bytes found waiting on a TCP
+// connection, a device page that fits no device; and what a failure then reports.
+
+#include "family/codecs/zone_page_codec.h"
+#include "family/exchange/panel_transfers.h"
+#include "family/exchange/zr_message_manager.h"
+#include "family/zr_pstn_communicator.h"
+
+#include "platform/link/serial_port_communicator.h"
+
+#include "tests/family/exchange/transfer_rig.h"
+#include "tests/sim/simulated_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <QStringList>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+using namespace zrc;
+namespace sim = zrc::sim;
+
+namespace {
+
+constexpr uint8_t kZonePageKind = 2;
+
+QByteArray ZonePageAddress(int zone)
+{
+    QByteArray address;
+    address.append(char(kZonePageKind));
+    address.append(char(zone >> 8));
+    address.append(char(zone & 0xFF));
+    return address;
+}
+
+std::vector<int> ZonesOutOfStep(test::TransferRig &rig)
+{
+    std::vector<int> wrong;
+    for (int z = 1; z <= rig.panel.ZONES_NUM(); ++z) {
+        if (rig.Page(kZonePageKind, uint8_t(z >> 8), uint8_t(z)) != EncodeZonePage(rig.panel, z))
+            wrong.push_back(z);
+    }
+    return wrong;
+}
+
+int RequestsFor(const test::TransferRig &rig, uint16_t word, int zone)
+{
+    int n = 0;
+    for (const auto &request : rig.Requests(word))
+        n += request.payload.startsWith(ZonePageAddress(zone)) ? 1 : 0;
+    return n;
+}
+
+// The simulated panel on a pseudo-terminal holds every byte for its time at 115200 Bd; the
+// port is then judged as a real one would be.
+struct PacedPty
+{
+    PacedPty() { halvec::SerialPortCommunicator::SetPseudoTerminalsPaced(true); }
+    ~PacedPty() { halvec::SerialPortCommunicator::SetPseudoTerminalsPaced(false); }
+};
+
+} // namespace
+
+// The serial port knows how long a byte takes at its settings, except on a pseudo-terminal,
+// which carries bytes at once whatever its settings say.
+TEST(LineStep, APortKnowsTheTimeOfAByteOnTheLineButAPseudoTerminalDoesNot)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    ASSERT_TRUE(rig.channel.Init());
+    ASSERT_TRUE(rig.channel.Open());
+    EXPECT_EQ(rig.channel.UsPerByteOnWire(), 0);
+    PacedPty paced;
+    // 10 bits a byte at 115200 Bd: 86.8 µs, taken short.
+    EXPECT_EQ(rig.channel.UsPerByteOnWire(), 86);
+    rig.channel.InitCanaleSeriale.br = halvec::br__9600;
+    ASSERT_TRUE(rig.channel.Init());
+    ASSERT_TRUE(rig.channel.Open());
+    EXPECT_EQ(rig.channel.UsPerByteOnWire(), 1041);
+    rig.channel.Close();
+}
+
+// One answer sent twice on a clean line paced at 115200 Bd. Its copy lands on a later
+// request sooner than that request and its answer can cross the line, and so do the answers it
+// would displace: the line is brought back in step and nothing is taken from it, where before
+// every later zone held the page of the zone before it.
+TEST(LineStep, ACopyOfAnAnswerOnACleanPacedLineLeavesNoZoneOfReadAllWrong)
+{
+    PacedPty paced;
+    for (const int copyBehindMs : {0, 3, 20}) {
+        SCOPED_TRACE(copyBehindMs);
+        test::TransferRig rig(test::TransferLink::Serial);
+        rig.sim.SetLineSpeed(115200);
+        rig.ShortTimeouts();
+        rig.Image([&](sim::SSimPanelImage &image) {
+            for (int z = 1; z <= rig.panel.ZONES_NUM(); ++z) {
+                rig.panel.Zone(z - 1)->setName(QStringLiteral("Held %1").arg(z));
+                image.pages[sim::SSimPanelImage::PageKey(kZonePageKind, uint8_t(z >> 8), uint8_t(z))] =
+                    EncodeZonePage(rig.panel, z);
+            }
+        });
+        for (int z = 0; z < rig.panel.ZONES_NUM(); ++z)
+            rig.panel.Zone(z)->setName(QStringLiteral("Renamed"));
+        sim::SSimFault copy = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::Doubled);
+        copy.payloadPrefix = ZonePageAddress(11);
+        copy.delayMs = copyBehindMs;
+        rig.sim.PushFault(copy);
+        EmmErrorCode code = mmeNONE;
+        bool ok = true;
+        {
+            TZRMessageManager::TTransferScope scope(rig.mm);
+            for (int z = 1; z <= 24 && ok; ++z)
+                ok = rig.mm.ReadZona(uint16_t(z), code, false);
+            rig.channel.Close();
+        }
+        ASSERT_TRUE(ok) << rig.mm.LastAdditionalErrorInfo().toStdString();
+        std::vector<int> wrong;
+        for (int z : ZonesOutOfStep(rig))
+            if (z <= 24)
+                wrong.push_back(z);
+        EXPECT_EQ(wrong, std::vector<int>{});
+        // The copy was noticed: the line was brought back in step by a versions check.
+        EXPECT_GE(rig.Requests(sim::kReadVersion).size(), 1u);
+    }
+}
+
+// A write acknowledged twice on a clean paced line, and the next write's request lost: the
+// copy cannot stand in for the lost write's acknowledgement.
+TEST(LineStep, ACopiedAcknowledgementOnACleanPacedLineNeverStandsInForALostWrite)
+{
+    PacedPty paced;
+    for (const int copyBehindMs : {0, 3}) {
+        SCOPED_TRACE(copyBehindMs);
+        test::TransferRig rig(test::TransferLink::Serial);
+        rig.sim.SetLineSpeed(115200);
+        rig.ShortTimeouts();
+        for (int z = 0; z < rig.panel.ZONES_NUM(); ++z)
+            rig.panel.Zone(z)->setName(QStringLiteral("Sent %1").arg(z + 1));
+        sim::SSimFault copy = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::Doubled);
+        copy.payloadPrefix = ZonePageAddress(4);
+        copy.delayMs = copyBehindMs;
+        rig.sim.PushFault(copy);
+        sim::SSimFault lost = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::LostRequest);
+        lost.payloadPrefix = ZonePageAddress(5);
+        rig.sim.PushFault(lost);
+        EmmErrorCode code = mmeNONE;
+        bool ok = true;
+        {
+            TZRMessageManager::TTransferScope scope(rig.mm);
+            for (int z = 1; z <= 8 && ok; ++z)
+                ok = rig.mm.WriteZona(uint16_t(z), code, false, false, z == 8);
+            rig.channel.Close();
+        }
+        ASSERT_TRUE(ok) << rig.mm.LastAdditionalErrorInfo().toStdString();
+        std::vector<int> wrong;
+        for (int z : ZonesOutOfStep(rig))
+            if (z <= 8)
+                wrong.push_back(z);
+        EXPECT_EQ(wrong, std::vector<int>{});
+    }
+}
+
+// After a fault inside send all, the PSTN board's programming is sent after a hold, and the
+// pages that follow it are still confirmed: the hold does not end the doubt.
+TEST(LineStep, AfterAFaultThePagesSentAfterTheBoardsProgrammingAreStillReadBack)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.ShortTimeouts();
+    rig.panel.CommunicatorPSTN()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
+    sim::SSimFault silent = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::Silence);
+    silent.payloadPrefix = ZonePageAddress(1);
+    rig.sim.PushFault(silent);
+    rig.TypeCode(QStringLiteral("58314"));
+
+    const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel);
+
+    ASSERT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
+    const auto requests = rig.sim.Requests();
+    const auto peripheral = [](const sim::SSimRequest &r) {
+        return (r.word == sim::kWriteBlockPage || r.word == sim::kWriteSinglePage) && !r.payload.isEmpty() &&
+               uint8_t(r.payload.at(0)) == uint8_t(EzrProgrammingPage_Type::ppPERIPHERAL);
+    };
+    auto lastBoardPage = requests.end();
+    for (auto it = requests.begin(); it != requests.end(); ++it)
+        if (peripheral(*it))
+            lastBoardPage = it;
+    ASSERT_NE(lastBoardPage, requests.end());
+    // The communicator pages that follow the board's programming in send all and read back as
+    // they were written: each must be read back after it was written.
+    const std::set<uint8_t> readBack = {
+        uint8_t(EzrProgrammingPage_Type::ppEVENT_CODE_SIA),
+        uint8_t(EzrProgrammingPage_Type::ppEVENT_CODE_CID),
+        uint8_t(EzrProgrammingPage_Type::ppPHONE_NUM_PANEL_EVENTS),
+        uint8_t(EzrProgrammingPage_Type::ppMESSAGES_PANEL_EVENTS),
+        uint8_t(EzrProgrammingPage_Type::ppDATE_TIME_PERIOD_OF_PERIODIC_TEST),
+        uint8_t(EzrProgrammingPage_Type::ppLABELS_ADDRESS_BOOK_PSTN),
+        uint8_t(EzrProgrammingPage_Type::ppLABELS_MESSAGES_PSTN),
+    };
+    int checked = 0;
+    QStringList unconfirmed;
+    for (auto it = lastBoardPage + 1; it != requests.end(); ++it) {
+        if ((it->word != sim::kWriteBlockPage && it->word != sim::kWriteSinglePage) || it->payload.size() < 3 ||
+            !readBack.count(uint8_t(it->payload.at(0))))
+            continue;
+        ++checked;
+        const QByteArray address = it->payload.left(3);
+        if (std::none_of(it + 1, requests.end(), [&](const sim::SSimRequest &r) {
+                return r.word == sim::kReadParameters && r.payload.startsWith(address);
+            }))
+            unconfirmed << QString::fromLatin1(address.toHex());
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(unconfirmed.join(QLatin1Char(' ')).toStdString(), "");
+}
+
+// A block item that fails after a fault reports at once: its writing end closes the batch,
+// but the pages kept for confirmation are not read back, since the item has failed anyway.
+TEST(LineStep, AFailedBlockItemReadsNothingBackBeforeItReports)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.ShortTimeouts();
+    sim::SSimFault silent = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::Silence);
+    silent.payloadPrefix = ZonePageAddress(1);
+    rig.sim.PushFault(silent);
+    // Zone 3's write is never answered.
+    rig.sim.SetFaultChooser([](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (request.word == sim::kWriteBlockPage && request.payload.startsWith(ZonePageAddress(3)))
+            fault.kind = sim::SimFault::Silence;
+        return fault;
+    });
+    EmmErrorCode code = mmeNONE;
+    bool ok = true;
+    {
+        TZRMessageManager::TTransferScope scope(rig.mm);
+        for (int z = 1; z <= 4 && ok; ++z)
+            ok = rig.mm.WriteZona(uint16_t(z), code, false, false, z == 4);
+        rig.channel.Close();
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(code, mmeTIMED_OUT);
+    EXPECT_EQ(rig.WritingEnds(), 1);
+    EXPECT_EQ(RequestsFor(rig, sim::kReadParameters, 1) + RequestsFor(rig, sim::kReadParameters, 2), 0);
+}
+
+// A page read that times out inside a pair of reads names the page and how often it was read;
+// the user never sees a bare "timed out".
+TEST(LineStep, APageWhoseLastReadTimesOutInsideAPairNamesThePageAndTheReads)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.ShortTimeouts();
+    rig.mm.SetNumAttempts(1);
+    // Zone 1's first read is silent (the doubt is raised); zone 2 answers its first read and
+    // never again.
+    sim::SSimFault silent = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::Silence);
+    silent.payloadPrefix = ZonePageAddress(1);
+    rig.sim.PushFault(silent);
+    auto reads = std::make_shared<int>(0);
+    rig.sim.SetFaultChooser([reads](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (request.word == sim::kReadParameters && request.payload.startsWith(ZonePageAddress(2)) && (*reads)++ > 0)
+            fault.kind = sim::SimFault::Silence;
+        return fault;
+    });
+    EmmErrorCode code = mmeNONE;
+    bool ok = true;
+    {
+        TZRMessageManager::TTransferScope scope(rig.mm);
+        rig.mm.SetNumAttempts(2);
+        ok = rig.mm.ReadZona(1, code, false);
+        ASSERT_TRUE(ok) << rig.mm.LastAdditionalErrorInfo().toStdString();
+        rig.mm.SetNumAttempts(1);
+        ok = rig.mm.ReadZona(2, code, false);
+        rig.channel.Close();
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(code, mmeTIMED_OUT);
+    const QString detail = rig.mm.LastAdditionalErrorInfo();
+    EXPECT_TRUE(detail.contains(QStringLiteral("page 2.0.2 was read 4 times"))) << detail.toStdString();
+}
+
+// Over TCP, bytes found waiting on the connection when a request leaves came unasked: the
+// line is taken as out of step and brought back in step before the next request.
+TEST(LineStep, BytesFoundWaitingOnATcpConnectionPutTheLineOutOfStep)
+{
+    test::TransferRig rig(test::TransferLink::Tcp);
+    rig.ShortTimeouts();
+    // Zone 1's answer is sent twice, the copy a little behind, so that it waits on the
+    // connection when zone 2's request leaves.
+    sim::SSimFault copy = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::Doubled);
+    copy.payloadPrefix = ZonePageAddress(1);
+    copy.delayMs = 15;
+    rig.sim.PushFault(copy);
+    rig.sim.SetFaultChooser([](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (request.word == sim::kReadParameters && request.payload.startsWith(ZonePageAddress(2))) {
+            fault.kind = sim::SimFault::SlowReply;
+            fault.delayMs = 5;
+        }
+        return fault;
+    });
+    EmmErrorCode code = mmeNONE;
+    {
+        TZRMessageManager::TTransferScope scope(rig.mm);
+        ASSERT_TRUE(rig.mm.ReadZona(1, code, false));
+        EXPECT_FALSE(rig.mm.AnswersInDoubt());
+        // Give the copy time to arrive before the next request leaves.
+        QThread::msleep(50);
+        ASSERT_TRUE(rig.mm.ReadZona(2, code, false)) << rig.mm.LastAdditionalErrorInfo().toStdString();
+        EXPECT_TRUE(rig.mm.AnswersInDoubt());
+        rig.channel.Close();
+    }
+}
