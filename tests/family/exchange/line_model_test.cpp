@@ -15,15 +15,22 @@
 // engine's state.
 //
 // What it proves, over every schedule: no page is stored that the panel does not hold there, no
-// write (programming page or PSTN board page) is counted that the panel did not take, no log
-// entry or zone status is taken from another page, and a block item whose write failed reads
-// nothing back before it reports. A wrong outcome is allowed only in the residual the engine
-// states, which the model checks from the origin of every frame it delivered: a page decided by
-// one read (no fault seen before it) whose read took a copy, or on an unpaced line an answer
-// displaced by such a copy; or a page decided by a pair of consecutive reads that both took
-// frames with the same bytes that were not their own answers, at least one a copy, both answers
-// of requests sent after the last fault the engine could see. Anything else fails the test.
-// The model does not draw answers later than the limit, and it knows nothing of TCP.
+// write (zone pages as block or single pages, one PSTN board page held inside send all) is
+// counted that the panel did not take, no log entry or zone-group status is taken from another
+// page, and a block item whose write failed reads nothing back before it reports. A wrong
+// outcome is allowed only inside the residual the engine states, judged from the origin of every
+// frame the model delivered (which request's answer, copy or not) and never from the engine's
+// state: a page decided by one read with no fault the engine could see earlier in its
+// operation, that read having taken a copy, or on an unpaced line the answer such a read left on
+// the line; or a page decided by two consecutive reads that both took frames with the same bytes
+// that were not their own answers, at least one a copy, both answers of requests sent after the
+// last fault the engine could see (for the log, such a pair may also make the engine ask the
+// next page again and skip one). Anything else fails the test. "A fault the engine could see" is
+// the stated rule, worked out by the model: a try without one whole frame alone, a frame of
+// another word, an answer sooner than the request and the answer take on a paced line, a whole
+// frame found waiting at a send, two reads of one page that differ.
+// Not drawn: answers later than the limit, TCP and its board, real-time loop reads, the clock
+// and string pages.
 
 #include "family/codecs/programming_pages.h"
 #include "family/codecs/zone_page_codec.h"
@@ -136,7 +143,8 @@ public:
     {
         uint16_t word;
         uint32_t key;
-        long long sentUs; // handed to the port
+        long long sentUs; // just before it was handed to the port, as the engine times it
+        long long leftUs; // handed to the port: the lateness limit runs from here
         int bytes;
         int took = -1; // the frame its first receive ended on, when that was one whole frame alone
         long long tookUs = 0;
@@ -193,6 +201,11 @@ public:
 
     bool Send(const QByteArray &data) override
     {
+        // The program's own time between an answer and its next request (none in a replay):
+        // what arrives meanwhile waits in the port and is found there at this send.
+        const long long engineSentUs = FNowUs;
+        if (!script)
+            FNowUs += Between(0, 3) == 0 ? Between(1000, 20000) : Between(0, 500);
         bool whole = false;
         FDropped = TakeArrived(&whole);
         if (requests.size() > 200000)
@@ -205,7 +218,7 @@ public:
                                   : 0;
         const QByteArray payload = frame ? frame->data.mid(2) : QByteArray();
         const int index = int(requests.size());
-        requests.push_back({word, PayloadKey(payload), FNowUs, int(data.size())});
+        requests.push_back({word, PayloadKey(payload), engineSentUs, FNowUs, int(data.size())});
         requests.back().droppedWhole = whole;
         FFirstReceive = true;
         CountLateInFlight(index);
@@ -420,7 +433,7 @@ private:
         int late = 0;
         for (const SFrame &f : frames)
             late += !f.copy && f.origin < index && f.arrived < f.pieces &&
-                            f.endUs > requests[size_t(f.origin)].sentUs + kWindowUs
+                            f.endUs > requests[size_t(f.origin)].leftUs + kWindowUs
                         ? 1
                         : 0;
         lateInFlightMax = std::max(lateInFlightMax, late);
@@ -455,7 +468,7 @@ private:
         const long long length =
             Wire(bytes.size()) + (junk.isEmpty() ? 0 : Wire(junk.size())) + std::max<long long>(splitGap, 0);
         const long long start = Place(desired, length);
-        if (start + length > requests[size_t(frames[size_t(f)].origin)].sentUs + kLimitUs) {
+        if (start + length > requests[size_t(frames[size_t(f)].origin)].leftUs + kLimitUs) {
             ++overLimit;
             frames[size_t(f)].arrived = frames[size_t(f)].pieces; // never on the wire
             return -1;
@@ -553,14 +566,14 @@ private:
     {
         std::vector<int> candidates;
         for (int f : FHistory) {
-            const long long bound = requests[size_t(frames[size_t(f)].origin)].sentUs + kLimitUs;
+            const long long bound = requests[size_t(frames[size_t(f)].origin)].leftUs + kLimitUs;
             if (bound > from + 20000 && (!word || frames[size_t(f)].word == *word))
                 candidates.push_back(f);
         }
         if (candidates.empty())
             return;
         const int f = candidates[size_t(Between(0, qsizetype(candidates.size()) - 1))];
-        const long long bound = requests[size_t(frames[size_t(f)].origin)].sentUs + kLimitUs;
+        const long long bound = requests[size_t(frames[size_t(f)].origin)].leftUs + kLimitUs;
         FStrays.emplace_back(f, Between(from, std::min(until, bound - 20000)));
     }
 
