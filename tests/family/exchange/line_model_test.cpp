@@ -583,7 +583,9 @@ private:
         const long long T = kWindowUs;
         if (FKind.cleanCopy && !FFaultSeen && !FCleanCopyDrawn && index >= FCleanCopyAt) {
             // One copy on a line that had no fault: right behind its answer, or later.
+            // It is a fault of the schedule: copies of the line's history may follow it.
             FCleanCopyDrawn = true;
+            FFaultSeen = true;
             ++faults;
             fault.copyBehindUs = Between(0, 1) == 0 ? Between(0, 3000) : Between(5000, 3 * T);
             return fault;
@@ -1103,8 +1105,8 @@ TEST(LineModel, NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsideTheState
         {"board page held in send all, paced", EShape::BoardHold, false, 4, 3, 10, false, 2, P},
         {"log", EShape::Log, false, 5, 3, 15, false, 1, 0},
         {"log, paced", EShape::Log, false, 5, 3, 15, false, 1, P},
-        {"one copy on a clean line", EShape::Zones, false, 15, 0, 30, true, 3, 0},
-        {"one copy on a clean line, paced", EShape::Zones, false, 15, 0, 30, true, 3, P},
+        {"one copy on a clean line", EShape::Zones, false, 15, 0, 8, true, 3, 0},
+        {"one copy on a clean line, paced", EShape::Zones, false, 15, 0, 8, true, 3, P},
     });
 }
 
