@@ -1105,8 +1105,8 @@ TEST(LineModel, NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsideTheState
         {"board page held in send all, paced", EShape::BoardHold, false, 4, 3, 10, false, 2, P},
         {"log", EShape::Log, false, 5, 3, 15, false, 1, 0},
         {"log, paced", EShape::Log, false, 5, 3, 15, false, 1, P},
-        {"one copy on a clean line", EShape::Zones, false, 15, 0, 8, true, 3, 0},
-        {"one copy on a clean line, paced", EShape::Zones, false, 15, 0, 8, true, 3, P},
+        {"one copy on a clean line", EShape::Zones, false, 15, 0, 3, true, 3, 0},
+        {"one copy on a clean line, paced", EShape::Zones, false, 15, 0, 3, true, 3, P},
     });
 }
 
