@@ -1,10 +1,41 @@
-// The engine against a model of a serial line, on a virtual clock: thousands of schedules of
-// answers lost, damaged, late (in order or overtaken by later answers, several in flight at
-// once), doubled, and of pages set alike, in seconds. Whatever happens on the line, no page is
-// stored that the panel does not hold there, and no write is counted that the panel did not take.
+// The engine against a model of a serial line, on a virtual clock kept in microseconds.
+//
+// What the model draws is what a line does, not what the engine believes: the panel at the far
+// end answers each request it receives at most once, after the request has crossed the line;
+// each direction carries one frame at a time, each byte taking its time on a paced line (87 us,
+// about 115200 Bd); the line loses requests, swallows, damages and delays answers (within the
+// time-out, at its edge, past it), splits them into pieces that may straddle two receives, puts
+// noise around them, and answers with the panel's error frame; after the first fault it also
+// sends copies of any answer the panel sent lately (taken from the line's own history, as many
+// as it likes between two checks of the engine), and in the burst kinds it keeps two to five late
+// answers truly in flight while the engine goes on sending. One kind per paced and unpaced line
+// puts one copy on a line that had no fault yet. Every answer and every copy reaches the port
+// within the lateness limit stated for the engine, as the model's own bound: six receive
+// time-outs, 6000 ms after its request was handed to the port. Nothing is drawn from the
+// engine's state.
+//
+// What it proves, over every schedule: no page is stored that the panel does not hold there, no
+// write (zone pages as block or single pages, one PSTN board page held inside send all) is
+// counted that the panel did not take, no log entry or zone-group status is taken from another
+// page, and a block item whose write failed reads nothing back before it reports. A wrong
+// outcome is allowed only inside the residual the engine states, judged from the origin of every
+// frame the model delivered (which request's answer, copy or not) and never from the engine's
+// state: a page decided by one read with no fault the engine could see earlier in its
+// operation, that read having taken a copy, or on an unpaced line the answer such a read left on
+// the line; or a page decided by two consecutive reads that both took frames with the same bytes
+// that were not their own answers, at least one a copy, both answers of requests sent after the
+// last fault the engine could see (for the log, such a pair may also make the engine ask the
+// next page again and skip one). Anything else fails the test. "A fault the engine could see" is
+// the stated rule, worked out by the model: a try without one whole frame alone, a frame of
+// another word, an answer sooner than the request and the answer take on a paced line, a whole
+// frame found waiting at a send, two reads of one page that differ.
+// Not drawn: answers later than the limit, TCP and its board, real-time loop reads, the clock
+// and string pages.
 
+#include "family/codecs/programming_pages.h"
 #include "family/codecs/zone_page_codec.h"
 #include "family/exchange/zr_message_manager.h"
+#include "family/zr_log_entry.h"
 
 #include "platform/link/communication_channel.h"
 #include "tests/family/zr_test_panel.h"
@@ -15,9 +46,12 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <random>
+#include <tuple>
 #include <vector>
 
 using namespace zrc;
@@ -29,52 +63,125 @@ constexpr uint16_t kReadVersion = 0xBE01;
 constexpr uint16_t kReadParameters = 0xBE02;
 constexpr uint16_t kWriteSinglePage = 0xBE03;
 constexpr uint16_t kWriteBlockPage = 0xBE04;
-constexpr int kWindowMs = 1000; // the link's receive time-out
+constexpr uint16_t kReadLog = 0xBE08;
+constexpr uint16_t kRtZone = 0xBE16;
+constexpr uint16_t kErrorReply = 0xBE5A;
+constexpr uint8_t kPanelErrorBusy = 5;
+constexpr long long kWindowUs = 1000 * 1000; // the link's receive time-out
+// The lateness limit as stated for the engine, written here on its own: six receive time-outs.
+// Not the engine's constant: a model bounded by it could not see it changed.
+constexpr long long kLimitUs = 6000 * 1000;
+constexpr int kPacedUsPerByte = 87; // 115200 Bd, ten bits a byte
 constexpr uint8_t kZonePageKind = 2;
+constexpr uint8_t kBoardPageKind = uint8_t(EzrProgrammingPage_Type::ppPERIPHERAL);
+constexpr int kLogEntriesPerPage = 8;
+constexpr int kLogEntrySize = 32;
 
 // What the line does to one request and its answer.
-struct SLineFault
+struct SFault
 {
-    enum Kind { None, Lost, Silent, Late, Damaged, Doubled } kind = None;
-    long long delayMs = 0; // Late: the answer's delay; Doubled: the copy's, after the answer
+    enum Kind { None, Lost, Silent, Damaged, ErrorReply } kind = None;
+    long long delayUs = 0;      // the answer leaves this much later than the panel could send it
+    long long copyBehindUs = -1; // a copy of the answer arrives this long after it
+    long long splitGapUs = -1;  // the answer comes in two pieces this far apart
+    int noise = 0;              // 1: noise just before the answer, 2: just after it
 };
 
-// How a schedule draws the faults of the requests.
+enum class EShape { Zones, SinglePages, BoardHold, Log, Status };
+
+// How a schedule draws the faults of the requests and what operations it runs.
 struct SScheduleKind
 {
     const char *name;
-    bool inOrder;    // answers leave in the order asked: a late one holds back those after it
-    int oneIn;       // about one request in this many starts a fault
-    int burst;       // a late answer is followed by this many more, a few requests apart
-    bool doubles;    // copies of answers are drawn too
-    int alike;       // zone contents are drawn from this many variants
-    int wireMs;      // an answer's time on the line (115200 Bd: about 9 ms); 0: none
+    EShape shape;
+    bool inOrder;  // answers leave in the order asked: a late one holds back those after it
+    int oneIn;     // about one request in this many draws a fault
+    int burstMax;  // 0: none; else a late answer starts a burst of 2..burstMax late answers
+    int copyOneIn; // after the first fault, about one request in this many brings a copy
+    bool cleanCopy; // one copy on the line before any fault
+    int alike;     // contents are drawn from this many variants
+    int usPerByte; // 0: an unpaced line (pseudo-terminal, USB)
 };
+
+// A key of a request: the word's first three payload bytes (page kind and place, log command,
+// status group), zero-filled.
+uint32_t PayloadKey(const QByteArray &payload)
+{
+    uint32_t key = 0;
+    for (int i = 0; i < 3; ++i)
+        key = (key << 8) | (i < payload.size() ? uint8_t(payload[i]) : 0u);
+    return key;
+}
+
+uint32_t PageKey(uint8_t kind, uint8_t p1, uint8_t p2)
+{
+    return (uint32_t(kind) << 16) | (uint32_t(p1) << 8) | p2;
+}
+
+uint32_t ZoneKey(int zone)
+{
+    return PageKey(kZonePageKind, Param1Of(uint16_t(zone)), Param2Of(uint16_t(zone)));
+}
 
 // The panel at the far end of the line and the line itself, on one virtual clock that the
 // engine's waits and the line's receive time-outs advance.
 class TModelLine : public halvec::ILinkEndpoint, public IExchangeClock
 {
 public:
-    TModelLine(unsigned seed, const SScheduleKind &kind) : FRng(seed), FKind(kind) {}
+    struct SFrame
+    {
+        int origin;       // the request whose answer it is
+        bool copy;        // a second sending of that answer
+        QByteArray bytes; // as on the wire
+        QByteArray data;  // word and payload
+        uint16_t word;
+        int pieces = 1;
+        int arrived = 0;
+        long long endUs = 0;
+    };
+    struct SRequest
+    {
+        uint16_t word;
+        uint32_t key;
+        long long sentUs; // just before it was handed to the port, as the engine times it
+        long long leftUs; // handed to the port: the lateness limit runs from here
+        int bytes;
+        int took = -1; // the frame its first receive ended on, when that was one whole frame alone
+        long long tookUs = 0;
+        bool droppedWhole = false; // a whole frame was found waiting when it left
+    };
+
+    TModelLine(unsigned seed, const SScheduleKind &kind) : FRng(seed), FKind(kind)
+    {
+        FCleanCopyAt = int(Between(3, 40));
+    }
 
     std::map<uint32_t, QByteArray> pages;
-    bool trace = false; // every event printed
-    const TZRMessageManager *engine = nullptr;
-    int requests = 0;
+    std::vector<QByteArray> logPages;    // the panel's log, oldest page first
+    std::vector<QByteArray> statusPages; // the zone status, one 64-byte page per group
+    // Scripted faults: (word, key, occurrence from 1) -> fault; when set, nothing is drawn.
+    std::optional<std::map<std::tuple<uint16_t, uint32_t, int>, SFault>> script;
+    bool trace = false;
     int faults = 0;
+    int copies = 0;
     int lateInFlightMax = 0;
+    int overLimit = 0; // frames the line would have carried past the limit: never sent
+
+    std::vector<SRequest> requests;
+    std::vector<SFrame> frames;
 
     // IExchangeClock
-    void Sleep(int ms) override { FNow += std::max(ms, 0); }
+    void Sleep(int ms) override { FNowUs += std::max(ms, 0) * 1000LL; }
     int ReceiveTimeout(int ms) override { return ms; }
-    long long NowMs() override { return FNow; }
+    long long NowMs() override { return FNowUs / 1000; }
+    long long NowUs() override { return FNowUs; }
 
     // ILinkEndpoint
+    int UsPerByteOnWire() const override { return FKind.usPerByte; }
     bool Open() override
     {
         // What reached the port while it was closed is gone; what is still on the wire comes.
-        DropArrived();
+        TakeArrived();
         FOpen = true;
         return true;
     }
@@ -94,159 +201,342 @@ public:
 
     bool Send(const QByteArray &data) override
     {
-        FDropped = DropArrived();
-        FNow += 1;
-        ++requests;
-        if (requests > 200000)
+        // The program's own time between an answer and its next request (none in a replay):
+        // what arrives meanwhile waits in the port and is found there at this send.
+        const long long engineSentUs = FNowUs;
+        if (!script)
+            FNowUs += Between(0, 3) == 0 ? Between(1000, 20000) : Between(0, 500);
+        bool whole = false;
+        FDropped = TakeArrived(&whole);
+        if (requests.size() > 200000)
             return false; // an engine that never stops: the test fails on it
         sim::SimFrameReader reader(true);
         reader.Feed(data);
         const auto frame = reader.Next();
-        if (!frame || frame->data.size() < 2)
-            return true;
-        const uint16_t word = uint16_t(uint8_t(frame->data[0]) << 8 | uint8_t(frame->data[1]));
-        const QByteArray payload = frame->data.mid(2);
-        if (word == kReadVersion) {
-            // A check of the engine: the line was brought back in step.
-            FCopyDrawnThisStep = false;
-        }
-        const SLineFault fault = Draw();
+        const uint16_t word = frame && frame->data.size() >= 2
+                                  ? uint16_t(uint8_t(frame->data[0]) << 8 | uint8_t(frame->data[1]))
+                                  : 0;
+        const QByteArray payload = frame ? frame->data.mid(2) : QByteArray();
+        const int index = int(requests.size());
+        requests.push_back({word, PayloadKey(payload), engineSentUs, FNowUs, int(data.size())});
+        requests.back().droppedWhole = whole;
+        FFirstReceive = true;
+        CountLateInFlight(index);
+
+        // The request crosses the line; the panel has it once its last byte is in.
+        const long long upStart = std::max(FNowUs, FUpFree);
+        const long long upEnd = upStart + Wire(data.size());
+        FUpFree = upEnd;
+        FStrays.clear();
+        const SFault fault = script ? Scripted(word, requests.back().key) : Draw(index, word, upEnd);
         if (trace)
-            std::printf("%6lld send %04x %s fault %d delay %lld dropped %lld\n", FNow, word,
-                        payload.left(3).toHex().constData(), int(fault.kind), fault.delayMs, (long long)FDropped.size());
-        if (fault.kind == SLineFault::Lost)
-            return true;
-        const QByteArray answer = Carry(word, payload);
-        if (fault.kind == SLineFault::Silent)
-            return true;
-        QByteArray bytes = sim::SimEncodeFrame(kPanelToPc, answer, true);
-        if (fault.kind == SLineFault::Damaged)
-            Damage(bytes);
-        long long at = FNow + 2 + (fault.kind == SLineFault::Late ? fault.delayMs : 0);
-        if (FKind.inOrder)
-            at = std::max(at, FLastLeaves);
-        FLastLeaves = at;
-        Schedule(at, bytes);
-        if (fault.kind == SLineFault::Doubled)
-            Schedule(std::min(at + fault.delayMs, FNow + kLimitMs - 100), bytes);
-        int late = 0;
-        for (const auto &a : FWire)
-            late += a.at > FNow + kWindowMs ? 1 : 0;
-        lateInFlightMax = std::max(lateInFlightMax, late);
+            std::printf("%10lld us #%d send %04x %06x (%lld bytes) fault %d delay %lld copy %lld split %lld noise %d "
+                        "dropped %lld%s\n",
+                        FNowUs, index, word, requests.back().key, (long long)data.size(), int(fault.kind),
+                        fault.delayUs, fault.copyBehindUs, fault.splitGapUs, fault.noise,
+                        (long long)FDropped.size(), whole ? " (whole frame)" : "");
+        if (fault.kind != SFault::Lost && frame) {
+            const QByteArray answer = fault.kind == SFault::ErrorReply ? ErrorData() : Carry(word, payload);
+            if (fault.kind != SFault::Silent) {
+                QByteArray bytes = sim::SimEncodeFrame(kPanelToPc, answer, true);
+                if (fault.kind == SFault::Damaged)
+                    Damage(bytes);
+                long long leaves = upEnd + (script ? 500 : Between(50, 1500)) + fault.delayUs;
+                if (FKind.inOrder)
+                    leaves = std::max(leaves, FLastLeaves);
+                FLastLeaves = leaves;
+                const int f = AddFrame(index, false, bytes, answer);
+                const long long end = Transmit(f, leaves, fault.splitGapUs, fault.noise);
+                if (end >= 0 && fault.kind != SFault::Damaged)
+                    FHistory.push_back(f);
+                if (end >= 0 && fault.copyBehindUs >= 0) {
+                    const int c = AddFrame(index, true, bytes, answer);
+                    Transmit(c, end + fault.copyBehindUs - Wire(bytes.size()), -1, 0);
+                }
+            }
+        }
+        for (const auto &[of, at] : FStrays) {
+            const int c = AddFrame(frames[size_t(of)].origin, true, frames[size_t(of)].bytes, frames[size_t(of)].data);
+            Transmit(c, at, -1, 0);
+        }
         return true;
     }
 
     halvec::ERxResult Receive(int timeout) override
     {
-        // The first answer to arrive within the time-out, with whatever arrives at the same
-        // moment (one read of the port then holds both).
-        auto first = std::min_element(FWire.begin(), FWire.end(),
-                                      [](const SArrival &a, const SArrival &b) { return a.at < b.at; });
-        if (first == FWire.end() || first->at > FNow + timeout) {
-            FNow += timeout;
-            if (trace)
-                std::printf("%6lld timed out after %d\n", FNow, timeout);
-            return halvec::ERxResult::TimedOut;
+        // As the serial port: everything waiting or arriving is read, until a read ends on the
+        // end byte or the line stays quiet for the time-out.
+        const bool first = std::exchange(FFirstReceive, false);
+        const long long idle = (long long)timeout * 1000;
+        long long reference = FNowUs;
+        QByteArray buffer;
+        std::vector<int> whole;
+        for (;;) {
+            auto next = std::min_element(FChunks.begin(), FChunks.end(),
+                                         [](const SChunk &a, const SChunk &b) { return a.at < b.at; });
+            if (next == FChunks.end() || next->at > reference + idle) {
+                FNowUs = std::max(FNowUs, reference + idle);
+                if (buffer.isEmpty()) {
+                    if (trace)
+                        std::printf("%10lld us timed out after %d ms\n", FNowUs, timeout);
+                    return halvec::ERxResult::TimedOut;
+                }
+                break;
+            }
+            FNowUs = std::max(FNowUs, next->at);
+            buffer += TakeUntil(FNowUs, &whole);
+            reference = FNowUs;
+            if (buffer.endsWith(char(0x7F)))
+                break;
         }
-        const long long at = std::max(first->at, FNow);
-        FRx.clear();
-        std::vector<SArrival> rest;
-        for (const auto &a : FWire) {
-            if (a.at <= at)
-                FRx += a.bytes;
-            else
-                rest.push_back(a);
+        if (first && whole.size() == 1 && buffer == frames[size_t(whole[0])].bytes) {
+            requests.back().took = whole[0];
+            requests.back().tookUs = FNowUs;
         }
-        FWire.swap(rest);
-        FNow = at;
-        if (trace)
-            std::printf("%6lld receive %lld bytes: %s\n", FNow, (long long)FRx.size(), FRx.toHex().left(40).constData());
+        if (trace) {
+            std::printf("%10lld us receive %lld bytes:", FNowUs, (long long)buffer.size());
+            for (int f : whole)
+                std::printf(" [answer of #%d%s]", frames[size_t(f)].origin, frames[size_t(f)].copy ? " copy" : "");
+            std::printf(" %s\n", buffer.toHex().left(24).constData());
+        }
+        FRx = buffer;
         return halvec::ERxResult::NoError;
     }
 
-private:
-    static constexpr long long kLimitMs = (long long)TZRMessageManager::kLatenessTimeouts * kWindowMs;
-
-    struct SArrival
+    // The classification of what the engine decided, from the frames each request took.
+    bool Own(int r) const
     {
-        long long at;
+        const int t = requests[size_t(r)].took;
+        return t >= 0 && frames[size_t(t)].origin == r && !frames[size_t(t)].copy;
+    }
+    bool Stray(int r) const { return requests[size_t(r)].took >= 0 && !Own(r); }
+    // What the stated rule says the engine sees as a fault on request r.
+    bool Visible(int r) const
+    {
+        const SRequest &q = requests[size_t(r)];
+        if (q.droppedWhole || q.took < 0)
+            return true;
+        const SFrame &f = frames[size_t(q.took)];
+        if (f.word != q.word && f.word != kErrorReply)
+            return true;
+        if (FKind.usPerByte > 0 &&
+            q.tookUs - q.sentUs < (long long)FKind.usPerByte * (q.bytes + f.bytes.size()) - 1000)
+            return true;
+        if (r > 0 && (q.word == kReadParameters || q.word == kRtZone || (q.word == kReadLog && (q.key >> 8 & 0xFF) == 0xFF))) {
+            const SRequest &p = requests[size_t(r - 1)];
+            const bool sameRead = p.word == q.word && (q.word == kReadLog || p.key == q.key);
+            // Two answers of the read's own word that differ (an error reply fails its try).
+            if (sameRead && p.took >= 0 && f.word == q.word && frames[size_t(p.took)].word == p.word &&
+                frames[size_t(p.took)].data != f.data)
+                return true;
+        }
+        return false;
+    }
+    int LastVisibleBefore(int r) const
+    {
+        for (int v = r - 1; v >= 0; --v)
+            if (Visible(v))
+                return v;
+        return -1;
+    }
+    // Residual: a page decided by one read on a line with no fault seen in its operation, that
+    // read having taken a copy or (unpaced only) the answer such a read left on the line.
+    bool CleanResidual(int r) const
+    {
+        if (r < 0 || !Stray(r) || LastVisibleBefore(r + 1) >= OperationStart(r))
+            return false;
+        const SFrame &f = frames[size_t(requests[size_t(r)].took)];
+        if (f.copy)
+            return true;
+        // The answer of an earlier read that took a stray frame itself, landing here in turn.
+        return FKind.usPerByte == 0 && f.origin < r && CleanResidual(f.origin);
+    }
+    // Residual: a page decided by two consecutive reads that both took frames with the same
+    // bytes that were not their own answers, at least one a copy, both sent after the last
+    // fault the engine could see.
+    bool PairResidual(int r0, int r1) const
+    {
+        if (r0 < 0 || r1 != r0 + 1 || !Stray(r0) || !Stray(r1))
+            return false;
+        const SFrame &a = frames[size_t(requests[size_t(r0)].took)];
+        const SFrame &b = frames[size_t(requests[size_t(r1)].took)];
+        const int seen = LastVisibleBefore(r0);
+        return a.data == b.data && (a.copy || b.copy) && a.origin > seen && b.origin > seen;
+    }
+    // The last two requests of word (and key, when asked) in [from, to).
+    std::pair<int, int> LastTwo(uint16_t word, std::optional<uint32_t> key, int from, int to) const
+    {
+        int r1 = -1;
+        int r0 = -1;
+        for (int r = to - 1; r >= from && r0 < 0; --r) {
+            if (requests[size_t(r)].word != word || (key && requests[size_t(r)].key != *key))
+                continue;
+            (r1 < 0 ? r1 : r0) = r;
+        }
+        return {r0, r1};
+    }
+    bool DecidedResidually(uint16_t word, std::optional<uint32_t> key, int from, int to) const
+    {
+        const auto [r0, r1] = LastTwo(word, key, from, to);
+        if (PairResidual(r0, r1) || CleanResidual(r1))
+            return true;
+        // A log page is also decided by the pair that took a "next page" for the page before
+        // (the page already taken, so the next is asked again): a residual pair there skips one.
+        for (int r = from; word == kReadLog && r + 1 < to; ++r)
+            if (requests[size_t(r + 1)].word == kReadLog && (requests[size_t(r + 1)].key >> 8 & 0xFF) == 0xFF &&
+                PairResidual(r, r + 1))
+                return true;
+        return false;
+    }
+    int RequestCount() const { return int(requests.size()); }
+    // A read all, a send all, a log read or a round of status reads begins: the doubt of a fault
+    // is stated to last to the end of the operation it came in, so the line is clean again for
+    // the residual of a copy on a clean line.
+    void BeginOperation() { FOperations.push_back(RequestCount()); }
+    int OperationStart(int r) const
+    {
+        int start = 0;
+        for (int s : FOperations)
+            if (s <= r)
+                start = s;
+        return start;
+    }
+    bool Paced() const { return FKind.usPerByte > 0; }
+
+private:
+    struct SChunk
+    {
+        long long at; // its last byte is in
         QByteArray bytes;
+        int frame;    // -1: noise
+        bool lastPiece;
     };
 
-    long long Between(long long low, long long high) { return std::uniform_int_distribution<long long>(low, high)(FRng); }
-
-    SLineFault Draw()
+    long long Between(long long low, long long high)
     {
-        SLineFault fault;
-        if (FBurstLeft > 0 && --FBurstGap <= 0) {
-            --FBurstLeft;
-            FBurstGap = int(Between(1, 4));
-            fault.kind = SLineFault::Late;
-            fault.delayMs = Between(kWindowMs * 11 / 10, kWindowMs * 45 / 10);
-            Fault();
-            return fault;
-        }
-        if (Between(0, FKind.oneIn - 1) != 0)
-            return fault;
-        switch (Between(0, 7)) {
-        case 0: fault.kind = SLineFault::Lost; break;
-        case 1: fault.kind = SLineFault::Silent; break;
-        case 2: fault.kind = SLineFault::Damaged; break;
-        case 3: // slow, within the time-out: no fault at all
-            fault.kind = SLineFault::Late;
-            fault.delayMs = Between(0, kWindowMs * 8 / 10);
-            return fault;
-        case 4:
-            // A copy of the answer, right behind it or later: only while the engine holds the
-            // line in doubt (a clean line is trusted), and one between two checks.
-            if (!FKind.doubles || engine == nullptr || !engine->AnswersInDoubt() || FCopyDrawnThisStep)
-                return fault;
-            FCopyDrawnThisStep = true;
-            fault.kind = SLineFault::Doubled;
-            fault.delayMs = Between(0, 1) == 0 ? Between(0, 3) : Between(5, kWindowMs * 3);
-            return fault;
-        default:
-            fault.kind = SLineFault::Late;
-            fault.delayMs = Between(kWindowMs * 11 / 10, kLimitMs - 200);
-            FBurstLeft = FKind.burst;
-            FBurstGap = int(Between(1, 4));
-            break;
-        }
-        Fault();
-        return fault;
+        return std::uniform_int_distribution<long long>(low, high)(FRng);
+    }
+    long long Wire(qsizetype bytes) const { return std::max<long long>(1, (long long)bytes * FKind.usPerByte); }
+
+    int AddFrame(int origin, bool copy, const QByteArray &bytes, const QByteArray &data)
+    {
+        SFrame f{origin, copy, bytes, data, uint16_t(uint8_t(data[0]) << 8 | uint8_t(data[1]))};
+        frames.push_back(f);
+        copies += copy ? 1 : 0;
+        return int(frames.size()) - 1;
     }
 
-    void Fault() { ++faults; }
-
-    // An answer that leaves at `at` has arrived whole once it has crossed the line, after
-    // whatever was crossing it already: one answer at a time.
-    void Schedule(long long at, const QByteArray &bytes)
+    // Late answers truly in flight: answers of requests already left behind that have not come
+    // and will come past their request's time-out.
+    void CountLateInFlight(int index)
     {
-        at += FKind.wireMs;
-        for (bool moved = true; moved && FKind.wireMs > 0;) {
+        int late = 0;
+        for (const SFrame &f : frames)
+            late += !f.copy && f.origin < index && f.arrived < f.pieces &&
+                            f.endUs > requests[size_t(f.origin)].leftUs + kWindowUs
+                        ? 1
+                        : 0;
+        lateInFlightMax = std::max(lateInFlightMax, late);
+    }
+
+    // The earliest start at or after `desired` at which the line toward the program is free
+    // for `length`: one frame at a time.
+    long long Place(long long desired, long long length)
+    {
+        FBusy.erase(std::remove_if(FBusy.begin(), FBusy.end(), [this](const auto &b) { return b.second <= FNowUs; }),
+                    FBusy.end());
+        long long start = std::max(desired, FNowUs);
+        for (bool moved = true; moved;) {
             moved = false;
-            for (const auto &a : FWire) {
-                if (a.at > at - FKind.wireMs && a.at < at + FKind.wireMs) {
-                    at = a.at + FKind.wireMs;
+            for (const auto &b : FBusy) {
+                if (b.first < start + length && start < b.second) {
+                    start = b.second;
                     moved = true;
                 }
             }
         }
-        FWire.push_back({at, bytes});
+        return start;
     }
 
-    QByteArray DropArrived()
+    // Puts frame f on the line toward the program from `desired` on; returns when its last
+    // byte is in, or -1 when that would be past the limit after its request left (the model
+    // never lets an answer be later than the limit: such a frame is never sent).
+    long long Transmit(int f, long long desired, long long splitGap, int noise)
     {
-        QByteArray dropped;
-        std::vector<SArrival> rest;
-        for (const auto &a : FWire) {
-            if (a.at <= FNow)
-                dropped += a.bytes;
-            else
-                rest.push_back(a);
+        const QByteArray bytes = frames[size_t(f)].bytes;
+        const QByteArray junk = noise != 0 ? Noise() : QByteArray();
+        const long long length =
+            Wire(bytes.size()) + (junk.isEmpty() ? 0 : Wire(junk.size())) + std::max<long long>(splitGap, 0);
+        const long long start = Place(desired, length);
+        if (start + length > requests[size_t(frames[size_t(f)].origin)].leftUs + kLimitUs) {
+            ++overLimit;
+            frames[size_t(f)].arrived = frames[size_t(f)].pieces; // never on the wire
+            return -1;
         }
-        FWire.swap(rest);
-        return dropped;
+        FBusy.emplace_back(start, start + length);
+        long long t = start;
+        if (noise == 1) {
+            t += Wire(junk.size());
+            FChunks.push_back({t, junk, -1, false});
+        }
+        if (splitGap >= 0 && bytes.size() > 2) {
+            const qsizetype cut = qsizetype(Between(1, bytes.size() - 2));
+            t += Wire(cut);
+            FChunks.push_back({t, bytes.left(cut), f, false});
+            t += splitGap + Wire(bytes.size() - cut);
+            FChunks.push_back({t, bytes.mid(cut), f, true});
+            frames[size_t(f)].pieces = 2;
+        } else {
+            t += Wire(bytes.size());
+            FChunks.push_back({t, bytes, f, true});
+        }
+        frames[size_t(f)].endUs = t;
+        if (noise == 2)
+            FChunks.push_back({t + Wire(junk.size()), junk, -1, false});
+        return t;
+    }
+
+    // Everything in by `until`, in the order it came; `whole` gets the frames completed in it.
+    QByteArray TakeUntil(long long until, std::vector<int> *whole, bool *allOfAFrame = nullptr)
+    {
+        std::vector<SChunk> in;
+        std::vector<SChunk> rest;
+        for (const SChunk &c : FChunks)
+            (c.at <= until ? in : rest).push_back(c);
+        FChunks.swap(rest);
+        std::stable_sort(in.begin(), in.end(), [](const SChunk &a, const SChunk &b) { return a.at < b.at; });
+        QByteArray bytes;
+        std::map<int, int> piecesHere;
+        for (const SChunk &c : in) {
+            bytes += c.bytes;
+            if (c.frame < 0)
+                continue;
+            ++frames[size_t(c.frame)].arrived;
+            ++piecesHere[c.frame];
+            if (c.lastPiece && whole)
+                whole->push_back(c.frame);
+        }
+        if (allOfAFrame)
+            for (const auto &[f, n] : piecesHere)
+                *allOfAFrame = *allOfAFrame || n == frames[size_t(f)].pieces;
+        return bytes;
+    }
+    QByteArray TakeArrived(bool *wholeFrame = nullptr)
+    {
+        bool whole = false;
+        const QByteArray bytes = TakeUntil(FNowUs, nullptr, &whole);
+        if (wholeFrame)
+            *wholeFrame = whole;
+        return bytes;
+    }
+
+    QByteArray Noise()
+    {
+        static const char kNoise[] = {0x00, 0x13, 0x55, char(0xAA), 0x11};
+        QByteArray junk;
+        for (long long n = Between(1, 6); n > 0; --n)
+            junk.append(kNoise[Between(0, 4)]);
+        return junk;
     }
 
     // One byte of the frame's inside changed: its checksum no longer holds.
@@ -263,179 +553,647 @@ private:
         bytes.chop(2); // cut short
     }
 
+    SFault Scripted(uint16_t word, uint32_t key)
+    {
+        const int n = ++FOccurrences[{word, key}];
+        const auto found = script->find({word, key, n});
+        return found == script->end() ? SFault{} : found->second;
+    }
+
+    // A copy of an answer the panel sent within the limit, arriving at some time the limit
+    // still allows; of a frame of `word` when asked and there is one.
+    void DrawHistoryCopy(std::optional<uint16_t> word, long long from, long long until)
+    {
+        std::vector<int> candidates;
+        for (int f : FHistory) {
+            const long long bound = requests[size_t(frames[size_t(f)].origin)].leftUs + kLimitUs;
+            if (bound > from + 20000 && (!word || frames[size_t(f)].word == *word))
+                candidates.push_back(f);
+        }
+        if (candidates.empty())
+            return;
+        const int f = candidates[size_t(Between(0, qsizetype(candidates.size()) - 1))];
+        const long long bound = requests[size_t(frames[size_t(f)].origin)].leftUs + kLimitUs;
+        FStrays.emplace_back(f, Between(from, std::min(until, bound - 20000)));
+    }
+
+    SFault Draw(int index, uint16_t word, long long upEnd)
+    {
+        SFault fault;
+        const long long T = kWindowUs;
+        if (FKind.cleanCopy && !FFaultSeen && !FCleanCopyDrawn && index >= FCleanCopyAt) {
+            // One copy on a line that had no fault: right behind its answer, or later.
+            // It is a fault of the schedule: copies of the line's history may follow it.
+            FCleanCopyDrawn = true;
+            FFaultSeen = true;
+            ++faults;
+            fault.copyBehindUs = Between(0, 1) == 0 ? Between(0, 3000) : Between(5000, 3 * T);
+            return fault;
+        }
+        const auto stray = [&] {
+            // A copy of an earlier answer of the same word in this request's time-out: the
+            // engine may take it and go on sending while this request's own answer is late.
+            const long long soonest = upEnd + 100 * (long long)FKind.usPerByte + 1000;
+            DrawHistoryCopy(word, soonest, soonest + T / 2);
+        };
+        if (std::exchange(FLoseNext, false)) {
+            fault.kind = SFault::Lost;
+            return fault;
+        }
+        if (FBurstLeft > 0 && word != kReadVersion) {
+            // A burst: one more late answer, a few requests after the last.
+            if (--FBurstGap > 0)
+                return fault;
+            --FBurstLeft;
+            FBurstGap = int(Between(1, 2));
+            ++faults;
+            fault.delayUs = Between(T * 11 / 10, T * 45 / 10);
+            stray();
+            return fault;
+        }
+        if (FFaultSeen && FKind.copyOneIn > 0 && Between(0, FKind.copyOneIn - 1) == 0)
+            DrawHistoryCopy(std::nullopt, FNowUs, FNowUs + kLimitUs);
+        if (Between(0, FKind.oneIn - 1) != 0)
+            return fault;
+        switch (Between(0, 12)) {
+        case 0: fault.kind = SFault::Lost; break;
+        case 1: fault.kind = SFault::Silent; break;
+        case 2: fault.kind = SFault::Damaged; break;
+        case 3: // slow, within the time-out: no fault at all
+            fault.delayUs = Between(0, T * 8 / 10);
+            return fault;
+        case 4: // at the time-out's edge
+            fault.delayUs = Between(T * 8 / 10, T * 11 / 10);
+            break;
+        case 5:
+        case 6:
+            fault.delayUs = Between(T * 11 / 10, kLimitUs - T / 2);
+            if (FKind.burstMax >= 2) {
+                FBurstLeft = int(Between(1, FKind.burstMax - 1));
+                FBurstGap = 1;
+                fault.delayUs = Between(T * 11 / 10, T * 45 / 10);
+                if (FFaultSeen)
+                    stray();
+            }
+            break;
+        case 7:
+            if (!FFaultSeen)
+                return fault;
+            fault.copyBehindUs = Between(0, 1) == 0 ? Between(0, 3000) : Between(5000, 3 * T);
+            break;
+        case 8: fault.noise = int(Between(1, 2)); break;
+        case 9: // in two pieces, mostly a short pause apart, sometimes across the time-out
+            fault.splitGapUs = Between(0, 3) == 0 ? Between(T * 8 / 10, T * 11 / 10) : Between(0, 30000);
+            if (fault.splitGapUs < T * 8 / 10)
+                return fault;
+            break;
+        case 10: // the panel refuses: it carries nothing out and says so
+            fault.kind = SFault::ErrorReply;
+            return fault;
+        case 11:
+            if (!FFaultSeen)
+                return fault;
+            DrawHistoryCopy(std::nullopt, FNowUs, FNowUs + kLimitUs);
+            break;
+        default:
+            // A copy of this answer where the next request's answer should be, and that request
+            // lost: the copy stands in for its answer.
+            if (!FFaultSeen)
+                return fault;
+            fault.copyBehindUs = Between(0, 1) == 0 ? Between(0, 3000) : Between(8000, 300000);
+            FLoseNext = true;
+            break;
+        }
+        ++faults;
+        FFaultSeen = true;
+        return fault;
+    }
+
+    QByteArray ErrorData() const
+    {
+        QByteArray data;
+        data.append(char(kErrorReply >> 8));
+        data.append(char(kErrorReply & 0xFF));
+        data.append(char(kPanelErrorBusy));
+        return data;
+    }
+
     // The panel carries the request out; returns its answer's data (word and payload).
     QByteArray Carry(uint16_t word, const QByteArray &payload)
     {
         QByteArray data;
         data.append(char(word >> 8));
         data.append(char(word & 0xFF));
-        const auto key = [&payload] {
-            return (uint32_t(uint8_t(payload[0])) << 16) | (uint32_t(uint8_t(payload[1])) << 8) | uint8_t(payload[2]);
-        };
+        const uint32_t key = PayloadKey(payload);
         switch (word) {
         case kReadVersion: data.append(QByteArray(29, 0)); break;
-        case kReadParameters: data.append(pages[key()]); break;
+        case kReadParameters: data.append(pages[key]); break;
         case kWriteSinglePage:
         case kWriteBlockPage:
-            pages[key()] = payload.mid(3);
+            pages[key] = payload.mid(3);
             data.append(payload.left(3));
             break;
-        default: break;
+        case kReadLog: {
+            const uint8_t command = payload.size() > 1 ? uint8_t(payload[1]) : 0;
+            if (command == 0x00)
+                FLogCursor = 0;
+            else if (command == 0x55)
+                ++FLogCursor;
+            if (FLogCursor < int(logPages.size()))
+                data.append(logPages[size_t(FLogCursor)]);
+            else
+                data.append(QByteArray::fromHex("A55A"));
+            break;
+        }
+        case kRtZone: {
+            const int group = payload.size() > 1 ? uint8_t(payload[1]) : 0;
+            data.append(group < int(statusPages.size()) ? statusPages[size_t(group)] : QByteArray(64, 0));
+            break;
+        }
+        default: break; // the writing end and the rest: the word alone
         }
         return data;
     }
 
     std::mt19937 FRng;
     SScheduleKind FKind;
-    long long FNow = 0;
+    long long FNowUs = 0;
+    long long FUpFree = 0;
     long long FLastLeaves = 0;
     bool FOpen = false;
-    bool FCopyDrawnThisStep = false;
+    bool FFirstReceive = false;
+    bool FFaultSeen = false;
+    bool FCleanCopyDrawn = false;
+    bool FLoseNext = false;
+    int FCleanCopyAt = 0;
     int FBurstLeft = 0;
     int FBurstGap = 0;
-    std::vector<SArrival> FWire;
+    int FLogCursor = 0;
+    std::vector<int> FHistory;
+    std::vector<int> FOperations;
+    std::vector<std::pair<int, long long>> FStrays;
+    std::vector<std::pair<long long, long long>> FBusy;
+    std::vector<SChunk> FChunks;
+    std::map<std::pair<uint16_t, uint32_t>, int> FOccurrences;
     QByteArray FRx;
     QByteArray FDropped;
 };
 
-uint32_t ZoneKey(int zone)
+struct SOutcome
 {
-    return (uint32_t(kZonePageKind) << 16) | uint32_t(zone);
+    int schedules = 0;
+    int ok = 0;
+    int failed = 0;
+    int faults = 0;
+    int copies = 0;
+    int lateInFlightMax = 0;
+    long long requests = 0;
+    int wrongSchedules = 0; // schedules with a wrong outcome outside the residual
+    QStringList residual;
+    QStringList wrong;
+};
+
+// One schedule's engine, panel and line, wired together.
+struct SRig
+{
+    test::TTestZRPanel panel;
+    TModelLine line;
+    halvec::TCommunicationChannel &channel;
+    TZRMessageManager &mm;
+    std::mt19937 rng;
+    QString name;
+
+    SRig(unsigned seed, const SScheduleKind &kind)
+        : line(seed, kind), channel(*panel.ConsoleChannelInUse()), mm(*panel.MessageMngr()), rng(seed * 7919u + 1),
+          name(QStringLiteral("%1:%2").arg(QLatin1String(kind.name)).arg(seed))
+    {
+        line.trace = qEnvironmentVariable("ZRC_LINE_MODEL_TRACE") == name;
+        if (line.trace)
+            std::setvbuf(stdout, nullptr, _IONBF, 0); // the trace up to an engine that stops
+        channel.SetChannelType(halvec::cctSERIAL);
+        channel.SetEndpoint(&line);
+        mm.SetClock(&line);
+    }
+    ~SRig() { channel.SetEndpoint(nullptr); }
+
+    int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
+
+    // A wrong outcome, residual or not, decided by the reads in [from, to).
+    void Judge(SOutcome &outcome, const QString &what, uint16_t word, std::optional<uint32_t> key, int from, int to)
+    {
+        const QString text = name + QStringLiteral(": ") + what;
+        if (line.trace) {
+            const auto [r0, r1] = line.LastTwo(word, key, from, to);
+            std::printf("judging %s: reads #%d #%d of [%d, %d), operation from #%d, last fault seen before #%d\n",
+                        qPrintable(what), r0, r1, from, to, line.OperationStart(r1), line.LastVisibleBefore(r1 + 1));
+        }
+        if (line.DecidedResidually(word, key, from, to))
+            outcome.residual << text;
+        else
+            outcome.wrong << text;
+    }
+};
+
+void NameZones(TZRPanel &panel, SRig &rig, int zones, int variants, const QString &round)
+{
+    for (int z = 1; z <= zones; ++z)
+        panel.Zone(z - 1)->setName(QStringLiteral("%1 %2").arg(round).arg(rig.Pick(1, variants)));
+}
+
+// Writes zones (and, with board, a PSTN board page among them) in one send all, then judges
+// what the panel holds. The writes: block pages, one batch, or single pages.
+bool SendAll(SRig &rig, const SScheduleKind &kind, int zones, bool single, int boardAfter, SOutcome &outcome)
+{
+    TZRPanel &panel = rig.panel;
+    NameZones(panel, rig, zones, kind.alike, QStringLiteral("old"));
+    std::map<int, QByteArray> before;
+    for (int z = 1; z <= zones; ++z) {
+        before[z] = EncodeZonePage(panel, z);
+        rig.line.pages[ZoneKey(z)] = before[z];
+    }
+    const uint32_t boardKey = PageKey(kBoardPageKind, kPstnPeripheralIndex, 0);
+    QByteArray board(kBlockPageSize, char(rig.Pick(0, 3)));
+    board[0] = char(rig.Pick(0, 200));
+    rig.line.pages[boardKey] = QByteArray(kBlockPageSize, char(0xFF));
+
+    NameZones(panel, rig, zones, kind.alike, QStringLiteral("new"));
+    std::map<int, QByteArray> sent;
+    for (int z = 1; z <= zones; ++z)
+        sent[z] = EncodeZonePage(panel, z);
+    bool ok = true;
+    bool boardSent = false;
+    rig.line.BeginOperation();
+    {
+        TZRMessageManager::TTransferScope scope(rig.mm);
+        EmmErrorCode code = mmeNONE;
+        for (int z = 1; z <= zones && ok; ++z) {
+            const int from = rig.line.RequestCount();
+            const bool last = z == zones;
+            ok = rig.mm.WriteZona(uint16_t(z), code, false, single, last);
+            if (!ok && !single && !last) {
+                // A failed item reports as it failed: nothing read back on its way out.
+                for (int r = from; r < rig.line.RequestCount(); ++r) {
+                    if (rig.line.requests[size_t(r)].word == kReadParameters) {
+                        outcome.wrong << rig.name + QStringLiteral(": zone %1's write failed, and its item read "
+                                                                   "pages back before it reported")
+                                                        .arg(z);
+                        break;
+                    }
+                }
+            }
+            if (ok && z == boardAfter) {
+                boardSent = true;
+                ok = rig.mm.WriteProgrammingPage(EzrProgrammingPage_Type::ppPERIPHERAL, kPstnPeripheralIndex, 0, board,
+                                                 code, false, single);
+            }
+        }
+        rig.channel.Close();
+    }
+    const int end = rig.line.RequestCount();
+    const auto lastWrite = [&](uint32_t key) {
+        int w = -1;
+        for (int r = 0; r < end; ++r) {
+            const auto &q = rig.line.requests[size_t(r)];
+            if ((q.word == kWriteBlockPage || q.word == kWriteSinglePage) && q.key == key)
+                w = r;
+        }
+        return w;
+    };
+    for (int z = 1; z <= zones; ++z) {
+        const QByteArray held = rig.line.pages[ZoneKey(z)];
+        if (held == sent[z] || (!ok && held == before[z]))
+            continue;
+        const QString what = QStringLiteral("zone %1 %2 after send all %3")
+                                 .arg(z)
+                                 .arg(held == before[z] ? QStringLiteral("not written") : QStringLiteral("wrong"))
+                                 .arg(ok ? QStringLiteral("ok") : QStringLiteral("failed"));
+        // Decided by the read-backs after its last write or, without any, by that write's answer.
+        const int w = lastWrite(ZoneKey(z));
+        const auto [r0, r1] = rig.line.LastTwo(kReadParameters, ZoneKey(z), w + 1, end);
+        const bool residual = held != before[z] ? false
+                              : r1 >= 0         ? rig.line.PairResidual(r0, r1)
+                                                : rig.line.CleanResidual(w);
+        (residual ? outcome.residual : outcome.wrong) << rig.name + QStringLiteral(": ") + what;
+    }
+    if (boardSent && ok && rig.line.pages[boardKey] != board) {
+        const QString what = QStringLiteral("PSTN board page not written after send all ok");
+        (rig.line.CleanResidual(lastWrite(boardKey)) ? outcome.residual : outcome.wrong)
+            << rig.name + QStringLiteral(": ") + what;
+    }
+    return ok;
+}
+
+// Reads zones one by one in one read all into a model named otherwise, then judges each.
+bool ReadAll(SRig &rig, const SScheduleKind &kind, int zones, SOutcome &outcome)
+{
+    TZRPanel &panel = rig.panel;
+    NameZones(panel, rig, zones, kind.alike, QStringLiteral("model"));
+    std::map<int, QByteArray> unread;
+    for (int z = 1; z <= zones; ++z)
+        unread[z] = EncodeZonePage(panel, z);
+    bool ok = true;
+    std::map<int, std::pair<int, int>> spans;
+    rig.line.BeginOperation();
+    {
+        TZRMessageManager::TTransferScope scope(rig.mm);
+        EmmErrorCode code = mmeNONE;
+        for (int z = 1; z <= zones && ok; ++z) {
+            const int from = rig.line.RequestCount();
+            ok = rig.mm.ReadZona(uint16_t(z), code, false);
+            spans[z] = {from, rig.line.RequestCount()};
+        }
+        rig.channel.Close();
+    }
+    for (int z = 1; z <= zones; ++z) {
+        const QByteArray stored = EncodeZonePage(panel, z);
+        if (stored == rig.line.pages[ZoneKey(z)] || (!ok && stored == unread[z]))
+            continue;
+        const auto span = spans.count(z) ? spans[z] : std::pair<int, int>{0, 0};
+        rig.Judge(outcome, QStringLiteral("zone %1 read wrong, read all %2").arg(z).arg(ok ? "ok" : "failed"),
+                  kReadParameters, ZoneKey(z), span.first, span.second);
+    }
+    return ok;
+}
+
+QByteArray LogEntry(int serial)
+{
+    QByteArray entry(kLogEntrySize, 0);
+    entry[0] = 1;
+    entry[2] = char(serial & 0xFF);
+    entry[3] = char(serial >> 8);
+    uint8_t sum = 0;
+    for (int i = 0; i < kLogEntrySize - 1; ++i)
+        sum = uint8_t(sum + uint8_t(entry[i]));
+    entry[kLogEntrySize - 1] = char(sum);
+    return entry;
+}
+
+// The whole log read once; every entry must be the panel's, in its place.
+bool ReadLog(SRig &rig, SOutcome &outcome)
+{
+    const int pages = rig.Pick(3, 7);
+    for (int p = 0; p < pages; ++p) {
+        QByteArray page;
+        for (int e = 0; e < kLogEntriesPerPage; ++e)
+            page += LogEntry(p * kLogEntriesPerPage + e + 1);
+        rig.line.logPages.push_back(page);
+    }
+    std::vector<int> taken; // the request count at each page taken
+    rig.line.BeginOperation();
+    EmmErrorCode code = mmeNONE;
+    const bool ok = rig.mm.ReadLogData(0, code, false, [&](int, int, const QString &, const QString &) {
+        taken.push_back(rig.line.RequestCount());
+    });
+    rig.channel.Close();
+    std::vector<int> serials;
+    for (auto it = rig.panel.PanelLog().rbegin(); it != rig.panel.PanelLog().rend(); ++it)
+        serials.push_back(TZr640LogEntry::ByteOf(**it, 2) | TZr640LogEntry::ByteOf(**it, 3) << 8);
+    const int expected = ok ? pages * kLogEntriesPerPage : int(serials.size());
+    for (int i = 0; i < std::max<int>(expected, int(serials.size())); ++i) {
+        if (i < int(serials.size()) && i < expected && serials[size_t(i)] == i + 1)
+            continue;
+        const int page = i / kLogEntriesPerPage;
+        const int from = page == 0 ? 0 : (page - 1 < int(taken.size()) ? taken[size_t(page - 1)] : 0);
+        const int to = page < int(taken.size()) ? taken[size_t(page)] : rig.line.RequestCount();
+        rig.Judge(outcome,
+                  QStringLiteral("log entry %1 is %2, log read %3")
+                      .arg(i + 1)
+                      .arg(i < int(serials.size()) ? QString::number(serials[size_t(i)]) : QStringLiteral("missing"))
+                      .arg(ok ? "ok" : "failed"),
+                  kReadLog, std::nullopt, from, to);
+        break;
+    }
+    return ok;
+}
+
+// Zone status read as the poll cycle reads it, group after group, a few rounds.
+bool ReadStatus(SRig &rig, const SScheduleKind &kind, SOutcome &outcome)
+{
+    const int groups = (test::TTestZRPanel::kZones + 63) / 64;
+    std::vector<QByteArray> variants;
+    for (int v = 0; v < kind.alike; ++v) {
+        QByteArray page(64, 0);
+        for (auto &b : page)
+            b = char(rig.Pick(0, 1) << 2 | rig.Pick(0, 1) << 4);
+        variants.push_back(page);
+    }
+    for (int g = 0; g < groups; ++g)
+        rig.line.statusPages.push_back(variants[size_t(rig.Pick(0, kind.alike - 1))]);
+    bool allOk = true;
+    for (int round = 0; round < 3; ++round) {
+        rig.line.BeginOperation();
+        for (int g = 0; g < groups; ++g) {
+            std::vector<bool> before;
+            for (int z = g * 64; z < std::min(test::TTestZRPanel::kZones, g * 64 + 64); ++z) {
+                rig.panel.Zone(z)->setEnabled(rig.Pick(0, 1) == 1);
+                before.push_back(rig.panel.Zone(z)->enabled());
+            }
+            const int from = rig.line.RequestCount();
+            EmmErrorCode code = mmeNONE;
+            const bool ok = rig.mm.ReadRtZoneStatus(uint8_t(g), code, false);
+            allOk = allOk && ok;
+            for (int z = g * 64; z < std::min(test::TTestZRPanel::kZones, g * 64 + 64); ++z) {
+                const bool held = !(uint8_t(rig.line.statusPages[size_t(g)][z - g * 64]) & 0x04);
+                const bool now = rig.panel.Zone(z)->enabled();
+                if (ok ? now == held : now == before[size_t(z - g * 64)])
+                    continue;
+                rig.Judge(outcome, QStringLiteral("zone %1's status taken wrong, round %2, read %3")
+                                       .arg(z + 1)
+                                       .arg(round + 1)
+                                       .arg(ok ? "ok" : "failed"),
+                          kRtZone, PayloadKey(QByteArray(1, char(rig.panel.PanelAddress())) + char(g)), from,
+                          rig.line.RequestCount());
+                break;
+            }
+        }
+    }
+    rig.channel.Close();
+    return allOk;
 }
 
 constexpr int kZonesPerRound = 12;
 
-// Names zones 1..kZonesPerRound from a few variants, so that neighbouring pages often hold the
-// same bytes.
-void NameZones(TZRPanel &panel, std::mt19937 &rng, int variants, const QString &round)
-{
-    for (int z = 1; z <= kZonesPerRound; ++z)
-        panel.Zone(z - 1)->setName(
-            QStringLiteral("%1 %2").arg(round).arg(std::uniform_int_distribution<int>(1, variants)(rng)));
-}
-
-struct SOutcome
-{
-    int schedules = 0;
-    int writesOk = 0;
-    int readsOk = 0;
-    int faults = 0;
-    int lateInFlightMax = 0;
-    long long requests = 0;
-    QStringList wrong;
-};
-
-// One schedule: every zone written (block pages, one batch) and then read back into a model
-// that differs, over the modelled line.
 void RunSchedule(unsigned seed, const SScheduleKind &kind, SOutcome &outcome)
 {
-    test::TTestZRPanel panel;
-    TModelLine line(seed, kind);
-    line.trace = qEnvironmentVariable("ZRC_LINE_MODEL_TRACE") ==
-                 QStringLiteral("%1:%2").arg(QLatin1String(kind.name)).arg(seed);
-    halvec::TCommunicationChannel &channel = *panel.ConsoleChannelInUse();
-    channel.SetChannelType(halvec::cctSERIAL);
-    channel.SetEndpoint(&line);
-    TZRMessageManager &mm = *panel.MessageMngr();
-    mm.SetClock(&line);
-    line.engine = &mm;
-    std::mt19937 rng(seed * 7919u + 1);
-
-    // What the panel holds before: pages of the zones as another round would name them.
-    NameZones(panel, rng, kind.alike, QStringLiteral("old"));
-    std::map<int, QByteArray> before;
-    for (int z = 1; z <= kZonesPerRound; ++z) {
-        before[z] = EncodeZonePage(panel, z);
-        line.pages[ZoneKey(z)] = before[z];
+    const qsizetype wrongBefore = outcome.wrong.size();
+    SRig rig(seed, kind);
+    bool ok = true;
+    switch (kind.shape) {
+    case EShape::Zones:
+        ok = SendAll(rig, kind, kZonesPerRound, false, 0, outcome);
+        ok = ReadAll(rig, kind, kZonesPerRound, outcome) && ok;
+        break;
+    case EShape::SinglePages:
+        ok = SendAll(rig, kind, 8, true, 0, outcome);
+        ok = ReadAll(rig, kind, 8, outcome) && ok;
+        break;
+    case EShape::BoardHold:
+        ok = SendAll(rig, kind, 12, false, rig.Pick(1, 3), outcome);
+        break;
+    case EShape::Log: ok = ReadLog(rig, outcome); break;
+    case EShape::Status: ok = ReadStatus(rig, kind, outcome); break;
     }
-
-    NameZones(panel, rng, kind.alike, QStringLiteral("new"));
-    std::map<int, QByteArray> sent;
-    for (int z = 1; z <= kZonesPerRound; ++z)
-        sent[z] = EncodeZonePage(panel, z);
-    bool writeOk = true;
-    {
-        TZRMessageManager::TTransferScope scope(mm);
-        EmmErrorCode code = mmeNONE;
-        for (int z = 1; z <= kZonesPerRound && writeOk; ++z)
-            writeOk = mm.WriteZona(uint16_t(z), code, false, false, z == kZonesPerRound);
-        channel.Close();
-    }
-    for (int z = 1; z <= kZonesPerRound; ++z) {
-        const QByteArray held = line.pages[ZoneKey(z)];
-        if (held != sent[z] && (writeOk || held != before[z]))
-            outcome.wrong << QStringLiteral("%1 seed %2: zone %3 %4 after write %5")
-                                 .arg(QLatin1String(kind.name))
-                                 .arg(seed)
-                                 .arg(z)
-                                 .arg(held == before[z] ? QStringLiteral("not written") : QStringLiteral("wrong"))
-                                 .arg(writeOk ? QStringLiteral("ok") : QStringLiteral("failed"));
-    }
-
-    // The read: the model named otherwise first, so that a zone not read or read wrong shows.
-    NameZones(panel, rng, kind.alike, QStringLiteral("model"));
-    std::map<int, QByteArray> unread;
-    for (int z = 1; z <= kZonesPerRound; ++z)
-        unread[z] = EncodeZonePage(panel, z);
-    bool readOk = true;
-    {
-        TZRMessageManager::TTransferScope scope(mm);
-        EmmErrorCode code = mmeNONE;
-        for (int z = 1; z <= kZonesPerRound && readOk; ++z)
-            readOk = mm.ReadZona(uint16_t(z), code, false);
-        channel.Close();
-    }
-    for (int z = 1; z <= kZonesPerRound; ++z) {
-        const QByteArray stored = EncodeZonePage(panel, z);
-        if (stored != line.pages[ZoneKey(z)] && (readOk || stored != unread[z]))
-            outcome.wrong << QStringLiteral("%1 seed %2: zone %3 read wrong, read %4")
-                                 .arg(QLatin1String(kind.name))
-                                 .arg(seed)
-                                 .arg(z)
-                                 .arg(readOk ? QStringLiteral("ok") : QStringLiteral("failed"));
-    }
-    channel.SetEndpoint(nullptr);
     ++outcome.schedules;
-    outcome.writesOk += writeOk ? 1 : 0;
-    outcome.readsOk += readOk ? 1 : 0;
-    outcome.faults += line.faults;
-    outcome.requests += line.requests;
-    outcome.lateInFlightMax = std::max(outcome.lateInFlightMax, line.lateInFlightMax);
+    outcome.wrongSchedules += outcome.wrong.size() > wrongBefore ? 1 : 0;
+    (ok ? outcome.ok : outcome.failed) += 1;
+    outcome.faults += rig.line.faults;
+    outcome.copies += rig.line.copies;
+    outcome.requests += rig.line.RequestCount();
+    outcome.lateInFlightMax = std::max(outcome.lateInFlightMax, rig.line.lateInFlightMax);
 }
 
-// ZRC_LINE_MODEL_SCHEDULES sets the number of schedules of each kind (default 400).
+// ZRC_LINE_MODEL_SCHEDULES sets the number of schedules of each kind.
 int SchedulesPerKind()
 {
     const int asked = qEnvironmentVariableIntValue("ZRC_LINE_MODEL_SCHEDULES");
-    return asked > 0 ? asked : 400;
+    return asked > 0 ? asked : 300;
+}
+
+// Runs every kind at the schedule count, prints its figures and fails on any wrong outcome
+// outside the stated residual. ZRC_LINE_MODEL_KIND runs only the kind of that name.
+void RunKinds(const std::vector<SScheduleKind> &kinds)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const int perKind = SchedulesPerKind();
+    const QString only = qEnvironmentVariable("ZRC_LINE_MODEL_KIND");
+    SOutcome total;
+    for (const SScheduleKind &kind : kinds) {
+        if (!only.isEmpty() && QLatin1String(kind.name) != only)
+            continue;
+        SOutcome outcome;
+        for (int s = 1; s <= perKind; ++s)
+            RunSchedule(unsigned(s), kind, outcome);
+        std::printf("line model, %s: %d schedules, %d faults, %d copies, %lld requests, up to %d late answers in "
+                    "flight; ok %d, failed %d, residual %lld, wrong %lld in %d schedules\n",
+                    kind.name, outcome.schedules, outcome.faults, outcome.copies, outcome.requests,
+                    outcome.lateInFlightMax, outcome.ok, outcome.failed, (long long)outcome.residual.size(),
+                    (long long)outcome.wrong.size(), outcome.wrongSchedules);
+        for (const QString &r : outcome.residual.mid(0, 3))
+            std::printf("  residual: %s\n", qPrintable(r));
+        total.wrong += outcome.wrong;
+        total.schedules += outcome.schedules;
+        if (kind.burstMax >= 2 && kind.shape == EShape::Zones) {
+            EXPECT_GE(outcome.lateInFlightMax, 2) << kind.name;
+        }
+    }
+    std::printf("line model: %d schedules, %lld wrong outside the residual, %lld ms\n", total.schedules,
+                (long long)total.wrong.size(),
+                (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                 started)
+                    .count());
+    EXPECT_EQ(total.wrong.mid(0, 40).join(QLatin1Char('\n')).toStdString(), "");
+}
+
+constexpr int P = kPacedUsPerByte;
+
+} // namespace
+
+TEST(LineModel, NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsideTheStatedResidual)
+{
+    RunKinds({
+        {"zones, out of order", EShape::Zones, false, 8, 0, 40, false, 3, 0},
+        {"zones, in order", EShape::Zones, true, 8, 0, 40, false, 3, 0},
+        {"zones, paced", EShape::Zones, false, 8, 0, 40, false, 3, P},
+        {"zones, alike, faults often", EShape::Zones, false, 4, 0, 10, false, 1, 0},
+        {"zones, alike, faults often, paced", EShape::Zones, false, 4, 0, 10, false, 1, P},
+        {"bursts of 2 to 5", EShape::Zones, false, 20, 5, 30, false, 2, 0},
+        {"bursts of 2 to 5, paced", EShape::Zones, false, 20, 5, 30, false, 2, P},
+        {"bursts of 2 to 5 in order, paced", EShape::Zones, true, 20, 5, 30, false, 2, P},
+        {"single pages and read-backs", EShape::SinglePages, false, 6, 0, 20, false, 2, 0},
+        {"single pages and read-backs, paced", EShape::SinglePages, false, 6, 0, 20, false, 2, P},
+        {"board page held in send all", EShape::BoardHold, false, 4, 3, 10, false, 2, 0},
+        {"board page held in send all, paced", EShape::BoardHold, false, 4, 3, 10, false, 2, P},
+        {"log", EShape::Log, false, 5, 3, 15, false, 1, 0},
+        {"log, paced", EShape::Log, false, 5, 3, 15, false, 1, P},
+        {"one copy on a clean line", EShape::Zones, false, 15, 0, 3, true, 3, 0},
+        {"one copy on a clean line, paced", EShape::Zones, false, 15, 0, 3, true, 3, P},
+    });
+}
+
+// Apart, so that an engine that stops on a status read does not take the other kinds with it.
+TEST(LineModel, NoScheduleTakesAZoneGroupsStatusFromAnotherGroup)
+{
+    RunKinds({
+        {"zone status", EShape::Status, false, 5, 3, 15, false, 2, 0},
+        {"zone status, paced", EShape::Status, false, 5, 3, 15, false, 2, P},
+    });
+}
+
+namespace {
+
+// A rig for a replay: the line runs the script and nothing else.
+SScheduleKind ReplayKind(const char *name, int usPerByte)
+{
+    return {name, EShape::Zones, false, 1, 0, 0, false, 1000, usPerByte};
+}
+
+SFault Copied(long long behindUs, long long delayUs = 0)
+{
+    SFault f;
+    f.copyBehindUs = behindUs;
+    f.delayUs = delayUs;
+    return f;
+}
+
+SFault Of(SFault::Kind kind, long long delayUs = 0)
+{
+    SFault f;
+    f.kind = kind;
+    f.delayUs = delayUs;
+    return f;
 }
 
 } // namespace
 
-TEST(LineModel, NoScheduleOfLateLostDamagedOrDoubledAnswersStoresOrCountsAWrongPage)
+// A silent zone write, one PSTN board page (held, never read back) in the same send all, zone
+// 2's acknowledgement copied 3 ms behind itself and zone 3's request lost: the copy stands in
+// for zone 3's acknowledgement. The hold must not end the doubt: zone 3 is read back after the
+// writing end and written again, or the send fails; never "ok" with zone 3 unwritten.
+TEST(LineModelReplay, ABoardPageHeldInSendAllKeepsTheDoubtSoALostZoneWriteIsNotTakenAsWritten)
 {
-    static const SScheduleKind kinds[] = {
-        {"random out of order", false, 8, 0, true, 3, 0},
-        {"random in order", true, 8, 0, true, 3, 0},
-        {"random out of order, paced", false, 8, 0, true, 3, 9},
-        {"bursts of 2, paced", false, 30, 1, false, 2, 9},
-        {"bursts of 3, paced", false, 30, 2, false, 2, 9},
-        {"bursts of 3 in order, paced", true, 30, 2, false, 2, 9},
-        {"pages alike, faults often", false, 4, 1, true, 1, 0},
-        {"pages alike, faults often, paced", false, 4, 1, true, 1, 9},
-    };
-    const int perKind = SchedulesPerKind();
-    SOutcome total;
-    for (const SScheduleKind &kind : kinds) {
+    for (const int usPerByte : {0, kPacedUsPerByte}) {
+        SRig rig(1, ReplayKind(usPerByte ? "held board page, paced" : "held board page", usPerByte));
+        rig.line.script.emplace();
+        (*rig.line.script)[{kWriteBlockPage, ZoneKey(1), 1}] = Of(SFault::Silent);
+        (*rig.line.script)[{kWriteBlockPage, ZoneKey(2), 1}] = Copied(3000);
+        (*rig.line.script)[{kWriteBlockPage, ZoneKey(3), 1}] = Of(SFault::Lost);
         SOutcome outcome;
-        for (int s = 1; s <= perKind; ++s)
-            RunSchedule(unsigned(s), kind, outcome);
-        std::printf("line model, %s: %d schedules, %d faults, %lld requests, up to %d late answers in flight; "
-                    "writes ok %d, reads ok %d, wrong %lld\n",
-                    kind.name, outcome.schedules, outcome.faults, outcome.requests, outcome.lateInFlightMax,
-                    outcome.writesOk, outcome.readsOk, (long long)outcome.wrong.size());
-        total.wrong += outcome.wrong;
-        total.schedules += outcome.schedules;
+        const bool ok = SendAll(rig, ReplayKind("", usPerByte), 4, false, 1, outcome);
+        std::printf("%s: send all %s, zone 3 %s\n", qPrintable(rig.name), ok ? "ok" : "failed",
+                    rig.line.pages[ZoneKey(3)] == EncodeZonePage(rig.panel, 3) ? "written" : "not written");
+        EXPECT_EQ((outcome.wrong + outcome.residual).join(QLatin1Char('\n')).toStdString(), "") << rig.name.toStdString();
     }
-    EXPECT_EQ(total.wrong.join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// Zones 1-4 read in one read all: zone 1's first read silent; zone 2's first answer copied 5 ms
+// behind; its second answered 300 ms late with a copy 10 ms behind it; zone 3's reads 400 ms
+// and 200 ms late. Every delay is inside the time-out. On a paced line the copy 5 ms behind its
+// answer comes sooner than the line can carry the second read and its answer: it is caught and
+// every zone ends right. On an unpaced line nothing tells it apart: zone 3's two reads take zone
+// 2's late answer and its copy, and agree on zone 2's page. That is the residual the engine
+// states (a pair whose reads both take the same bytes, not their own, one of them a copy);
+// anything wrong outside it fails.
+TEST(LineModelReplay, ACopyAndTheAnswerItDisplacedAreCaughtOnAPacedLineAndOnlyTheStatedResidualOnAnUnpacedOne)
+{
+    for (const int usPerByte : {kPacedUsPerByte, 0}) {
+        SRig rig(1, ReplayKind(usPerByte ? "copy and displaced answer, paced" : "copy and displaced answer", usPerByte));
+        rig.line.script.emplace();
+        (*rig.line.script)[{kReadParameters, ZoneKey(1), 1}] = Of(SFault::Silent);
+        (*rig.line.script)[{kReadParameters, ZoneKey(2), 1}] = Copied(5000);
+        (*rig.line.script)[{kReadParameters, ZoneKey(2), 2}] = Copied(10000, 300000);
+        (*rig.line.script)[{kReadParameters, ZoneKey(3), 1}] = Of(SFault::None, 400000);
+        (*rig.line.script)[{kReadParameters, ZoneKey(3), 2}] = Of(SFault::None, 200000);
+        for (int z = 1; z <= 4; ++z) {
+            rig.panel.Zone(z - 1)->setName(QStringLiteral("held %1").arg(z));
+            rig.line.pages[ZoneKey(z)] = EncodeZonePage(rig.panel, z);
+        }
+        SOutcome outcome;
+        const bool ok = ReadAll(rig, ReplayKind("", usPerByte), 4, outcome);
+        std::printf("%s: read all %s; residual: %s\n", qPrintable(rig.name), ok ? "ok" : "failed",
+                    qPrintable(outcome.residual.join(QStringLiteral("; "))));
+        EXPECT_EQ(outcome.wrong.join(QLatin1Char('\n')).toStdString(), "") << rig.name.toStdString();
+        if (usPerByte > 0) {
+            EXPECT_EQ(outcome.residual.join(QLatin1Char('\n')).toStdString(), "") << "caught on a paced line";
+        }
+    }
 }
