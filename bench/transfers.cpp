@@ -1,12 +1,16 @@
 // Send all and read all of the largest installation, a ZR687-H with both logic loops full and
-// both communicators in use, over a pseudo-terminal to the simulated panel answering as a
-// panel on a 115200-baud line would. Beside each time: the wire time of the bytes exchanged
-// (ten bits a byte) and the ratio of the two, which should stay at or below 1.05 on a clean line.
-// The OneFault runs show what confirming the pages after one fault costs, the Burst runs what
-// bringing the line back in step after several late answers costs.
+// both communicators in use, to the simulated panel answering as a panel on a 115200-baud line
+// would: over a pseudo-terminal the engine knows to be paced so, and over TCP to the IP
+// board's pass-through port (a board that passes a late answer on to the program's next
+// connection). Beside each time: the wire time of the bytes exchanged (ten bits a byte) and
+// the ratio of the two, which should stay at or below 1.05 on a clean line, and the requests
+// sent, with those beyond the clean run's. The OneFault runs show what confirming the pages
+// after one fault costs, the Burst runs what bringing the line back in step after several
+// late answers costs.
 
 #include "tests/family/codecs/panel_pages.h"
 #include "tests/sim/sim_full_panel.h"
+#include "tests/sim/sim_ip_board.h"
 #include "tests/sim/simulated_panel.h"
 
 #include "family/exchange/panel_transfers.h"
@@ -19,11 +23,13 @@
 #include "family/zr_pstn_communicator.h"
 
 #include "platform/link/communication_channel.h"
+#include "platform/link/serial_port_communicator.h"
 #include "platform/link/serial_port_names.h"
 #include "platform/scripted_user_prompt.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <utility>
@@ -46,23 +52,63 @@ std::unique_ptr<TZRInstallation> NewZr687H()
     return TZRStuffFactory::CreateInstallation(nullptr, 0, *c);
 }
 
+enum class ELink { Serial, Tcp };
+
 struct TTransferBench
 {
-    TTransferBench() : written(NewZr687H()), read(NewZr687H()), source(*written->PanelByIdx(0)), target(*read->PanelByIdx(0))
+    explicit TTransferBench(ELink link)
+        : written(NewZr687H()), read(NewZr687H()), source(*written->PanelByIdx(0)), target(*read->PanelByIdx(0))
     {
         sim::InstallSimFullPanel(panelSim, *sim::FindSimModel(QStringLiteral("ZR687H")));
-        const QString path = panelSim.OpenPseudoTerminal();
-        if (path.isEmpty())
-            throw std::runtime_error("no pseudo-terminal");
         panelSim.SetLineSpeed(kBaud);
         test::FillLoops(source);
         source.CommunicatorPSTN()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
         source.CommunicatorIP()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
+        if (link == ELink::Serial) {
+            // The engine takes the pseudo-terminal for the 115200-baud line the panel paces, as
+            // it takes a real serial port: the check of answers sooner than the line runs.
+            halvec::SerialPortCommunicator::SetPseudoTerminalsPaced(true);
+            const QString path = panelSim.OpenPseudoTerminal();
+            if (path.isEmpty())
+                throw std::runtime_error("no pseudo-terminal");
+            for (TZRPanel *panel : {&source, &target}) {
+                halvec::TCommunicationChannel &channel = *panel->ConsoleChannelInUse();
+                channel.SetChannelType(halvec::cctSERIAL);
+                channel.InitCanaleSeriale.portNumber = halvec::PortNumberForDevice(path);
+            }
+            return;
+        }
+        const QByteArray key(32, '0');
+        sim::InstallSimIpBoard(panelSim, 1234, key);
+        panelSim.WithImage([](sim::SSimPanelImage &image) { image.ipBoard.passesLateAnswersOn = true; });
+        sim::SSimTcpLink pass;
+        pass.followsBoard = true;
+        const uint16_t passPort = panelSim.ListenTcp(pass);
+        sim::SSimTcpLink board;
+        board.stuffed = true;
+        board.boardHeader = true;
+        board.followsBoard = true;
+        const uint16_t boardPort = panelSim.ListenTcp(board);
+        if (passPort == 0 || boardPort == 0)
+            throw std::runtime_error("no TCP port");
         for (TZRPanel *panel : {&source, &target}) {
             halvec::TCommunicationChannel &channel = *panel->ConsoleChannelInUse();
-            channel.SetChannelType(halvec::cctSERIAL);
-            channel.InitCanaleSeriale.portNumber = halvec::PortNumberForDevice(path);
+            channel.SetChannelType(halvec::cctTCP);
+            halvec::STcpClientInit &tcp = channel.InitCanaleTcp;
+            tcp.Host = QStringLiteral("127.0.0.1");
+            tcp.Port = passPort;
+            tcp.BoardPort = boardPort;
+            tcp.BoardCode = 1234;
+            tcp.EncryptionKey = key;
+            TZR640IP &ip = *panel->CommunicatorIP();
+            ip.PassThroughPort = passPort;
+            ip.IpBoardPort = boardPort;
+            ip.IpBoardCode = 1234;
+            std::fill(ip.EncryptionKey.begin(), ip.EncryptionKey.end(), '0');
         }
+        // The panel's page of IP settings, as send all writes it, names the ports used here.
+        source.CommunicatorIP()->PassThroughPort = passPort;
+        source.CommunicatorIP()->IpBoardPort = boardPort;
     }
 
     enum class EFaults {
@@ -71,8 +117,10 @@ struct TTransferBench
         // everything after it is confirmed (read twice, or read back after the writing end).
         One,
         // A burst: the first requests about devices 1, 4 and 7 of the first logic loop are
-        // answered 2.1 s, 2.7 s and 2.2 s late, each after the answers to the requests sent
-        // after it, so that several late answers are on their way at once.
+        // answered 1.1 s, 1.7 s and 1.2 s after their receive time-out (2.1 s, 2.7 s and 2.2 s
+        // late on a serial line, 6.1 s, 6.7 s and 6.2 s over TCP, whose time-out is longer),
+        // each after the answers to the requests sent after it, so that several late answers
+        // are on their way at once.
         Burst,
     };
 
@@ -80,6 +128,7 @@ struct TTransferBench
     {
         double seconds = 0.0;
         double wire = 0.0;
+        long long requests = 0;
         for (auto _ : state) {
             prompt.QueueKeypadAnswer({halvec::mrOk, kInstallerCode, -1});
             const uint16_t word = sending ? sim::kWriteBlockPage : sim::kReadParameters;
@@ -89,15 +138,19 @@ struct TTransferBench
                 panelSim.PushFault(fault);
             }
             if (faults == EFaults::Burst) {
-                const std::pair<const char *, int> lateAnswers[] = {{"010101", 2100}, {"010104", 2700}, {"010107", 2200}};
-                for (const auto &[address, delayMs] : lateAnswers) {
+                const halvec::TCommunicationChannel &channel = *source.ConsoleChannelInUse();
+                const int timeoutMs = channel.ChannelType() == halvec::cctTCP ? channel.InitCanaleTcp.ReadTimeout
+                                                                              : channel.InitCanaleSeriale.MsgTo;
+                const std::pair<const char *, int> lateAnswers[] = {{"010101", 1100}, {"010104", 1700}, {"010107", 1200}};
+                for (const auto &[address, pastTimeoutMs] : lateAnswers) {
                     sim::SSimFault fault = sim::SSimFault::On(word, sim::SimFault::OutOfOrder);
                     fault.payloadPrefix = QByteArray::fromHex(address);
-                    fault.delayMs = delayMs;
+                    fault.delayMs = timeoutMs + pastTimeoutMs;
                     panelSim.PushFault(fault);
                 }
             }
             const long long before = panelSim.WireBytes();
+            const int requestsBefore = panelSim.RequestCount();
             const auto start = std::chrono::steady_clock::now();
             const SPanelTransferOutcome outcome = sending ? SendAllToPanel(source) : ReadAllFromPanel(target);
             const auto end = std::chrono::steady_clock::now();
@@ -109,11 +162,22 @@ struct TTransferBench
             }
             seconds += std::chrono::duration<double>(end - start).count();
             wire += double(panelSim.WireBytes() - before) * 10.0 / kBaud;
+            requests += panelSim.RequestCount() - requestsBefore;
         }
         state.counters["seconds"] = benchmark::Counter(seconds, benchmark::Counter::kAvgIterations);
         state.counters["wire_seconds"] = benchmark::Counter(wire, benchmark::Counter::kAvgIterations);
         state.counters["ratio"] = wire > 0 ? seconds / wire : 0.0;
+        const long long iterations = std::max<long long>(1, state.iterations());
+        state.counters["requests"] = double(requests) / double(iterations);
+        long long &clean = cleanRequests[sending ? 1 : 0];
+        if (faults == EFaults::None)
+            clean = requests / iterations;
+        else if (clean > 0)
+            state.counters["extra_requests"] = double(requests / iterations - clean);
     }
+
+    // The requests of the clean runs (read all, send all), which the faulty runs are set against.
+    long long cleanRequests[2] = {0, 0};
 
     std::unique_ptr<TZRInstallation> written;
     std::unique_ptr<TZRInstallation> read;
@@ -124,53 +188,64 @@ struct TTransferBench
     halvec::TUserPromptGuard promptGuard{&prompt};
 };
 
-TTransferBench &Bench()
+TTransferBench &Bench(ELink link)
 {
-    static TTransferBench bench;
-    return bench;
+    if (link == ELink::Serial) {
+        static TTransferBench serial(ELink::Serial);
+        return serial;
+    }
+    static TTransferBench tcp(ELink::Tcp);
+    return tcp;
 }
 
-void BM_SendAllFullZr687H(benchmark::State &state)
+void BM_SendAllFullZr687H(benchmark::State &state, ELink link)
 {
-    Bench().Run(state, true);
+    Bench(link).Run(state, true);
 }
 
 // Reads back what the send left on the simulated panel.
-void BM_ReadAllFullZr687H(benchmark::State &state)
+void BM_ReadAllFullZr687H(benchmark::State &state, ELink link)
 {
-    Bench().Run(state, false);
+    Bench(link).Run(state, false);
 }
 
 // The same after one unanswered page early in the transfer: the time-out it costs and the
 // confirmation of every page after it.
-void BM_SendAllFullZr687HOneFault(benchmark::State &state)
+void BM_SendAllFullZr687HOneFault(benchmark::State &state, ELink link)
 {
-    Bench().Run(state, true, TTransferBench::EFaults::One);
+    Bench(link).Run(state, true, TTransferBench::EFaults::One);
 }
 
-void BM_ReadAllFullZr687HOneFault(benchmark::State &state)
+void BM_ReadAllFullZr687HOneFault(benchmark::State &state, ELink link)
 {
-    Bench().Run(state, false, TTransferBench::EFaults::One);
+    Bench(link).Run(state, false, TTransferBench::EFaults::One);
 }
 
 // The same after a burst of three late answers early in the transfer, overtaken by later ones.
-void BM_SendAllFullZr687HBurst(benchmark::State &state)
+void BM_SendAllFullZr687HBurst(benchmark::State &state, ELink link)
 {
-    Bench().Run(state, true, TTransferBench::EFaults::Burst);
+    Bench(link).Run(state, true, TTransferBench::EFaults::Burst);
 }
 
-void BM_ReadAllFullZr687HBurst(benchmark::State &state)
+void BM_ReadAllFullZr687HBurst(benchmark::State &state, ELink link)
 {
-    Bench().Run(state, false, TTransferBench::EFaults::Burst);
+    Bench(link).Run(state, false, TTransferBench::EFaults::Burst);
 }
 
 } // namespace
 
-// The clean runs first: the faults of a run leave the engine bringing the line back in step
-// at the start of the next one.
-BENCHMARK(BM_SendAllFullZr687H)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_ReadAllFullZr687H)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_SendAllFullZr687HOneFault)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_ReadAllFullZr687HOneFault)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_SendAllFullZr687HBurst)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_ReadAllFullZr687HBurst)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// On each link the clean runs first: the faults of a run leave the engine bringing the line
+// back in step at the start of the next one, and the faulty runs count their requests against
+// the clean ones.
+BENCHMARK_CAPTURE(BM_SendAllFullZr687H, serial, ELink::Serial)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadAllFullZr687H, serial, ELink::Serial)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SendAllFullZr687HOneFault, serial, ELink::Serial)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadAllFullZr687HOneFault, serial, ELink::Serial)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SendAllFullZr687HBurst, serial, ELink::Serial)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadAllFullZr687HBurst, serial, ELink::Serial)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SendAllFullZr687H, tcp, ELink::Tcp)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadAllFullZr687H, tcp, ELink::Tcp)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SendAllFullZr687HOneFault, tcp, ELink::Tcp)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadAllFullZr687HOneFault, tcp, ELink::Tcp)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SendAllFullZr687HBurst, tcp, ELink::Tcp)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReadAllFullZr687HBurst, tcp, ELink::Tcp)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

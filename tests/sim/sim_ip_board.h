@@ -24,6 +24,11 @@ struct SSimIpBoard {
     // A listener that moves with the board port follows it (SSimTcpLink::movesWithBoardPort).
     uint16_t port = 0;
     int factoryResets = 0;
+    // A board passes the panel's frames through and keeps no note of which client asked: an
+    // answer the panel gives after the client that asked has closed its connection goes to
+    // the client connected now (the newest connection of the same port), as it would once the
+    // program has reconnected to retry. Off: such an answer is dropped with its connection.
+    bool passesLateAnswersOn = false;
     // The firmware area: the first sub-page (section 709's address) and the sub-page size
     // (section 711); each write there stores one sub-page.
     uint16_t firmwareStart = 0x4000;

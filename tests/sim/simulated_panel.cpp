@@ -190,10 +190,39 @@ QByteArray CodeBytes(int boardCode)
     return b;
 }
 
+// The answer as the link puts it on the connection: behind the board's header, enciphered.
+QByteArray DressForLink(const SSimTcpLink &link, const QByteArray &answer)
+{
+    const QString key = QString::fromLatin1(link.encryptionKey);
+    const bool enciphered = KeyEnciphers(link.encryptionKey);
+    if (link.boardHeader) {
+        QByteArray inner = QByteArray(1, char(1)) + CodeBytes(link.boardCode) + answer;
+        QByteArray wire;
+        wire.append(char(0));
+        wire.append(char((answer.size() + 5) & 0xFF));
+        wire.append(enciphered ? halvec::AesEncryptString(inner, key) : inner);
+        return wire;
+    }
+    return enciphered ? halvec::AesEncryptString(answer, key) : answer;
+}
+
+// Whether the other end has closed the connection (its close may not have been read yet).
+bool PeerClosed(int fd)
+{
+    pollfd pfd{fd, POLLRDHUP, 0};
+    return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// How long a board that passes late answers on keeps one whose client has gone, waiting for
+// the client to connect again.
+constexpr auto kPassOnWait = std::chrono::seconds(2);
+
 } // namespace
 
 struct SimulatedPanel::SConnection {
     int fd = -1;
+    uint64_t id = 0;     // its own number, never taken again (a descriptor is)
+    int listener = -1;   // the listener that accepted it; -1: the pseudo-terminal
     bool socket = false;
     bool served = true; // false for a descriptor only held open, never read
     SSimTcpLink link;    // serial links: stuffed, no header, no cipher
@@ -340,7 +369,9 @@ QString SimulatedPanel::OpenPseudoTerminal()
     {
         std::lock_guard lock(FLock);
         FConnections.push_back(std::make_unique<SConnection>(master, false, true));
+        FConnections.back()->id = FNextConnectionId++;
         FConnections.push_back(std::make_unique<SConnection>(keeper, false, true, false));
+        FConnections.back()->id = FNextConnectionId++;
     }
     Wake();
     return QString::fromLocal8Bit(name);
@@ -574,6 +605,16 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
     // instead: the panel goes on reading meanwhile, so that a late answer due before it leaves
     // first, while the program still waits for it, as on a real line.
     bool held = fault.kind == SimFault::OutOfOrder;
+    // A board that passes late answers on keeps serving while the panel takes its time, so
+    // that the program's reconnection is taken and the answer can follow it there.
+    bool passesOn = false;
+    if (connection.socket) {
+        std::lock_guard lock(FLock);
+        passesOn = FImage.ipBoard.passesLateAnswersOn;
+    }
+    const bool heldLate =
+        passesOn && (fault.kind == SimFault::SlowReply || fault.kind == SimFault::LateAnswer);
+    held = held || heldLate;
     switch (fault.kind) {
     case SimFault::Silence:
         return;
@@ -587,6 +628,9 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
         return;
     case SimFault::SlowReply:
     case SimFault::LateAnswer:
+        if (heldLate)
+            break; // held back below
+        [[fallthrough]];
     case SimFault::SplitReply:
         std::this_thread::sleep_for(pace);
         if (fault.kind != SimFault::SplitReply)
@@ -611,36 +655,23 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
     if (fault.kind != SimFault::SlowReply && fault.kind != SimFault::LateAnswer && fault.kind != SimFault::SplitReply)
         held = held || pace.count() > 0;
 
-    const SSimTcpLink &link = connection.link;
-    if (connection.socket) {
-        const QString key = QString::fromLatin1(link.encryptionKey);
-        const bool enciphered = KeyEnciphers(link.encryptionKey);
-        if (link.boardHeader) {
-            QByteArray inner = QByteArray(1, char(1)) + CodeBytes(link.boardCode) + answer;
-            QByteArray wire;
-            wire.append(char(0));
-            wire.append(char((answer.size() + 5) & 0xFF));
-            wire.append(enciphered ? halvec::AesEncryptString(inner, key) : inner);
-            answer = wire;
-        } else if (enciphered) {
-            answer = halvec::AesEncryptString(answer, key);
-        }
-    }
+    const QByteArray dressed = connection.socket ? DressForLink(connection.link, answer) : answer;
 
     const int baud = FBaud.load();
-    std::chrono::microseconds wire(baud > 0 ? answer.size() * 10'000'000LL / baud : 0);
+    std::chrono::microseconds wire(baud > 0 ? dressed.size() * 10'000'000LL / baud : 0);
     if (baud > 0)
         wire += std::chrono::milliseconds(FAnswerGapMs.load());
     const auto hold = [&](std::chrono::steady_clock::time_point due) {
         // Kept in the order they are due, so that answers due together leave in that order.
         const auto at = std::upper_bound(FHeld.begin(), FHeld.end(), due,
                                          [](const auto &time, const SHeldAnswer &h) { return time < h.due; });
-        FHeld.insert(at, {connection.fd, due, answer, wire});
+        FHeld.insert(at, {connection.id, connection.listener, due, answer, wire});
     };
     const auto now = std::chrono::steady_clock::now();
     if (held) {
-        auto due = now + pace + std::chrono::milliseconds(fault.kind == SimFault::OutOfOrder ? fault.delayMs : 0);
-        if (fault.kind != SimFault::OutOfOrder && pace.count() > 0) {
+        auto due = now + pace +
+                   std::chrono::milliseconds(fault.kind == SimFault::OutOfOrder || heldLate ? fault.delayMs : 0);
+        if (fault.kind != SimFault::OutOfOrder && !heldLate && pace.count() > 0) {
             // The panel takes one request at a time: a request that comes while it is still
             // answering the one before is taken up once that answer has crossed the line, so
             // answers on time never bunch up, however fast the requests come.
@@ -654,6 +685,7 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
     }
     if (fault.kind == SimFault::Doubled)
         hold(now + std::chrono::milliseconds(fault.delayMs));
+    answer = dressed;
     if (fault.kind == SimFault::SplitReply && fault.pieces > 1) {
         const qsizetype size = answer.size();
         for (int k = 0; k < fault.pieces; ++k) {
@@ -689,20 +721,49 @@ long long SimulatedPanel::WriteDueAnswers()
             continue;
         }
         // The connection may have gone (a hang-up, a client that left) while the answer waited.
-        bool open = false;
-        {
-            std::lock_guard lock(FLock);
-            open = std::any_of(FConnections.begin(), FConnections.end(),
-                               [fd = it->fd](const auto &c) { return c->fd == fd; });
+        SConnection *target = HeldAnswerTarget(it->connection, it->listener);
+        if (target == nullptr && it->listener >= 0 && now < it->due + kPassOnWait) {
+            bool passesOn = false;
+            {
+                std::lock_guard lock(FLock);
+                passesOn = FImage.ipBoard.passesLateAnswersOn;
+            }
+            if (passesOn) {
+                // The board keeps it until its client is back.
+                next = next < 0 ? 2000 : std::min(next, 2000LL);
+                ++it;
+                continue;
+            }
         }
-        if (open) {
-            WriteAll(it->fd, it->bytes);
+        if (target != nullptr) {
+            WriteAll(target->fd, target->socket ? DressForLink(target->link, it->bytes) : it->bytes);
             ++FRepliesSent;
+            if (target->id != it->connection)
+                ++FPassedOn;
             FLastWrittenAt = std::chrono::steady_clock::now();
         }
         it = FHeld.erase(it);
     }
     return next;
+}
+
+SimulatedPanel::SConnection *SimulatedPanel::HeldAnswerTarget(uint64_t connectionId, int listenerFd)
+{
+    std::lock_guard lock(FLock);
+    const auto own = std::find_if(FConnections.begin(), FConnections.end(),
+                                  [connectionId](const auto &c) { return c->id == connectionId; });
+    const bool gone = own == FConnections.end() || ((*own)->socket && PeerClosed((*own)->fd));
+    if (!gone)
+        return own->get();
+    if (listenerFd < 0 || !FImage.ipBoard.passesLateAnswersOn)
+        return nullptr;
+    SConnection *newest = nullptr;
+    for (const auto &c : FConnections) {
+        if (c->socket && c->listener == listenerFd && c->id > connectionId && !PeerClosed(c->fd) &&
+            (newest == nullptr || c->id > newest->id))
+            newest = c.get();
+    }
+    return newest;
 }
 
 void SimulatedPanel::Run()
@@ -755,7 +816,10 @@ void SimulatedPanel::Run()
                             link.boardCode = FImage.ipBoard.code;
                             link.encryptionKey = FImage.ipBoard.key;
                         }
-                        FConnections.push_back(std::make_unique<SConnection>(client, link));
+                        auto accepted = std::make_unique<SConnection>(client, link);
+                        accepted->id = FNextConnectionId++;
+                        accepted->listener = listener->fd;
+                        FConnections.push_back(std::move(accepted));
                         ++FAccepted;
                     }
                 }

@@ -134,7 +134,8 @@ enum class SimFault {
     SplitReply,    // the answer in `pieces` writes, gapMs apart
     GarbageBefore, // `garbage` bytes, then the answer
     BadChecksum,   // the answer with its checksum off by one
-    SlowReply,     // the answer after delayMs
+    SlowReply,     // the answer after delayMs (on TCP, when the board passes late answers on,
+                   // held back meanwhile as OutOfOrder is, so that a reconnection is taken)
     Nack,          // a NACK frame instead of the answer
     Hangup,        // no answer; the TCP connection is closed, as a board that gives up would, or
                    // the pseudo-terminal goes away, as an adapter pulled out would
@@ -235,6 +236,9 @@ public:
     long long WireBytes() const { return FWireBytes.load(); }
     double WireSeconds(int baud) const { return baud > 0 ? double(FWireBytes.load()) * 10.0 / baud : 0.0; }
     int TcpConnectionsAccepted() const { return FAccepted.load(); }
+    // Late answers the board wrote onto a newer connection than the one that asked
+    // (SSimIpBoard::passesLateAnswersOn).
+    int LateAnswersPassedOn() const { return FPassedOn.load(); }
     // TCP connections the panel still holds.
     int TcpConnectionsOpen() const;
 
@@ -247,6 +251,10 @@ private:
     void Answer(SConnection &connection, const SSimFrame &frame);
     void WriteAnswer(SConnection &connection, const SSimFault &fault, QByteArray frameBytes,
                      std::chrono::microseconds pace = {});
+    // The connection a held answer goes on when it is due: its own while it is open; when the
+    // program has closed it and the board passes late answers on, the newest open connection
+    // of the same listener; else none.
+    SConnection *HeldAnswerTarget(uint64_t connectionId, int listenerFd);
     void WriteAll(int fd, const QByteArray &bytes);
     SSimFault TakeFault(const SSimRequest &request);
     // Writes the held-back answers whose time has come; returns the microseconds until the
@@ -256,8 +264,12 @@ private:
     // Answers held back (SimFault::OutOfOrder, or crossing a paced line), written by the
     // panel's thread when due.
     struct SHeldAnswer {
-        int fd = -1;
+        // The connection it answers, by its own number: a descriptor is taken again by the
+        // next connection once closed, and an answer must not follow it there unasked.
+        uint64_t connection = 0;
+        int listener = -1; // the listener that accepted it; -1: the pseudo-terminal
         std::chrono::steady_clock::time_point due;
+        // The answer undressed: dressed for the connection it is written on when due.
         QByteArray bytes;
         // On a paced line, the time the answer itself takes on the line and the panel's gap
         // between two answers: it leaves no sooner than that after the answer written before it.
@@ -292,6 +304,8 @@ private:
     std::atomic<bool> FHangUpPty{false};
     std::atomic<int> FRepliesSent{0};
     std::atomic<int> FAccepted{0};
+    std::atomic<int> FPassedOn{0};
+    uint64_t FNextConnectionId = 1;
     std::atomic<int> FBaud{0};
     std::atomic<int> FAnswerGapMs{0};
     std::atomic<long long> FWireBytes{0};

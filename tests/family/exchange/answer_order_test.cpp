@@ -14,6 +14,7 @@
 #include "family/zr_installation.h"
 #include "family/zr_pstn_communicator.h"
 
+#include "platform/link/serial_port_communicator.h"
 #include "platform/link/serial_port_names.h"
 
 #include "tests/family/codecs/panel_pages.h"
@@ -620,7 +621,7 @@ std::map<uint32_t, QByteArray> SimPages(test::TransferRig &rig, const std::map<u
 
 // The faults a soak draws: every kind (the default), or one mix at a time, as ZRC_SOAK_MIX
 // names it, for the long campaigns.
-enum class SoakMix { All, Transit, Burst2, Burst3, Alike };
+enum class SoakMix { All, Transit, Burst2, Burst3, Burst4, Alike };
 
 struct SSoakMixName
 {
@@ -633,6 +634,7 @@ constexpr SSoakMixName kSoakMixes[] = {
     {SoakMix::Transit, "transit"}, // one transit fault of the twelve kinds at a time
     {SoakMix::Burst2, "burst2"},   // bursts of two late answers
     {SoakMix::Burst3, "burst3"},   // bursts of three late answers
+    {SoakMix::Burst4, "burst4"},   // bursts of four late answers
     {SoakMix::Alike, "alike"},     // pages set alike, every kind of fault
 };
 
@@ -663,7 +665,7 @@ bool SetsPagesAlike(SoakMix mix)
 }
 
 // One fault in about twenty requests, each of the kinds a serial line shows, or a burst: a late
-// answer overtaken by later answers, and one or two more a few requests apart, each 1.1 to 4.5
+// answer overtaken by later answers, and one to three more a few requests apart, each 1.1 to 4.5
 // time-outs late, so that several are on their way at once. Every delay is measured against
 // the time-out t.
 sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t, SoakMix mix = SoakMix::Transit)
@@ -697,9 +699,10 @@ sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t, SoakMix
         switch (mix) {
         case SoakMix::Burst2: kind = 12; break;
         case SoakMix::Burst3: kind = 13; break;
+        case SoakMix::Burst4: kind = 14; break;
         case SoakMix::Transit: kind = between(0, 11); break;
         case SoakMix::All:
-        case SoakMix::Alike: kind = between(0, 13); break;
+        case SoakMix::Alike: kind = between(0, 14); break;
         }
         switch (kind) {
         case 0: fault.kind = sim::SimFault::Silence; break;     // carried out, never answered
@@ -731,8 +734,8 @@ sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t, SoakMix
             fault.kind = sim::SimFault::OutOfOrder; // past the time-out, overtaken by later answers
             fault.delayMs = between(t * 11 / 10, 3 * t);
             break;
-        default: // a burst of two (12) or three (13)
-            state->lateLeft = kind - 11 - 1;
+        default: // a burst of two (12), three (13) or four (14): this late answer and the rest
+            state->lateLeft = kind - 11;
             burstLate();
             break;
         }
@@ -761,6 +764,29 @@ std::vector<unsigned> SoakSeeds(bool paced)
     return seeds;
 }
 
+// The link of the soak: a pseudo-terminal (the default), or TCP to the pass-through port of an
+// IP board that passes a late answer on to the connection the program opened after giving up
+// on the one that asked, as ZRC_SOAK_LINK names it.
+std::optional<test::TransferLink> SoakLinkAsked()
+{
+    const QString asked = qEnvironmentVariable("ZRC_SOAK_LINK").trimmed().toLower();
+    if (asked.isEmpty() || asked == QLatin1String("serial"))
+        return test::TransferLink::Serial;
+    if (asked == QLatin1String("tcp"))
+        return test::TransferLink::Tcp;
+    return std::nullopt;
+}
+
+// The engine's check of answers that come sooner than the line can carry them needs to know
+// that the pseudo-terminal is paced; the switch is the whole process's, so it is put back.
+struct SPacedPseudoTerminals
+{
+    explicit SPacedPseudoTerminals(bool paced) { halvec::SerialPortCommunicator::SetPseudoTerminalsPaced(paced); }
+    ~SPacedPseudoTerminals() { halvec::SerialPortCommunicator::SetPseudoTerminalsPaced(false); }
+    SPacedPseudoTerminals(const SPacedPseudoTerminals &) = delete;
+    SPacedPseudoTerminals &operator=(const SPacedPseudoTerminals &) = delete;
+};
+
 } // namespace
 
 // The soak runs over a pseudo-terminal as fast as it goes, and paced as a line of 115200 Bd.
@@ -776,12 +802,17 @@ INSTANTIATE_TEST_SUITE_P(LineSpeeds, AnswerOrderSoak, testing::Values(0, 115200)
 TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbehaves)
 {
     const std::optional<SoakMix> mix = SoakMixAsked();
-    ASSERT_TRUE(mix) << "ZRC_SOAK_MIX names no mix of faults: all, transit, burst2, burst3 or alike";
+    ASSERT_TRUE(mix) << "ZRC_SOAK_MIX names no mix of faults: all, transit, burst2, burst3, burst4 or alike";
+    const std::optional<test::TransferLink> link = SoakLinkAsked();
+    ASSERT_TRUE(link) << "ZRC_SOAK_LINK names no link: serial or tcp";
     // A time-out of 100 ms keeps the soak short; every delay of the faults is measured against it.
     constexpr int kTimeout = 100;
-    test::TransferRig rig(test::TransferLink::Serial);
+    test::TransferRig rig(*link);
     rig.clock.shortTimeoutMs = kTimeout;
     rig.sim.SetLineSpeed(GetParam());
+    const SPacedPseudoTerminals paced(*link == test::TransferLink::Serial && GetParam() > 0);
+    if (*link != test::TransferLink::Serial)
+        rig.Image([](sim::SSimPanelImage &image) { image.ipBoard.passesLateAnswersOn = true; });
     test::FillLoops(rig.panel);
     const SPagesAlike alikePages = PagesAlike();
     const SPagesAlike *alike = SetsPagesAlike(*mix) ? &alikePages : nullptr;
@@ -851,9 +882,10 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
         if (!read.ok)
             ended("read", seed, read);
     }
-    std::printf("soak %s at %d Bd: %zu transfers, %d ok, %d ended with an error naming the item, %d wrong; %lld s\n",
-                SoakMixName(*mix), GetParam(), 2 * seeds.size(), completed, int(failures.size()), wrong,
-                elapsed.elapsed() / 1000);
+    std::printf("soak %s over %s at %d Bd: %zu transfers, %d ok, %d ended with an error naming the item, %d wrong"
+                " (%d late answers passed on to a newer connection); %lld s\n",
+                SoakMixName(*mix), test::Name(*link), GetParam(), 2 * seeds.size(), completed, int(failures.size()),
+                wrong, rig.sim.LateAnswersPassedOn(), elapsed.elapsed() / 1000);
     for (const QString &failure : failures)
         std::printf("  ended with an error: %s\n", qPrintable(failure));
 }
