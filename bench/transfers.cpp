@@ -81,14 +81,9 @@ struct TTransferBench
         const QByteArray key(32, '0');
         sim::InstallSimIpBoard(panelSim, 1234, key);
         panelSim.WithImage([](sim::SSimPanelImage &image) { image.ipBoard.passesLateAnswersOn = true; });
-        sim::SSimTcpLink pass;
-        pass.followsBoard = true;
-        const uint16_t passPort = panelSim.ListenTcp(pass);
-        sim::SSimTcpLink board;
-        board.stuffed = true;
-        board.boardHeader = true;
-        board.followsBoard = true;
-        const uint16_t boardPort = panelSim.ListenTcp(board);
+        const sim::SSimBoardPorts ports = sim::ListenAsIpBoard(panelSim);
+        const uint16_t passPort = ports.passThrough;
+        const uint16_t boardPort = ports.board;
         if (passPort == 0 || boardPort == 0)
             throw std::runtime_error("no TCP port");
         for (TZRPanel *panel : {&source, &target}) {

@@ -135,4 +135,18 @@ void InstallSimIpBoard(SimulatedPanel &panel, int code, const QByteArray &key)
     panel.SetRawHandler(kEepromWrite, BoardWrite);
 }
 
+SSimBoardPorts ListenAsIpBoard(SimulatedPanel &panel)
+{
+    SSimTcpLink pass;
+    pass.followsBoard = true;
+    SSimTcpLink board;
+    board.stuffed = true;
+    board.boardHeader = true;
+    board.followsBoard = true;
+    SSimBoardPorts ports;
+    ports.passThrough = panel.ListenTcp(pass);
+    ports.board = panel.ListenTcp(board);
+    return ports;
+}
+
 } // namespace zrc::sim

@@ -41,6 +41,15 @@ struct SSimIpBoard {
 // board (SSimTcpLink::followsBoard).
 void InstallSimIpBoard(SimulatedPanel &panel, int code, const QByteArray &key);
 
+// The two ports of the board, listening on loopback: the pass-through port toward the panel
+// and the board's own port (stuffed frames behind the board header), both with the code and key
+// the board holds. 0 for a port that could not be opened.
+struct SSimBoardPorts {
+    uint16_t passThrough = 0;
+    uint16_t board = 0;
+};
+SSimBoardPorts ListenAsIpBoard(SimulatedPanel &panel);
+
 // The bytes a section holds now (empty for a section the board does not have). Call under
 // the panel's lock, that is inside WithImage.
 struct SSimPanelImage;

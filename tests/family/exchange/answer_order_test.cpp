@@ -19,6 +19,7 @@
 
 #include "tests/family/codecs/panel_pages.h"
 #include "tests/family/exchange/transfer_rig.h"
+#include "tests/family/exchange/zone_pages.h"
 #include "tests/family/panel_test_util.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/simulated_panel.h"
@@ -37,19 +38,11 @@
 
 using namespace zrc;
 namespace sim = zrc::sim;
+using test::kZonePageKind;
+using test::ZonePageAddress;
+using test::ZonesOutOfStep;
 
 namespace {
-
-constexpr uint8_t kZonePageKind = 2;
-
-QByteArray ZonePageAddress(int zone)
-{
-    QByteArray address;
-    address.append(char(kZonePageKind));
-    address.append(char(zone >> 8));
-    address.append(char(zone & 0xFF));
-    return address;
-}
 
 // Every answer about a zone after `after` leaves 20 ms after its request: no two answers
 // reach the program together, as on a line where the panel takes its time over each.
@@ -64,17 +57,6 @@ void SlowZonesAfter(sim::SimulatedPanel &panel, uint16_t word, int after)
         }
         return fault;
     });
-}
-
-// The zones whose page on the simulated panel differs from what the model encodes.
-std::vector<int> ZonesOutOfStep(test::TransferRig &rig)
-{
-    std::vector<int> wrong;
-    for (int z = 1; z <= rig.panel.ZONES_NUM(); ++z) {
-        if (rig.Page(kZonePageKind, uint8_t(z >> 8), uint8_t(z)) != EncodeZonePage(rig.panel, z))
-            wrong.push_back(z);
-    }
-    return wrong;
 }
 
 // Right, or an error that names the zone: never success with a zone of another. These
@@ -353,14 +335,6 @@ void DropZone3Writes(sim::SimulatedPanel &panel, int drops)
     panel.SetHandler(sim::kWriteBlockPage, write(sim::kWriteBlockPage));
 }
 
-int ZoneWrites(const test::TransferRig &rig, uint16_t word, int zone)
-{
-    int n = 0;
-    for (const auto &request : rig.Requests(word))
-        n += request.payload.startsWith(ZonePageAddress(zone)) ? 1 : 0;
-    return n;
-}
-
 } // namespace
 
 TEST(AnswerOrder, AfterAFaultAWriteThePanelDoesNotHoldIsWrittenAgainUntilItIsReadBackRight)
@@ -382,7 +356,7 @@ TEST(AnswerOrder, AfterAFaultAWriteThePanelDoesNotHoldIsWrittenAgainUntilItIsRea
         ASSERT_TRUE(rig.mm.WriteZona(0, code, true, single, true)) << rig.mm.LastAdditionalErrorInfo().toStdString();
 
         EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
-        EXPECT_EQ(ZoneWrites(rig, single ? sim::kWriteSinglePage : sim::kWriteBlockPage, 3), 2);
+        EXPECT_EQ(test::ZoneRequests(rig, single ? sim::kWriteSinglePage : sim::kWriteBlockPage, 3), 2);
         // The second batch of block writes is closed as the first one was.
         EXPECT_EQ(rig.WritingEnds(), single ? 0 : 2);
         EXPECT_EQ(rig.mm.WritesAwaitingConfirmation(), 0);
@@ -434,7 +408,7 @@ TEST(AnswerOrder, AfterAFaultAPageWhoseReadsNeverAgreeFailsNamingIt)
     EXPECT_TRUE(rig.mm.LastAdditionalErrorInfo().contains(QStringLiteral("page 2.0.3 ")))
         << rig.mm.LastAdditionalErrorInfo().toStdString();
     // The read stopped there: zone 4 was never asked for.
-    EXPECT_EQ(ZoneWrites(rig, sim::kReadParameters, 4), 0);
+    EXPECT_EQ(test::ZoneRequests(rig, sim::kReadParameters, 4), 0);
 }
 
 TEST(AnswerOrder, AfterAFaultThePstnBoardsProgrammingIsSentOnceTheLineHasSettled)

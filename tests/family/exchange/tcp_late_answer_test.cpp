@@ -14,6 +14,7 @@
 
 #include "platform/link/communication_channel.h"
 
+#include "tests/family/exchange/zone_pages.h"
 #include "tests/family/exchange/board_rig.h"
 #include "tests/family/panel_test_util.h"
 #include "tests/sim/sim_full_panel.h"
@@ -30,22 +31,14 @@
 
 using namespace zrc;
 namespace sim = zrc::sim;
+using test::kZonePageKind;
+using test::ZonePageAddress;
 
 namespace {
 
-constexpr uint8_t kZonePageKind = 2;
 // The receive time-out of these tests: short, so that the lateness limit the engine waits out
 // after a fault (six time-outs) costs under two seconds. Every delay is measured against it.
 constexpr int kTimeoutMs = 300;
-
-QByteArray ZonePageAddress(int zone)
-{
-    QByteArray address;
-    address.append(char(kZonePageKind));
-    address.append(char(zone >> 8));
-    address.append(char(zone & 0xFF));
-    return address;
-}
 
 std::unique_ptr<TZRInstallation> NewZr652H()
 {
@@ -74,14 +67,9 @@ struct SZr652HOverTcp
         sim::InstallSimIpBoard(panelSim, 1234, QByteArray(32, '0'));
         panelSim.WithImage([](sim::SSimPanelImage &image) { image.ipBoard.passesLateAnswersOn = true; });
         panelSim.SetLineSpeed(115200);
-        sim::SSimTcpLink pass;
-        pass.followsBoard = true;
-        const uint16_t passPort = panelSim.ListenTcp(pass);
-        sim::SSimTcpLink board;
-        board.stuffed = true;
-        board.boardHeader = true;
-        board.followsBoard = true;
-        const uint16_t boardPort = panelSim.ListenTcp(board);
+        const sim::SSimBoardPorts ports = sim::ListenAsIpBoard(panelSim);
+        const uint16_t passPort = ports.passThrough;
+        const uint16_t boardPort = ports.board;
         EXPECT_NE(passPort, 0);
         EXPECT_NE(boardPort, 0);
         channel.SetChannelType(halvec::cctTCP);

@@ -13,6 +13,7 @@
 #include "platform/scripted_user_prompt.h"
 #include "tests/family/exchange/board_rig.h"
 #include "tests/family/zr_test_panel.h"
+#include "tests/sim/sim_ip_board.h"
 #include "tests/sim/simulated_panel.h"
 
 #include <gtest/gtest.h>
@@ -74,14 +75,9 @@ struct TransferRig
         }
         const QByteArray key = link == TransferLink::TcpEnciphered ? kTransferLinkKey : QByteArray(32, '0');
         sim::InstallSimIpBoard(sim, 1234, key);
-        sim::SSimTcpLink pass;
-        pass.followsBoard = true;
-        const uint16_t passPort = sim.ListenTcp(pass);
-        sim::SSimTcpLink board;
-        board.stuffed = true;
-        board.boardHeader = true;
-        board.followsBoard = true;
-        const uint16_t boardPort = sim.ListenTcp(board);
+        const sim::SSimBoardPorts ports = sim::ListenAsIpBoard(sim);
+        const uint16_t passPort = ports.passThrough;
+        const uint16_t boardPort = ports.board;
         EXPECT_NE(passPort, 0);
         EXPECT_NE(boardPort, 0);
         channel.SetChannelType(halvec::cctTCP);
