@@ -381,7 +381,9 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
     const uint8_t kind = write ? halvec::ByteAt(request.fieldZrData(), 0) : 0;
     const bool peripheral = write && static_cast<EzrProgrammingPage_Type>(kind) == EzrProgrammingPage_Type::ppPERIPHERAL;
     const bool settledEachTry = write && (peripheral || SettledBeforeEachTry(kind));
-    return RunAttempts(RequestSafeToRepeat(request), errorCode, RetrySet, NoRetrySet, [&] {
+    int tries = 0;
+    const bool done = RunAttempts(RequestSafeToRepeat(request), errorCode, RetrySet, NoRetrySet, [&] {
+        ++tries;
         // A confirmation that failed asks for another attempt whatever its code; the flag is
         // read at once, as the check may run attempt loops of its own.
         bool againForConfirmation = false;
@@ -421,6 +423,12 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
         FConfirmFailed = againForConfirmation;
         return ok;
     });
+    if (!done && errorCode == mmeTIMED_OUT && AdditionalErrorInfo.isEmpty() && (read || write))
+        // A bare time-out says nothing of what was asked: the page and the tries say it.
+        AdditionalErrorInfo = Tr(halvec::EnglishText("The panel did not answer about page %1 after %2 tries."))
+                                  .arg(PageAddressText(request.fieldZrData()))
+                                  .arg(tries);
+    return done;
 }
 
 } // namespace zrc
