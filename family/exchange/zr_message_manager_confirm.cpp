@@ -89,7 +89,9 @@
 //   frame with the same bytes that is not that page's answer: for instance a late answer of
 //   the page before and a copy of it coming after the pair's second request left (one copy and
 //   the answer it displaced suffice). On a paced line the copy must come later than a request
-//   and an answer take on the line, or it is refused as too soon.
+//   and an answer take on the line, or it is refused as too soon. In the log such a pair may
+//   also stand for the page under the cursor, so that the next page is asked again and one
+//   page of entries is skipped.
 
 namespace zrc {
 
