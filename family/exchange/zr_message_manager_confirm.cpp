@@ -425,11 +425,15 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
         FConfirmFailed = againForConfirmation;
         return ok;
     });
-    if (!done && errorCode == mmeTIMED_OUT && AdditionalErrorInfo.isEmpty() && (read || write))
-        // A bare time-out says nothing of what was asked: the page and the tries say it.
-        AdditionalErrorInfo = Tr(halvec::EnglishText("The panel did not answer about page %1 after %2 tries."))
-                                  .arg(PageAddressText(request.fieldZrData()))
-                                  .arg(tries);
+    const QString address = PageAddressText(request.fieldZrData());
+    if (!done && errorCode == mmeTIMED_OUT && (read || write) &&
+        !AdditionalErrorInfo.contains(QStringLiteral("page ") + address)) {
+        // A time-out alone says nothing of what was asked: the page and the tries say it, before
+        // the step that asked.
+        AdditionalErrorInfo = WithStepText(
+            Tr(halvec::EnglishText("The panel did not answer about page %1 (tries: %2).")).arg(address).arg(tries),
+            AdditionalErrorInfo);
+    }
     return done;
 }
 

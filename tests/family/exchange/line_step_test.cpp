@@ -310,5 +310,5 @@ TEST(LineStep, APageNeverAnsweredNamesThePageAndTheTries)
 
     EXPECT_EQ(code, mmeTIMED_OUT);
     EXPECT_EQ(rig.mm.LastAdditionalErrorInfo().toStdString(),
-              "The panel did not answer about page 2.0.3 after 3 tries.");
+              "The panel did not answer about page 2.0.3 (tries: 3).");
 }
