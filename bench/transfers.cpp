@@ -9,6 +9,7 @@
 // late answers costs.
 
 #include "tests/family/codecs/panel_pages.h"
+#include "tests/family/exchange/sim_board_link.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/sim_ip_board.h"
 #include "tests/sim/simulated_panel.h"
@@ -82,28 +83,11 @@ struct TTransferBench
         sim::InstallSimIpBoard(panelSim, 1234, key);
         panelSim.WithImage([](sim::SSimPanelImage &image) { image.ipBoard.passesLateAnswersOn = true; });
         const sim::SSimBoardPorts ports = sim::ListenAsIpBoard(panelSim);
-        const uint16_t passPort = ports.passThrough;
-        const uint16_t boardPort = ports.board;
-        if (passPort == 0 || boardPort == 0)
+        if (ports.passThrough == 0 || ports.board == 0)
             throw std::runtime_error("no TCP port");
-        for (TZRPanel *panel : {&source, &target}) {
-            halvec::TCommunicationChannel &channel = *panel->ConsoleChannelInUse();
-            channel.SetChannelType(halvec::cctTCP);
-            halvec::STcpClientInit &tcp = channel.InitCanaleTcp;
-            tcp.Host = QStringLiteral("127.0.0.1");
-            tcp.Port = passPort;
-            tcp.BoardPort = boardPort;
-            tcp.BoardCode = 1234;
-            tcp.EncryptionKey = key;
-            TZR640IP &ip = *panel->CommunicatorIP();
-            ip.PassThroughPort = passPort;
-            ip.IpBoardPort = boardPort;
-            ip.IpBoardCode = 1234;
-            std::fill(ip.EncryptionKey.begin(), ip.EncryptionKey.end(), '0');
-        }
         // The panel's page of IP settings, as send all writes it, names the ports used here.
-        source.CommunicatorIP()->PassThroughPort = passPort;
-        source.CommunicatorIP()->IpBoardPort = boardPort;
+        for (TZRPanel *panel : {&source, &target})
+            test::LinkPanelToSimBoard(*panel, ports, key);
     }
 
     enum class EFaults {

@@ -14,6 +14,7 @@
 
 #include "platform/link/communication_channel.h"
 
+#include "tests/family/exchange/sim_board_link.h"
 #include "tests/family/exchange/zone_pages.h"
 #include "tests/family/exchange/board_rig.h"
 #include "tests/family/panel_test_util.h"
@@ -68,23 +69,9 @@ struct SZr652HOverTcp
         panelSim.WithImage([](sim::SSimPanelImage &image) { image.ipBoard.passesLateAnswersOn = true; });
         panelSim.SetLineSpeed(115200);
         const sim::SSimBoardPorts ports = sim::ListenAsIpBoard(panelSim);
-        const uint16_t passPort = ports.passThrough;
-        const uint16_t boardPort = ports.board;
-        EXPECT_NE(passPort, 0);
-        EXPECT_NE(boardPort, 0);
-        channel.SetChannelType(halvec::cctTCP);
-        halvec::STcpClientInit &tcp = channel.InitCanaleTcp;
-        tcp.Host = QStringLiteral("127.0.0.1");
-        tcp.Port = passPort;
-        tcp.BoardPort = boardPort;
-        tcp.BoardCode = 1234;
-        tcp.EncryptionKey = QByteArray(32, '0');
-        tcp.ConnectionTimeoutMs = 2000;
-        TZR640IP &ip = *panel.CommunicatorIP();
-        ip.PassThroughPort = passPort;
-        ip.IpBoardPort = boardPort;
-        ip.IpBoardCode = 1234;
-        std::fill(ip.EncryptionKey.begin(), ip.EncryptionKey.end(), '0');
+        EXPECT_NE(ports.passThrough, 0);
+        EXPECT_NE(ports.board, 0);
+        test::LinkPanelToSimBoard(panel, ports, QByteArray(32, '0'));
         panel.MessageMngr()->SetClock(&clock);
         clock.shortTimeoutMs = kTimeoutMs;
         environment.Prompt.QueueKeypadAnswer({halvec::mrOk, QStringLiteral("58314"), -1});

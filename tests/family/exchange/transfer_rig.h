@@ -12,6 +12,7 @@
 #include "platform/link/serial_port_names.h"
 #include "platform/scripted_user_prompt.h"
 #include "tests/family/exchange/board_rig.h"
+#include "tests/family/exchange/sim_board_link.h"
 #include "tests/family/zr_test_panel.h"
 #include "tests/sim/sim_ip_board.h"
 #include "tests/sim/simulated_panel.h"
@@ -76,23 +77,9 @@ struct TransferRig
         const QByteArray key = link == TransferLink::TcpEnciphered ? kTransferLinkKey : QByteArray(32, '0');
         sim::InstallSimIpBoard(sim, 1234, key);
         const sim::SSimBoardPorts ports = sim::ListenAsIpBoard(sim);
-        const uint16_t passPort = ports.passThrough;
-        const uint16_t boardPort = ports.board;
-        EXPECT_NE(passPort, 0);
-        EXPECT_NE(boardPort, 0);
-        channel.SetChannelType(halvec::cctTCP);
-        halvec::STcpClientInit &tcp = channel.InitCanaleTcp;
-        tcp.Host = QStringLiteral("127.0.0.1");
-        tcp.Port = passPort;
-        tcp.BoardPort = boardPort;
-        tcp.BoardCode = 1234;
-        tcp.EncryptionKey = key;
-        tcp.ConnectionTimeoutMs = 2000;
-        TZR640IP &ip = *panel.CommunicatorIP();
-        ip.PassThroughPort = passPort;
-        ip.IpBoardPort = boardPort;
-        ip.IpBoardCode = 1234;
-        std::copy_n(key.constData(), 32, ip.EncryptionKey.begin());
+        EXPECT_NE(ports.passThrough, 0);
+        EXPECT_NE(ports.board, 0);
+        LinkPanelToSimBoard(panel, ports, key);
     }
 
     // A silent panel costs milliseconds, whatever the engine asks for.
