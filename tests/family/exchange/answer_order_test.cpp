@@ -35,6 +35,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 
 using namespace zrc;
 namespace sim = zrc::sim;
@@ -431,6 +432,45 @@ TEST(AnswerOrder, AfterAFaultThePstnBoardsProgrammingIsSentOnceTheLineHasSettled
         boardPages += uint8_t(request.payload.at(0)) == uint8_t(EzrProgrammingPage_Type::ppPERIPHERAL) ? 1 : 0;
     EXPECT_GT(boardPages, 0);
     EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
+
+    // The hold does not end the doubt: the pages that follow the board's programming are
+    // still confirmed.
+    const auto requests = rig.sim.Requests();
+    const auto peripheral = [](const sim::SSimRequest &r) {
+        return (r.word == sim::kWriteBlockPage || r.word == sim::kWriteSinglePage) && !r.payload.isEmpty() &&
+               uint8_t(r.payload.at(0)) == uint8_t(EzrProgrammingPage_Type::ppPERIPHERAL);
+    };
+    auto lastBoardPage = requests.end();
+    for (auto it = requests.begin(); it != requests.end(); ++it)
+        if (peripheral(*it))
+            lastBoardPage = it;
+    ASSERT_NE(lastBoardPage, requests.end());
+    // The communicator pages that follow the board's programming in send all and read back as
+    // they were written: each must be read back after it was written.
+    const std::set<uint8_t> readBack = {
+        uint8_t(EzrProgrammingPage_Type::ppEVENT_CODE_SIA),
+        uint8_t(EzrProgrammingPage_Type::ppEVENT_CODE_CID),
+        uint8_t(EzrProgrammingPage_Type::ppPHONE_NUM_PANEL_EVENTS),
+        uint8_t(EzrProgrammingPage_Type::ppMESSAGES_PANEL_EVENTS),
+        uint8_t(EzrProgrammingPage_Type::ppDATE_TIME_PERIOD_OF_PERIODIC_TEST),
+        uint8_t(EzrProgrammingPage_Type::ppLABELS_ADDRESS_BOOK_PSTN),
+        uint8_t(EzrProgrammingPage_Type::ppLABELS_MESSAGES_PSTN),
+    };
+    int checked = 0;
+    QStringList unconfirmed;
+    for (auto it = lastBoardPage + 1; it != requests.end(); ++it) {
+        if ((it->word != sim::kWriteBlockPage && it->word != sim::kWriteSinglePage) || it->payload.size() < 3 ||
+            !readBack.count(uint8_t(it->payload.at(0))))
+            continue;
+        ++checked;
+        const QByteArray address = it->payload.left(3);
+        if (std::none_of(it + 1, requests.end(), [&](const sim::SSimRequest &r) {
+                return r.word == sim::kReadParameters && r.payload.startsWith(address);
+            }))
+            unconfirmed << QString::fromLatin1(address.toHex());
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(unconfirmed.join(QLatin1Char(' ')).toStdString(), "");
 }
 
 TEST(AnswerOrder, AnswersThatAllFailTheirChecksumGiveTheWrongFormatCodeNotATimeOut)

@@ -17,11 +17,9 @@
 
 #include <QThread>
 
-#include <QStringList>
 
 #include <algorithm>
 #include <memory>
-#include <set>
 
 using namespace zrc;
 namespace sim = zrc::sim;
@@ -138,59 +136,6 @@ TEST(LineStep, ACopiedAcknowledgementOnACleanPacedLineNeverStandsInForALostWrite
                 wrong.push_back(z);
         EXPECT_EQ(wrong, std::vector<int>{});
     }
-}
-
-// After a fault inside send all, the PSTN board's programming is sent after a hold, and the
-// pages that follow it are still confirmed: the hold does not end the doubt.
-TEST(LineStep, AfterAFaultThePagesSentAfterTheBoardsProgrammingAreStillReadBack)
-{
-    test::TransferRig rig(test::TransferLink::Serial);
-    rig.ShortTimeouts();
-    rig.panel.CommunicatorPSTN()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
-    sim::SSimFault silent = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::Silence);
-    silent.payloadPrefix = ZonePageAddress(1);
-    rig.sim.PushFault(silent);
-    rig.TypeCode(QStringLiteral("58314"));
-
-    const SPanelTransferOutcome outcome = SendAllToPanel(rig.panel);
-
-    ASSERT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
-    const auto requests = rig.sim.Requests();
-    const auto peripheral = [](const sim::SSimRequest &r) {
-        return (r.word == sim::kWriteBlockPage || r.word == sim::kWriteSinglePage) && !r.payload.isEmpty() &&
-               uint8_t(r.payload.at(0)) == uint8_t(EzrProgrammingPage_Type::ppPERIPHERAL);
-    };
-    auto lastBoardPage = requests.end();
-    for (auto it = requests.begin(); it != requests.end(); ++it)
-        if (peripheral(*it))
-            lastBoardPage = it;
-    ASSERT_NE(lastBoardPage, requests.end());
-    // The communicator pages that follow the board's programming in send all and read back as
-    // they were written: each must be read back after it was written.
-    const std::set<uint8_t> readBack = {
-        uint8_t(EzrProgrammingPage_Type::ppEVENT_CODE_SIA),
-        uint8_t(EzrProgrammingPage_Type::ppEVENT_CODE_CID),
-        uint8_t(EzrProgrammingPage_Type::ppPHONE_NUM_PANEL_EVENTS),
-        uint8_t(EzrProgrammingPage_Type::ppMESSAGES_PANEL_EVENTS),
-        uint8_t(EzrProgrammingPage_Type::ppDATE_TIME_PERIOD_OF_PERIODIC_TEST),
-        uint8_t(EzrProgrammingPage_Type::ppLABELS_ADDRESS_BOOK_PSTN),
-        uint8_t(EzrProgrammingPage_Type::ppLABELS_MESSAGES_PSTN),
-    };
-    int checked = 0;
-    QStringList unconfirmed;
-    for (auto it = lastBoardPage + 1; it != requests.end(); ++it) {
-        if ((it->word != sim::kWriteBlockPage && it->word != sim::kWriteSinglePage) || it->payload.size() < 3 ||
-            !readBack.count(uint8_t(it->payload.at(0))))
-            continue;
-        ++checked;
-        const QByteArray address = it->payload.left(3);
-        if (std::none_of(it + 1, requests.end(), [&](const sim::SSimRequest &r) {
-                return r.word == sim::kReadParameters && r.payload.startsWith(address);
-            }))
-            unconfirmed << QString::fromLatin1(address.toHex());
-    }
-    EXPECT_GT(checked, 0);
-    EXPECT_EQ(unconfirmed.join(QLatin1Char(' ')).toStdString(), "");
 }
 
 // A block item that fails after a fault reports at once: its writing end closes the batch,
