@@ -146,17 +146,20 @@ void TZRMessageManager::NoteOutOfStep()
     ++FOutOfStepNotes;
 }
 
-void TZRMessageManager::CheckDroppedAtSend()
+bool TZRMessageManager::FrameFoundWaiting() const
 {
     QByteArray dropped = FCommChnl->DroppedAtSend();
-    if (FCommChnl->ChannelType() == halvec::cctTCP) {
-        // A connection carries no noise: anything there came when nothing was asked.
-        if (!dropped.isEmpty())
-            NoteOutOfStep();
-        return;
-    }
+    // A connection carries no noise: anything there came when nothing was asked. On a serial
+    // line only a whole frame counts.
+    if (FCommChnl->ChannelType() == halvec::cctTCP)
+        return !dropped.isEmpty();
     QByteArray frame;
-    if (TakeStuffedFrame(dropped, frame))
+    return TakeStuffedFrame(dropped, frame);
+}
+
+void TZRMessageManager::CheckDroppedAtSend()
+{
+    if (FrameFoundWaiting())
         NoteOutOfStep();
 }
 
@@ -234,11 +237,7 @@ bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
     if (!FCommChnl->Send(request))
         return fail(mmeTX_ERROR);
     FLastSendMs = FClock->NowMs();
-    if (!FCommChnl->DroppedAtSend().isEmpty() && (FCommChnl->ChannelType() == halvec::cctTCP || [&] {
-            QByteArray dropped = FCommChnl->DroppedAtSend();
-            QByteArray frame;
-            return TakeStuffedFrame(dropped, frame);
-        }()))
+    if (FrameFoundWaiting())
         return fail(mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
     if (!options.stuffed) {
         // A TCP receive ends on one whole message; anything more in it, or another word, is

@@ -465,8 +465,11 @@ private:
     // come alone. False, with the request not sent and the line still out of step, when that
     // answer does not come so.
     bool BringAnswersInStep(EmmErrorCode &errorCode);
-    // After a request left on a serial link: a whole frame that its Send found waiting came
-    // when nothing was asked, and puts the line out of step.
+    // Whether the last Send found a frame waiting (over TCP, any byte): it came when nothing
+    // was asked.
+    bool FrameFoundWaiting() const;
+    // After a request left on a link kept in step: a frame found waiting puts the line out of
+    // step.
     void CheckDroppedAtSend();
     bool SendAndReceive(const QByteArray &frame, const SLinkOptions &options, QByteArray &answer,
                         EmmErrorCode &errorCode);
