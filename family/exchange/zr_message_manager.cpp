@@ -241,8 +241,9 @@ bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
         return fail(mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
     if (!options.stuffed) {
         // A TCP receive ends on one whole message; anything more in it, or another word, is
-        // an answer to nothing asked since the line fell quiet.
-        const ERxResult result = FCommChnl->Receive(window);
+        // an answer to nothing asked since the line fell quiet. The check's own answer crosses
+        // the board and the network as any answer does: it is waited for as long as a read.
+        const ERxResult result = FCommChnl->Receive(FClock->ReceiveTimeout(tcp.ReadTimeout));
         if (result != ERxResult::NoError)
             return fail(ReceiveCode(result));
         PalvoMessage decoded(0, 0);
