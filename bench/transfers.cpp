@@ -1,6 +1,6 @@
 // Send all and read all of the largest installation, a ZR687-H with both logic loops full and
 // both communicators in use, to the simulated panel answering as a panel on a 115200-baud line
-// would: over a pseudo-terminal the engine knows to be paced so, and over TCP to the IP
+// would: over a pseudo-terminal, and over TCP to the IP
 // board's pass-through port (a board that passes a late answer on to the program's next
 // connection). Beside each time: the wire time of the bytes exchanged (ten bits a byte) and
 // the ratio of the two, which should stay at or below 1.05 on a clean line, and the requests
@@ -24,7 +24,6 @@
 #include "family/zr_pstn_communicator.h"
 
 #include "platform/link/communication_channel.h"
-#include "platform/link/serial_port_communicator.h"
 #include "platform/link/serial_port_names.h"
 #include "platform/scripted_user_prompt.h"
 
@@ -66,9 +65,6 @@ struct TTransferBench
         source.CommunicatorPSTN()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
         source.CommunicatorIP()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
         if (link == ELink::Serial) {
-            // The engine takes the pseudo-terminal for the 115200-baud line the panel paces, as
-            // it takes a real serial port: the check of answers sooner than the line runs.
-            halvec::SerialPortCommunicator::SetPseudoTerminalsPaced(true);
             const QString path = panelSim.OpenPseudoTerminal();
             if (path.isEmpty())
                 throw std::runtime_error("no pseudo-terminal");

@@ -11,12 +11,6 @@ long long IExchangeClock::NowMs()
         .count();
 }
 
-long long IExchangeClock::NowUs()
-{
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 namespace {
 
 class TSystemExchangeClock : public IExchangeClock

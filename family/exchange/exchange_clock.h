@@ -17,10 +17,6 @@ public:
     // Milliseconds on a steady clock: how long ago the last request left, against the limit
     // within which any answer to it arrives. A model of the line runs the engine on its own.
     virtual long long NowMs();
-    // Microseconds on the same clock: whether an answer came sooner than the line can carry a
-    // request and its answer (a few milliseconds at 115200 Bd). A clock that gives its own
-    // NowMs gives its own NowUs too.
-    virtual long long NowUs();
 };
 
 // The wall clock: sleeps and time-outs as asked.

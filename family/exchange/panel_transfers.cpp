@@ -30,34 +30,67 @@ SPanelTransferOutcome Failed(const TZRMessageManager &mm, EmmErrorCode code, con
     return outcome;
 }
 
+// Runs one item into outcome.
+void RunStep(TZRMessageManager &mm, const SPanelTransferStep &step, const SPanelTransferOptions &options,
+             SPanelTransferOutcome &outcome)
+{
+    EmmErrorCode code = mmeNONE;
+    ++outcome.stepsRun;
+    if (step.run(code))
+        return;
+    // Each transfer runs its items on a link that the panel check or the first item had
+    // open: failing to open it again means the panel or its adapter went away.
+    if (code == mmeCHANNEL_OPEN_FAILURE || code == mmeCHANNEL_INITIALIZATION_FAILURE)
+        code = mmeLINK_LOST;
+    if (!step.endsOnFailure) {
+        outcome.tolerated.push_back(FailureOf(mm, code, step.normal));
+        if (options.tolerated)
+            options.tolerated(outcome.tolerated.back());
+        return;
+    }
+    outcome.ok = false;
+    outcome.failure = FailureOf(mm, code, step.normal);
+}
+
 // Runs the items from `first` on, numbering them after the items before and counting `later`
-// more to come, into outcome.
+// more to come, into outcome. The line is shown in step at the engine's checkpoints and once
+// more before the sequence reports; the reads taken on trust since the last checkpoint are
+// run again, confirmed, when one shows that they may have been other requests' answers.
 void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &steps, int before, int later,
               const SPanelTransferOptions &options, SPanelTransferOutcome &outcome)
 {
     const halvec::TProgressEvent &progress = options.progress;
     const int count = int(steps.size());
+    std::vector<int> onTrust;
+    const auto checkpoint = [&](const SPanelTransferStep &last) {
+        EmmErrorCode code = mmeNONE;
+        const TZRMessageManager::ECheckpoint result = mm.Checkpoint(code);
+        if (result == TZRMessageManager::ECheckpoint::Failed) {
+            outcome.ok = false;
+            outcome.failure = FailureOf(mm, code, last.normal);
+        } else if (result == TZRMessageManager::ECheckpoint::TakeAgain) {
+            for (size_t k = 0; k < onTrust.size() && outcome.ok; ++k) {
+                const SPanelTransferStep &again = steps[size_t(onTrust[k])];
+                if (progress)
+                    progress(before + onTrust[k] + 1, before + count + later, again.bold, again.normal);
+                RunStep(mm, again, options, outcome);
+            }
+        }
+        onTrust.clear();
+    };
     for (int i = 0; i < count && outcome.ok; ++i) {
         const SPanelTransferStep &step = steps[size_t(i)];
         if (progress)
             progress(before + i + 1, before + count + later, step.bold, step.normal);
-        EmmErrorCode code = mmeNONE;
-        ++outcome.stepsRun;
-        if (step.run(code))
-            continue;
-        // Each transfer runs its items on a link that the panel check or the first item had
-        // open: failing to open it again means the panel or its adapter went away.
-        if (code == mmeCHANNEL_OPEN_FAILURE || code == mmeCHANNEL_INITIALIZATION_FAILURE)
-            code = mmeLINK_LOST;
-        if (!step.endsOnFailure) {
-            outcome.tolerated.push_back(FailureOf(mm, code, step.normal));
-            if (options.tolerated)
-                options.tolerated(outcome.tolerated.back());
-            continue;
-        }
-        outcome.ok = false;
-        outcome.failure = FailureOf(mm, code, step.normal);
+        const bool trusted = !mm.AnswersInDoubt();
+        RunStep(mm, step, options, outcome);
+        if (step.takeAgain && trusted)
+            onTrust.push_back(i);
+        if (outcome.ok && mm.CheckpointDue())
+            checkpoint(step);
     }
+    if (outcome.ok && count > 0 && mm.TakenOnTrust())
+        checkpoint(steps.back());
 }
 
 bool Enabled(const halvec::TPanelCommunicator *communicator)
@@ -92,7 +125,7 @@ std::vector<SPanelTransferStep> CommunicatorReadSteps(TZRPanel &panel)
     const bool ip = Enabled(panel.CommunicatorIP());
     std::vector<SPanelTransferStep> steps;
     auto add = [&](const QString &normal, std::function<bool(EmmErrorCode &)> run) {
-        steps.push_back({kReadingAll, normal, std::move(run), true});
+        steps.push_back({kReadingAll, normal, std::move(run), true, true});
     };
     if (pstn) {
         add(QStringLiteral("PSTN Address Book Labels"),
@@ -157,7 +190,7 @@ std::vector<SPanelTransferStep> ReadAllSteps(TZRPanel &panel)
     TZRMessageManager &mm = *panel.MessageMngr();
     std::vector<SPanelTransferStep> steps;
     auto add = [&](const QString &bold, const QString &normal, std::function<bool(EmmErrorCode &)> run,
-                   bool endsOnFailure = true) { steps.push_back({bold, normal, std::move(run), endsOnFailure}); };
+                   bool endsOnFailure = true) { steps.push_back({bold, normal, std::move(run), endsOnFailure, true}); };
 
     add(kReadingAll, QStringLiteral("General Option Page"),
         [&mm](EmmErrorCode &c) { return mm.ReadOpzioniCentrale(c, true, false); });

@@ -25,6 +25,9 @@ struct SPanelTransferStep
     QString normal;
     std::function<bool(EmmErrorCode &errorCode)> run;
     bool endsOnFailure = true;
+    // A read, run again (confirmed) when a checkpoint after it shows that the answers it took
+    // on trust may have been other requests'. Writes are settled by the engine itself.
+    bool takeAgain = false;
 };
 
 // How a whole transfer ended. A failure carries the code, the engine's detail and the item;

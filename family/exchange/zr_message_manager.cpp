@@ -170,21 +170,6 @@ int TZRMessageManager::PanelWindowMs() const
     return std::max(1, FClock->ReceiveTimeout(FCommChnl->InitCanaleSeriale.MsgTo));
 }
 
-bool TZRMessageManager::CameTooSoon(long long sentUs, qsizetype requestBytes, const QByteArray &received) const
-{
-    const int usPerByte = FCommChnl->UsPerByteOnWire();
-    if (usPerByte <= 0)
-        return false;
-    // The answer is the frame from its start byte on: bytes before it may be the rest of
-    // something that was crossing the line already.
-    const qsizetype start = received.lastIndexOf(halvec::kPalvoStartByte);
-    const qsizetype answerBytes = start < 0 ? received.size() : received.size() - start;
-    // The bytes' time is taken a little short (whole microseconds a byte, the fewest bits a
-    // byte can have at the settings): a real answer is never refused.
-    const long long least = (long long)usPerByte * (requestBytes + answerBytes);
-    return FClock->NowUs() - sentUs < least;
-}
-
 bool TZRMessageManager::DrainUntil(long long untilMs, int window, EmmErrorCode &errorCode)
 {
     // The waits are a time-out at most, so that the quiet the port keeps before the next
@@ -221,9 +206,30 @@ bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
     if (!DrainUntil(FLastSendMs + LatenessLimitMs(), window, errorCode))
         return fail(errorCode);
 
-    // Nothing asked before can come any more. A read of the versions,
-    // whose answer no page answer can be taken for, shows the panel answering in step: its
-    // answer must be the one frame that comes.
+    // Nothing asked before can come any more.
+    return ShowInStep(errorCode);
+}
+
+int TZRMessageManager::CheckpointQuietMs() const
+{
+    const long long slowest = std::max(FSlowestAnswerMs, FSlowestBeforeMs);
+    // Never longer than the last request was given for its answer: a stray answer of it comes
+    // within that too, and a long wait of an earlier operation (a peripheral programmed) must
+    // not hold every checkpoint after it.
+    return int(std::min<long long>(std::max(1, FLastReceiveMs), slowest + slowest / 4 + 2));
+}
+
+bool TZRMessageManager::ShowInStep(EmmErrorCode &errorCode, int quietMs)
+{
+    const int window = PanelWindowMs();
+    FLastWindowMs = window;
+    const auto fail = [&](EmmErrorCode code) {
+        errorCode = code;
+        AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
+        return false;
+    };
+    // A read of the versions, whose answer no page answer can be taken for, shows the panel
+    // answering in step: its answer must be the one frame that comes.
     const SLinkOptions options = CurrentLinkOptions(ETransactionKind::PanelMessage);
     const halvec::STcpClientInit &tcp = FCommChnl->InitCanaleTcp;
     const QByteArray key = tcp.EncryptionKey;
@@ -233,7 +239,20 @@ bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
     const halvec::PcToZrMsgReadVer check(address);
     const uint16_t word = check.fieldZrCmd();
     const QByteArray request = WrapOutgoing(check.getRaw(options.stuffed), options, tcp.BoardCode, key);
-    const long long sentUs = FClock->NowUs();
+    const long long quietUntil = FLastSendMs + quietMs;
+    // Whatever comes before the quiet has passed answers nothing asked: the check's own answer
+    // has been taken by then.
+    const auto quiet = [&] {
+        for (long long now = FClock->NowMs(); now < quietUntil; now = FClock->NowMs()) {
+            const ERxResult result = FCommChnl->Receive(int(quietUntil - now));
+            if (result == ERxResult::TimedOut)
+                return true;
+            if (result != ERxResult::NoError)
+                return fail(ReceiveCode(result));
+            return fail(mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
+        }
+        return true;
+    };
     if (!FCommChnl->Send(request))
         return fail(mmeTX_ERROR);
     FLastSendMs = FClock->NowMs();
@@ -247,10 +266,15 @@ bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
         if (result != ERxResult::NoError)
             return fail(ReceiveCode(result));
         PalvoMessage decoded(0, 0);
-        if (!decoded.setFromRaw(UnwrapIncoming(FCommChnl->GetRxBuffer(), options, key), false) ||
+        const QByteArray raw = UnwrapIncoming(FCommChnl->GetRxBuffer(), options, key);
+        // A message that came in the same read behind the check's answer counts as much as one
+        // that comes after it.
+        if (!decoded.setFromRaw(raw, false) || decoded.getRaw(false).size() != raw.size() ||
             decoded.fieldPvCmd() != halvec::PalvoCmd(halvec::EpalvoProtocolCmd_Type::PANEL_TO_PC) ||
             decoded.fieldPvData().size() < 2 || halvec::GetBE16(decoded.fieldPvData(), 0) != word)
             return fail(mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
+        if (!quiet())
+            return false;
         FOutOfStep = false;
         return true;
     }
@@ -269,9 +293,11 @@ bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
             continue;
         }
         // Anything before or after the check's own answer is an answer to nothing the program
-        // asked since the line fell quiet; so is an answer sooner than the line can carry it.
-        if (AnswerWord(frame) != word || !pending.isEmpty() || CameTooSoon(sentUs, request.size(), frame))
+        // asked since the line fell quiet.
+        if (AnswerWord(frame) != word || !pending.isEmpty())
             return fail(mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
+        if (!quiet())
+            return false;
         FOutOfStep = false;
         return true;
     }
@@ -287,9 +313,6 @@ bool TZRMessageManager::SendAndReceive(const QByteArray &frame, const SLinkOptio
         [options, key](const QByteArray &received) { return IncomingComplete(received, options, key); });
 
     const QByteArray request = WrapOutgoing(frame, options, tcp.BoardCode, key);
-    // Taken before the request is handed to the port: its bytes cannot start across the line
-    // any sooner.
-    const long long sentUs = FClock->NowUs();
     if (!FCommChnl->Send(request)) {
         errorCode = mmeTX_ERROR;
         return false;
@@ -319,15 +342,9 @@ bool TZRMessageManager::SendAndReceive(const QByteArray &frame, const SLinkOptio
         errorCode = mmeRX_ERROR;
         return false;
     }
-    const QByteArray received = FCommChnl->GetRxBuffer();
-    if (CameTooSoon(sentUs, request.size(), received)) {
-        // The request and its answer cannot both have crossed the line yet: this is the answer
-        // of something asked before, or a copy of one.
-        errorCode = mmeWRONG_PALVO_ZR_MESSAGE_FORMAT;
-        AdditionalErrorInfo = Tr(halvec::EnglishText("An answer came sooner than the line can carry a request and its answer: the panel's answers are out of step with the requests."));
-        return false;
-    }
-    answer = UnwrapIncoming(received, options, key);
+    answer = UnwrapIncoming(FCommChnl->GetRxBuffer(), options, key);
+    FSlowestAnswerMs = std::max(FSlowestAnswerMs, FClock->NowMs() - FLastSendMs);
+    FLastReceiveMs = receiveMs;
     return true;
 }
 
@@ -386,6 +403,9 @@ bool TZRMessageManager::TransactPanelMessage(const ZirvanderMessage &request, st
         return false;
     }
     answered = true;
+    // Taken on trust unless answers are in doubt: only a checkpoint shows it was this request's.
+    if (kept && !FAnswersInDoubt)
+        ++FTrustedSinceCheckpoint;
     return true;
 }
 

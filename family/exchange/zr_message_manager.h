@@ -432,6 +432,30 @@ public:
         TZRMessageManager &FMm;
     };
     static constexpr int kDoubtHoldTimeouts = 10;
+
+    // Checkpoints. On a line that has shown no fault, an answer that comes twice (an adapter,
+    // a board that passes frames through) lands on the next request in place of its answer,
+    // and every answer after it may then land one request late: nothing in a page answer or an
+    // acknowledgement tells. So the line is shown in step at checkpoints, by the versions
+    // check alone (no page answer passes for its answer): every kCheckpointEvery requests taken
+    // on trust, where the panel takes any request (never inside an open batch of block
+    // writes), and before an operation reports. What was taken on trust since the last
+    // checkpoint counts only once the next one passes; when the line showed a fault in
+    // between, or the check fails, it is taken again, confirmed.
+    static constexpr int kCheckpointEvery = 32;
+    enum class ECheckpoint {
+        InStep,    // the line was shown in step: what was taken since counts
+        TakeAgain, // the line was not in step: the pages written since were read back (and
+                   // written again where they differed); the caller takes its reads again
+        Failed,    // errorCode says why: the port failed, or something taken cannot be taken again
+    };
+    // Whether a checkpoint is due now: something was taken on trust, no block batch is open,
+    // and either kCheckpointEvery requests were taken on trust since the last one or the line
+    // has shown a fault since.
+    bool CheckpointDue() const;
+    // Whether anything was taken on trust since the line was last shown in step.
+    bool TakenOnTrust() const { return FTrustedSinceCheckpoint > 0 || !FTakenWrites.empty(); }
+    ECheckpoint Checkpoint(EmmErrorCode &errorCode);
     // Reads of one page within one attempt while waiting for two in a row that agree.
     static constexpr int kMaxConfirmReads = 4;
     // Rounds of read-back and rewrite of a batch of block writes before it fails.
@@ -447,9 +471,6 @@ private:
     // The panel's answer time in force (the serial time-out through the clock) on every link:
     // a panel is as late behind the IP board as on a cable.
     int PanelWindowMs() const;
-    // Whether received, taken as the answer of a request of requestBytes handed to the port at
-    // sentUs, arrived sooner than the line can carry both (never on a line without pacing).
-    bool CameTooSoon(long long sentUs, qsizetype requestBytes, const QByteArray &received) const;
     // A page read that fits no device at its place (why says how): mmeWRONG_DATA_RECEIVED
     // saying the answers may be out of step, and the line taken as out of step. False.
     bool PageDoesNotFit(const QString &what, const QString &why, EmmErrorCode &errorCode);
@@ -465,6 +486,14 @@ private:
     // come alone. False, with the request not sent and the line still out of step, when that
     // answer does not come so.
     bool BringAnswersInStep(EmmErrorCode &errorCode);
+    // The versions check on an open port: true when its answer is the one frame to come (the
+    // line is in step). False with the code set. A checkpoint, sent while an answer of the last
+    // request may still be on its way when the line is out of step (a panel or an adapter may
+    // let the check's answer overtake it), also listens until quietMs after that request left.
+    bool ShowInStep(EmmErrorCode &errorCode, int quietMs = 0);
+    // How long after the last request a checkpoint listens: the slowest answer of this interval
+    // and the last, with a margin, within the time-out the last request was given.
+    int CheckpointQuietMs() const;
     // Whether the last Send found a frame waiting (over TCP, any byte): it came when nothing
     // was asked.
     bool FrameFoundWaiting() const;
@@ -665,6 +694,27 @@ private:
     // The receive time-out of the last exchange, as the clock gave it.
     int FLastWindowMs = 1000;
     std::vector<SWrittenPage> FUnconfirmedWrites;
+
+    // What was taken on trust since the line was last shown in step (zr_message_manager_confirm.cpp).
+    // The pages whose acknowledgement was taken on trust, in the order written.
+    std::vector<SWrittenPage> FTakenWrites;
+    // Answers taken on trust, and the out-of-step notes, as of the last checkpoint.
+    int FTrustedSinceCheckpoint = 0;
+    // The slowest answer within the panel's answer time, in this checkpoint interval and the
+    // one before it.
+    long long FSlowestAnswerMs = 0;
+    long long FSlowestBeforeMs = 0;
+    // The receive time-out the last request was given.
+    int FLastReceiveMs = 1000;
+    unsigned FCheckpointNotes = 0;
+    // A block page went out and no writing end since: the panel is in a batch.
+    bool FBlockBatchOpen = false;
+    // The pages written on trust since the last checkpoint, read back, and written again where
+    // they differ. False with the code set when one cannot be read back or still differs.
+    bool TakeWritesAgain(EmmErrorCode &errorCode);
+    // After a write, a writing end or a command: the checkpoint a single page or a batch
+    // ends with, when something was written on trust. False with the code set when it failed.
+    bool CheckpointAfterWrites(EmmErrorCode &errorCode);
 };
 
 } // namespace zrc

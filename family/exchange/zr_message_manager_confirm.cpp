@@ -36,16 +36,34 @@
 // line leaves that state on every try that ends without taking its own answer (a time-out, a
 // garbled, cut or doubled frame, a frame of another command word), on a whole frame found
 // waiting when a request is about to leave (it answers nothing that was asked; over TCP any
-// byte), on an answer that arrives sooner than the line can carry the request and the answer
-// (on a serial port that paces its bytes: it is some earlier request's answer, or a copy), on
-// two reads of one page that disagree, and on a device page that fits no device. Any number of
+// byte), on a checkpoint that fails (below), on two reads of one page that disagree, and on a
+// device page that fits no device. Any number of
 // answers may then be on their way, in any order. Before anything else is sent,
 // BringAnswersInStep listens to the line until the limit has passed since the last request
 // left, dropping everything: by the limit, every answer of those requests has come or never
 // will. Then it asks for the versions, whose answer no page answer can pass for, and takes the
-// line as in step only when that answer is the one frame to come. A clean line never leaves the
-// state and pays nothing. Over TCP a time-out costs the rest of the limit after the read time-
-// out (nothing at the usual 5 s and 1 s beyond one more second), a new connection and the check.
+// line as in step only when that answer is the one frame to come (waited for as long as a read
+// of the link is: over TCP the board and the network add their own time). Over TCP a time-out
+// costs the rest of the limit after the read time-out (nothing at the usual 5 s and 1 s beyond
+// one more second), a new connection and the check.
+//
+// Checkpoints. A line that has shown no fault is trusted, but not for long. A copy of an answer
+// that lands on the next request in place of its answer leaves no trace in what is taken, and
+// when the panel takes longer over an answer than the line takes to carry the copy, every
+// answer after it lands one request late, on any link and at any speed. So the line is shown in
+// step at checkpoints, by the versions check alone: after every kCheckpointEvery requests taken
+// on trust, wherever the panel takes any request (between the items of read all, between single
+// pages, after the writing end of a batch, between log pages; never inside an open batch of
+// block writes, nor between the steps of a bridge or an upgrade, which are single items), and
+// once more before read all, send all, a batch of block writes, a single-page write or a log
+// read reports. What was taken on trust since the last checkpoint counts only once the next
+// one passes. When the line has shown a fault since, or the check fails, the line is brought
+// back in step as after any fault, and what was taken is taken again, confirmed: the items of
+// read all are read again (two reads that agree), the pages written are read back and those
+// that differ written again in a new batch, and the log is read again from its newest page (the
+// cursor has passed the pages taken). A page that cannot be read back (the PSTN board's
+// programming, the clock, the string images) fails its operation, naming it. A shift that a
+// copy starts on a clean line thus costs at most one interval, taken again.
 //
 // Confirmation. From the first fault on, to the end of read all or send all whatever is held on
 // the way (or, outside them, until an operation closes the port ten time-outs after the last
@@ -74,24 +92,27 @@
 //   the enabled state of devices and zones), are confirmed as pages are, by two reads that
 //   agree (a log page against reads of the page under the panel's cursor, as "next page" moves
 //   it). The panel's own status read is not: it sets only flags shown until the next poll.
+// - A command (a keypad command, the enabling or disabling of a zone or a device) has only its
+//   acknowledgement and is never sent twice. It goes out only on a line just shown in step
+//   (quiet up to the limit since the last request, then the versions check), and its
+//   acknowledgement counts only when the line stays in step through the try: otherwise it
+//   fails, saying that whether the panel carried it out is not known.
 // - A page that cannot be confirmed fails its operation with an error naming it.
 //
 // What remains.
 // - An answer or a copy later than the limit, arriving on a line brought back in step, is
 //   taken for the request it lands on.
-// - Before any fault, a copy that lands on the next request's read in place of its answer
-//   (nothing tells it from the answer, and confirming every page on a clean line would double
-//   every transfer). On a paced serial port that costs that one page at most: the answer it
-//   displaced arrives sooner than the line allows after the next request and puts the line out
-//   of step. Where nothing paces the bytes (the panel's USB port, a pseudo-terminal, TCP) the
-//   displaced answers can go on landing one request late until a fault shows.
+// - Within one checkpoint interval on a line that has shown no fault, a copy and a loss that
+//   pair up so that the line stays in step: a copy taken in place of the answer of a request
+//   that never reached the panel, or whose answer was lost, takes that item as done. A write or
+//   a command is then taken as acknowledged and never carried out, or a page is read as the
+//   page before it. Nothing on the line tells this from a panel that took its time over the
+//   answer; only reading back every page written, and reading every page twice, would.
 // - After a fault, a pair of reads agrees on a wrong page when each of its two reads takes a
 //   frame with the same bytes that is not that page's answer: for instance a late answer of
 //   the page before and a copy of it coming after the pair's second request left (one copy and
-//   the answer it displaced suffice). On a paced line the copy must come later than a request
-//   and an answer take on the line, or it is refused as too soon. In the log such a pair may
-//   also stand for the page under the cursor, so that the next page is asked again and one
-//   page of entries is skipped.
+//   the answer it displaced suffice). In the log such a pair may also stand for the page under
+//   the cursor, so that the next page is asked again and one page of entries is skipped.
 
 namespace zrc {
 
@@ -172,6 +193,8 @@ TZRMessageManager::TTransferScope::~TTransferScope()
         // Block writes never closed by a writing end were never applied; nothing is left to
         // confirm of them.
         FMm.FUnconfirmedWrites.clear();
+        FMm.FTakenWrites.clear();
+        FMm.FBlockBatchOpen = false;
         FMm.EndDoubtOnClose();
     }
 }
@@ -213,6 +236,75 @@ bool TZRMessageManager::SettleBeforeUnconfirmable(EmmErrorCode &errorCode)
         return false;
     }
     return true;
+}
+
+bool TZRMessageManager::CheckpointDue() const
+{
+    if (!PanelLineKeptInStep() || FBlockBatchOpen || !TakenOnTrust())
+        return false;
+    return FOutOfStep || FOutOfStepNotes != FCheckpointNotes || FTrustedSinceCheckpoint >= kCheckpointEvery;
+}
+
+TZRMessageManager::ECheckpoint TZRMessageManager::Checkpoint(EmmErrorCode &errorCode)
+{
+    errorCode = mmeNONE;
+    if (!PanelLineKeptInStep() || !TakenOnTrust()) {
+        FTrustedSinceCheckpoint = 0;
+        FCheckpointNotes = FOutOfStepNotes;
+        return ECheckpoint::InStep;
+    }
+    // A fault since the last checkpoint already says the line was not in step: the line is
+    // brought back in step by the next exchange, and what was taken since is taken again.
+    if (!FOutOfStep && FOutOfStepNotes == FCheckpointNotes) {
+        if (!PrepareChannel(errorCode))
+            return ECheckpoint::Failed;
+        if (ShowInStep(errorCode, CheckpointQuietMs())) {
+            FTrustedSinceCheckpoint = 0;
+            FTakenWrites.clear();
+            FSlowestBeforeMs = std::exchange(FSlowestAnswerMs, 0);
+            return ECheckpoint::InStep;
+        }
+        NoteOutOfStep();
+    }
+    errorCode = mmeNONE;
+    AdditionalErrorInfo.clear();
+    FTrustedSinceCheckpoint = 0;
+    // What is taken again is confirmed, even where an earlier doubt has ended.
+    if (!FAnswersInDoubt)
+        RaiseDoubt();
+    const bool ok = TakeWritesAgain(errorCode);
+    FCheckpointNotes = FOutOfStepNotes;
+    return ok ? ECheckpoint::TakeAgain : ECheckpoint::Failed;
+}
+
+bool TZRMessageManager::TakeWritesAgain(EmmErrorCode &errorCode)
+{
+    std::vector<SWrittenPage> taken;
+    taken.swap(FTakenWrites);
+    for (const SWrittenPage &page : taken) {
+        if (!ReadBackAsWritten(halvec::ByteAt(page.payload, 0))) {
+            PageNotConfirmed(page.payload, errorCode,
+                             halvec::EnglishText("The panel's answers were out of step with the requests after page %1 was acknowledged, and it cannot be read back to confirm that the panel holds it. Check the cable and send again."));
+            return false;
+        }
+    }
+    if (taken.empty())
+        return true;
+    // Read back after a closed batch, as the pages written while answers were in doubt are:
+    // those that differ go out again in a new batch.
+    FUnconfirmedWrites = std::move(taken);
+    return ConfirmBlockWrites(errorCode);
+}
+
+bool TZRMessageManager::CheckpointAfterWrites(EmmErrorCode &errorCode)
+{
+    if (FTakenWrites.empty())
+        return true;
+    EmmErrorCode code = mmeNONE;
+    if (Checkpoint(code) != ECheckpoint::Failed)
+        return true;
+    errorCode = code;
+    return false;
 }
 
 void TZRMessageManager::PageNotConfirmed(const QByteArray &address, EmmErrorCode &errorCode, const char *english)
@@ -383,8 +475,19 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
     const uint8_t kind = write ? halvec::ByteAt(request.fieldZrData(), 0) : 0;
     const bool peripheral = write && static_cast<EzrProgrammingPage_Type>(kind) == EzrProgrammingPage_Type::ppPERIPHERAL;
     const bool settledEachTry = write && (peripheral || SettledBeforeEachTry(kind));
+    // A command has only its acknowledgement, and is never sent twice.
+    const bool command = word == halvec::ZrCmd(halvec::EZrCmd::KEYBOARD_COMMAND_SIMULATE) ||
+                         word == halvec::ZrCmd(halvec::EZrCmd::RT_ACTION);
+    const bool kept = PanelLineKeptInStep();
+    // Writes taken on trust are settled before a run of single pages grows past a checkpoint's
+    // worth, or once the line has shown a fault, while the panel takes any request.
+    if (write && !FConfirmingWrites && CheckpointDue() && !CheckpointAfterWrites(errorCode))
+        return false;
+    if (word == kBlockWord)
+        FBlockBatchOpen = true;
+    bool trustedAck = false;
     int tries = 0;
-    const bool done = RunAttempts(RequestSafeToRepeat(request), errorCode, RetrySet, NoRetrySet, [&] {
+    bool done = RunAttempts(RequestSafeToRepeat(request), errorCode, RetrySet, NoRetrySet, [&] {
         ++tries;
         // A confirmation that failed asks for another attempt whatever its code; the flag is
         // read at once, as the check may run attempt loops of its own.
@@ -395,8 +498,15 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
         const bool settled = settledEachTry && FAnswersInDoubt;
         if (settled && !SettleBeforeUnconfirmable(errorCode))
             return false;
+        // While answers are in doubt, a command goes out only on a line just shown in step
+        // (quiet up to the lateness limit, then the versions check), and its acknowledgement
+        // counts only when the line stays in step through the try.
+        const bool heldCommand = command && kept && FAnswersInDoubt;
+        if (heldCommand)
+            FOutOfStep = true;
         const unsigned notesBefore = FOutOfStepNotes;
         bool exchanged = ExchangePanelMessage(request, reply, errorCode, CloseOnTermination);
+        trustedAck = exchanged && !FAnswersInDoubt;
         if (exchanged && read && FAnswersInDoubt) {
             exchanged = ConfirmPageRead(request, reply, errorCode, CloseOnTermination);
             againForConfirmation = std::exchange(FConfirmFailed, false);
@@ -416,6 +526,13 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
             ok = ConfirmPageWrite(request, errorCode);
             againForConfirmation = std::exchange(FConfirmFailed, false);
         }
+        if (heldCommand && FOutOfStepNotes != notesBefore) {
+            ok = false;
+            FStopAttempts = true;
+            if (errorCode == mmeNONE)
+                errorCode = mmeWRONG_DATA_RECEIVED;
+            AdditionalErrorInfo = Tr(halvec::EnglishText("A fault on the line made the panel's answers unreliable while the command was sent: whether the panel carried it out is not known. Check the panel before sending the command again."));
+        }
         if (ok && writingEnd && !FConfirmingWrites && !FUnconfirmedWrites.empty()) {
             ok = ConfirmBlockWrites(errorCode);
             // The rounds are done: sending the writing end again would end a batch that holds
@@ -425,6 +542,13 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
         FConfirmFailed = againForConfirmation;
         return ok;
     });
+    if (writingEnd)
+        FBlockBatchOpen = false;
+    if (done && write && trustedAck && kept && !FConfirmingWrites)
+        FTakenWrites.push_back({request.fieldZrData()});
+    // A batch ends with a checkpoint when something in it was written on trust.
+    if (done && writingEnd && !FConfirmingWrites)
+        done = CheckpointAfterWrites(errorCode);
     const QString address = PageAddressText(request.fieldZrData());
     if (!done && errorCode == mmeTIMED_OUT && (read || write) &&
         !AdditionalErrorInfo.contains(QStringLiteral("page ") + address)) {

@@ -91,6 +91,9 @@ bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bo
     int resyncs = 0;
     EmmErrorCode lostCode = mmeNONE;
     QString lostDetail;
+    // The log is read once more from its newest page when a checkpoint shows that pages taken
+    // on trust may be other requests' answers: the cursor has passed them.
+    bool readAgain = false;
     while (more) {
         bool resync = false;
         bool stop = false;
@@ -199,6 +202,35 @@ bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bo
             more = false;
         if (more)
             requestByte = kNextPage;
+        if (more ? !CheckpointDue() : !TakenOnTrust())
+            continue;
+        EmmErrorCode checkCode = mmeNONE;
+        const ECheckpoint checkpoint = Checkpoint(checkCode);
+        if (checkpoint == ECheckpoint::InStep)
+            continue;
+        if (checkpoint == ECheckpoint::Failed || readAgain) {
+            ok = false;
+            errorCode = checkpoint == ECheckpoint::Failed ? checkCode : mmeWRONG_DATA_RECEIVED;
+            if (checkpoint != ECheckpoint::Failed)
+                AdditionalErrorInfo = Tr(halvec::EnglishText("The panel's answers were out of step with the requests while its log was read, and the pages read could not be confirmed. Check the cable and read the log again."));
+            break;
+        }
+        // Answers are in doubt from here on: every page is now confirmed as it comes.
+        readAgain = true;
+        {
+            const std::lock_guard<std::mutex> lock(panel.ModelMutex());
+            if (toRealTimeLog)
+                panel.RtLog().Clear();
+            else
+                panel.PanelLog().clear();
+        }
+        cnt = 0;
+        pagesTaken = 0;
+        lastPage.clear();
+        afterLostNext = false;
+        resyncs = 0;
+        requestByte = kFirstPage;
+        more = true;
     }
     if (!toRealTimeLog) {
         const std::lock_guard<std::mutex> lock(panel.ModelMutex());

@@ -84,12 +84,23 @@ bool TZRMessageManager::WritePageAttempts(EzrProgrammingPage_Type kind, uint8_t 
 bool TZRMessageManager::EndBlockItem(bool ok, EmmErrorCode &errorCode, bool AsSinglePage, bool end,
                                      const QString &prefix)
 {
-    if (AsSinglePage || !end)
+    if (AsSinglePage) {
+        // A single page takes effect at once: the write ends with a checkpoint when it was
+        // taken on trust.
+        if (!ok) {
+            FTakenWrites.clear();
+            return false;
+        }
+        return CheckpointAfterWrites(errorCode);
+    }
+    if (!end)
         return ok;
     // A failed item is reported as it failed: the writing end still closes the batch, but
     // its pages are not read back, since nothing they show would change the outcome.
-    if (!ok)
+    if (!ok) {
         FUnconfirmedWrites.clear();
+        FTakenWrites.clear();
+    }
     // Kept apart so the write's own failure stays the one reported.
     const EmmErrorCode writeCode = errorCode;
     const QString writeDetail = AdditionalErrorInfo;

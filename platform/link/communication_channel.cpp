@@ -415,19 +415,6 @@ QString TCommunicationChannel::TargetText() const
     return {};
 }
 
-int TCommunicationChannel::UsPerByteOnWire() const
-{
-    if (FChannelType == cctTCP || FChannelType == cctNONE)
-        return 0;
-    if (FEndpoint)
-        return FEndpoint->UsPerByteOnWire();
-    // The panel's USB port is a virtual serial port: its bytes travel at the bus's pace.
-    if (FChannelType == cctUSB)
-        return 0;
-    const SerialPortCommunicator *serial = SerialOfType();
-    return serial ? serial->UsPerByteOnWire() : 0;
-}
-
 QByteArray TCommunicationChannel::DroppedAtSend() const
 {
     if (FChannelType == cctTCP)

@@ -55,8 +55,6 @@ public:
     virtual ERxResult Receive(int timeout) = 0;
     virtual QByteArray GetRxBuffer() = 0;
     virtual QByteArray DroppedAtSend() const = 0;
-    // As TCommunicationChannel::UsPerByteOnWire; 0: the model carries bytes in no time.
-    virtual int UsPerByteOnWire() const { return 0; }
 };
 
 class TCommunicationChannel : public IXmlTaggable {
@@ -99,10 +97,6 @@ public:
     // The bytes the last Send found waiting and dropped: an answer there came when nothing
     // was asked.
     QByteArray DroppedAtSend() const;
-    // The least time one byte takes on the line, in microseconds: a request and its answer
-    // cannot both have crossed it sooner than their bytes take. 0 where nothing paces the
-    // bytes (TCP, the panel's own USB port, a pseudo-terminal).
-    int UsPerByteOnWire() const;
     // Serial and USB links then go through endpoint (not owned; null puts the devices back).
     void SetEndpoint(ILinkEndpoint *endpoint) { FEndpoint = endpoint; }
 

@@ -4,11 +4,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include <atomic>
-
 #include <poll.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 
 namespace halvec {
 
@@ -25,39 +21,6 @@ bool SerialPortCommunicator::Initialize(int portNumber, TBaudRate br, TDataBits 
     useCharMsgEnd = ChrMsgEnd >= 0 && ChrMsgEnd <= 255;
     rxCharMsgEnd = useCharMsgEnd ? static_cast<uint8_t>(ChrMsgEnd) : 0;
     return true;
-}
-
-namespace {
-
-std::atomic<bool> gPseudoTerminalsPaced{false};
-
-// Unix98 pseudo-terminal slaves have majors 136 to 143.
-bool IsPseudoTerminal(int fd)
-{
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
-        return false;
-    const unsigned m = major(st.st_rdev);
-    return m >= 136 && m <= 143;
-}
-
-} // namespace
-
-void SerialPortCommunicator::SetPseudoTerminalsPaced(bool paced)
-{
-    gPseudoTerminalsPaced = paced;
-}
-
-int SerialPortCommunicator::UsPerByteOnWire() const
-{
-    const int baud = BaudRateValue(comPort.BaudRate);
-    if (baud <= 0 || !comPort.IsOpen() || (IsPseudoTerminal(comPort.Handle()) && !gPseudoTerminalsPaced))
-        return 0;
-    // A start bit, the data bits, the parity bit and the stop bits; one and a half stop bits
-    // count as one, so the time is never taken longer than it is.
-    const int bits = 1 + (5 + int(comPort.DataBits) - int(dbFive)) + (comPort.ParityBits == pbNone ? 0 : 1) +
-                     (comPort.StopBits == sbTwo ? 2 : 1);
-    return int(1000000LL * bits / baud);
 }
 
 void SerialPortCommunicator::SetAnswerLimits(int maxMs, int maxBytes)

@@ -52,13 +52,6 @@ public:
     // Called on the receiving thread with every answer.
     void SetOnReceive(THalvecCommsReceiveEvent e) { FOnReceive = std::move(e); }
 
-    // The least time a byte takes on the line, in microseconds, at the port's settings; 0 on
-    // a pseudo-terminal, which carries bytes at once whatever its settings, unless pseudo-
-    // terminals are taken as paced.
-    int UsPerByteOnWire() const;
-    // The simulated panel on a pseudo-terminal can hold each byte for its time on a real line;
-    // its tests then have the port judged as a real one. Process-wide.
-    static void SetPseudoTerminalsPaced(bool paced);
 
     TComPort &Port() { return comPort; }
     const TComPort &Port() const { return comPort; }

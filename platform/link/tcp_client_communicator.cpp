@@ -201,6 +201,12 @@ ERxResult TcpClientCommunicator::Receive(int timeout)
                 return ERxResult::NoDataReceived;
             break;
         }
+        // Acknowledged at once: a board that holds a small frame until its last one is
+        // acknowledged (as TCP stacks do by default) would otherwise keep an answer back for as
+        // long as this side delays its acknowledgement, and a late answer that is on its way
+        // would reach the program only after its next request left.
+        const int quick = 1;
+        ::setsockopt(FFd, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
         const QByteArray bytes(chunk, n);
         if (FOnReceive)
             FOnReceive(bytes);

@@ -14,7 +14,6 @@
 #include "family/zr_installation.h"
 #include "family/zr_pstn_communicator.h"
 
-#include "platform/link/serial_port_communicator.h"
 #include "platform/link/serial_port_names.h"
 
 #include "tests/family/codecs/panel_pages.h"
@@ -791,16 +790,6 @@ std::optional<test::TransferLink> SoakLinkAsked()
     return std::nullopt;
 }
 
-// The engine's check of answers that come sooner than the line can carry them needs to know
-// that the pseudo-terminal is paced; the switch is the whole process's, so it is put back.
-struct SPacedPseudoTerminals
-{
-    explicit SPacedPseudoTerminals(bool paced) { halvec::SerialPortCommunicator::SetPseudoTerminalsPaced(paced); }
-    ~SPacedPseudoTerminals() { halvec::SerialPortCommunicator::SetPseudoTerminalsPaced(false); }
-    SPacedPseudoTerminals(const SPacedPseudoTerminals &) = delete;
-    SPacedPseudoTerminals &operator=(const SPacedPseudoTerminals &) = delete;
-};
-
 } // namespace
 
 // The soak runs over a pseudo-terminal as fast as it goes, and paced as a line of 115200 Bd.
@@ -824,7 +813,6 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
     test::TransferRig rig(*link);
     rig.clock.shortTimeoutMs = kTimeout;
     rig.sim.SetLineSpeed(GetParam());
-    const SPacedPseudoTerminals paced(*link == test::TransferLink::Serial && GetParam() > 0);
     if (*link != test::TransferLink::Serial)
         rig.Image([](sim::SSimPanelImage &image) { image.ipBoard.passesLateAnswersOn = true; });
     test::FillLoops(rig.panel);

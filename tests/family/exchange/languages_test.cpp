@@ -303,6 +303,10 @@ TEST(LanguageTransfers, AZr640ReadsAndSwitchesItsLanguageInItsOwnOptionsByteAndT
         image.pages[sim::SSimPanelImage::PageKey(4, 0, 0)] = r.payload.mid(3);
         return sim::SSimReply::Ok(sim::kWriteSinglePage, r.payload.left(3));
     });
+    // Nor does it find its role in that page: it answers the versions check as the ZR640 would.
+    rig.sim.SetHandler(sim::kReadVersion, [](const sim::SSimRequest &, sim::SSimPanelImage &image) {
+        return sim::SSimReply::Ok(sim::kReadVersion, image.version);
+    });
     EmmErrorCode code = mmeNONE;
     ASSERT_TRUE(rig.mm.ReadPanelLanguagesNames(code, true)) << qPrintable(rig.mm.AdditionalErrorInfo);
     EXPECT_EQ(rig.panel.ActiveLanguage(), 1) << "byte 18";

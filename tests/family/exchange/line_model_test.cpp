@@ -174,10 +174,10 @@ public:
     void Sleep(int ms) override { FNowUs += std::max(ms, 0) * 1000LL; }
     int ReceiveTimeout(int ms) override { return ms; }
     long long NowMs() override { return FNowUs / 1000; }
-    long long NowUs() override { return FNowUs; }
+
 
     // ILinkEndpoint
-    int UsPerByteOnWire() const override { return FKind.usPerByte; }
+
     bool Open() override
     {
         // What reached the port while it was closed is gone; what is still on the wire comes.

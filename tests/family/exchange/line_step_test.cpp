@@ -1,13 +1,11 @@
 // What tells the engine that the panel's answers are out of step with its requests, beyond a
-// try that fails: an answer sooner than the line can carry it, bytes found waiting on a TCP
+// try that fails: a checkpoint on a line that has shown no fault, bytes found waiting on a TCP
 // connection, a device page that fits no device; and what a failure then reports.
 
 #include "family/codecs/zone_page_codec.h"
 #include "family/exchange/panel_transfers.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_pstn_communicator.h"
-
-#include "platform/link/serial_port_communicator.h"
 
 #include "tests/family/exchange/transfer_rig.h"
 #include "tests/family/exchange/zone_pages.h"
@@ -20,6 +18,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 using namespace zrc;
 namespace sim = zrc::sim;
@@ -29,98 +28,133 @@ using test::kZonePageKind;
 
 namespace {
 
-// The simulated panel on a pseudo-terminal holds every byte for its time at 115200 Bd; the
-// port is then judged as a real one would be.
-struct PacedPty
+// A line that has shown no fault, and one answer on it sent twice: the link, the rate the
+// simulated panel paces its bytes at (0: none), how long the panel takes over every answer, and
+// how far behind its answer the copy comes.
+struct SCopySchedule
 {
-    PacedPty() { halvec::SerialPortCommunicator::SetPseudoTerminalsPaced(true); }
-    ~PacedPty() { halvec::SerialPortCommunicator::SetPseudoTerminalsPaced(false); }
+    test::TransferLink link;
+    int baud;
+    int turnaroundMs;
+    int copyBehindMs;
+};
+
+std::string Describe(const SCopySchedule &s)
+{
+    return std::string(test::Name(s.link)) + " at " + std::to_string(s.baud) + " Bd, panel " +
+           std::to_string(s.turnaroundMs) + " ms, copy " + std::to_string(s.copyBehindMs) + " ms behind";
+}
+
+// Every answer about a zone leaves turnaroundMs after its request, held back so that a copy
+// due meanwhile still leaves first: a panel slower than the bytes take on the line (the other
+// pages are answered at once, to keep the test short).
+void SlowPanel(sim::SimulatedPanel &panel, int turnaroundMs)
+{
+    if (turnaroundMs <= 0)
+        return;
+    panel.SetFaultChooser([turnaroundMs](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (request.payload.size() >= 3 && uint8_t(request.payload.at(0)) == kZonePageKind) {
+            fault.kind = sim::SimFault::OutOfOrder;
+            fault.delayMs = turnaroundMs;
+        }
+        return fault;
+    });
+}
+
+// The panel's zones each their own page; the model's renamed, so that a zone taken from a
+// neighbour shows.
+void DistinctZonesOnThePanel(test::TransferRig &rig)
+{
+    rig.Image([&](sim::SSimPanelImage &image) {
+        for (int z = 1; z <= rig.panel.ZONES_NUM(); ++z) {
+            rig.panel.Zone(z - 1)->setName(QStringLiteral("Held %1").arg(z));
+            image.pages[sim::SSimPanelImage::PageKey(kZonePageKind, uint8_t(z >> 8), uint8_t(z))] =
+                EncodeZonePage(rig.panel, z);
+        }
+    });
+    for (int z = 0; z < rig.panel.ZONES_NUM(); ++z)
+        rig.panel.Zone(z)->setName(QStringLiteral("Renamed"));
+}
+
+// Schedules of one copy on a clean line: right behind its answer (found waiting at the next
+// request), and later than the line takes to carry the next request and its answer while the
+// panel takes longer over that answer, so that the copy is taken for it and every answer after
+// it lands one request late until something shows.
+const SCopySchedule kCopySchedules[] = {
+    {test::TransferLink::Serial, 115200, 0, 0},  {test::TransferLink::Serial, 115200, 0, 20},
+    {test::TransferLink::Serial, 115200, 25, 5}, {test::TransferLink::Serial, 0, 25, 5},
+    {test::TransferLink::Serial, 0, 0, 1},       {test::TransferLink::Tcp, 0, 25, 5},
+    {test::TransferLink::Tcp, 0, 0, 1},
 };
 
 } // namespace
 
-// The serial port knows how long a byte takes at its settings, except on a pseudo-terminal,
-// which carries bytes at once whatever its settings say.
-TEST(LineStep, APortKnowsTheTimeOfAByteOnTheLineButAPseudoTerminalDoesNot)
+// One answer sent twice on a line that has shown no fault: read all never ends "ok" with a
+// zone holding another zone's page, on any link, whatever the panel's turnaround. The
+// checkpoint after the copy finds the line out of step and the zones read since are read
+// again, confirmed.
+TEST(LineStep, OneCopyOnALineWithNoFaultNeverEndsReadAllWithAWrongPage)
 {
-    test::TransferRig rig(test::TransferLink::Serial);
-    ASSERT_TRUE(rig.channel.Init());
-    ASSERT_TRUE(rig.channel.Open());
-    EXPECT_EQ(rig.channel.UsPerByteOnWire(), 0);
-    PacedPty paced;
-    // 10 bits a byte at 115200 Bd: 86.8 µs, taken short.
-    EXPECT_EQ(rig.channel.UsPerByteOnWire(), 86);
-    rig.channel.InitCanaleSeriale.br = halvec::br__9600;
-    ASSERT_TRUE(rig.channel.Init());
-    ASSERT_TRUE(rig.channel.Open());
-    EXPECT_EQ(rig.channel.UsPerByteOnWire(), 1041);
-    rig.channel.Close();
-}
-
-// One answer sent twice on a clean line paced at 115200 Bd. A copy right behind its answer
-// lands on the next request sooner than that request and its answer can cross the line; a later
-// one may be taken for the request it lands on (a clean line is trusted), but the answer it
-// displaces then comes too soon: the line is brought back in step, and at most that one zone is
-// wrong, where before every later zone held the page of the zone before it.
-TEST(LineStep, ACopyOfAnAnswerOnACleanPacedLineLeavesNoStandingShift)
-{
-    PacedPty paced;
-    for (const int copyBehindMs : {0, 3, 20}) {
-        SCOPED_TRACE(copyBehindMs);
-        test::TransferRig rig(test::TransferLink::Serial);
-        rig.sim.SetLineSpeed(115200);
+    for (const SCopySchedule &schedule : kCopySchedules) {
+        SCOPED_TRACE(Describe(schedule));
+        test::TransferRig rig(schedule.link);
         rig.ShortTimeouts();
-        rig.Image([&](sim::SSimPanelImage &image) {
-            for (int z = 1; z <= rig.panel.ZONES_NUM(); ++z) {
-                rig.panel.Zone(z - 1)->setName(QStringLiteral("Held %1").arg(z));
-                image.pages[sim::SSimPanelImage::PageKey(kZonePageKind, uint8_t(z >> 8), uint8_t(z))] =
-                    EncodeZonePage(rig.panel, z);
-            }
-        });
-        for (int z = 0; z < rig.panel.ZONES_NUM(); ++z)
-            rig.panel.Zone(z)->setName(QStringLiteral("Renamed"));
+        rig.sim.SetLineSpeed(schedule.baud);
+        DistinctZonesOnThePanel(rig);
+        SlowPanel(rig.sim, schedule.turnaroundMs);
         sim::SSimFault copy = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::Doubled);
         copy.payloadPrefix = ZonePageAddress(11);
-        copy.delayMs = copyBehindMs;
+        copy.delayMs = schedule.copyBehindMs;
         rig.sim.PushFault(copy);
-        EmmErrorCode code = mmeNONE;
-        bool ok = true;
-        {
-            TZRMessageManager::TTransferScope scope(rig.mm);
-            for (int z = 1; z <= 24 && ok; ++z)
-                ok = rig.mm.ReadZona(uint16_t(z), code, false);
-            rig.channel.Close();
-        }
-        ASSERT_TRUE(ok) << rig.mm.LastAdditionalErrorInfo().toStdString();
-        std::vector<int> wrong;
-        for (int z : ZonesOutOfStep(rig))
-            if (z <= 24)
-                wrong.push_back(z);
-        EXPECT_LE(wrong.size(), 1u) << "a standing shift from zone " << wrong.front();
-        // The copy was noticed: the line was brought back in step by a versions check.
-        EXPECT_GE(rig.Requests(sim::kReadVersion).size(), 1u);
+        rig.TypeCode(QStringLiteral("58314"));
+
+        const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel);
+
+        ASSERT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
+        EXPECT_EQ(ZonesOutOfStep(rig), std::vector<int>{});
+        EXPECT_FALSE(rig.channel.isOpen());
     }
 }
 
-// A write acknowledged twice on a clean paced line, and the next write's request lost: the
-// copy cannot stand in for the lost write's acknowledgement.
-TEST(LineStep, ACopiedAcknowledgementOnACleanPacedLineNeverStandsInForALostWrite)
+// One acknowledgement sent twice on a line that has shown no fault, during a batch of block
+// writes: every zone ends as sent. On a line that carries bytes at once, a copy right behind
+// its acknowledgement is found waiting when the next write leaves, even when that write is lost
+// on its way; a later copy shifts the acknowledgements, which the writing end or the
+// checkpoint after it shows, and the batch's pages are read back. (A copy that stands in for
+// the acknowledgement of a write lost on its way, with nothing else amiss, is the rule's
+// stated residual: nothing on the line tells it from a panel that took its time.)
+TEST(LineStep, OneCopiedAcknowledgementOnALineWithNoFaultNeverLeavesAZoneUnwritten)
 {
-    PacedPty paced;
-    for (const int copyBehindMs : {0}) {
-        SCOPED_TRACE(copyBehindMs);
-        test::TransferRig rig(test::TransferLink::Serial);
-        rig.sim.SetLineSpeed(115200);
+    struct SAckSchedule
+    {
+        SCopySchedule copy;
+        bool nextWriteLost;
+    };
+    const SAckSchedule schedules[] = {
+        {{test::TransferLink::Serial, 0, 0, 0}, true},
+        {{test::TransferLink::Serial, 115200, 0, 0}, false},
+        {{test::TransferLink::Serial, 115200, 25, 5}, false},
+        {{test::TransferLink::Serial, 0, 25, 5}, false},
+        {{test::TransferLink::Tcp, 0, 25, 5}, false},
+    };
+    for (const SAckSchedule &schedule : schedules) {
+        SCOPED_TRACE(Describe(schedule.copy) + (schedule.nextWriteLost ? ", next write lost" : ""));
+        test::TransferRig rig(schedule.copy.link);
+        rig.sim.SetLineSpeed(schedule.copy.baud);
         rig.ShortTimeouts();
+        SlowPanel(rig.sim, schedule.copy.turnaroundMs);
         for (int z = 0; z < rig.panel.ZONES_NUM(); ++z)
             rig.panel.Zone(z)->setName(QStringLiteral("Sent %1").arg(z + 1));
         sim::SSimFault copy = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::Doubled);
         copy.payloadPrefix = ZonePageAddress(4);
-        copy.delayMs = copyBehindMs;
+        copy.delayMs = schedule.copy.copyBehindMs;
         rig.sim.PushFault(copy);
-        sim::SSimFault lost = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::LostRequest);
-        lost.payloadPrefix = ZonePageAddress(5);
-        rig.sim.PushFault(lost);
+        if (schedule.nextWriteLost) {
+            sim::SSimFault lost = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::LostRequest);
+            lost.payloadPrefix = ZonePageAddress(5);
+            rig.sim.PushFault(lost);
+        }
         EmmErrorCode code = mmeNONE;
         bool ok = true;
         {

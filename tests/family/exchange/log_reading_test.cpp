@@ -157,11 +157,12 @@ TEST(LogReading, AFaultyPageIsAskedForAgainWithoutLosingOrRepeatingEntries)
         {"second page cut short", sim::SimFault::PageCutShort, 1, false, "0055FF5555"},
         // The panel moved on before its answer was lost: the page under its cursor is asked for.
         // A lost or garbled answer may still come, late: from there on every answer is taken
-        // only once a read of the page under the cursor agrees with it.
-        {"answer to next page lost", sim::SimFault::Silence, 1, false, "0055FFFF55FF55FF"},
-        {"answer to next page garbled", sim::SimFault::BadChecksum, 2, false, "005555FFFF55FF"},
+        // only once a read of the page under the cursor agrees with it, and at the checkpoint
+        // the pages taken on trust before the fault are read again from the newest page.
+        {"answer to next page lost", sim::SimFault::Silence, 1, false, "0055FFFF00FF55FF55FF55FF"},
+        {"answer to next page garbled", sim::SimFault::BadChecksum, 2, false, "005555FFFF00FF55FF55FF55FF"},
         // The request itself was lost: the same page comes back, and "next page" is asked again.
-        {"next page never reached the panel", sim::SimFault::Silence, 1, true, "0055FFFF55FF55FF55FF"},
+        {"next page never reached the panel", sim::SimFault::Silence, 1, true, "0055FFFF55FF00FF55FF55FF55FF"},
         {"first request lost", sim::SimFault::Silence, 0, false, "0000FF55FF55FF55FF"},
     };
     for (const Case &c : cases) {

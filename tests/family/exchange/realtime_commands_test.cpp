@@ -69,6 +69,40 @@ TEST(RealTimeCommands, ACommandIsNeverSentTwiceAfterALostOrGarbledAnswer)
     }
 }
 
+// After a fault, while answers are in doubt, a command goes out only on a line just shown in
+// step, and its acknowledgement counts only when the line stays in step through the try: a
+// copy of one command's acknowledgement never stands in for the next command, lost on its way.
+// The first is carried out and reported so; the second fails, saying that whether the panel
+// carried it out is not known.
+TEST(RealTimeCommands, InDoubtACopiedAcknowledgementNeverStandsInForALostCommand)
+{
+    for (const TransferLink link : {TransferLink::Serial, TransferLink::Tcp}) {
+        SCOPED_TRACE(test::Name(link));
+        TransferRig rig(link);
+        rig.ShortTimeouts();
+        // Zone 1's first read is never answered: the retry is answered, and the doubt raised.
+        rig.sim.PushFault(sim::SSimFault::On(sim::kReadParameters, sim::SimFault::Silence));
+        sim::SSimFault copy = sim::SSimFault::On(sim::kRtAction, sim::SimFault::Doubled);
+        copy.delayMs = 40;
+        rig.sim.PushFault(copy);
+        rig.sim.PushFault(sim::SSimFault::On(sim::kRtAction, sim::SimFault::LostRequest));
+        EmmErrorCode code = mmeNONE;
+        ASSERT_TRUE(rig.mm.ReadZona(1, code, false)) << rig.mm.AdditionalErrorInfo.toStdString();
+        ASSERT_TRUE(rig.mm.AnswersInDoubt());
+
+        const bool third = rig.mm.SendEnaDisabZoneCommand(false, kInstallerCode, 3, code, false);
+        const bool fourth = rig.mm.SendEnaDisabZoneCommand(false, kInstallerCode, 4, code, false);
+
+        EXPECT_TRUE(third);
+        EXPECT_FALSE(fourth);
+        EXPECT_TRUE(rig.mm.AdditionalErrorInfo.contains(QStringLiteral("whether the panel carried it out is not known")))
+            << rig.mm.AdditionalErrorInfo.toStdString();
+        const sim::SSimFullPanel full = rig.Full();
+        ASSERT_EQ(full.rtActions.size(), 1u);
+        EXPECT_EQ(full.rtActions[0], QByteArray(1, 2) + kInstallerCode + QByteArray::fromHex("02000300"));
+    }
+}
+
 TEST(RealTimeCommands, TargetsOutsideThePanelAreRefusedBeforeAnythingIsSent)
 {
     TransferRig rig(TransferLink::Serial);
