@@ -70,6 +70,23 @@ protected:
         return PortNumberForDevice(device);
     }
 
+    // A new installation whose link is the simulated panel's pseudo-terminal, typed because the
+    // system lists only its on-board port, saved in a file of that name; the file's path, empty
+    // when something failed.
+    QString SaveLinkedToTypedDevice(const QString &name, TFrameInstallation *&frame)
+    {
+        StartPanel("ZR687H", ManagedRow(Epanel_Variant::pvZR687H));
+        ListOnlyTheOnBoardPort();
+        TFramePanelDetails *page = OpenPage(Epanel_Variant::pvZR687H, &frame);
+        if (!page)
+            return QString();
+        const int number = TypeDevice(page, FPty);
+        EXPECT_EQ(page->cmbSerialPortNumber()->currentData().toInt(), number) << "the typed device is the port";
+        page->FormToData();
+        const QString file = FFiles.filePath(name);
+        return FWindow->SaveToXml(*FCore->Installations().back(), file) ? file : QString();
+    }
+
     // The file opened as a dropped file is, and the communication tab of its installation.
     TFramePanelDetails *OpenOnCommunicationTab(const QString &path, TFrameInstallation *&frame)
     {
@@ -551,17 +568,10 @@ TEST_F(PanelDetailsPage, ATypedDevicePathIsTakenAsThePortAndKeptInTheFile)
 // test's error names it.
 TEST_F(PanelDetailsPage, AReopenedFileKeepsItsTypedDeviceAndAMissingOneIsNamed)
 {
-    StartPanel("ZR687H", ManagedRow(Epanel_Variant::pvZR687H));
-    ListOnlyTheOnBoardPort();
     TFrameInstallation *frame = nullptr;
-    TFramePanelDetails *page = OpenPage(Epanel_Variant::pvZR687H, &frame);
-    ASSERT_NE(page, nullptr);
-    const int number = TypeDevice(page, FPty);
-    QComboBox *ports = page->cmbSerialPortNumber();
-    ASSERT_EQ(ports->currentData().toInt(), number);
-    page->FormToData();
-    const QString file = FFiles.filePath(QStringLiteral("site.xml"));
-    ASSERT_TRUE(FWindow->SaveToXml(*FCore->Installations().back(), file));
+    const QString file = SaveLinkedToTypedDevice(QStringLiteral("site.xml"), frame);
+    ASSERT_FALSE(file.isEmpty());
+    const int number = PortNumberForDevice(FPty);
     ASSERT_TRUE(FWindow->CloseInstallation(false));
 
     // The same file with the device gone (an adapter unplugged since).
@@ -569,13 +579,12 @@ TEST_F(PanelDetailsPage, AReopenedFileKeepsItsTypedDeviceAndAMissingOneIsNamed)
     const QString missingFile = FFiles.filePath(QStringLiteral("away.xml"));
     CopyReplacing(file, missingFile, "dev=\"" + FPty.toUtf8() + '"', "dev=\"" + missing.toUtf8() + '"');
 
-    page = OpenOnCommunicationTab(file, frame);
+    TFramePanelDetails *page = OpenOnCommunicationTab(file, frame);
     ASSERT_NE(page, nullptr);
     TCommunicationChannel *channel = frame->selPanel()->ConsoleChannelInUse();
     EXPECT_EQ(channel->ChannelType(), cctSERIAL);
     EXPECT_EQ(DevicePathForPort(channel->InitCanaleSeriale.portNumber), FPty);
-    ports = page->cmbSerialPortNumber();
-    EXPECT_EQ(ports->currentText(), TFramePanelDetails::PortItemText(number));
+    EXPECT_EQ(page->cmbSerialPortNumber()->currentText(), TFramePanelDetails::PortItemText(number));
     TypeInstallerCode();
     QTest::mouseClick(page->btnTestCommChnl(), Qt::LeftButton);
     EXPECT_EQ(page->TestResultImage(), 0) << "the link test went to the saved device";
@@ -604,15 +613,10 @@ TEST_F(PanelDetailsPage, AReopenedFileKeepsItsTypedDeviceAndAMissingOneIsNamed)
 // other installation's device, and the warning says what was refused and what the link uses.
 TEST_F(PanelDetailsPage, AFileWhoseDeviceIsRefusedLinksToTheDefaultPortNeverAnotherInstallationsDevice)
 {
-    StartPanel("ZR687H", ManagedRow(Epanel_Variant::pvZR687H));
-    ListOnlyTheOnBoardPort();
     TFrameInstallation *first = nullptr;
-    TFramePanelDetails *page = OpenPage(Epanel_Variant::pvZR687H, &first);
-    ASSERT_NE(page, nullptr);
-    const int typed = TypeDevice(page, FPty);
-    page->FormToData();
-    const QString file = FFiles.filePath(QStringLiteral("typed.xml"));
-    ASSERT_TRUE(FWindow->SaveToXml(*FCore->Installations().back(), file));
+    const QString file = SaveLinkedToTypedDevice(QStringLiteral("typed.xml"), first);
+    ASSERT_FALSE(file.isEmpty());
+    const int typed = PortNumberForDevice(FPty);
 
     const QString refusedDevices[] = {
         QStringLiteral("/etc/hostname"),        // a regular file
@@ -626,7 +630,7 @@ TEST_F(PanelDetailsPage, AFileWhoseDeviceIsRefusedLinksToTheDefaultPortNeverAnot
         CopyReplacing(file, refusedFile, "dev=\"" + FPty.toUtf8() + '"', "dev=\"" + refused.toUtf8() + '"');
         const size_t before = FPrompt.Dialogs().size();
         TFrameInstallation *opened = nullptr;
-        page = OpenOnCommunicationTab(refusedFile, opened);
+        const TFramePanelDetails *page = OpenOnCommunicationTab(refusedFile, opened);
         ASSERT_NE(page, nullptr);
         ASSERT_NE(opened, first);
         const TCommunicationChannel *channel = opened->selPanel()->ConsoleChannelInUse();
