@@ -304,6 +304,8 @@ public:
     bool WriteProgrammazioneSchedaIP(EmmErrorCode &errorCode, const halvec::TProgressEvent &OnProgress = {});
     // Makes sure the board lets the panel be programmed through it.
     bool VerificaProgrammabilitaSchedaIP(EmmErrorCode &errorCode);
+    // A reset, a factory reset and a firmware upload leave the link on the board port, code and
+    // key it has: they give the board nothing of the communicator's.
     bool SendResetToIpBoard(EmmErrorCode &errorCode);
     bool SendFactoryResetToIpBoard(EmmErrorCode &errorCode);
     // The commands the board's resets are written as; the program's own unless replaced. While

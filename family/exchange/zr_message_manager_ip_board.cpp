@@ -30,8 +30,10 @@ constexpr TmmErrorCodeSet kMayHaveBeenCarriedOut = {mmeRX_ERROR, mmeTIMED_OUT, m
 //
 // The channel's board port and board code are those the board holds now: the board answers
 // only on that port and only to frames that carry that code. The IP communicator's are those
-// it is to hold; the channel takes them only once the board has them, after a board operation
-// that succeeded and ends with the board restarting.
+// it is to hold; the channel takes them only once the board has them, after a write that
+// succeeded and ended with the board restarting. A reset, a factory reset or a firmware upload
+// gives the board none of them: a port or code typed on the IP page and never sent stays
+// waiting for its Send, and the link stays where the board listens.
 class TBoardPortSession
 {
 public:
@@ -56,11 +58,10 @@ public:
         return false;
     }
 
-    // Nothing: the board holds what it held (a read, or an operation that failed).
-    // BoardPort: the board restarted listening on the communicator's board port (a reset, a
-    // factory reset, a firmware upload). BoardSettings: the board restarted with the
-    // communicator's board port, code and key (a write).
-    enum class ETakeOver { Nothing, BoardPort, BoardSettings };
+    // Nothing: the link keeps the board port, code and key it has (a read, a reset, a factory
+    // reset, a firmware upload, or an operation that failed). BoardSettings: the board
+    // restarted with the communicator's board port, code and key (a write).
+    enum class ETakeOver { Nothing, BoardSettings };
 
     void Finish(ETakeOver takeOver)
     {
@@ -69,9 +70,8 @@ public:
         halvec::STcpClientInit &tcp = FChannel.InitCanaleTcp;
         // One pass-through port: the communicator's, which a read has just taken from the board.
         tcp.Port = FIp.PassThroughPort;
-        if (takeOver != ETakeOver::Nothing)
-            tcp.BoardPort = FIp.IpBoardPort;
         if (takeOver == ETakeOver::BoardSettings) {
+            tcp.BoardPort = FIp.IpBoardPort;
             tcp.BoardCode = FIp.IpBoardCode;
             tcp.EncryptionKey = FIp.EncryptionKeyText();
         }
@@ -389,7 +389,7 @@ bool TZRMessageManager::SendIpBoardCommand(EmmErrorCode &errorCode, const QByteA
         AdditionalErrorInfo += failureText;
         return false;
     }
-    session.Finish(TBoardPortSession::ETakeOver::BoardPort);
+    session.Finish(TBoardPortSession::ETakeOver::Nothing);
     return true;
 }
 
@@ -502,7 +502,7 @@ bool TZRMessageManager::SendFirmwareToIpBoard(EmmErrorCode &errorCode, const QBy
         return false;
     }
     Report(OnProgress, n + 1, n + 1, QString(), QStringLiteral("Resetting IP Board"));
-    session.Finish(TBoardPortSession::ETakeOver::BoardPort);
+    session.Finish(TBoardPortSession::ETakeOver::Nothing);
     return true;
 }
 

@@ -893,10 +893,15 @@ void TFrameIpPage::btnFacrotyResetClick()
         }
         mm->Clock().Sleep(100);
     });
+    // The link stays on the board port the board held: where a board restarts after a factory
+    // reset is the board's own affair, and the program knows no port it surely listens on.
     if (done)
-        halvec::TranslatedMessageDlg(halvec::mtInformation, CaricaStringa("Information"),
-                                     CaricaStringa("Factory reset sent successfully"), halvec::mbOK, halvec::mbOK,
-                                     linkedLang());
+        halvec::TranslatedMessageDlg(
+            halvec::mtInformation, CaricaStringa("Information"),
+            CaricaStringa("Factory reset sent successfully") + QStringLiteral("\r\n") +
+                CaricaStringa("The IP board may now hold its factory settings and listen on another board port. The link still reaches it on board port %1: if the board no longer answers, enter the board port and code it now holds on the Communication tab.")
+                    .arg(panel->ConsoleChannelInUse()->InitCanaleTcp.BoardPort),
+            halvec::mbOK, halvec::mbOK, linkedLang());
     frame->HidePb();
     UpdateBoardChangeNote();
 }
@@ -956,6 +961,11 @@ void TFrameIpPage::btnFwUpgradeClick()
     }
     const SFirmwarePackageEntry &entry = package.Entries()[size_t(index)];
     const QString fileVersion = entry.VersionText();
+    // The board's settings are read for its firmware version only: a board port or code waiting
+    // for Send keeps waiting, since the upload gives the board neither.
+    const TZRPanel::SPendingBoardChange waiting = panel->PendingBoardChange();
+    const int waitingPort = IpComm()->IpBoardPort;
+    const int waitingCode = IpComm()->IpBoardCode;
     bool read = false;
     RunBoardJob(QStringLiteral("TFrameIpPage.btnFwUpgradeClick"), [&] {
         EmmErrorCode code = mmeNONE;
@@ -965,6 +975,10 @@ void TFrameIpPage::btnFwUpgradeClick()
     });
     if (!read)
         return;
+    if (waiting.port)
+        IpComm()->IpBoardPort = waitingPort;
+    if (waiting.code)
+        IpComm()->IpBoardCode = waitingCode;
     const halvec::TVersionNumber *boardVersion = IpComm()->FirmwareVersion();
     if (message(halvec::mtConfirmation, QStringLiteral("Confirm"),
                 QStringLiteral("Firmware on File: ") + fileVersion + crlf + QStringLiteral("Firmware on Board: ") +

@@ -93,6 +93,25 @@ bool SavedSerialDevice(const QString &device)
            !QFileInfo::exists(device);
 }
 
+// What a file's refused device was and which port the link keeps instead. The path is shown
+// as the file has it, but on one line and cut short: the file may hold anything there.
+QString RefusedDeviceText(const QString &device, bool serial, int defaultPort)
+{
+    constexpr qsizetype kShownLength = 100;
+    QString shown;
+    for (const QChar c : device.left(kShownLength))
+        shown.append(c.isPrint() ? c : QChar(u'?'));
+    if (device.size() > kShownLength)
+        shown.append(QStringLiteral("..."));
+    QString text = QStringLiteral("the device \"%1\" %2; ")
+                       .arg(shown, serial ? QStringLiteral("cannot be given a port number, too many devices are named")
+                                          : QStringLiteral("is not a serial device"));
+    const QString fallback = DevicePathForPort(defaultPort);
+    if (fallback.isEmpty())
+        return text + QStringLiteral("the link has no serial port until one is chosen");
+    return text + QStringLiteral("the link uses the default port %1 instead").arg(fallback);
+}
+
 // Whether the device behind a port number may be opened: a terminal device (a listed port is
 // one). Anything else, a path gone missing included, is no port.
 bool OpenableSerialDevice(int portNumber)
@@ -508,14 +527,20 @@ void TCommunicationChannel::FromXmlNode(pugi::xml_node source)
     if (XmlReadIntAttr(source, "selCh", type))
         FChannelType = type >= cctNONE && type <= cctUSB ? EcommChanType(type) : cctNONE;
     if (pugi::xml_node com = source.child("com")) {
+        const int defaultPort = InitCanaleSeriale.portNumber;
         XmlReadIntAttr(com, "port", InitCanaleSeriale.portNumber);
         QString device;
         if (XmlReadStringAttr(com, "dev", device) && !device.isEmpty()) {
-            const int number = SavedSerialDevice(device) ? PortNumberForDevice(device) : 0;
-            if (number > 0)
+            const bool serial = SavedSerialDevice(device);
+            const int number = serial ? PortNumberForDevice(device) : 0;
+            if (number > 0) {
                 InitCanaleSeriale.portNumber = number;
-            else
-                XmlNoteRefusedAttr(com, "dev", QStringLiteral("not a serial device; the port number stays"));
+            } else {
+                // The file's port number goes with the device refused: beyond the fixed ranges
+                // it names whatever this run numbered so, another installation's device perhaps.
+                InitCanaleSeriale.portNumber = defaultPort;
+                XmlNoteRefusedAttr(com, "dev", RefusedDeviceText(device, serial, defaultPort));
+            }
         }
     }
     if (pugi::xml_node tcp = source.child("tcp")) {

@@ -526,27 +526,28 @@ TEST(IpBoardOperations, SectionRepliesAreChecked)
     }
 }
 
-TEST(IpBoardOperations, ResetAndFactoryResetAreSentOnceAndRestoreTheBoardPort)
+// The communicator's board port waits for a write: a reset gives the board nothing of it, so
+// the link stays on the port the board holds.
+TEST(IpBoardOperations, ResetAndFactoryResetAreSentOnceAndLeaveTheLinkOnTheBoardsPort)
 {
     IpRig rig;
     rig.Section(2, QByteArray::fromHex("FF000000"));
     const int boardPort = rig.boardPort;
     rig.owner.ip.IpBoardPort = 4000;
     EmmErrorCode code;
-    rig.channel.InitCanaleTcp.BoardPort = boardPort;
     ASSERT_TRUE(rig.mm.SendFactoryResetToIpBoard(code)) << rig.mm.AdditionalErrorInfo.toStdString();
     EXPECT_EQ(rig.Board().factoryResets, 1);
     EXPECT_EQ(rig.Section(2), QByteArray::fromHex("FFFFFF00")) << "the factory values are back";
-    EXPECT_EQ(rig.channel.InitCanaleTcp.BoardPort, 4000) << "the board port comes from the communicator";
+    EXPECT_EQ(rig.channel.InitCanaleTcp.BoardPort, boardPort) << "not the communicator's, never sent";
+    EXPECT_EQ(rig.owner.ip.IpBoardPort, 4000) << "still waiting for a write";
     rig.ExpectPassThrough("factory reset");
 
-    rig.channel.InitCanaleTcp.BoardPort = boardPort;
     ASSERT_TRUE(rig.mm.SendResetToIpBoard(code));
     EXPECT_EQ(rig.Board().resets, 1);
-    EXPECT_EQ(rig.channel.InitCanaleTcp.BoardPort, 4000);
+    EXPECT_EQ(rig.channel.InitCanaleTcp.BoardPort, boardPort);
+    EXPECT_EQ(rig.owner.ip.IpBoardPort, 4000);
 
     // The acknowledgement of a reset is lost: the board may be restarting, so no second one.
-    rig.channel.InitCanaleTcp.BoardPort = boardPort;
     rig.clock.shortTimeoutMs = 100;
     rig.panel.PushFault({});
     rig.panel.PushFault({sim::SimFault::Silence});
@@ -579,6 +580,8 @@ TEST(IpBoardOperations, RestartWaitReportsEachSecondAndCanBeCancelled)
 TEST(IpBoardOperations, FirmwareIsWrittenSubPageBySubPageThenTheBoardIsReset)
 {
     IpRig rig;
+    const int boardPort = rig.boardPort;
+    rig.owner.ip.IpBoardPort = 4000;
     const QByteArray image = QByteArray(1000, char(0x5C));
     test::ProgressLog progress;
     EmmErrorCode code;
@@ -597,6 +600,7 @@ TEST(IpBoardOperations, FirmwareIsWrittenSubPageBySubPageThenTheBoardIsReset)
     EXPECT_TRUE(progress.Saw(QStringLiteral("Sending Block 4\\4")));
     EXPECT_EQ(progress.steps.back().step, 5);
     EXPECT_EQ(progress.steps.back().second, QStringLiteral("Resetting IP Board"));
+    EXPECT_EQ(rig.channel.InitCanaleTcp.BoardPort, boardPort) << "the communicator's port was never sent";
     rig.ExpectPassThrough("firmware");
 }
 

@@ -575,6 +575,77 @@ TEST_F(OneLinkSetting, ANewBoardPortTypedOnTheIpPageIsSentToTheBoardAndThenTheLi
     EXPECT_TRUE(LinkTestPasses(details));
 }
 
+// A reset, a firmware upload (which ends with one) and a factory reset give the board nothing
+// of the IP page: the board restarts on the port it holds and the link stays there, and a port
+// typed on the IP page and never sent still waits for Send, with its note on both pages. After a
+// factory reset the window says that the board may now listen elsewhere.
+TEST_F(OneLinkSetting, BoardResetsLeaveTheLinkOnThePortTheBoardHoldsAndATypedPortWaitingForSend)
+{
+    LinkOverTcp(true);
+    const int heldPort = Link().BoardPort;
+    const uint16_t typedPort = FreeLoopbackPort();
+    ASSERT_NE(typedPort, 0);
+    const QString waits = QString("The IP board takes port %1 at the next Send").arg(typedPort);
+    // The board port typed on the IP page, then a board operation clicked on the Advanced tab
+    // with its questions answered; the texts of the message boxes.
+    const auto operate = [&](QToolButton *(TFrameIpPage::*button)() const, std::vector<int> answers) {
+        EXPECT_NE(OpenPage(), nullptr);
+        Retype(FPage->eIpBoardPort(), QString::number(typedPort));
+        FPage->pcTabPages()->setCurrentIndex(TFrameIpPage::tabAdvanced);
+        const size_t dialogs = FPrompt.Dialogs().size();
+        for (int answer : answers)
+            FPrompt.QueueDialogAnswer(answer);
+        QTest::mouseClick((FPage->*button)(), Qt::LeftButton);
+        return DialogTexts(dialogs);
+    };
+    // The link's board port and the notes of both pages once the operation is over.
+    const auto expectWaiting = [&](const char *what) {
+        EXPECT_EQ(Link().BoardPort, heldPort) << what;
+        FPage->pcTabPages()->setCurrentIndex(TFrameIpPage::tabOptions);
+        EXPECT_EQ(FPage->eIpBoardPort()->text(), QString::number(typedPort)) << what;
+        EXPECT_EQ(Note(FPage->lblBoardChangeNote()), waits) << what;
+        TFramePanelDetails *details = OpenCommunicationTab();
+        EXPECT_NE(details, nullptr) << what;
+        if (!details)
+            return details;
+        EXPECT_EQ(details->eIpBoardPort()->text(), QString::number(heldPort)) << what;
+        EXPECT_EQ(Note(details->lblBoardChangeNote()), "IP Communicator: " + waits) << what;
+        return details;
+    };
+
+    EXPECT_EQ(operate(&TFrameIpPage::btnReset, {mrOk}).size(), 1) << "the confirmation only";
+    EXPECT_EQ(BoardResets(), 1);
+    EXPECT_EQ(BoardListensOn(), heldPort) << "the board restarted on the port it held";
+    TFramePanelDetails *details = expectWaiting("reset");
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(LinkTestPasses(details)) << "the link still reaches the board";
+
+    // The upload reads the board's settings first, for its firmware version.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString package = folder.filePath("board.bin");
+    ASSERT_TRUE(sim::WriteFirmwarePackage(package, {{SwapWord(FPanel->ProductCode()),
+                                                     FPanel->GetZRFwIdentifier(EMcuId_Type::mfIP),
+                                                     {1, 2, 3, 4},
+                                                     sim::DummyFirmwareImage(600, 7)}}));
+    AnswerFileDialog(package);
+    const QStringList uploaded = operate(&TFrameIpPage::btnFwUpgrade, {mrYes, mrYes});
+    ASSERT_FALSE(uploaded.isEmpty());
+    EXPECT_EQ(uploaded.back(), "IP Board Firmware Sent Correctly ");
+    EXPECT_EQ(BoardResets(), 2);
+    EXPECT_EQ(BoardListensOn(), heldPort);
+    details = expectWaiting("firmware upload");
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(LinkTestPasses(details));
+
+    const QStringList told = operate(&TFrameIpPage::btnFacrotyReset, {mrOk});
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told[1].startsWith("Factory reset sent successfully\r\n")) << told[1].toStdString();
+    EXPECT_TRUE(told[1].contains("may now hold its factory settings and listen on another board port")) << told[1].toStdString();
+    EXPECT_TRUE(told[1].contains(QString("still reaches it on board port %1:").arg(heldPort))) << told[1].toStdString();
+    expectWaiting("factory reset");
+}
+
 TEST_F(OneLinkSetting, ANewBoardCodeTypedOnTheIpPageLeavesTheLinkOnTheBoardsCodeUntilSendMovesBoth)
 {
     LinkOverTcp();

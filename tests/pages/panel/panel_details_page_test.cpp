@@ -56,6 +56,65 @@ protected:
         return texts;
     }
 
+    // RS232 chosen on the communication tab and the device typed into the port box, as a user
+    // types a device the system does not list; the number the device was given.
+    static int TypeDevice(TFramePanelDetails *page, const QString &device)
+    {
+        page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
+        EXPECT_TRUE(ChooseItem(page->cmbCommChannel(), "RS232"));
+        QComboBox *ports = page->cmbSerialPortNumber();
+        ports->lineEdit()->setFocus();
+        ports->lineEdit()->selectAll();
+        QTest::keyClicks(ports->lineEdit(), device);
+        QTest::keyClick(ports->lineEdit(), Qt::Key_Return);
+        return PortNumberForDevice(device);
+    }
+
+    // A new installation whose link is the simulated panel's pseudo-terminal, typed because the
+    // system lists only its on-board port, saved in a file of that name; the file's path, empty
+    // when something failed.
+    QString SaveLinkedToTypedDevice(const QString &name, TFrameInstallation *&frame)
+    {
+        StartPanel("ZR687H", ManagedRow(Epanel_Variant::pvZR687H));
+        ListOnlyTheOnBoardPort();
+        TFramePanelDetails *page = OpenPage(Epanel_Variant::pvZR687H, &frame);
+        if (!page)
+            return QString();
+        const int number = TypeDevice(page, FPty);
+        EXPECT_EQ(page->cmbSerialPortNumber()->currentData().toInt(), number) << "the typed device is the port";
+        page->FormToData();
+        const QString file = FFiles.filePath(name);
+        return FWindow->SaveToXml(*FCore->Installations().back(), file) ? file : QString();
+    }
+
+    // The file opened as a dropped file is, and the communication tab of its installation.
+    TFramePanelDetails *OpenOnCommunicationTab(const QString &path, TFrameInstallation *&frame)
+    {
+        FWindow->SetDroppedFileName(path);
+        FWindow->ActOpenInstallationFile();
+        frame = FWindow->Frame(FWindow->Installations()->currentIndex());
+        if (!frame)
+            return nullptr;
+        frame->SetTransferWaits(0, 0);
+        TFramePanelDetails *shown = DetailsPage(frame);
+        if (shown)
+            shown->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
+        return shown;
+    }
+
+    // A copy of the file with every text `from` replaced by `to`.
+    static void CopyReplacing(const QString &file, const QString &copy, const QByteArray &from, const QByteArray &to)
+    {
+        QFile in(file);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray xml = in.readAll();
+        ASSERT_TRUE(xml.contains(from)) << from.toStdString();
+        xml.replace(from, to);
+        QFile out(copy);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(xml);
+    }
+
     QString FHeld;
     int FHeldNumber = 0;
 
@@ -509,66 +568,30 @@ TEST_F(PanelDetailsPage, ATypedDevicePathIsTakenAsThePortAndKeptInTheFile)
 // test's error names it.
 TEST_F(PanelDetailsPage, AReopenedFileKeepsItsTypedDeviceAndAMissingOneIsNamed)
 {
-    StartPanel("ZR687H", ManagedRow(Epanel_Variant::pvZR687H));
-    ListOnlyTheOnBoardPort();
     TFrameInstallation *frame = nullptr;
-    TFramePanelDetails *page = OpenPage(Epanel_Variant::pvZR687H, &frame);
-    ASSERT_NE(page, nullptr);
-    page->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
-    ASSERT_TRUE(ChooseItem(page->cmbCommChannel(), "RS232"));
-    QComboBox *ports = page->cmbSerialPortNumber();
-    ports->lineEdit()->setFocus();
-    ports->lineEdit()->selectAll();
-    QTest::keyClicks(ports->lineEdit(), FPty);
-    QTest::keyClick(ports->lineEdit(), Qt::Key_Return);
+    const QString file = SaveLinkedToTypedDevice(QStringLiteral("site.xml"), frame);
+    ASSERT_FALSE(file.isEmpty());
     const int number = PortNumberForDevice(FPty);
-    ASSERT_EQ(ports->currentData().toInt(), number);
-    page->FormToData();
-    const QString file = FFiles.filePath(QStringLiteral("site.xml"));
-    ASSERT_TRUE(FWindow->SaveToXml(*FCore->Installations().back(), file));
     ASSERT_TRUE(FWindow->CloseInstallation(false));
 
     // The same file with the device gone (an adapter unplugged since).
     const QString missing = QStringLiteral("/dev/serial/by-id/usb-zrc-test-panel-unplugged");
     const QString missingFile = FFiles.filePath(QStringLiteral("away.xml"));
-    {
-        QFile in(file);
-        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-        QByteArray xml = in.readAll();
-        const QByteArray quoted = "dev=\"" + FPty.toUtf8() + '"';
-        ASSERT_TRUE(xml.contains(quoted)) << "the file names the typed device";
-        xml.replace(quoted, "dev=\"" + missing.toUtf8() + '"');
-        QFile out(missingFile);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(xml);
-    }
+    CopyReplacing(file, missingFile, "dev=\"" + FPty.toUtf8() + '"', "dev=\"" + missing.toUtf8() + '"');
 
-    const auto reopen = [&](const QString &path) -> TFramePanelDetails * {
-        FWindow->SetDroppedFileName(path);
-        FWindow->ActOpenInstallationFile();
-        frame = FWindow->Frame(FWindow->Installations()->currentIndex());
-        if (!frame)
-            return nullptr;
-        frame->SetTransferWaits(0, 0);
-        TFramePanelDetails *shown = DetailsPage(frame);
-        if (shown)
-            shown->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabCommunication);
-        return shown;
-    };
-    page = reopen(file);
+    TFramePanelDetails *page = OpenOnCommunicationTab(file, frame);
     ASSERT_NE(page, nullptr);
     TCommunicationChannel *channel = frame->selPanel()->ConsoleChannelInUse();
     EXPECT_EQ(channel->ChannelType(), cctSERIAL);
     EXPECT_EQ(DevicePathForPort(channel->InitCanaleSeriale.portNumber), FPty);
-    ports = page->cmbSerialPortNumber();
-    EXPECT_EQ(ports->currentText(), TFramePanelDetails::PortItemText(number));
+    EXPECT_EQ(page->cmbSerialPortNumber()->currentText(), TFramePanelDetails::PortItemText(number));
     TypeInstallerCode();
     QTest::mouseClick(page->btnTestCommChnl(), Qt::LeftButton);
     EXPECT_EQ(page->TestResultImage(), 0) << "the link test went to the saved device";
     EXPECT_EQ(DevicePathForPort(channel->InitCanaleSeriale.portNumber), FPty);
     ASSERT_TRUE(FWindow->CloseInstallation(false));
 
-    page = reopen(missingFile);
+    page = OpenOnCommunicationTab(missingFile, frame);
     ASSERT_NE(page, nullptr);
     channel = frame->selPanel()->ConsoleChannelInUse();
     EXPECT_EQ(channel->ChannelType(), cctSERIAL);
@@ -582,6 +605,49 @@ TEST_F(PanelDetailsPage, AReopenedFileKeepsItsTypedDeviceAndAMissingOneIsNamed)
     ASSERT_EQ(told.size(), 1u);
     EXPECT_TRUE(told.front().contains(missing)) << told.front().toStdString();
     EXPECT_EQ(DevicePathForPort(channel->InitCanaleSeriale.portNumber), missing) << "no other port was taken";
+}
+
+// In one run an installation linked to a typed pseudo-terminal is open, and a file whose serial
+// device is refused is opened: its port number is the one this run gave the pseudo-terminal, as
+// the number of a device typed in another run may be. Its link takes the default port, never the
+// other installation's device, and the warning says what was refused and what the link uses.
+TEST_F(PanelDetailsPage, AFileWhoseDeviceIsRefusedLinksToTheDefaultPortNeverAnotherInstallationsDevice)
+{
+    TFrameInstallation *first = nullptr;
+    const QString file = SaveLinkedToTypedDevice(QStringLiteral("typed.xml"), first);
+    ASSERT_FALSE(file.isEmpty());
+    const int typed = PortNumberForDevice(FPty);
+
+    const QString refusedDevices[] = {
+        QStringLiteral("/etc/hostname"),        // a regular file
+        QStringLiteral("/dev/null"),            // a character device, but no terminal
+        QStringLiteral("/dev/../etc/hostname"), // a path climbing out of /dev
+    };
+    int n = 0;
+    for (const QString &refused : refusedDevices) {
+        SCOPED_TRACE(refused.toStdString());
+        const QString refusedFile = FFiles.filePath(QStringLiteral("refused%1.xml").arg(++n));
+        CopyReplacing(file, refusedFile, "dev=\"" + FPty.toUtf8() + '"', "dev=\"" + refused.toUtf8() + '"');
+        const size_t before = FPrompt.Dialogs().size();
+        TFrameInstallation *opened = nullptr;
+        const TFramePanelDetails *page = OpenOnCommunicationTab(refusedFile, opened);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(opened, first);
+        const TCommunicationChannel *channel = opened->selPanel()->ConsoleChannelInUse();
+        EXPECT_EQ(channel->ChannelType(), cctSERIAL);
+        EXPECT_NE(channel->InitCanaleSeriale.portNumber, typed) << "not the other installation's device";
+        EXPECT_EQ(DevicePathForPort(channel->InitCanaleSeriale.portNumber), "/dev/ttyS0");
+        EXPECT_EQ(page->cmbSerialPortNumber()->currentText(), "ttyS0");
+        const std::vector<QString> told = DialogTexts(before);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told.front().contains(QString("Attribute \"dev\" of element <com>: the device \"%1\" is not a "
+                                                  "serial device; the link uses the default port /dev/ttyS0 instead")
+                                              .arg(refused)))
+            << told.front().toStdString();
+        ASSERT_TRUE(FWindow->CloseInstallation(false));
+    }
+    EXPECT_EQ(DevicePathForPort(first->selPanel()->ConsoleChannelInUse()->InitCanaleSeriale.portNumber), FPty)
+        << "the first installation keeps its device";
 }
 
 // What is typed here is what the IP board holds. The IP communicator page takes the

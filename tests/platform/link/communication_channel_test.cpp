@@ -451,10 +451,13 @@ TEST(ChannelXml, ADevicePathIsTakenOnlyWhenItNamesASerialDevice)
         // No link kind chosen, so the number read is not fitted to the ports present.
         root.append_attribute("selCh") = "0";
         pugi::xml_node com = root.append_child("com");
-        com.append_attribute("port") = "33";
+        // The number this run gave the pseudo-terminal: another installation's device.
+        com.append_attribute("port") = PortNumberForDevice(pty);
         com.append_attribute("dev") = c.dev.toUtf8().constData();
         TCommunicationChannel channel;
         channel.GetPorteSerialiDisponibili(true);
+        // The default port the panel gave its channel before the file was read.
+        channel.InitCanaleSeriale.portNumber = PortNumberForDevice("/dev/ttyUSB0");
         XmlTakeRefusedAttrNotes();
         channel.FromXmlNode(root);
         const QStringList notes = XmlTakeRefusedAttrNotes();
@@ -462,13 +465,28 @@ TEST(ChannelXml, ADevicePathIsTakenOnlyWhenItNamesASerialDevice)
             EXPECT_EQ(DevicePathForPort(channel.InitCanaleSeriale.portNumber), c.dev);
             EXPECT_TRUE(notes.isEmpty());
         } else {
-            EXPECT_EQ(channel.InitCanaleSeriale.portNumber, 33);
+            EXPECT_EQ(DevicePathForPort(channel.InitCanaleSeriale.portNumber), "/dev/ttyUSB0") << "the default";
             ASSERT_EQ(notes.size(), 1) << "the refusal is told";
-            EXPECT_TRUE(notes[0].contains("\"dev\""));
+            EXPECT_EQ(notes[0], QString("Attribute \"dev\" of element <com>: the device \"%1\" is not a serial "
+                                        "device; the link uses the default port /dev/ttyUSB0 instead")
+                                    .arg(c.dev));
             for (int n = 1; n <= kMaxSerialPortNumber; ++n)
                 EXPECT_NE(DevicePathForPort(n), c.dev) << "a number was used up for " << n;
         }
     }
+
+    // A channel without a default port keeps none, and says so.
+    pugi::xml_document doc;
+    doc.load_string(QString(R"(<c selCh="1"><com port="%1" dev="/dev/null"/></c>)")
+                        .arg(PortNumberForDevice(pty)).toUtf8().constData());
+    TCommunicationChannel channel;
+    XmlTakeRefusedAttrNotes();
+    channel.FromXmlNode(doc.first_child());
+    EXPECT_EQ(channel.InitCanaleSeriale.portNumber, 0);
+    const QStringList notes = XmlTakeRefusedAttrNotes();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].endsWith("is not a serial device; the link has no serial port until one is chosen"))
+        << notes[0].toStdString();
 }
 
 TEST(ChannelXml, WithoutPortsASerialChannelKeepsItsLink)
