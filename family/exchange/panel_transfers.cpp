@@ -276,6 +276,28 @@ std::vector<SPanelTransferStep> SendAllSteps(TZRPanel &panel, bool &pstnInternal
     return steps;
 }
 
+bool ReadShownInStep(TZRMessageManager &mm, EmmErrorCode &code, const std::function<bool(EmmErrorCode &)> &read)
+{
+    // The doubt a fault raises lasts through the read again.
+    const TZRMessageManager::TTransferScope scope(mm);
+    if (!read(code))
+        return false;
+    halvec::TCommunicationChannel *channel = mm.CommChannel();
+    const bool wasOpen = channel != nullptr && channel->isOpen();
+    const TZRMessageManager::ECheckpoint checkpoint = mm.Checkpoint(code);
+    if (channel != nullptr && !wasOpen)
+        channel->Close();
+    switch (checkpoint) {
+    case TZRMessageManager::ECheckpoint::InStep:
+        return true;
+    case TZRMessageManager::ECheckpoint::TakeAgain:
+        return read(code);
+    case TZRMessageManager::ECheckpoint::Failed:
+        break;
+    }
+    return false;
+}
+
 SPanelTransferOutcome ReadAllFromPanel(TZRPanel &panel, const SPanelTransferOptions &options)
 {
     TZRMessageManager &mm = *panel.MessageMngr();

@@ -16,6 +16,7 @@
 namespace zrc {
 
 class TZRPanel;
+class TZRMessageManager;
 
 // One item of the sequence: its bold and normal progress texts (English; the window translates
 // them), what it runs, and whether its failure ends the sequence.
@@ -73,6 +74,12 @@ std::vector<SPanelTransferStep> CommunicatorWriteSteps(TZRPanel &panel, bool &ps
 // panel has.
 std::vector<SPanelTransferStep> ReadAllSteps(TZRPanel &panel);
 std::vector<SPanelTransferStep> SendAllSteps(TZRPanel &panel, bool &pstnInternalWritten);
+
+// A page's own read of several items (read runs them all, false with code set at the first
+// failure), shown in step before it reports: when the checkpoint finds that answers taken on
+// trust may have been other requests', or the line showed a fault meanwhile, the items are read
+// once more, every answer then confirmed. The channel is left as read left it.
+bool ReadShownInStep(TZRMessageManager &mm, EmmErrorCode &code, const std::function<bool(EmmErrorCode &)> &read);
 
 // Reads the panel's whole programming into the model: options, DDM thresholds, language names,
 // every address of every logic loop (with its dirty level), zones, outputs, clock,

@@ -481,6 +481,8 @@ bool TZRMessageManager::ExchangeOnChannel(EmmErrorCode &errorCode, bool CloseOnT
     if (!PrepareChannel(errorCode))
         return false;
     const bool ok = transact();
+    if (ok && CloseOnTermination)
+        ShowInStepBeforeClose();
     if (CloseOnTermination || !ok)
         FCommChnl->Close();
     return ok;

@@ -717,6 +717,11 @@ private:
     // After a write, a writing end or a command: the checkpoint a single page or a batch
     // ends with, when something was written on trust. False with the code set when it failed.
     bool CheckpointAfterWrites(EmmErrorCode &errorCode);
+    // Before the port is closed inside a transfer after answers taken on trust: an answer still
+    // on its way would be lost with the port (over TCP, with the connection), and with it what
+    // shows that the answers were out of step. The line is shown in step first; when it is
+    // not, it is noted out of step, and the next checkpoint takes again what was taken.
+    void ShowInStepBeforeClose();
 };
 
 } // namespace zrc

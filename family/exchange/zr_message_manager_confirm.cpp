@@ -296,6 +296,28 @@ bool TZRMessageManager::TakeWritesAgain(EmmErrorCode &errorCode)
     return ConfirmBlockWrites(errorCode);
 }
 
+void TZRMessageManager::ShowInStepBeforeClose()
+{
+    // Only inside the transfers that take again what a checkpoint shows may be wrong (read all,
+    // send all, a page's own read), and never on the IP board's own port, which answers the
+    // board's messages, not the panel's.
+    if (FTransferScopes == 0 || FCommChnl == nullptr || !FCommChnl->isOpen() || !PanelLineKeptInStep() ||
+        FBlockBatchOpen ||
+        !TakenOnTrust() || FOutOfStep || FOutOfStepNotes != FCheckpointNotes ||
+        (FCommChnl->ChannelType() == halvec::cctTCP && FCommChnl->InitCanaleTcp.Port == FCommChnl->InitCanaleTcp.BoardPort))
+        return;
+    EmmErrorCode code = mmeNONE;
+    const QString detail = AdditionalErrorInfo;
+    if (ShowInStep(code, CheckpointQuietMs())) {
+        FTrustedSinceCheckpoint = 0;
+        FTakenWrites.clear();
+        FSlowestBeforeMs = std::exchange(FSlowestAnswerMs, 0);
+    } else {
+        NoteOutOfStep();
+    }
+    AdditionalErrorInfo = detail;
+}
+
 bool TZRMessageManager::CheckpointAfterWrites(EmmErrorCode &errorCode)
 {
     if (FTakenWrites.empty())

@@ -124,9 +124,7 @@ void TZRMessageManager::EndOperation(bool ok, bool CloseOnTermination)
 {
     if (!CloseOnTermination && ok)
         return;
-    if (FCommChnl != nullptr && FCommChnl->isOpen())
-        FCommChnl->Close();
-    EndDoubtOnClose();
+    CloseChannel();
 }
 
 bool TZRMessageManager::SendStartBridgeMode(uint8_t PanelIdx, EzrPeripheral_Type Peripheral, uint8_t Spare,

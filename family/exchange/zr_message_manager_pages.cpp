@@ -29,8 +29,10 @@ bool TZRMessageManager::NeedZrPanel(EmmErrorCode &errorCode)
 
 void TZRMessageManager::CloseChannel()
 {
-    if (FCommChnl != nullptr && FCommChnl->isOpen())
+    if (FCommChnl != nullptr && FCommChnl->isOpen()) {
+        ShowInStepBeforeClose();
         FCommChnl->Close();
+    }
     EndDoubtOnClose();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/installation_services.h"
 #include "ui/transfer_worker.h"
 
+#include "family/exchange/panel_transfers.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_logic_loop.h"
 #include "family/zr_panel.h"
@@ -86,14 +87,19 @@ void TFrameLoopPage::ReadFromPanel(bool selectionOnly)
             if (!VerifyConnectedPanel(mm, panel, code))
                 return;
             PostPb(0, reading, QString());
-            for (size_t i = 0; i < addresses.size(); ++i) {
-                const int address = addresses[i];
-                PostPb(1, QString(), loopText + deviceText + QString::number(address));
-                if (!mm->ReadDispositivoLoop(loopIdx, static_cast<uint8_t>(address), relative, code,
-                                             i + 1 == addresses.size())) {
-                    mm->ShowErrorMessageDialog(code, panel, halvec::mtError);
-                    return;
+            const bool read = ReadShownInStep(*mm, code, [&](EmmErrorCode &c) {
+                for (size_t i = 0; i < addresses.size(); ++i) {
+                    const int address = addresses[i];
+                    PostPb(1, QString(), loopText + deviceText + QString::number(address));
+                    if (!mm->ReadDispositivoLoop(loopIdx, static_cast<uint8_t>(address), relative, c,
+                                                 i + 1 == addresses.size()))
+                        return false;
                 }
+                return true;
+            });
+            if (!read) {
+                mm->ShowErrorMessageDialog(code, panel, halvec::mtError);
+                return;
             }
             PostPb(1, QString(), loopText + dirtText);
             if (!mm->ReadRtLogicalLoopStatus(loopIdx, halvec::EzrRtLoopStsParam_Type::rtlscDIRTY_LEVEL, code, true))

@@ -8,6 +8,7 @@
 #include "pages/page_factory.h"
 #include "pages/page_link.h"
 
+#include "family/exchange/panel_transfers.h"
 #include "family/application_core.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_out_channel.h"
@@ -51,7 +52,8 @@ struct SOutcome
 // Moves the outputs of outSlots over the link on the worker, one at a time once the panel on
 // the link is checked; move(slot, last, code) reads or writes one output.
 SOutcome MoveOutputs(TWorkspaceHost *frame, TZRMessageManager *mm, const std::vector<int> &outSlots,
-                     const QString &operation, const std::function<bool(int, bool, EmmErrorCode &)> &move)
+                     const QString &operation, bool reading,
+                     const std::function<bool(int, bool, EmmErrorCode &)> &move)
 {
     SOutcome outcome;
     frame->RunOnLinkWorker([&]() {
@@ -62,14 +64,18 @@ SOutcome MoveOutputs(TWorkspaceHost *frame, TZRMessageManager *mm, const std::ve
             return;
         }
         frame->PostIncrementPb(0, operation);
-        for (size_t i = 0; i < outSlots.size(); ++i) {
-            frame->PostIncrementPb(1, QString(),
-                                   CaricaStringa("Output") + QStringLiteral(" #") + QString::number(outSlots[i]));
-            if (!move(outSlots[i], i + 1 == outSlots.size(), code)) {
-                outcome = {SOutcome::Transfer, code};
-                return;
+        const auto moveAll = [&](EmmErrorCode &c) {
+            for (size_t i = 0; i < outSlots.size(); ++i) {
+                frame->PostIncrementPb(1, QString(),
+                                       CaricaStringa("Output") + QStringLiteral(" #") + QString::number(outSlots[i]));
+                if (!move(outSlots[i], i + 1 == outSlots.size(), c))
+                    return false;
             }
-        }
+            return true;
+        };
+        // Writes are shown in step by the engine as they end; a read is, before it reports.
+        if (!(reading ? ReadShownInStep(*mm, code, moveAll) : moveAll(code)))
+            outcome = {SOutcome::Transfer, code};
     });
     return outcome;
 }
@@ -536,7 +542,7 @@ void TFrameUscite::ReadOutputs(bool selection)
             FFrame->ShowPb();
             TZRMessageManager *mm = panel->MessageMngr();
             const SOutcome outcome =
-                MoveOutputs(FFrame, mm, outSlots, CaricaStringa("Reading From Panel"),
+                MoveOutputs(FFrame, mm, outSlots, CaricaStringa("Reading From Panel"), true,
                             [mm](int slot, bool last, EmmErrorCode &code) {
                                 return mm->ReadUscita(static_cast<uint8_t>(slot), code, last);
                             });
@@ -574,7 +580,7 @@ void TFrameUscite::SendOutputs(bool all)
             QCoreApplication::processEvents();
             TZRMessageManager *mm = panel->MessageMngr();
             const SOutcome outcome =
-                MoveOutputs(FFrame, mm, outSlots, CaricaStringa("Writing To Panel"),
+                MoveOutputs(FFrame, mm, outSlots, CaricaStringa("Writing To Panel"), false,
                             [mm](int slot, bool last, EmmErrorCode &code) {
                                 return mm->WriteUscita(static_cast<uint16_t>(slot), code, last, false, last);
                             });

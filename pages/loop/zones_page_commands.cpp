@@ -13,6 +13,7 @@
 #include "pages/page_factory.h"
 #include "pages/page_link.h"
 
+#include "family/exchange/panel_transfers.h"
 #include "family/application_core.h"
 #include "family/devices/zr_loop_device.h"
 #include "family/exchange/zr_message_manager.h"
@@ -152,14 +153,17 @@ void TFrameZonePage::ReadZones(bool all)
                     return;
                 }
                 progress.Step(0, CaricaStringa("Reading From Panel"));
-                for (size_t i = 0; i < zones.size(); ++i) {
-                    const int n = zones[i] + 1;
-                    progress.Step(1, QString(), CaricaStringa("Zone") + QStringLiteral(" #") + QString::number(n));
-                    if (!mm->ReadZona(static_cast<uint16_t>(n), code, i + 1 == zones.size())) {
-                        outcome = {STransferOutcome::Transfer, code, {}};
-                        return;
+                const bool read = ReadShownInStep(*mm, code, [&](EmmErrorCode &c) {
+                    for (size_t i = 0; i < zones.size(); ++i) {
+                        const int n = zones[i] + 1;
+                        progress.Step(1, QString(), CaricaStringa("Zone") + QStringLiteral(" #") + QString::number(n));
+                        if (!mm->ReadZona(static_cast<uint16_t>(n), c, i + 1 == zones.size()))
+                            return false;
                     }
-                }
+                    return true;
+                });
+                if (!read)
+                    outcome = {STransferOutcome::Transfer, code, {}};
             });
             if (outcome.stage == STransferOutcome::PanelCheck)
                 ShowPanelCheckError(mm, panel, outcome.code);

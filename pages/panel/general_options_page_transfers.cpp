@@ -14,6 +14,7 @@
 #include "pages/panel/delays_thresholds_tab.h"
 #include "pages/panel/users_tab.h"
 
+#include "family/exchange/panel_transfers.h"
 #include "family/application_core.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_communicator.h"
@@ -101,17 +102,21 @@ void TFrameOpzioniGeneraliPage::tbtnL1UploadClick()
                 {EnglishText("DDM thresholds sets"), [mm](EmmErrorCode &c) { return mm->ReadSetSoglieDDM(c, true); }},
                 {EnglishText("Panel Languages"), [mm](EmmErrorCode &c) { return mm->ReadPanelLanguagesNames(c, true); }},
             };
-            bool first = true;
-            for (const SRead &read : reads) {
-                frame->IncrementPb(1, first ? CaricaStringa("Reading From Panel") : QString(),
-                                   CaricaStringa(QString::fromLatin1(read.detail)));
-                first = false;
-                RunTransferOnWorker([&]() { ok = read.run(code); });
-                if (!ok) {
-                    mm->ShowErrorMessageDialog(code, panel, mtError);
-                    break;
-                }
-            }
+            RunTransferOnWorker([&]() {
+                ok = ReadShownInStep(*mm, code, [&](EmmErrorCode &c) {
+                    bool first = true;
+                    for (const SRead &read : reads) {
+                        frame->PostIncrementPb(1, first ? CaricaStringa("Reading From Panel") : QString(),
+                                               CaricaStringa(QString::fromLatin1(read.detail)));
+                        first = false;
+                        if (!read.run(c))
+                            return false;
+                    }
+                    return true;
+                });
+            });
+            if (!ok)
+                mm->ShowErrorMessageDialog(code, panel, mtError);
         }
         frame->IncrementPb(1, QString(), CaricaStringa("Reading Data"));
         DataToForm();

@@ -117,6 +117,43 @@ TEST(LineStep, OneCopyOnALineWithNoFaultNeverEndsReadAllWithAWrongPage)
     }
 }
 
+// The same on a page's own read of its zones: the read is shown in step before it reports, and
+// read again, confirmed, when it was not.
+TEST(LineStep, OneCopyOnALineWithNoFaultNeverEndsAPagesOwnReadWithAWrongPage)
+{
+    for (const SCopySchedule &schedule : kCopySchedules) {
+        if (schedule.turnaroundMs == 0)
+            continue;
+        SCOPED_TRACE(Describe(schedule));
+        test::TransferRig rig(schedule.link);
+        rig.ShortTimeouts();
+        rig.sim.SetLineSpeed(schedule.baud);
+        DistinctZonesOnThePanel(rig);
+        SlowPanel(rig.sim, schedule.turnaroundMs);
+        sim::SSimFault copy = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::Doubled);
+        copy.payloadPrefix = ZonePageAddress(11);
+        copy.delayMs = schedule.copyBehindMs;
+        rig.sim.PushFault(copy);
+        const int zones = 20;
+        EmmErrorCode code = mmeNONE;
+
+        const bool read = ReadShownInStep(rig.mm, code, [&](EmmErrorCode &c) {
+            for (int z = 1; z <= zones; ++z)
+                if (!rig.mm.ReadZona(uint16_t(z), c, z == zones))
+                    return false;
+            return true;
+        });
+
+        ASSERT_TRUE(read) << rig.mm.LastAdditionalErrorInfo().toStdString();
+        std::vector<int> wrong;
+        for (int z : ZonesOutOfStep(rig))
+            if (z <= zones)
+                wrong.push_back(z);
+        EXPECT_EQ(wrong, std::vector<int>{});
+        EXPECT_FALSE(rig.channel.isOpen());
+    }
+}
+
 // One acknowledgement sent twice on a line that has shown no fault, during a batch of block
 // writes: every zone ends as sent. On a line that carries bytes at once, a copy right behind
 // its acknowledgement is found waiting when the next write leaves, even when that write is lost
