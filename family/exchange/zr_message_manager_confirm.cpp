@@ -55,9 +55,14 @@
 // on trust, wherever the panel takes any request (between the items of read all, between single
 // pages, after the writing end of a batch, between log pages; never inside an open batch of
 // block writes, nor between the steps of a bridge or an upgrade, which are single items), and
-// once more before read all, send all, a batch of block writes, a single-page write or a log
-// read reports. What was taken on trust since the last checkpoint counts only once the next
-// one passes. When the line has shown a fault since, or the check fails, the line is brought
+// once more before read all, send all, a batch of block writes, a single-page write, a log
+// read or a page's own read of zones, devices, outputs or options reports. Inside those
+// transfers the line is also shown in step before the port is closed, as an answer on its way
+// would be lost with the port (over TCP, with the connection). A shifted answer may be
+// overtaken by the check's own (a panel or an adapter that lets a quick answer pass a slow
+// one): the check then listens on, until the slowest answer of this interval and the last, with
+// a quarter more, has passed since the last request left. What was taken on trust since the
+// last checkpoint counts only once the next one passes. When the line has shown a fault since, or the check fails, the line is brought
 // back in step as after any fault, and what was taken is taken again, confirmed: the items of
 // read all are read again (two reads that agree), the pages written are read back and those
 // that differ written again in a new batch, and the log is read again from its newest page (the
