@@ -210,9 +210,22 @@ bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
     return ShowInStep(errorCode);
 }
 
+void TZRMessageManager::NewCheckpointInterval()
+{
+    FSlowestBeforeMs = std::exchange(FSlowestAnswerMs, 0);
+    FSlowestOfKindBefore = std::exchange(FSlowestOfKind, {});
+}
+
 int TZRMessageManager::CheckpointQuietMs() const
 {
-    const long long slowest = std::max(FSlowestAnswerMs, FSlowestBeforeMs);
+    // Answers of the kind of the last request, taken since the last checkpoint, may all have been
+    // shifted and come quickly; those of the interval before, which a checkpoint showed in step,
+    // are its own.
+    const auto before = FSlowestOfKindBefore.find(FLastRequestKind);
+    const auto now = FSlowestOfKind.find(FLastRequestKind);
+    const long long slowest = before == FSlowestOfKindBefore.end()
+                                  ? std::max(FSlowestAnswerMs, FSlowestBeforeMs)
+                                  : std::max(before->second, now == FSlowestOfKind.end() ? 0LL : now->second);
     // Never longer than the last request was given for its answer: a stray answer of it comes
     // within that too, and a long wait of an earlier operation (a peripheral programmed) must
     // not hold every checkpoint after it.
@@ -343,7 +356,6 @@ bool TZRMessageManager::SendAndReceive(const QByteArray &frame, const SLinkOptio
         return false;
     }
     answer = UnwrapIncoming(FCommChnl->GetRxBuffer(), options, key);
-    FSlowestAnswerMs = std::max(FSlowestAnswerMs, FClock->NowMs() - FLastSendMs);
     FLastReceiveMs = receiveMs;
     return true;
 }
@@ -403,6 +415,12 @@ bool TZRMessageManager::TransactPanelMessage(const ZirvanderMessage &request, st
         return false;
     }
     answered = true;
+    const long long took = FClock->NowMs() - FLastSendMs;
+    FSlowestAnswerMs = std::max(FSlowestAnswerMs, took);
+    const QByteArray payload = request.fieldZrData();
+    FLastRequestKind = uint32_t(request.fieldZrCmd()) << 8 | (payload.isEmpty() ? 0u : uint8_t(payload.at(0)));
+    long long &ofKind = FSlowestOfKind[FLastRequestKind];
+    ofKind = std::max(ofKind, took);
     // Taken on trust unless answers are in doubt: only a checkpoint shows it was this request's.
     if (kept && !FAnswersInDoubt)
         ++FTrustedSinceCheckpoint;

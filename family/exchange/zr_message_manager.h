@@ -28,6 +28,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -444,7 +445,7 @@ public:
     // writes), and before an operation reports. What was taken on trust since the last
     // checkpoint counts only once the next one passes; when the line showed a fault in
     // between, or the check fails, it is taken again, confirmed.
-    static constexpr int kCheckpointEvery = 32;
+    static constexpr int kCheckpointEvery = 64;
     enum class ECheckpoint {
         InStep,    // the line was shown in step: what was taken since counts
         TakeAgain, // the line was not in step: the pages written since were read back (and
@@ -493,8 +494,10 @@ private:
     // request may still be on its way when the line is out of step (a panel or an adapter may
     // let the check's answer overtake it), also listens until quietMs after that request left.
     bool ShowInStep(EmmErrorCode &errorCode, int quietMs = 0);
-    // How long after the last request a checkpoint listens: the slowest answer of this interval
-    // and the last, with a margin, within the time-out the last request was given.
+    // How long after the last request a checkpoint listens: the slowest answer to a request of
+    // the last request's kind in this interval and the last (of any kind, when none of its kind
+    // came in the last interval, which a shift could not have touched), with a margin, within
+    // the time-out the last request was given.
     int CheckpointQuietMs() const;
     // Whether the last Send found a frame waiting (over TCP, any byte): it came when nothing
     // was asked.
@@ -702,10 +705,15 @@ private:
     std::vector<SWrittenPage> FTakenWrites;
     // Answers taken on trust, and the out-of-step notes, as of the last checkpoint.
     int FTrustedSinceCheckpoint = 0;
-    // The slowest answer within the panel's answer time, in this checkpoint interval and the
-    // one before it.
+    // The slowest answer, in this checkpoint interval and the one before it: of every request,
+    // and of each kind of request (its command word and first byte, a page's kind).
     long long FSlowestAnswerMs = 0;
     long long FSlowestBeforeMs = 0;
+    std::map<uint32_t, long long> FSlowestOfKind;
+    std::map<uint32_t, long long> FSlowestOfKindBefore;
+    uint32_t FLastRequestKind = 0;
+    // A checkpoint passed: the interval that ends becomes the one before.
+    void NewCheckpointInterval();
     // The receive time-out the last request was given.
     int FLastReceiveMs = 1000;
     unsigned FCheckpointNotes = 0;

@@ -266,7 +266,7 @@ TZRMessageManager::ECheckpoint TZRMessageManager::Checkpoint(EmmErrorCode &error
         if (ShowInStep(errorCode, CheckpointQuietMs())) {
             FTrustedSinceCheckpoint = 0;
             FTakenWrites.clear();
-            FSlowestBeforeMs = std::exchange(FSlowestAnswerMs, 0);
+            NewCheckpointInterval();
             return ECheckpoint::InStep;
         }
         NoteOutOfStep();
@@ -316,7 +316,7 @@ void TZRMessageManager::ShowInStepBeforeClose()
     if (ShowInStep(code, CheckpointQuietMs())) {
         FTrustedSinceCheckpoint = 0;
         FTakenWrites.clear();
-        FSlowestBeforeMs = std::exchange(FSlowestAnswerMs, 0);
+        NewCheckpointInterval();
     } else {
         NoteOutOfStep();
     }
