@@ -60,8 +60,11 @@
 // transfers the line is also shown in step before the port is closed, as an answer on its way
 // would be lost with the port (over TCP, with the connection). A shifted answer may be
 // overtaken by the check's own (a panel or an adapter that lets a quick answer pass a slow
-// one): the check then listens on, until the slowest answer of this interval and the last, with
-// a quarter more, has passed since the last request left. What was taken on trust since the
+// one): the check then listens on until the slowest answer to a request of the last request's
+// kind, in this interval and the last (shown in step), with a quarter more, has passed since
+// the last request left. kCheckpointEvery is 64: the checks then cost a clean read all or send
+// all of the largest panel under 5 % beyond the time its bytes take on a 115200-baud line or
+// over TCP, and a failed one takes at most 64 answers again. What was taken on trust since the
 // last checkpoint counts only once the next one passes. When the line has shown a fault since, or the check fails, the line is brought
 // back in step as after any fault, and what was taken is taken again, confirmed: the items of
 // read all are read again (two reads that agree), the pages written are read back and those
