@@ -328,3 +328,25 @@ TEST(LineStep, APageNeverAnsweredNamesThePageAndTheTries)
     EXPECT_EQ(rig.mm.LastAdditionalErrorInfo().toStdString(),
               "The panel did not answer about page 2.0.3 (tries: 3).");
 }
+
+// The check's contract: its answer must be a frame of its own command word, alone. A frame of
+// another word alone in the check's window, on a serial line or over TCP, fails it: the
+// answers taken on trust since the last check are then taken again.
+TEST(LineStep, AFrameOfAnotherCommandWordAloneInTheChecksWindowFailsTheCheck)
+{
+    for (const test::TransferLink link : {test::TransferLink::Serial, test::TransferLink::Tcp}) {
+        SCOPED_TRACE(test::Name(link));
+        test::TransferRig rig(link);
+        rig.ShortTimeouts();
+        EmmErrorCode code = mmeNONE;
+        ASSERT_TRUE(rig.mm.ReadZona(1, code, false));
+        ASSERT_TRUE(rig.mm.TakenOnTrust());
+        // The panel answers the check with a frame whose command word is another one.
+        rig.sim.PushFault(sim::SSimFault::On(sim::kReadVersion, sim::SimFault::UnknownWord));
+
+        EXPECT_EQ(rig.mm.Checkpoint(code), TZRMessageManager::ECheckpoint::TakeAgain);
+        EXPECT_TRUE(rig.mm.AnswersInDoubt());
+        EXPECT_EQ(rig.sim.RequestCount(sim::kReadVersion), 1);
+        rig.channel.Close();
+    }
+}
