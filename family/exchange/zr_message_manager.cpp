@@ -193,18 +193,13 @@ bool TZRMessageManager::DrainUntil(long long untilMs, int window, EmmErrorCode &
 
 bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
 {
-    const int window = PanelWindowMs();
-    FLastWindowMs = window;
-    const auto fail = [&](EmmErrorCode code) {
-        errorCode = code;
-        AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
-        return false;
-    };
-
+    FLastWindowMs = PanelWindowMs();
     // Every answer of a request already sent has arrived by the lateness limit after the last
     // one left: until then, whatever comes is dropped.
-    if (!DrainUntil(FLastSendMs + LatenessLimitMs(), window, errorCode))
-        return fail(errorCode);
+    if (!DrainUntil(FLastSendMs + LatenessLimitMs(), FLastWindowMs, errorCode)) {
+        AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
+        return false;
+    }
 
     // Nothing asked before can come any more.
     return ShowInStep(errorCode);

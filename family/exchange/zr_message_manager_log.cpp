@@ -66,14 +66,15 @@ bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bo
     const uint8_t entrySize = zr640 ? 16 : 32;
     // A panel that never sends its end marker would otherwise be read for ever.
     const int maxPages = kPanelLogCapacity / (kLogPageSize / entrySize);
-    {
+    const auto clearLog = [&] {
         const std::lock_guard<std::mutex> lock(panel.ModelMutex());
         if (toRealTimeLog)
             panel.RtLog().Clear();
         else
             panel.PanelLog().clear();
-    }
-    cnt = 0;
+        cnt = 0;
+    };
+    clearLog();
     const auto progress = [&OnProgress] {
         if (OnProgress)
             OnProgress(1, kProgressSteps, QString(), QString());
@@ -217,14 +218,7 @@ bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bo
         }
         // Answers are in doubt from here on: every page is now confirmed as it comes.
         readAgain = true;
-        {
-            const std::lock_guard<std::mutex> lock(panel.ModelMutex());
-            if (toRealTimeLog)
-                panel.RtLog().Clear();
-            else
-                panel.PanelLog().clear();
-        }
-        cnt = 0;
+        clearLog();
         pagesTaken = 0;
         lastPage.clear();
         afterLostNext = false;

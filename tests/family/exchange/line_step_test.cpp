@@ -77,6 +77,22 @@ void DistinctZonesOnThePanel(test::TransferRig &rig)
         rig.panel.Zone(z)->setName(QStringLiteral("Renamed"));
 }
 
+// A panel holding its own page for each zone, on the schedule's line, that sends the answer
+// about zone 11 twice.
+std::unique_ptr<test::TransferRig> ZonesReadWithOneCopy(const SCopySchedule &schedule)
+{
+    auto rig = std::make_unique<test::TransferRig>(schedule.link);
+    rig->ShortTimeouts();
+    rig->sim.SetLineSpeed(schedule.baud);
+    DistinctZonesOnThePanel(*rig);
+    SlowPanel(rig->sim, schedule.turnaroundMs);
+    sim::SSimFault copy = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::Doubled);
+    copy.payloadPrefix = ZonePageAddress(11);
+    copy.delayMs = schedule.copyBehindMs;
+    rig->sim.PushFault(copy);
+    return rig;
+}
+
 // Schedules of one copy on a clean line: right behind its answer (found waiting at the next
 // request), and later than the line takes to carry the next request and its answer while the
 // panel takes longer over that answer, so that the copy is taken for it and every answer after
@@ -98,15 +114,8 @@ TEST(LineStep, OneCopyOnALineWithNoFaultNeverEndsReadAllWithAWrongPage)
 {
     for (const SCopySchedule &schedule : kCopySchedules) {
         SCOPED_TRACE(Describe(schedule));
-        test::TransferRig rig(schedule.link);
-        rig.ShortTimeouts();
-        rig.sim.SetLineSpeed(schedule.baud);
-        DistinctZonesOnThePanel(rig);
-        SlowPanel(rig.sim, schedule.turnaroundMs);
-        sim::SSimFault copy = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::Doubled);
-        copy.payloadPrefix = ZonePageAddress(11);
-        copy.delayMs = schedule.copyBehindMs;
-        rig.sim.PushFault(copy);
+        const std::unique_ptr<test::TransferRig> line = ZonesReadWithOneCopy(schedule);
+        test::TransferRig &rig = *line;
         rig.TypeCode(QStringLiteral("58314"));
 
         const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel);
@@ -125,15 +134,8 @@ TEST(LineStep, OneCopyOnALineWithNoFaultNeverEndsAPagesOwnReadWithAWrongPage)
         if (schedule.turnaroundMs == 0)
             continue;
         SCOPED_TRACE(Describe(schedule));
-        test::TransferRig rig(schedule.link);
-        rig.ShortTimeouts();
-        rig.sim.SetLineSpeed(schedule.baud);
-        DistinctZonesOnThePanel(rig);
-        SlowPanel(rig.sim, schedule.turnaroundMs);
-        sim::SSimFault copy = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::Doubled);
-        copy.payloadPrefix = ZonePageAddress(11);
-        copy.delayMs = schedule.copyBehindMs;
-        rig.sim.PushFault(copy);
+        const std::unique_ptr<test::TransferRig> line = ZonesReadWithOneCopy(schedule);
+        test::TransferRig &rig = *line;
         const int zones = 20;
         EmmErrorCode code = mmeNONE;
 
