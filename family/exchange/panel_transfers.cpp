@@ -61,22 +61,40 @@ void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &step
 {
     const halvec::TProgressEvent &progress = options.progress;
     const int count = int(steps.size());
-    std::vector<int> onTrust;
+    // The items read on trust, with when a checkpoint after them passed (0: none yet). One is
+    // kept for the lateness limit after its checkpoint: an answer a copy displaced may come
+    // that late and show that the line was out of step after all.
+    struct STrusted
+    {
+        int step;
+        long long shownMs;
+    };
+    std::vector<STrusted> onTrust;
+    unsigned notes = mm.OutOfStepNotes();
     const auto checkpoint = [&](const SPanelTransferStep &last) {
         EmmErrorCode code = mmeNONE;
+        const bool faulted = mm.OutOfStepNotes() != notes;
         const TZRMessageManager::ECheckpoint result = mm.Checkpoint(code);
         if (result == TZRMessageManager::ECheckpoint::Failed) {
             outcome.ok = false;
             outcome.failure = FailureOf(mm, code, last.normal);
-        } else if (result == TZRMessageManager::ECheckpoint::TakeAgain) {
-            for (size_t k = 0; k < onTrust.size() && outcome.ok; ++k) {
-                const SPanelTransferStep &again = steps[size_t(onTrust[k])];
+        } else if (result == TZRMessageManager::ECheckpoint::TakeAgain || faulted) {
+            const std::vector<STrusted> again = std::move(onTrust);
+            onTrust.clear();
+            for (size_t k = 0; k < again.size() && outcome.ok; ++k) {
+                const SPanelTransferStep &step = steps[size_t(again[k].step)];
                 if (progress)
-                    progress(before + onTrust[k] + 1, before + count + later, again.bold, again.normal);
-                RunStep(mm, again, options, outcome);
+                    progress(before + again[k].step + 1, before + count + later, step.bold, step.normal);
+                RunStep(mm, step, options, outcome);
             }
+        } else {
+            const long long now = mm.Clock().NowMs();
+            std::erase_if(onTrust, [&](const STrusted &t) { return t.shownMs > 0 && now - t.shownMs > mm.LatenessLimitMs(); });
+            for (STrusted &t : onTrust)
+                if (t.shownMs == 0)
+                    t.shownMs = now;
         }
-        onTrust.clear();
+        notes = mm.OutOfStepNotes();
     };
     for (int i = 0; i < count && outcome.ok; ++i) {
         const SPanelTransferStep &step = steps[size_t(i)];
@@ -85,8 +103,8 @@ void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &step
         const bool trusted = !mm.AnswersInDoubt();
         RunStep(mm, step, options, outcome);
         if (step.takeAgain && trusted)
-            onTrust.push_back(i);
-        if (outcome.ok && mm.CheckpointDue())
+            onTrust.push_back({i, 0});
+        if (outcome.ok && (mm.CheckpointDue() || (!onTrust.empty() && mm.OutOfStepNotes() != notes)))
             checkpoint(step);
     }
     if (outcome.ok && count > 0 && mm.TakenOnTrust())

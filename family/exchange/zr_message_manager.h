@@ -456,6 +456,9 @@ public:
     // and either kCheckpointEvery requests were taken on trust since the last one or the line
     // has shown a fault since.
     bool CheckpointDue() const;
+    // Times the line was noted out of step so far: a caller that keeps what it took on trust
+    // after a checkpoint passed compares it.
+    unsigned OutOfStepNotes() const { return FOutOfStepNotes; }
     // Whether anything was taken on trust since the line was last shown in step.
     bool TakenOnTrust() const { return FTrustedSinceCheckpoint > 0 || !FTakenWrites.empty(); }
     ECheckpoint Checkpoint(EmmErrorCode &errorCode);
@@ -650,6 +653,7 @@ private:
     struct SWrittenPage
     {
         QByteArray payload; // the write's page address and page, as sent
+        long long shownMs = 0; // when a checkpoint after it passed
     };
     // A try on a serial link may have left an answer on its way.
     void RaiseDoubt();
@@ -703,6 +707,11 @@ private:
     // What was taken on trust since the line was last shown in step (zr_message_manager_confirm.cpp).
     // The pages whose acknowledgement was taken on trust, in the order written.
     std::vector<SWrittenPage> FTakenWrites;
+    // Those a checkpoint passed after, less than the lateness limit ago: an answer displaced by
+    // a copy may still come and show that one of them was not acknowledged by its own answer.
+    std::vector<SWrittenPage> FShownWrites;
+    // A checkpoint passed: the writes taken on trust are kept as shown for the lateness limit.
+    void WritesShownInStep();
     // Answers taken on trust, and the out-of-step notes, as of the last checkpoint.
     int FTrustedSinceCheckpoint = 0;
     // The slowest answer, in this checkpoint interval and the one before it: of every request,

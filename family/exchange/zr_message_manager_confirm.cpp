@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 // What is read and written after a fault on a link whose panel answers are kept in step (a
@@ -202,6 +203,7 @@ TZRMessageManager::TTransferScope::~TTransferScope()
         // confirm of them.
         FMm.FUnconfirmedWrites.clear();
         FMm.FTakenWrites.clear();
+        FMm.FShownWrites.clear();
         FMm.FBlockBatchOpen = false;
         FMm.EndDoubtOnClose();
     }
@@ -248,27 +250,30 @@ bool TZRMessageManager::SettleBeforeUnconfirmable(EmmErrorCode &errorCode)
 
 bool TZRMessageManager::CheckpointDue() const
 {
-    if (!PanelLineKeptInStep() || FBlockBatchOpen || !TakenOnTrust())
+    if (!PanelLineKeptInStep() || FBlockBatchOpen)
         return false;
-    return FOutOfStep || FOutOfStepNotes != FCheckpointNotes || FTrustedSinceCheckpoint >= kCheckpointEvery;
+    if (FOutOfStep || FOutOfStepNotes != FCheckpointNotes)
+        return TakenOnTrust() || !FShownWrites.empty();
+    return TakenOnTrust() && FTrustedSinceCheckpoint >= kCheckpointEvery;
 }
 
 TZRMessageManager::ECheckpoint TZRMessageManager::Checkpoint(EmmErrorCode &errorCode)
 {
     errorCode = mmeNONE;
-    if (!PanelLineKeptInStep() || !TakenOnTrust()) {
+    const bool fault = FOutOfStep || FOutOfStepNotes != FCheckpointNotes;
+    if (!PanelLineKeptInStep() || (!TakenOnTrust() && (!fault || FShownWrites.empty()))) {
         FTrustedSinceCheckpoint = 0;
         FCheckpointNotes = FOutOfStepNotes;
         return ECheckpoint::InStep;
     }
     // A fault since the last checkpoint already says the line was not in step: the line is
     // brought back in step by the next exchange, and what was taken since is taken again.
-    if (!FOutOfStep && FOutOfStepNotes == FCheckpointNotes) {
+    if (!fault) {
         if (!PrepareChannel(errorCode))
             return ECheckpoint::Failed;
         if (ShowInStep(errorCode, CheckpointQuietMs())) {
             FTrustedSinceCheckpoint = 0;
-            FTakenWrites.clear();
+            WritesShownInStep();
             NewCheckpointInterval();
             return ECheckpoint::InStep;
         }
@@ -285,10 +290,27 @@ TZRMessageManager::ECheckpoint TZRMessageManager::Checkpoint(EmmErrorCode &error
     return ok ? ECheckpoint::TakeAgain : ECheckpoint::Failed;
 }
 
+void TZRMessageManager::WritesShownInStep()
+{
+    const long long now = FClock->NowMs();
+    std::erase_if(FShownWrites, [&](const SWrittenPage &page) { return now - page.shownMs > LatenessLimitMs(); });
+    for (SWrittenPage &page : FTakenWrites) {
+        page.shownMs = now;
+        FShownWrites.push_back(std::move(page));
+    }
+    FTakenWrites.clear();
+}
+
 bool TZRMessageManager::TakeWritesAgain(EmmErrorCode &errorCode)
 {
+    // The writes shown in step less than the lateness limit ago too: the answer a copy displaced
+    // may have come only now.
+    const long long now = FClock->NowMs();
+    std::erase_if(FShownWrites, [&](const SWrittenPage &page) { return now - page.shownMs > LatenessLimitMs(); });
     std::vector<SWrittenPage> taken;
-    taken.swap(FTakenWrites);
+    taken.swap(FShownWrites);
+    std::move(FTakenWrites.begin(), FTakenWrites.end(), std::back_inserter(taken));
+    FTakenWrites.clear();
     for (const SWrittenPage &page : taken) {
         if (!ReadBackAsWritten(halvec::ByteAt(page.payload, 0))) {
             PageNotConfirmed(page.payload, errorCode,
@@ -318,7 +340,7 @@ void TZRMessageManager::ShowInStepBeforeClose()
     const QString detail = AdditionalErrorInfo;
     if (ShowInStep(code, CheckpointQuietMs())) {
         FTrustedSinceCheckpoint = 0;
-        FTakenWrites.clear();
+        WritesShownInStep();
         NewCheckpointInterval();
     } else {
         NoteOutOfStep();

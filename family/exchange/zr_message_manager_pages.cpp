@@ -91,6 +91,7 @@ bool TZRMessageManager::EndBlockItem(bool ok, EmmErrorCode &errorCode, bool AsSi
         // taken on trust.
         if (!ok) {
             FTakenWrites.clear();
+            FShownWrites.clear();
             return false;
         }
         return CheckpointAfterWrites(errorCode);
@@ -102,6 +103,7 @@ bool TZRMessageManager::EndBlockItem(bool ok, EmmErrorCode &errorCode, bool AsSi
     if (!ok) {
         FUnconfirmedWrites.clear();
         FTakenWrites.clear();
+        FShownWrites.clear();
     }
     // Kept apart so the write's own failure stays the one reported.
     const EmmErrorCode writeCode = errorCode;

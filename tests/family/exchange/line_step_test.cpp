@@ -82,7 +82,8 @@ void DistinctZonesOnThePanel(test::TransferRig &rig)
 std::unique_ptr<test::TransferRig> ZonesReadWithOneCopy(const SCopySchedule &schedule)
 {
     auto rig = std::make_unique<test::TransferRig>(schedule.link);
-    rig->ShortTimeouts();
+    // Well above the panel's turnaround, as the panel's answer time is in the field.
+    rig->clock.shortTimeoutMs = 250;
     rig->sim.SetLineSpeed(schedule.baud);
     DistinctZonesOnThePanel(*rig);
     SlowPanel(rig->sim, schedule.turnaroundMs);
@@ -99,8 +100,8 @@ std::unique_ptr<test::TransferRig> ZonesReadWithOneCopy(const SCopySchedule &sch
 // it lands one request late until something shows.
 const SCopySchedule kCopySchedules[] = {
     {test::TransferLink::Serial, 115200, 0, 0},  {test::TransferLink::Serial, 115200, 0, 20},
-    {test::TransferLink::Serial, 115200, 25, 5}, {test::TransferLink::Serial, 0, 25, 5},
-    {test::TransferLink::Serial, 0, 0, 1},       {test::TransferLink::Tcp, 0, 25, 5},
+    {test::TransferLink::Serial, 115200, 50, 10}, {test::TransferLink::Serial, 0, 50, 10},
+    {test::TransferLink::Serial, 0, 0, 1},       {test::TransferLink::Tcp, 0, 50, 10},
     {test::TransferLink::Tcp, 0, 0, 1},
 };
 
@@ -173,15 +174,15 @@ TEST(LineStep, OneCopiedAcknowledgementOnALineWithNoFaultNeverLeavesAZoneUnwritt
     const SAckSchedule schedules[] = {
         {{test::TransferLink::Serial, 0, 0, 0}, true},
         {{test::TransferLink::Serial, 115200, 0, 0}, false},
-        {{test::TransferLink::Serial, 115200, 25, 5}, false},
-        {{test::TransferLink::Serial, 0, 25, 5}, false},
-        {{test::TransferLink::Tcp, 0, 25, 5}, false},
+        {{test::TransferLink::Serial, 115200, 50, 10}, false},
+        {{test::TransferLink::Serial, 0, 50, 10}, false},
+        {{test::TransferLink::Tcp, 0, 50, 10}, false},
     };
     for (const SAckSchedule &schedule : schedules) {
         SCOPED_TRACE(Describe(schedule.copy) + (schedule.nextWriteLost ? ", next write lost" : ""));
         test::TransferRig rig(schedule.copy.link);
         rig.sim.SetLineSpeed(schedule.copy.baud);
-        rig.ShortTimeouts();
+        rig.clock.shortTimeoutMs = 250;
         SlowPanel(rig.sim, schedule.copy.turnaroundMs);
         for (int z = 0; z < rig.panel.ZONES_NUM(); ++z)
             rig.panel.Zone(z)->setName(QStringLiteral("Sent %1").arg(z + 1));
