@@ -809,9 +809,14 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
     const std::optional<test::TransferLink> link = SoakLinkAsked();
     ASSERT_TRUE(link) << "ZRC_SOAK_LINK names no link: serial or tcp";
     // A time-out of 100 ms keeps the soak short; every delay of the faults is measured against it.
+    // It is what waits for an answer: the panel's answer time on a serial link, a read over TCP
+    // (where the panel's answer time is a fifth of it, as in the field).
     constexpr int kTimeout = 100;
     test::TransferRig rig(*link);
-    rig.clock.shortTimeoutMs = kTimeout;
+    if (*link == test::TransferLink::Serial)
+        rig.clock.shortTimeoutMs = kTimeout;
+    else
+        rig.clock.ShortenReadsTo(kTimeout);
     rig.sim.SetLineSpeed(GetParam());
     if (*link != test::TransferLink::Serial)
         rig.Image([](sim::SSimPanelImage &image) { image.ipBoard.passesLateAnswersOn = true; });

@@ -6,10 +6,12 @@
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_ip_communicator.h"
 
+#include "platform/link/comms_types.h"
 #include "platform/model/named.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -33,20 +35,36 @@ public:
     halvec::Epanel_Type PanelModel() const override { return model; }
 };
 
-// Records every wait; a receive time-out can be shortened so a silent panel costs
-// milliseconds whatever the engine asks for.
+// Records every wait; receive time-outs can be shortened so a silent panel costs
+// milliseconds whatever the engine asks for. Shortened, they keep the proportions the program
+// ships with: a TCP read, which waits for the IP board and the network as well as the panel,
+// waits five times the panel's answer time on a serial link, and what the engine derives from
+// one or the other (how late an answer can come, how long the check after a fault waits) keeps
+// its place between them. A time-out longer than a TCP read (a peripheral being programmed, a
+// bridge held open) becomes what a read becomes, so that a silent panel costs no more there.
 class RecordingClock : public IExchangeClock
 {
 public:
     std::vector<int> sleeps;
     std::vector<int> timeouts;
+    // What the panel's answer time on a serial link becomes; -1 leaves every time-out as asked.
     int shortTimeoutMs = -1;
     void Sleep(int ms) override { sleeps.push_back(ms); }
     int ReceiveTimeout(int ms) override
     {
         timeouts.push_back(ms);
-        return shortTimeoutMs < 0 ? ms : shortTimeoutMs;
+        if (shortTimeoutMs < 0)
+            return ms;
+        const long long kept = std::min(ms, FieldReadMs());
+        return std::max(1, int(kept * shortTimeoutMs / FieldAnswerMs()));
     }
+    // Shortens time-outs so that a TCP read waits readMs, and every other in proportion.
+    void ShortenReadsTo(int readMs)
+    {
+        shortTimeoutMs = std::max(1, int((long long)readMs * FieldAnswerMs() / FieldReadMs()));
+    }
+    static int FieldAnswerMs() { return halvec::SSerialInit{}.MsgTo; }
+    static int FieldReadMs() { return halvec::STcpClientInit{}.ReadTimeout; }
     int Slept() const
     {
         int total = 0;

@@ -456,7 +456,7 @@ TEST(IpBoardOperations, WrongBoardCodeNackAndDroppedConnectionLeaveThePanelReach
     }
     {
         IpRig rig;
-        rig.clock.shortTimeoutMs = 100;
+        rig.clock.ShortenReadsTo(100);
         rig.panel.SetStandingFault({sim::SimFault::Hangup});
         EmmErrorCode code;
         EXPECT_FALSE(rig.mm.ReadProgrammazioneSchedaIP(code));
@@ -548,7 +548,7 @@ TEST(IpBoardOperations, ResetAndFactoryResetAreSentOnceAndLeaveTheLinkOnTheBoard
     EXPECT_EQ(rig.owner.ip.IpBoardPort, 4000);
 
     // The acknowledgement of a reset is lost: the board may be restarting, so no second one.
-    rig.clock.shortTimeoutMs = 100;
+    rig.clock.ShortenReadsTo(100);
     rig.panel.PushFault({});
     rig.panel.PushFault({sim::SimFault::Silence});
     const int writesBefore = rig.Count(sim::kEepromWrite);

@@ -37,8 +37,9 @@ using test::ZonePageAddress;
 
 namespace {
 
-// The receive time-out of these tests: short, so that the lateness limit the engine waits out
-// after a fault (six time-outs) costs under two seconds. Every delay is measured against it.
+// The TCP read time-out of these tests: short, with the panel's answer time a fifth of it as in
+// the field, so that the lateness limit the engine waits out after a fault (six answer times)
+// costs under half a second. Every delay is measured against the read time-out.
 constexpr int kTimeoutMs = 300;
 
 std::unique_ptr<TZRInstallation> NewZr652H()
@@ -73,7 +74,7 @@ struct SZr652HOverTcp
         EXPECT_NE(ports.board, 0);
         test::LinkPanelToSimBoard(panel, ports, QByteArray(32, '0'));
         panel.MessageMngr()->SetClock(&clock);
-        clock.shortTimeoutMs = kTimeoutMs;
+        clock.ShortenReadsTo(kTimeoutMs);
         environment.Prompt.QueueKeypadAnswer({halvec::mrOk, QStringLiteral("58314"), -1});
     }
 

@@ -82,10 +82,18 @@ struct TransferRig
         LinkPanelToSimBoard(panel, ports, key);
     }
 
-    // A silent panel costs milliseconds, whatever the engine asks for.
+    // A silent panel costs milliseconds, whatever the engine asks for: 60 ms for the panel's
+    // answer time, and over TCP 300 ms for a read, as the field's 1 s and 5 s.
     void ShortTimeouts() { clock.shortTimeoutMs = 60; }
-    // Silence followed by answers: long enough for a loaded machine to answer.
-    void MixedTimeouts() { clock.shortTimeoutMs = 1000; }
+    // Silence followed by answers: whatever waits for an answer (the panel's answer time on a
+    // serial link, a read over TCP) is long enough for a loaded machine to answer.
+    void MixedTimeouts()
+    {
+        if (link == TransferLink::Serial)
+            clock.shortTimeoutMs = 1000;
+        else
+            clock.ShortenReadsTo(1000);
+    }
 
     void Image(const std::function<void(sim::SSimPanelImage &)> &fn) { sim.WithImage(fn); }
     sim::SSimFullPanel Full()

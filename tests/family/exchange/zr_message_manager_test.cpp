@@ -6,6 +6,7 @@
 #include "platform/link/zirvander_replies.h"
 #include "platform/link/zirvander_requests.h"
 #include "platform/scripted_user_prompt.h"
+#include "tests/family/exchange/board_rig.h"
 #include "tests/platform/link/link_test_support.h"
 #include "tests/sim/simulated_panel.h"
 
@@ -40,22 +41,6 @@ public:
     uint8_t PanelAddress() const override { return '>'; }
 };
 
-// Records every wait the engine asks for; a time-out can be shortened so a silent panel
-// costs milliseconds whatever the channel's setting.
-class TestClock : public IExchangeClock
-{
-public:
-    std::vector<int> sleeps;
-    std::vector<int> timeouts;
-    int shortTimeoutMs = -1;
-    void Sleep(int ms) override { sleeps.push_back(ms); }
-    int ReceiveTimeout(int ms) override
-    {
-        timeouts.push_back(ms);
-        return shortTimeoutMs < 0 ? ms : shortTimeoutMs;
-    }
-};
-
 enum class Link {
     Serial,          // pseudo-terminal, stuffed frames
     Tcp,             // pass-through port, frames as they are
@@ -83,7 +68,7 @@ struct Rig
     sim::SimulatedPanel panel;
     TCommunicationChannel channel;
     TestPanel owner;
-    TestClock clock;
+    test::RecordingClock clock;
     TZRMessageManager mm{QStringLiteral("MessageManager"), &owner, &channel};
 
     explicit Rig(Link link)
@@ -116,11 +101,19 @@ struct Rig
     }
 
     // The receive time-out of a test whose panel never answers: short, whatever the channel
-    // asks. An answer that does come is never waited for longer than it takes to arrive.
+    // asks (40 ms for the panel's answer time, 200 ms for a TCP read, as in the field's
+    // proportion). An answer that does come is never waited for longer than it takes to arrive.
     void ShortTimeouts() { clock.shortTimeoutMs = 40; }
-    // The same for a test where a silent attempt is followed by answered ones: long enough
+    // The same for a test where a silent attempt is followed by answered ones: whatever waits
+    // for an answer (the panel's answer time on a serial link, a read over TCP) is long enough
     // for a loaded machine to answer.
-    void MixedTimeouts() { clock.shortTimeoutMs = 1000; }
+    void MixedTimeouts()
+    {
+        if (channel.ChannelType() == halvec::cctTCP)
+            clock.ShortenReadsTo(1000);
+        else
+            clock.shortTimeoutMs = 1000;
+    }
 };
 
 bool IsTcp(Link link)
