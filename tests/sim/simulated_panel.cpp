@@ -213,10 +213,6 @@ bool PeerClosed(int fd)
     return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// How long a board that passes late answers on keeps one whose client has gone, waiting for
-// the client to connect again.
-constexpr auto kPassOnWait = std::chrono::seconds(2);
-
 } // namespace
 
 struct SimulatedPanel::SConnection {

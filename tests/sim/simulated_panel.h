@@ -184,6 +184,10 @@ struct SSimFault {
 
 class SimulatedPanel {
 public:
+    // How long a board that passes late answers on keeps one whose client has gone, waiting for
+    // the client to connect again.
+    static constexpr std::chrono::milliseconds kPassOnWait{2000};
+
     SimulatedPanel();
     ~SimulatedPanel();
     SimulatedPanel(const SimulatedPanel &) = delete;

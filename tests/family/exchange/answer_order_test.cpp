@@ -29,12 +29,14 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <set>
+#include <thread>
 
 using namespace zrc;
 namespace sim = zrc::sim;
@@ -677,6 +679,9 @@ bool SetsPagesAlike(SoakMix mix)
     return mix == SoakMix::All || mix == SoakMix::Alike;
 }
 
+// The latest a fault of the soak makes an answer, in tenths of the time-out.
+constexpr int kLatestAnswerTenths = 45;
+
 // One fault in about twenty requests, each of the kinds a serial line shows, or a burst: a late
 // answer overtaken by later answers, and one to three more a few requests apart, each 1.1 to 4.5
 // time-outs late, so that several are on their way at once. Every delay is measured against
@@ -696,7 +701,7 @@ sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t, SoakMix
         const auto between = [&r](int low, int high) { return std::uniform_int_distribution<int>(low, high)(r); };
         const auto burstLate = [&] {
             fault.kind = sim::SimFault::OutOfOrder;
-            fault.delayMs = between(t * 11 / 10, t * 45 / 10);
+            fault.delayMs = between(t * 11 / 10, t * kLatestAnswerTenths / 10);
             state->gap = between(2, 5);
         };
         if (state->lateLeft > 0) {
@@ -866,9 +871,14 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
         completed += send.ok ? 1 : 0;
         if (!send.ok) {
             ended("send", seed, send);
-            // The round's programming is put on the panel over a sound line, for the read.
+            // The round's programming is put on the panel over a sound line, for the read: the
+            // late answers of the send that failed have come or gone first (over TCP the board
+            // keeps one a while for the next connection).
+            std::this_thread::sleep_for(std::chrono::milliseconds(kTimeout * kLatestAnswerTenths / 10) +
+                                        sim::SimulatedPanel::kPassOnWait);
             rig.TypeCode(QStringLiteral("58314"));
-            ASSERT_TRUE(SendAllToPanel(rig.panel).ok);
+            const SPanelTransferOutcome again = SendAllToPanel(rig.panel);
+            ASSERT_TRUE(again.ok) << again.failure.step.toStdString() << ": " << again.failure.detail.toStdString();
         }
 
         // Read all into a model whose pages all differ from the panel's (but for the empty
