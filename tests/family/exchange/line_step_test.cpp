@@ -77,6 +77,18 @@ void DistinctZonesOnThePanel(test::TransferRig &rig)
         rig.panel.Zone(z)->setName(QStringLiteral("Renamed"));
 }
 
+// A page's own read of zones 1 to `zones`, shown in step before it reports; false with the
+// code of the first failure.
+bool ReadZonesShownInStep(test::TransferRig &rig, int zones, EmmErrorCode &code)
+{
+    return ReadShownInStep(rig.mm, code, [&](EmmErrorCode &c) {
+        for (int z = 1; z <= zones; ++z)
+            if (!rig.mm.ReadZona(uint16_t(z), c, z == zones))
+                return false;
+        return true;
+    });
+}
+
 // A panel holding its own page for each zone, on the schedule's line, that sends the answer
 // about zone 11 twice.
 std::unique_ptr<test::TransferRig> ZonesReadWithOneCopy(const SCopySchedule &schedule)
@@ -140,19 +152,10 @@ TEST(LineStep, OneCopyOnALineWithNoFaultNeverEndsAPagesOwnReadWithAWrongPage)
         const int zones = 20;
         EmmErrorCode code = mmeNONE;
 
-        const bool read = ReadShownInStep(rig.mm, code, [&](EmmErrorCode &c) {
-            for (int z = 1; z <= zones; ++z)
-                if (!rig.mm.ReadZona(uint16_t(z), c, z == zones))
-                    return false;
-            return true;
-        });
+        const bool read = ReadZonesShownInStep(rig, zones, code);
 
         ASSERT_TRUE(read) << rig.mm.LastAdditionalErrorInfo().toStdString();
-        std::vector<int> wrong;
-        for (int z : ZonesOutOfStep(rig))
-            if (z <= zones)
-                wrong.push_back(z);
-        EXPECT_EQ(wrong, std::vector<int>{});
+        EXPECT_EQ(ZonesOutOfStep(rig, zones), std::vector<int>{});
         EXPECT_FALSE(rig.channel.isOpen());
     }
 }
@@ -309,6 +312,35 @@ TEST(LineStep, BytesFoundWaitingOnATcpConnectionPutTheLineOutOfStep)
         EXPECT_TRUE(rig.mm.AnswersInDoubt());
         rig.channel.Close();
     }
+}
+
+// Over TCP every answer also crosses the IP board and the network, which may take longer than
+// the panel's answer time on a cable but not longer than a read. After a fault the check that
+// brings the line back in step waits for its answer as long as a read does, so that the read
+// goes on and ends right.
+TEST(LineStep, OverTcpAPathSlowerThanThePanelsAnswerTimeStillPassesTheCheckAfterAFault)
+{
+    test::TransferRig rig(test::TransferLink::Tcp);
+    rig.ShortTimeouts();
+    const int answerMs = rig.clock.ReceiveTimeout(rig.channel.InitCanaleSeriale.MsgTo);
+    const int readMs = rig.clock.ReceiveTimeout(rig.channel.InitCanaleTcp.ReadTimeout);
+    ASSERT_EQ(readMs, 5 * answerMs);
+    DistinctZonesOnThePanel(rig);
+    // Zone 2's first read is never answered; every answer, the checks' too, takes twice the
+    // panel's answer time.
+    sim::SSimFault silent = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::Silence);
+    silent.payloadPrefix = ZonePageAddress(2);
+    rig.sim.PushFault(silent);
+    rig.sim.SetStandingFault({.kind = sim::SimFault::SlowReply, .delayMs = 2 * answerMs});
+    const int zones = 6;
+    EmmErrorCode code = mmeNONE;
+
+    const bool read = ReadZonesShownInStep(rig, zones, code);
+
+    ASSERT_TRUE(read) << rig.mm.LastAdditionalErrorInfo().toStdString();
+    EXPECT_EQ(ZonesOutOfStep(rig, zones), std::vector<int>{});
+    // The fault was noticed and the line brought back in step.
+    EXPECT_GE(rig.Requests(sim::kReadVersion).size(), 1u);
 }
 
 // A page the panel never answers, while it answers the checks between the tries: the error

@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace zrc::test {
@@ -25,11 +27,12 @@ inline QByteArray ZonePageAddress(int zone)
     return address;
 }
 
-// The zones whose page on the simulated panel differs from what the model encodes.
-inline std::vector<int> ZonesOutOfStep(TransferRig &rig)
+// The zones (up to `last`) whose page on the simulated panel differs from what the model
+// encodes.
+inline std::vector<int> ZonesOutOfStep(TransferRig &rig, int last = std::numeric_limits<int>::max())
 {
     std::vector<int> wrong;
-    for (int z = 1; z <= rig.panel.ZONES_NUM(); ++z) {
+    for (int z = 1; z <= std::min<int>(last, rig.panel.ZONES_NUM()); ++z) {
         if (rig.Page(kZonePageKind, uint8_t(z >> 8), uint8_t(z)) != EncodeZonePage(rig.panel, z))
             wrong.push_back(z);
     }
