@@ -1412,3 +1412,28 @@ TEST(LineModelReplay, InDoubtACopiedCommandAcknowledgementNeverReportsALostComma
         }
     }
 }
+
+// A panel that answers in 2 ms takes 500 ms over zone 2's read, within the time-out, on a line
+// with no fault before it, and answers zones 3 and 4 meanwhile; a copy of zone 1's answer, 100 ms
+// behind it, comes before zone 2's answer, and zone 2's read takes it. Zone 2's own answer is
+// still owed when the checkpoint before read all reports listens for the line's quiet, but
+// comes after it has stopped listening: read all must not end "ok" with zone 2 holding zone 1's
+// page. No answer is lost, so the line is not in step: this is outside the residual the engine
+// states.
+TEST(LineModelReplay, ACopyInPlaceOfASlowAnswerOnACleanLineNeverEndsReadAllOkWithAWrongPage)
+{
+    for (const int usPerByte : {kPacedUsPerByte, 0}) {
+        SRig rig(1, ReplayKind(usPerByte ? "copy in place of a slow answer, paced" : "copy in place of a slow answer",
+                               usPerByte));
+        Script(rig,
+               {{kReadParameters, ZoneKey(1), 1, Copied(100000)},
+                {kReadParameters, ZoneKey(2), 1, Of(SFault::None, 500000)}},
+               2000);
+        HoldZones(rig, 4);
+        SOutcome outcome;
+        const bool ok = ReadAll(rig, ReplayKind("", usPerByte), 4, outcome);
+        std::printf("%s: read all %s\n", qPrintable(rig.name), ok ? "ok" : "failed");
+        EXPECT_EQ((outcome.wrong + outcome.residual).join(QLatin1Char('\n')).toStdString(), "")
+            << rig.name.toStdString();
+    }
+}
