@@ -316,6 +316,14 @@ bool ReadShownInStep(TZRMessageManager &mm, EmmErrorCode &code, const std::funct
     return false;
 }
 
+SPanelTransferOutcome RunPanelTransferSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &steps,
+                                            const SPanelTransferOptions &options)
+{
+    SPanelTransferOutcome outcome;
+    RunSteps(mm, steps, 0, 0, options, outcome);
+    return outcome;
+}
+
 SPanelTransferOutcome ReadAllFromPanel(TZRPanel &panel, const SPanelTransferOptions &options)
 {
     TZRMessageManager &mm = *panel.MessageMngr();

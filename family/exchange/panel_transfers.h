@@ -81,6 +81,14 @@ std::vector<SPanelTransferStep> SendAllSteps(TZRPanel &panel, bool &pstnInternal
 // once more, every answer then confirmed. The channel is left as read left it.
 bool ReadShownInStep(TZRMessageManager &mm, EmmErrorCode &code, const std::function<bool(EmmErrorCode &)> &read);
 
+// Runs items in order as read all and send all run theirs: the line is shown in step at the
+// engine's checkpoints and once more before the sequence reports, and the reads taken on trust
+// (items with takeAgain) are run again, confirmed, when a checkpoint within the lateness limit
+// after them shows that they may have been other requests' answers. The caller holds the
+// transfer scope and the link.
+SPanelTransferOutcome RunPanelTransferSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &steps,
+                                            const SPanelTransferOptions &options = {});
+
 // Reads the panel's whole programming into the model: options, DDM thresholds, language names,
 // every address of every logic loop (with its dirty level), zones, outputs, clock,
 // daylight-saving table and the communicators. Stops at the first failure of an item that

@@ -1,39 +1,56 @@
 // The engine against a model of a serial line, on a virtual clock kept in microseconds.
 //
 // What the model draws is what a line does, not what the engine believes: the panel at the far
-// end answers each request it receives at most once, after the request has crossed the line;
-// each direction carries one frame at a time, each byte taking its time on a paced line (87 us,
-// about 115200 Bd); the line loses requests, swallows, damages and delays answers (within the
-// time-out, at its edge, past it), splits them into pieces that may straddle two receives, puts
-// noise around them, and answers with the panel's error frame; after the first fault it also
-// sends copies of any answer the panel sent lately (taken from the line's own history, as many
-// as it likes between two checks of the engine), and in the burst kinds it keeps two to five late
-// answers truly in flight while the engine goes on sending. One kind per paced and unpaced line
-// puts one copy on a line that had no fault yet. Every answer and every copy reaches the port
-// within the lateness limit stated for the engine, as the model's own bound: six receive
-// time-outs, 6000 ms after its request was handed to the port. Nothing is drawn from the
-// engine's state.
+// end answers each request it receives at most once, after the request has crossed the line and
+// the panel has taken its time over it (each schedule draws its panel's turnaround, from 0.05 ms
+// to 200 ms, alike every time or spread by up to half of it: most panels answer later than the
+// bytes of a page take to cross); each direction carries one frame at a time, each byte taking
+// its time on a paced line (87 us, about 115200 Bd); the line loses requests, swallows, damages
+// and delays answers (within the time-out, at its edge, past it), splits them into pieces that
+// may straddle two receives, puts noise around them, and answers with the panel's error frame;
+// after the first fault it also sends copies of any answer the panel sent lately (taken from the
+// line's own history, as many as it likes between two checks of the engine), and in the burst
+// kinds it keeps two to five late answers truly in flight while the engine goes on sending. The
+// clean-line kinds put one copy on a line that had no fault yet, 0-5, 5-50 or 50-900 ms behind
+// its answer or past the time-out, alone or standing in for the answer of the next request,
+// lost. Every answer and every copy reaches the port within the lateness limit stated for the
+// engine, as the model's own bound: six receive time-outs, 6000 ms after its request was handed
+// to the port. Nothing is drawn from the engine's state.
+//
+// The operations run as the program runs them: read all and send all as sequences of items
+// through the runner that holds the checkpoints (a batch of block pages closed by its writing
+// end, or single pages), the log read, and the zone-group status reads of the poll cycle.
 //
 // What it proves, over every schedule: no page is stored that the panel does not hold there, no
 // write (zone pages as block or single pages, one PSTN board page held inside send all) is
 // counted that the panel did not take, no log entry or zone-group status is taken from another
 // page, and a block item whose write failed reads nothing back before it reports. A wrong
 // outcome is allowed only inside the residual the engine states, judged from the origin of every
-// frame the model delivered (which request's answer, copy or not) and never from the engine's
-// state: a page decided by one read with no fault the engine could see earlier in its
-// operation, that read having taken a copy, or on an unpaced line the answer such a read left on
-// the line; or a page decided by two consecutive reads that both took frames with the same bytes
-// that were not their own answers, at least one a copy, both answers of requests sent after the
-// last fault the engine could see (for the log, such a pair may also make the engine ask the
-// next page again and skip one). Anything else fails the test. "A fault the engine could see" is
-// the stated rule, worked out by the model: a try without one whole frame alone, a frame of
-// another word, an answer sooner than the request and the answer take on a paced line, a whole
-// frame found waiting at a send, two reads of one page that differ.
+// frame the model delivered (which request's answer, copy or not) and from the requests the
+// panel saw, never from the engine's state:
+// - a copy and a loss: a page or a write decided by one answer, taken with no fault the engine
+//   could see in its operation up to and including the versions check that closed its interval,
+//   that answer not its own, a copy taken within the interval, and no answer of a request before
+//   that check still to come when the check left: the copy paired with a loss, so that the line
+//   stayed in step;
+// - a pair: a page decided by two consecutive reads that both took frames with the same bytes
+//   that were not that page's answer, both answers of requests sent after the last fault the
+//   engine could see: frames not their own (a copy and the answer it displaced, or two answers
+//   that two copies displaced), or in the log the page under the cursor, when the request that
+//   was to move the cursor never reached the panel (for the log, such a pair may also make the
+//   engine ask the next page again and skip one).
+// The rule's third residual, an answer later than the limit, is never drawn. Anything else fails
+// the test: a copy that leaves the line out of step is caught, on a paced line as on an unpaced
+// one. "A fault the engine could see" is the stated rule, worked out by the model: a try without
+// one whole frame alone, a frame of another word, a whole frame found waiting at a send, two
+// reads of one page that differ, a versions check that takes another word or hears anything
+// after its answer.
 // Not drawn: answers later than the limit, TCP and its board, real-time loop reads, the clock
 // and string pages.
 
 #include "family/codecs/programming_pages.h"
 #include "family/codecs/zone_page_codec.h"
+#include "family/exchange/panel_transfers.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_log_entry.h"
 
@@ -65,12 +82,14 @@ constexpr uint16_t kWriteSinglePage = 0xBE03;
 constexpr uint16_t kWriteBlockPage = 0xBE04;
 constexpr uint16_t kReadLog = 0xBE08;
 constexpr uint16_t kRtZone = 0xBE16;
+constexpr uint16_t kRtAction = 0xBE1F;
 constexpr uint16_t kErrorReply = 0xBE5A;
 constexpr uint8_t kPanelErrorBusy = 5;
 constexpr long long kWindowUs = 1000 * 1000; // the link's receive time-out
 // The lateness limit as stated for the engine, written here on its own: six receive time-outs.
 // Not the engine's constant: a model bounded by it could not see it changed.
 constexpr long long kLimitUs = 6000 * 1000;
+constexpr long long kSlowestPanelUs = 200 * 1000; // the slowest turnaround drawn
 constexpr int kPacedUsPerByte = 87; // 115200 Bd, ten bits a byte
 constexpr uint8_t kZonePageKind = 2;
 constexpr uint8_t kBoardPageKind = uint8_t(EzrProgrammingPage_Type::ppPERIPHERAL);
@@ -98,7 +117,7 @@ struct SScheduleKind
     int oneIn;     // about one request in this many draws a fault
     int burstMax;  // 0: none; else a late answer starts a burst of 2..burstMax late answers
     int copyOneIn; // after the first fault, about one request in this many brings a copy
-    bool cleanCopy; // one copy on the line before any fault
+    int clean;     // before any fault: 0 nothing; 1 one copy; 2 one copy, the next request lost
     int alike;     // contents are drawn from this many variants
     int usPerByte; // 0: an unpaced line (pseudo-terminal, USB)
 };
@@ -149,19 +168,34 @@ public:
         int took = -1; // the frame its first receive ended on, when that was one whole frame alone
         long long tookUs = 0;
         bool droppedWhole = false; // a whole frame was found waiting when it left
+        bool heardAfter = false;   // bytes came in a receive after its first, before the next send
     };
 
     TModelLine(unsigned seed, const SScheduleKind &kind) : FRng(seed), FKind(kind)
     {
-        FCleanCopyAt = int(Between(3, 40));
+        // The log read takes a handful of requests; the others a few dozen.
+        FCleanCopyAt = int(kind.shape == EShape::Log ? Between(1, 6) : Between(3, 40));
+        // The panel's turnaround: from a fast panel to one slower than any page takes to cross,
+        // alike every time or spread by up to half of it.
+        switch (Between(0, 3)) {
+        case 0: turnaroundLoUs = Between(50, 2000); break;
+        case 1: turnaroundLoUs = Between(2000, 20000); break;
+        case 2: turnaroundLoUs = Between(20000, 100000); break;
+        default: turnaroundLoUs = Between(100000, 200000); break;
+        }
+        const long long spread = Between(0, 1) == 0 ? turnaroundLoUs / 10 : turnaroundLoUs / 2;
+        turnaroundHiUs = std::min(kSlowestPanelUs, turnaroundLoUs + spread);
     }
 
     std::map<uint32_t, QByteArray> pages;
     std::vector<QByteArray> logPages;    // the panel's log, oldest page first
     std::vector<QByteArray> statusPages; // the zone status, one 64-byte page per group
+    std::vector<QByteArray> actions;     // the commands the panel carried out, as asked
     // Scripted faults: (word, key, occurrence from 1) -> fault; when set, nothing is drawn.
     std::optional<std::map<std::tuple<uint16_t, uint32_t, int>, SFault>> script;
     bool trace = false;
+    long long turnaroundLoUs = 0;
+    long long turnaroundHiUs = 0;
     int faults = 0;
     int copies = 0;
     int lateInFlightMax = 0;
@@ -241,7 +275,7 @@ public:
                 QByteArray bytes = sim::SimEncodeFrame(kPanelToPc, answer, true);
                 if (fault.kind == SFault::Damaged)
                     Damage(bytes);
-                long long leaves = upEnd + (script ? 500 : Between(50, 1500)) + fault.delayUs;
+                long long leaves = upEnd + Between(turnaroundLoUs, turnaroundHiUs) + fault.delayUs;
                 if (FKind.inOrder)
                     leaves = std::max(leaves, FLastLeaves);
                 FLastLeaves = leaves;
@@ -289,6 +323,8 @@ public:
             if (buffer.endsWith(char(0x7F)))
                 break;
         }
+        if (!first && !requests.empty())
+            requests.back().heardAfter = true;
         if (first && whole.size() == 1 && buffer == frames[size_t(whole[0])].bytes) {
             requests.back().took = whole[0];
             requests.back().tookUs = FNowUs;
@@ -319,8 +355,8 @@ public:
         const SFrame &f = frames[size_t(q.took)];
         if (f.word != q.word && f.word != kErrorReply)
             return true;
-        if (FKind.usPerByte > 0 &&
-            q.tookUs - q.sentUs < (long long)FKind.usPerByte * (q.bytes + f.bytes.size()) - 1000)
+        // The versions check: its answer must be the one frame that comes, also after it.
+        if (q.word == kReadVersion && (f.word != q.word || q.heardAfter))
             return true;
         if (r > 0 && (q.word == kReadParameters || q.word == kRtZone || (q.word == kReadLog && (q.key >> 8 & 0xFF) == 0xFF))) {
             const SRequest &p = requests[size_t(r - 1)];
@@ -339,29 +375,57 @@ public:
                 return v;
         return -1;
     }
-    // Residual: a page decided by one read on a line with no fault seen in its operation, that
-    // read having taken a copy or (unpaced only) the answer such a read left on the line.
-    bool CleanResidual(int r) const
+    // The versions checks around request r: the last before it and the first after it (-1: none).
+    int CheckBefore(int r) const
     {
-        if (r < 0 || !Stray(r) || LastVisibleBefore(r + 1) >= OperationStart(r))
+        for (int c = r - 1; c >= 0; --c)
+            if (requests[size_t(c)].word == kReadVersion)
+                return c;
+        return -1;
+    }
+    int CheckAfter(int r) const
+    {
+        for (int c = r + 1; c < RequestCount(); ++c)
+            if (requests[size_t(c)].word == kReadVersion)
+                return c;
+        return -1;
+    }
+    // Residual: an item decided by the one answer request r took, not its own, in an interval
+    // with no fault seen in its operation up to the check that closed it, a copy taken in it,
+    // and nothing owed any more when that check left: a copy paired with a loss, the line in
+    // step. Nothing tells it from a panel that took its time over the answer.
+    bool CopyAndLossResidual(int r) const
+    {
+        const int check = r < 0 ? -1 : CheckAfter(r);
+        if (check < 0 || !Stray(r) || LastVisibleBefore(check + 1) >= OperationStart(r))
             return false;
-        const SFrame &f = frames[size_t(requests[size_t(r)].took)];
-        if (f.copy)
-            return true;
-        // The answer of an earlier read that took a stray frame itself, landing here in turn.
-        return FKind.usPerByte == 0 && f.origin < r && CleanResidual(f.origin);
+        bool copyTaken = false;
+        for (int q = CheckBefore(r) + 1; q < check; ++q)
+            copyTaken = copyTaken || (requests[size_t(q)].took >= 0 && frames[size_t(requests[size_t(q)].took)].copy);
+        const long long left = requests[size_t(check)].leftUs;
+        return copyTaken && std::none_of(frames.begin(), frames.end(), [&](const SFrame &f) {
+                   return !f.copy && f.origin < check && f.endUs > left;
+               });
     }
     // Residual: a page decided by two consecutive reads that both took frames with the same
-    // bytes that were not their own answers, at least one a copy, both sent after the last
-    // fault the engine could see.
+    // bytes that were not that page's answer, both sent after the last fault the engine could
+    // see: frames not their own (a copy and the answer it displaced, or two answers that two
+    // copies displaced), or in the log, where a read of the page under the cursor answers with
+    // that page, the cursor's page when the request that was to move it never reached the panel
+    // and one of the pair took a stray frame of that page.
     bool PairResidual(int r0, int r1) const
     {
-        if (r0 < 0 || r1 != r0 + 1 || !Stray(r0) || !Stray(r1))
+        const auto cursorPage = [this](int r) {
+            const SRequest &q = requests[size_t(r)];
+            return Own(r) && q.word == kReadLog && (q.key >> 8 & 0xFF) == 0xFF;
+        };
+        if (r0 < 0 || r1 != r0 + 1 || !(Stray(r0) || cursorPage(r0)) || !(Stray(r1) || cursorPage(r1)) ||
+            !(Stray(r0) || Stray(r1)))
             return false;
         const SFrame &a = frames[size_t(requests[size_t(r0)].took)];
         const SFrame &b = frames[size_t(requests[size_t(r1)].took)];
         const int seen = LastVisibleBefore(r0);
-        return a.data == b.data && (a.copy || b.copy) && a.origin > seen && b.origin > seen;
+        return a.data == b.data && a.origin > seen && b.origin > seen;
     }
     // The last two requests of word (and key, when asked) in [from, to).
     std::pair<int, int> LastTwo(uint16_t word, std::optional<uint32_t> key, int from, int to) const
@@ -378,7 +442,7 @@ public:
     bool DecidedResidually(uint16_t word, std::optional<uint32_t> key, int from, int to) const
     {
         const auto [r0, r1] = LastTwo(word, key, from, to);
-        if (PairResidual(r0, r1) || CleanResidual(r1))
+        if (PairResidual(r0, r1) || CopyAndLossResidual(r1))
             return true;
         // A log page is also decided by the pair that took a "next page" for the page before
         // (the page already taken, so the next is asked again): a residual pair there skips one.
@@ -390,8 +454,8 @@ public:
     }
     int RequestCount() const { return int(requests.size()); }
     // A read all, a send all, a log read or a round of status reads begins: the doubt of a fault
-    // is stated to last to the end of the operation it came in, so the line is clean again for
-    // the residual of a copy on a clean line.
+    // is stated to last to the end of the operation it came in, so the line may be taken on
+    // trust again in the next.
     void BeginOperation() { FOperations.push_back(RequestCount()); }
     int OperationStart(int r) const
     {
@@ -577,17 +641,31 @@ private:
         FStrays.emplace_back(f, Between(from, std::min(until, bound - 20000)));
     }
 
+    // How far behind its answer a copy comes: as soon as an adapter sends it again, later than
+    // the next answer would take to cross, late, or (pastTimeout) later than the time-out.
+    long long CopyBehind(bool pastTimeout)
+    {
+        switch (Between(0, pastTimeout ? 3 : 2)) {
+        case 0: return Between(0, 5000);
+        case 1: return Between(5000, 50000);
+        case 2: return Between(50000, 900000);
+        default: return Between(kWindowUs * 11 / 10, kLimitUs - kWindowUs);
+        }
+    }
+
     SFault Draw(int index, uint16_t word, long long upEnd)
     {
         SFault fault;
         const long long T = kWindowUs;
-        if (FKind.cleanCopy && !FFaultSeen && !FCleanCopyDrawn && index >= FCleanCopyAt) {
-            // One copy on a line that had no fault: right behind its answer, or later.
-            // It is a fault of the schedule: copies of the line's history may follow it.
+        if (FKind.clean > 0 && !FFaultSeen && !FCleanCopyDrawn && index >= FCleanCopyAt) {
+            // One copy on a line that had no fault, alone or standing in for the answer of the
+            // next request, lost. It is a fault of the schedule: copies of the line's history
+            // may follow it.
             FCleanCopyDrawn = true;
             FFaultSeen = true;
             ++faults;
-            fault.copyBehindUs = Between(0, 1) == 0 ? Between(0, 3000) : Between(5000, 3 * T);
+            FLoseNext = FKind.clean == 2;
+            fault.copyBehindUs = CopyBehind(!FLoseNext);
             return fault;
         }
         const auto stray = [&] {
@@ -639,7 +717,7 @@ private:
         case 7:
             if (!FFaultSeen)
                 return fault;
-            fault.copyBehindUs = Between(0, 1) == 0 ? Between(0, 3000) : Between(5000, 3 * T);
+            fault.copyBehindUs = CopyBehind(true);
             break;
         case 8: fault.noise = int(Between(1, 2)); break;
         case 9: // in two pieces, mostly a short pause apart, sometimes across the time-out
@@ -660,7 +738,7 @@ private:
             // lost: the copy stands in for its answer.
             if (!FFaultSeen)
                 return fault;
-            fault.copyBehindUs = Between(0, 1) == 0 ? Between(0, 3000) : Between(8000, 300000);
+            fault.copyBehindUs = CopyBehind(false);
             FLoseNext = true;
             break;
         }
@@ -705,6 +783,13 @@ private:
                 data.append(QByteArray::fromHex("A55A"));
             break;
         }
+        case kRtAction:
+            // A command: carried out and acknowledged with the action and its target.
+            actions.push_back(payload);
+            data.append(payload.left(1));
+            data.append(payload.mid(6, 4));
+            data.append(char(0));
+            break;
         case kRtZone: {
             const int group = payload.size() > 1 ? uint8_t(payload[1]) : 0;
             data.append(group < int(statusPages.size()) ? statusPages[size_t(group)] : QByteArray(64, 0));
@@ -747,6 +832,8 @@ struct SOutcome
     int faults = 0;
     int copies = 0;
     int lateInFlightMax = 0;
+    long long turnaroundLoUs = kSlowestPanelUs;
+    long long turnaroundHiUs = 0;
     long long requests = 0;
     int wrongSchedules = 0; // schedules with a wrong outcome outside the residual
     QStringList residual;
@@ -800,8 +887,19 @@ void NameZones(TZRPanel &panel, SRig &rig, int zones, int variants, const QStrin
         panel.Zone(z - 1)->setName(QStringLiteral("%1 %2").arg(round).arg(rig.Pick(1, variants)));
 }
 
+// Runs items as read all and send all run theirs, inside one transfer; true when all ended ok.
+bool RunItems(SRig &rig, const std::vector<SPanelTransferStep> &items)
+{
+    rig.line.BeginOperation();
+    const TZRMessageManager::TTransferScope scope(rig.mm);
+    const bool ok = RunPanelTransferSteps(rig.mm, items).ok;
+    rig.channel.Close();
+    return ok;
+}
+
 // Writes zones (and, with board, a PSTN board page among them) in one send all, then judges
-// what the panel holds. The writes: block pages, one batch, or single pages.
+// what the panel holds. The writes: block pages, one batch closed by a writing end, or single
+// pages.
 bool SendAll(SRig &rig, const SScheduleKind &kind, int zones, bool single, int boardAfter, SOutcome &outcome)
 {
     TZRPanel &panel = rig.panel;
@@ -820,35 +918,36 @@ bool SendAll(SRig &rig, const SScheduleKind &kind, int zones, bool single, int b
     std::map<int, QByteArray> sent;
     for (int z = 1; z <= zones; ++z)
         sent[z] = EncodeZonePage(panel, z);
-    bool ok = true;
     bool boardSent = false;
-    rig.line.BeginOperation();
-    {
-        TZRMessageManager::TTransferScope scope(rig.mm);
-        EmmErrorCode code = mmeNONE;
-        for (int z = 1; z <= zones && ok; ++z) {
+    std::vector<SPanelTransferStep> items;
+    const auto add = [&items](std::function<bool(EmmErrorCode &)> run) {
+        items.push_back({QString(), QString(), std::move(run)});
+    };
+    for (int z = 1; z <= zones; ++z) {
+        add([&rig, &outcome, z, single](EmmErrorCode &code) {
             const int from = rig.line.RequestCount();
-            const bool last = z == zones;
-            ok = rig.mm.WriteZona(uint16_t(z), code, false, single, last);
-            if (!ok && !single && !last) {
+            const bool ok = rig.mm.WriteZona(uint16_t(z), code, false, single, false);
+            for (int r = from; !ok && !single && r < rig.line.RequestCount(); ++r) {
                 // A failed item reports as it failed: nothing read back on its way out.
-                for (int r = from; r < rig.line.RequestCount(); ++r) {
-                    if (rig.line.requests[size_t(r)].word == kReadParameters) {
-                        outcome.wrong << rig.name + QStringLiteral(": zone %1's write failed, and its item read "
-                                                                   "pages back before it reported")
-                                                        .arg(z);
-                        break;
-                    }
+                if (rig.line.requests[size_t(r)].word == kReadParameters) {
+                    outcome.wrong << rig.name + QStringLiteral(": zone %1's write failed, and its item read "
+                                                               "pages back before it reported")
+                                                    .arg(z);
+                    break;
                 }
             }
-            if (ok && z == boardAfter) {
+            return ok;
+        });
+        if (z == boardAfter)
+            add([&rig, &board, &boardSent, single](EmmErrorCode &code) {
                 boardSent = true;
-                ok = rig.mm.WriteProgrammingPage(EzrProgrammingPage_Type::ppPERIPHERAL, kPstnPeripheralIndex, 0, board,
-                                                 code, false, single);
-            }
-        }
-        rig.channel.Close();
+                return rig.mm.WriteProgrammingPage(EzrProgrammingPage_Type::ppPERIPHERAL, kPstnPeripheralIndex, 0,
+                                                   board, code, false, single);
+            });
     }
+    if (!single)
+        add([&rig](EmmErrorCode &code) { return rig.mm.SendEndWriting(code); });
+    const bool ok = RunItems(rig, items);
     const int end = rig.line.RequestCount();
     const auto lastWrite = [&](uint32_t key) {
         int w = -1;
@@ -872,18 +971,19 @@ bool SendAll(SRig &rig, const SScheduleKind &kind, int zones, bool single, int b
         const auto [r0, r1] = rig.line.LastTwo(kReadParameters, ZoneKey(z), w + 1, end);
         const bool residual = held != before[z] ? false
                               : r1 >= 0         ? rig.line.PairResidual(r0, r1)
-                                                : rig.line.CleanResidual(w);
+                                                : rig.line.CopyAndLossResidual(w);
         (residual ? outcome.residual : outcome.wrong) << rig.name + QStringLiteral(": ") + what;
     }
     if (boardSent && ok && rig.line.pages[boardKey] != board) {
         const QString what = QStringLiteral("PSTN board page not written after send all ok");
-        (rig.line.CleanResidual(lastWrite(boardKey)) ? outcome.residual : outcome.wrong)
+        (rig.line.CopyAndLossResidual(lastWrite(boardKey)) ? outcome.residual : outcome.wrong)
             << rig.name + QStringLiteral(": ") + what;
     }
     return ok;
 }
 
-// Reads zones one by one in one read all into a model named otherwise, then judges each.
+// Reads zones one by one in one read all into a model named otherwise, then judges each by the
+// reads of the last run of its item.
 bool ReadAll(SRig &rig, const SScheduleKind &kind, int zones, SOutcome &outcome)
 {
     TZRPanel &panel = rig.panel;
@@ -891,19 +991,18 @@ bool ReadAll(SRig &rig, const SScheduleKind &kind, int zones, SOutcome &outcome)
     std::map<int, QByteArray> unread;
     for (int z = 1; z <= zones; ++z)
         unread[z] = EncodeZonePage(panel, z);
-    bool ok = true;
     std::map<int, std::pair<int, int>> spans;
-    rig.line.BeginOperation();
-    {
-        TZRMessageManager::TTransferScope scope(rig.mm);
-        EmmErrorCode code = mmeNONE;
-        for (int z = 1; z <= zones && ok; ++z) {
-            const int from = rig.line.RequestCount();
-            ok = rig.mm.ReadZona(uint16_t(z), code, false);
-            spans[z] = {from, rig.line.RequestCount()};
-        }
-        rig.channel.Close();
-    }
+    std::vector<SPanelTransferStep> items;
+    for (int z = 1; z <= zones; ++z)
+        items.push_back({QString(), QString(),
+                         [&rig, &spans, z](EmmErrorCode &code) {
+                             const int from = rig.line.RequestCount();
+                             const bool ok = rig.mm.ReadZona(uint16_t(z), code, false);
+                             spans[z] = {from, rig.line.RequestCount()};
+                             return ok;
+                         },
+                         true, true});
+    const bool ok = RunItems(rig, items);
     for (int z = 1; z <= zones; ++z) {
         const QByteArray stored = EncodeZonePage(panel, z);
         if (stored == rig.line.pages[ZoneKey(z)] || (!ok && stored == unread[z]))
@@ -938,13 +1037,26 @@ bool ReadLog(SRig &rig, SOutcome &outcome)
             page += LogEntry(p * kLogEntriesPerPage + e + 1);
         rig.line.logPages.push_back(page);
     }
-    std::vector<int> taken; // the request count at each page taken
+    std::vector<std::pair<int, int>> calls; // the entries held and the request count, at each call
     rig.line.BeginOperation();
     EmmErrorCode code = mmeNONE;
     const bool ok = rig.mm.ReadLogData(0, code, false, [&](int, int, const QString &, const QString &) {
-        taken.push_back(rig.line.RequestCount());
+        calls.emplace_back(int(rig.panel.PanelLog().size()), rig.line.RequestCount());
     });
     rig.channel.Close();
+    // The entries held are those of the last pass over the log (a checkpoint that failed starts
+    // it again), which began with the last "first page" asked.
+    int passFrom = 0;
+    for (int r = 0; r < rig.line.RequestCount(); ++r) {
+        const auto &q = rig.line.requests[size_t(r)];
+        if (q.word == kReadLog && (q.key >> 8 & 0xFF) == 0x00)
+            passFrom = r;
+    }
+    std::vector<int> taken; // the request count at each page taken in that pass
+    for (const auto &[entries, count] : calls) {
+        if (count > passFrom && entries > int(taken.size()) * kLogEntriesPerPage)
+            taken.push_back(count);
+    }
     std::vector<int> serials;
     for (auto it = rig.panel.PanelLog().rbegin(); it != rig.panel.PanelLog().rend(); ++it)
         serials.push_back(TZr640LogEntry::ByteOf(**it, 2) | TZr640LogEntry::ByteOf(**it, 3) << 8);
@@ -953,7 +1065,7 @@ bool ReadLog(SRig &rig, SOutcome &outcome)
         if (i < int(serials.size()) && i < expected && serials[size_t(i)] == i + 1)
             continue;
         const int page = i / kLogEntriesPerPage;
-        const int from = page == 0 ? 0 : (page - 1 < int(taken.size()) ? taken[size_t(page - 1)] : 0);
+        const int from = page == 0 ? passFrom : (page - 1 < int(taken.size()) ? taken[size_t(page - 1)] : passFrom);
         const int to = page < int(taken.size()) ? taken[size_t(page)] : rig.line.RequestCount();
         rig.Judge(outcome,
                   QStringLiteral("log entry %1 is %2, log read %3")
@@ -1040,6 +1152,8 @@ void RunSchedule(unsigned seed, const SScheduleKind &kind, SOutcome &outcome)
     outcome.copies += rig.line.copies;
     outcome.requests += rig.line.RequestCount();
     outcome.lateInFlightMax = std::max(outcome.lateInFlightMax, rig.line.lateInFlightMax);
+    outcome.turnaroundLoUs = std::min(outcome.turnaroundLoUs, rig.line.turnaroundLoUs);
+    outcome.turnaroundHiUs = std::max(outcome.turnaroundHiUs, rig.line.turnaroundHiUs);
 }
 
 // ZRC_LINE_MODEL_SCHEDULES sets the number of schedules of each kind.
@@ -1064,10 +1178,12 @@ void RunKinds(const std::vector<SScheduleKind> &kinds)
         for (int s = 1; s <= perKind; ++s)
             RunSchedule(unsigned(s), kind, outcome);
         std::printf("line model, %s: %d schedules, %d faults, %d copies, %lld requests, up to %d late answers in "
-                    "flight; ok %d, failed %d, residual %lld, wrong %lld in %d schedules\n",
+                    "flight, panels answering in %.2f to %.1f ms; ok %d, failed %d, residual %lld, wrong %lld in %d "
+                    "schedules\n",
                     kind.name, outcome.schedules, outcome.faults, outcome.copies, outcome.requests,
-                    outcome.lateInFlightMax, outcome.ok, outcome.failed, (long long)outcome.residual.size(),
-                    (long long)outcome.wrong.size(), outcome.wrongSchedules);
+                    outcome.lateInFlightMax, double(outcome.turnaroundLoUs) / 1000,
+                    double(outcome.turnaroundHiUs) / 1000, outcome.ok, outcome.failed,
+                    (long long)outcome.residual.size(), (long long)outcome.wrong.size(), outcome.wrongSchedules);
         for (const QString &r : outcome.residual.mid(0, 3))
             std::printf("  residual: %s\n", qPrintable(r));
         total.wrong += outcome.wrong;
@@ -1091,22 +1207,27 @@ constexpr int P = kPacedUsPerByte;
 TEST(LineModel, NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsideTheStatedResidual)
 {
     RunKinds({
-        {"zones, out of order", EShape::Zones, false, 8, 0, 40, false, 3, 0},
-        {"zones, in order", EShape::Zones, true, 8, 0, 40, false, 3, 0},
-        {"zones, paced", EShape::Zones, false, 8, 0, 40, false, 3, P},
-        {"zones, alike, faults often", EShape::Zones, false, 4, 0, 10, false, 1, 0},
-        {"zones, alike, faults often, paced", EShape::Zones, false, 4, 0, 10, false, 1, P},
-        {"bursts of 2 to 5", EShape::Zones, false, 20, 5, 30, false, 2, 0},
-        {"bursts of 2 to 5, paced", EShape::Zones, false, 20, 5, 30, false, 2, P},
-        {"bursts of 2 to 5 in order, paced", EShape::Zones, true, 20, 5, 30, false, 2, P},
-        {"single pages and read-backs", EShape::SinglePages, false, 6, 0, 20, false, 2, 0},
-        {"single pages and read-backs, paced", EShape::SinglePages, false, 6, 0, 20, false, 2, P},
-        {"board page held in send all", EShape::BoardHold, false, 4, 3, 10, false, 2, 0},
-        {"board page held in send all, paced", EShape::BoardHold, false, 4, 3, 10, false, 2, P},
-        {"log", EShape::Log, false, 5, 3, 15, false, 1, 0},
-        {"log, paced", EShape::Log, false, 5, 3, 15, false, 1, P},
-        {"one copy on a clean line", EShape::Zones, false, 15, 0, 3, true, 3, 0},
-        {"one copy on a clean line, paced", EShape::Zones, false, 15, 0, 3, true, 3, P},
+        {"zones, out of order", EShape::Zones, false, 8, 0, 40, 0, 3, 0},
+        {"zones, in order", EShape::Zones, true, 8, 0, 40, 0, 3, 0},
+        {"zones, paced", EShape::Zones, false, 8, 0, 40, 0, 3, P},
+        {"zones, alike, faults often", EShape::Zones, false, 4, 0, 10, 0, 1, 0},
+        {"zones, alike, faults often, paced", EShape::Zones, false, 4, 0, 10, 0, 1, P},
+        {"bursts of 2 to 5", EShape::Zones, false, 20, 5, 30, 0, 2, 0},
+        {"bursts of 2 to 5, paced", EShape::Zones, false, 20, 5, 30, 0, 2, P},
+        {"bursts of 2 to 5 in order, paced", EShape::Zones, true, 20, 5, 30, 0, 2, P},
+        {"single pages and read-backs", EShape::SinglePages, false, 6, 0, 20, 0, 2, 0},
+        {"single pages and read-backs, paced", EShape::SinglePages, false, 6, 0, 20, 0, 2, P},
+        {"board page held in send all", EShape::BoardHold, false, 4, 3, 10, 0, 2, 0},
+        {"board page held in send all, paced", EShape::BoardHold, false, 4, 3, 10, 0, 2, P},
+        {"log", EShape::Log, false, 5, 3, 15, 0, 1, 0},
+        {"log, paced", EShape::Log, false, 5, 3, 15, 0, 1, P},
+        {"one copy on a clean line", EShape::Zones, false, 15, 0, 3, 1, 3, 0},
+        {"one copy on a clean line, paced", EShape::Zones, false, 15, 0, 3, 1, 3, P},
+        {"one copy on a clean line, in order, paced", EShape::Zones, true, 15, 0, 3, 1, 3, P},
+        {"one copy on a clean line, single pages", EShape::SinglePages, false, 15, 0, 3, 1, 3, 0},
+        {"one copy on a clean line, log", EShape::Log, false, 15, 0, 3, 1, 1, 0},
+        {"a copy and a loss on a clean line", EShape::Zones, false, 15, 0, 3, 2, 3, 0},
+        {"a copy and a loss on a clean line, paced", EShape::Zones, false, 15, 0, 3, 2, 3, P},
     });
 }
 
@@ -1114,8 +1235,8 @@ TEST(LineModel, NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsideTheState
 TEST(LineModel, NoScheduleTakesAZoneGroupsStatusFromAnotherGroup)
 {
     RunKinds({
-        {"zone status", EShape::Status, false, 5, 3, 15, false, 2, 0},
-        {"zone status, paced", EShape::Status, false, 5, 3, 15, false, 2, P},
+        {"zone status", EShape::Status, false, 5, 3, 15, 0, 2, 0},
+        {"zone status, paced", EShape::Status, false, 5, 3, 15, 0, 2, P},
     });
 }
 
@@ -1124,7 +1245,7 @@ namespace {
 // A rig for a replay: the line runs the script and nothing else.
 SScheduleKind ReplayKind(const char *name, int usPerByte)
 {
-    return {name, EShape::Zones, false, 1, 0, 0, false, 1000, usPerByte};
+    return {name, EShape::Zones, false, 1, 0, 0, 0, 1000, usPerByte};
 }
 
 SFault Copied(long long behindUs, long long delayUs = 0)
@@ -1143,57 +1264,176 @@ SFault Of(SFault::Kind kind, long long delayUs = 0)
     return f;
 }
 
+// What the line does to the n-th request of a word and key.
+struct SScripted
+{
+    uint16_t word;
+    uint32_t key;
+    int occurrence;
+    SFault fault;
+};
+
+// The line runs the script and nothing else, its panel answering every request in turnaroundUs.
+void Script(SRig &rig, const std::vector<SScripted> &faults, long long turnaroundUs = 500)
+{
+    rig.line.script.emplace();
+    for (const SScripted &f : faults)
+        (*rig.line.script)[{f.word, f.key, f.occurrence}] = f.fault;
+    rig.line.turnaroundLoUs = turnaroundUs;
+    rig.line.turnaroundHiUs = turnaroundUs;
+}
+
+// The panel holds zones 1..zones, each page other than the rest.
+void HoldZones(SRig &rig, int zones)
+{
+    for (int z = 1; z <= zones; ++z) {
+        rig.panel.Zone(z - 1)->setName(QStringLiteral("held %1").arg(z));
+        rig.line.pages[ZoneKey(z)] = EncodeZonePage(rig.panel, z);
+    }
+}
+
 } // namespace
 
 // A silent zone write, one PSTN board page (held, never read back) in the same send all, zone
 // 2's acknowledgement copied 3 ms behind itself and zone 3's request lost: the copy stands in
-// for zone 3's acknowledgement. The hold must not end the doubt: zone 3 is read back after the
-// writing end and written again, or the send fails; never "ok" with zone 3 unwritten.
-TEST(LineModelReplay, ABoardPageHeldInSendAllKeepsTheDoubtSoALostZoneWriteIsNotTakenAsWritten)
+// for zone 3's acknowledgement. The hold must not end the doubt: the zones written after it are
+// read back after the writing end, zone 3 is written again, and send all ends ok. Taken on trust
+// instead, they would be taken again at the checkpoint after the writing end, with the board
+// page among them, which cannot be read back: the send would fail.
+TEST(LineModelReplay, ABoardPageHeldInSendAllKeepsTheDoubtSoALostZoneWriteIsWrittenAgainAndTheSendEndsOk)
 {
     for (const int usPerByte : {0, kPacedUsPerByte}) {
         SRig rig(1, ReplayKind(usPerByte ? "held board page, paced" : "held board page", usPerByte));
-        rig.line.script.emplace();
-        (*rig.line.script)[{kWriteBlockPage, ZoneKey(1), 1}] = Of(SFault::Silent);
-        (*rig.line.script)[{kWriteBlockPage, ZoneKey(2), 1}] = Copied(3000);
-        (*rig.line.script)[{kWriteBlockPage, ZoneKey(3), 1}] = Of(SFault::Lost);
+        Script(rig, {{kWriteBlockPage, ZoneKey(1), 1, Of(SFault::Silent)},
+                     {kWriteBlockPage, ZoneKey(2), 1, Copied(3000)},
+                     {kWriteBlockPage, ZoneKey(3), 1, Of(SFault::Lost)}});
         SOutcome outcome;
         const bool ok = SendAll(rig, ReplayKind("", usPerByte), 4, false, 1, outcome);
         std::printf("%s: send all %s, zone 3 %s\n", qPrintable(rig.name), ok ? "ok" : "failed",
                     rig.line.pages[ZoneKey(3)] == EncodeZonePage(rig.panel, 3) ? "written" : "not written");
+        EXPECT_TRUE(ok) << rig.name.toStdString();
         EXPECT_EQ((outcome.wrong + outcome.residual).join(QLatin1Char('\n')).toStdString(), "") << rig.name.toStdString();
     }
 }
 
 // Zones 1-4 read in one read all: zone 1's first read silent; zone 2's first answer copied 5 ms
 // behind; its second answered 300 ms late with a copy 10 ms behind it; zone 3's reads 400 ms
-// and 200 ms late. Every delay is inside the time-out. On a paced line the copy 5 ms behind its
-// answer comes sooner than the line can carry the second read and its answer: it is caught and
-// every zone ends right. On an unpaced line nothing tells it apart: zone 3's two reads take zone
-// 2's late answer and its copy, and agree on zone 2's page. That is the residual the engine
-// states (a pair whose reads both take the same bytes, not their own, one of them a copy);
-// anything wrong outside it fails.
-TEST(LineModelReplay, ACopyAndTheAnswerItDisplacedAreCaughtOnAPacedLineAndOnlyTheStatedResidualOnAnUnpacedOne)
+// and 200 ms late. Every delay is inside the time-out, and nothing tells the copies apart on a
+// paced line or an unpaced one: zone 3's two reads take zone 2's late answer and its copy, and
+// agree on zone 2's page. That is the residual the engine states (after a fault, a pair whose
+// reads both take the same bytes, not that page's answer); anything wrong outside it fails.
+TEST(LineModelReplay, AfterAFaultACopyAndTheAnswerItDisplacedLeaveNoWrongPageButTheStatedPairOnAnyLine)
 {
     for (const int usPerByte : {kPacedUsPerByte, 0}) {
         SRig rig(1, ReplayKind(usPerByte ? "copy and displaced answer, paced" : "copy and displaced answer", usPerByte));
-        rig.line.script.emplace();
-        (*rig.line.script)[{kReadParameters, ZoneKey(1), 1}] = Of(SFault::Silent);
-        (*rig.line.script)[{kReadParameters, ZoneKey(2), 1}] = Copied(5000);
-        (*rig.line.script)[{kReadParameters, ZoneKey(2), 2}] = Copied(10000, 300000);
-        (*rig.line.script)[{kReadParameters, ZoneKey(3), 1}] = Of(SFault::None, 400000);
-        (*rig.line.script)[{kReadParameters, ZoneKey(3), 2}] = Of(SFault::None, 200000);
-        for (int z = 1; z <= 4; ++z) {
-            rig.panel.Zone(z - 1)->setName(QStringLiteral("held %1").arg(z));
-            rig.line.pages[ZoneKey(z)] = EncodeZonePage(rig.panel, z);
-        }
+        Script(rig, {{kReadParameters, ZoneKey(1), 1, Of(SFault::Silent)},
+                     {kReadParameters, ZoneKey(2), 1, Copied(5000)},
+                     {kReadParameters, ZoneKey(2), 2, Copied(10000, 300000)},
+                     {kReadParameters, ZoneKey(3), 1, Of(SFault::None, 400000)},
+                     {kReadParameters, ZoneKey(3), 2, Of(SFault::None, 200000)}});
+        HoldZones(rig, 4);
         SOutcome outcome;
         const bool ok = ReadAll(rig, ReplayKind("", usPerByte), 4, outcome);
         std::printf("%s: read all %s; residual: %s\n", qPrintable(rig.name), ok ? "ok" : "failed",
                     qPrintable(outcome.residual.join(QStringLiteral("; "))));
         EXPECT_EQ(outcome.wrong.join(QLatin1Char('\n')).toStdString(), "") << rig.name.toStdString();
-        if (usPerByte > 0) {
-            EXPECT_EQ(outcome.residual.join(QLatin1Char('\n')).toStdString(), "") << "caught on a paced line";
+    }
+}
+
+// One copy on a line with no fault before it, from a panel that takes 100 ms over every
+// answer, longer than a page and its answer take to cross at 115200 Bd: the copy comes 40 ms
+// behind its answer and lands on the next request in place of its answer, and every answer
+// after it one request late. The checkpoint before the operation reports hears the answer still
+// owed: what was taken since the last checkpoint is taken again, confirmed, and every page ends
+// right, on a paced line as on an unpaced one. A copied acknowledgement that stands in for the
+// next write, lost on its way, leaves nothing owed on the line: nothing tells it from that
+// write's own acknowledgement from a panel that took 40 ms over it, and the page stays
+// unwritten. That is the residual the engine states (a copy and a loss that pair up within one
+// interval on a clean line); the model must classify it so.
+TEST(LineModelReplay, OneCopyBehindASlowPanelOnACleanLineEndsRightUnlessItStandsInForALostWrite)
+{
+    struct SCase
+    {
+        const char *name;
+        bool send;
+        std::vector<SScripted> script;
+        const char *residual;
+    };
+    const SCase cases[] = {
+        {"a page's answer copied 40 ms behind", false, {{kReadParameters, ZoneKey(2), 1, Copied(40000)}}, ""},
+        {"a write's acknowledgement copied 40 ms behind", true, {{kWriteBlockPage, ZoneKey(2), 1, Copied(40000)}}, ""},
+        {"a write's acknowledgement copied 40 ms behind, the next write lost",
+         true,
+         {{kWriteBlockPage, ZoneKey(2), 1, Copied(40000)}, {kWriteBlockPage, ZoneKey(3), 1, Of(SFault::Lost)}},
+         "zone 3 not written after send all ok"},
+    };
+    for (const SCase &c : cases) {
+        for (const int usPerByte : {kPacedUsPerByte, 0}) {
+            const SScheduleKind kind = ReplayKind(c.name, usPerByte);
+            SRig rig(1, kind);
+            Script(rig, c.script, 100000);
+            HoldZones(rig, 8);
+            SOutcome outcome;
+            const bool ok = c.send ? SendAll(rig, kind, 8, false, 0, outcome) : ReadAll(rig, kind, 8, outcome);
+            const std::string line = rig.name.toStdString() + (usPerByte ? ", paced" : ", unpaced");
+            std::printf("%s: %s\n", line.c_str(), ok ? "ok" : "failed");
+            EXPECT_EQ(outcome.wrong.join(QLatin1Char('\n')).toStdString(), "") << line;
+            EXPECT_EQ(outcome.residual.join(QLatin1Char('\n')).toStdString(),
+                      *c.residual ? rig.name.toStdString() + ": " + c.residual : std::string())
+                << line;
         }
+    }
+}
+
+// After a fault, "disable zone 3" has its acknowledgement copied 40 ms behind it and the request
+// "disable zone 4" is lost: the copy must not stand in for zone 4's acknowledgement. Each command
+// reported done was carried out by the panel.
+TEST(LineModelReplay, InDoubtACopiedCommandAcknowledgementNeverReportsALostCommandDone)
+{
+    const QByteArray code = QByteArrayLiteral("58314");
+    const uint32_t disable = PayloadKey(QByteArray(1, 2) + code);
+    for (const int usPerByte : {kPacedUsPerByte, 0}) {
+        SRig rig(1, ReplayKind(usPerByte ? "commands in doubt, paced" : "commands in doubt", usPerByte));
+        Script(rig, {{kReadParameters, ZoneKey(1), 1, Of(SFault::Silent)},
+                     {kRtAction, disable, 1, Copied(40000)},
+                     {kRtAction, disable, 2, Of(SFault::Lost)}},
+               100000);
+        HoldZones(rig, 1);
+        EmmErrorCode error = mmeNONE;
+        ASSERT_TRUE(rig.mm.ReadZona(1, error, false)) << rig.name.toStdString();
+        for (const uint16_t zone : {3, 4}) {
+            const bool ok = rig.mm.SendEnaDisabZoneCommand(false, code, zone, error, false);
+            const QByteArray target = QByteArray(1, char(Param1Of(zone))) + char(Param2Of(zone));
+            const bool carried = std::any_of(rig.line.actions.begin(), rig.line.actions.end(),
+                                             [&](const QByteArray &a) { return a.mid(7, 2) == target; });
+            std::printf("%s: disable zone %d %s, %s\n", qPrintable(rig.name), zone, ok ? "done" : "failed",
+                        carried ? "carried out" : "not carried out");
+            EXPECT_TRUE(!ok || carried) << rig.name.toStdString() << ": zone " << zone;
+        }
+    }
+}
+
+// A panel that answers in 2 ms takes 500 ms over zone 2's read, within the time-out, on a line
+// with no fault before it, and answers zones 3 and 4 meanwhile; a copy of zone 1's answer, 100 ms
+// behind it, comes before zone 2's answer, and zone 2's read takes it. Zone 2's own answer is
+// still owed when the checkpoint before read all reports listens for the line's quiet, but
+// comes after it has stopped listening: read all must not end "ok" with zone 2 holding zone 1's
+// page. No answer is lost, so the line is not in step: this is outside the residual the engine
+// states.
+TEST(LineModelReplay, ACopyInPlaceOfASlowAnswerOnACleanLineNeverEndsReadAllOkWithAWrongPage)
+{
+    for (const int usPerByte : {kPacedUsPerByte, 0}) {
+        SRig rig(1, ReplayKind(usPerByte ? "copy in place of a slow answer, paced" : "copy in place of a slow answer",
+                               usPerByte));
+        Script(rig,
+               {{kReadParameters, ZoneKey(1), 1, Copied(100000)},
+                {kReadParameters, ZoneKey(2), 1, Of(SFault::None, 500000)}},
+               2000);
+        HoldZones(rig, 4);
+        SOutcome outcome;
+        const bool ok = ReadAll(rig, ReplayKind("", usPerByte), 4, outcome);
+        std::printf("%s: read all %s\n", qPrintable(rig.name), ok ? "ok" : "failed");
+        EXPECT_EQ((outcome.wrong + outcome.residual).join(QLatin1Char('\n')).toStdString(), "")
+            << rig.name.toStdString();
     }
 }
