@@ -116,7 +116,10 @@
 //   that never reached the panel, or whose answer was lost, takes that item as done. A write or
 //   a command is then taken as acknowledged and never carried out, or a page is read as the
 //   page before it. Nothing on the line tells this from a panel that took its time over the
-//   answer; only reading back every page written, and reading every page twice, would.
+//   answer; only reading back every page written, and reading every page twice, would. So too
+//   a copy in place of an answer the panel sends later than the slowest answer of its kind
+//   while it answers later requests first, when that answer comes only after the check that
+//   listens for it has stopped (at the end of an operation, or of an interval kept no longer).
 // - After a fault, a pair of reads agrees on a wrong page when each of its two reads takes a
 //   frame with the same bytes that is not that page's answer: for instance a late answer of
 //   the page before and a copy of it coming after the pair's second request left (one copy and
