@@ -1111,10 +1111,10 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
         std::printf("  ended with an error: %s\n", qPrintable(failure));
 }
 
-// A schedule of the soak's copy mix (seed 2, read all, on a line paced at 115200 Bd), here on a
-// line nothing paces: with no fault before it, the answer of device 4's page comes twice, 2 ms
-// apart, and the panel takes 10 ms over each answer from there on, so that the copy is taken
-// for device 4's labels. Device 5's read then takes the labels' own answer, which fits no
+// A schedule the soak's copy mix found (seed 2, a read all on a line paced at 115200 Bd, there
+// on device 1), here on a line nothing paces: with no fault before it, the answer of device 4's
+// page comes twice, 2 ms apart, and the panel takes 10 ms over each answer from there on, so
+// that the copy is taken for device 4's labels. Device 5's read then takes the labels' own answer, which fits no
 // device, and read all stops there. It may end with that error, but every page the model holds
 // must be the panel's or its own from before: device 4's labels must not keep its device page.
 TEST(AnswerOrder, DISABLED_ACopyTakenForADevicesLabelsNeverStaysInTheModelWhenReadAllStops)
