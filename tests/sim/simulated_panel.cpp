@@ -462,7 +462,8 @@ SSimFault SimulatedPanel::TakeFault(const SSimRequest &request)
         SSimFault fault = *it;
         FPushedFaults.erase(it);
         if (fault.kind == SimFault::LateAnswer)
-            FPushedFaults.push_front({.kind = SimFault::SlowReply, .delayMs = fault.retryDelayMs});
+            FPushedFaults.push_front(
+                {.kind = SimFault::SlowReply, .delayMs = fault.retryDelayMs, .turnaroundMs = fault.turnaroundMs});
         return fault;
     }
     return unpushed();
@@ -590,8 +591,11 @@ void SimulatedPanel::Answer(SConnection &connection, const SSimFrame &frame)
     const long long lineBytes = SimEncodeFrame(frame.command, frame.data, stuffed).size() + answer.size();
     FWireBytes += lineBytes;
     const int baud = FBaud.load();
+    // The panel's own time over the request counts as the line's does: the answer is held that
+    // much longer, and the panel takes one request at a time.
     WriteAnswer(connection, fault, answer,
-                std::chrono::microseconds(baud > 0 ? lineBytes * 10'000'000LL / baud : 0));
+                std::chrono::microseconds(baud > 0 ? lineBytes * 10'000'000LL / baud : 0) +
+                    std::chrono::milliseconds(fault.turnaroundMs));
 }
 
 void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault, QByteArray answer,

@@ -170,6 +170,9 @@ struct SSimFault {
     uint16_t word = 0;
     int skip = 0;
     QByteArray payloadPrefix = {};
+    // The time the panel takes over the request before its answer, whatever the fault above does
+    // to it, starts on its way, reading on meanwhile: a panel slower than its line.
+    int turnaroundMs = 0;
 
     static SSimFault On(uint16_t word, SimFault kind, int skip = 0, uint8_t errorCode = kErrWrongCommand)
     {

@@ -539,60 +539,101 @@ std::map<uint32_t, QByteArray> ModelPages(const TZRPanel &panel)
     return pages;
 }
 
-// The pages of the soak that are set alike, when it draws them: two zones named alike, two
-// outputs alike, and a few device addresses left empty. Each holds the same bytes as its twin,
-// so that one landing on the other cannot be told by content (and is then right anyway); a page
-// landing anywhere else still shows.
+// The pages of the soak that are set alike, when it draws them. Twins: two zones named alike,
+// two outputs alike, and a few device addresses left empty. Each holds the same bytes as its
+// twin, so that one landing on the other cannot be told by content (and is then right anyway);
+// a page landing anywhere else still shows. Every page: each loop holds one model at every
+// address, and every zone, device and output of a round is named alike, so that a copy of one
+// zone's (or output's) answer is byte for byte the next one's: the soak then judges by content
+// alone, and a page left as it was before the transfer still shows, as each round has names of
+// its own.
 struct SPagesAlike
 {
+    bool every = false;
     int zone = 18;                     // zone 19 is set as zone 18
     int output = 1;                    // output 2 is set as output 1
     std::vector<int> emptyAddresses{}; // of the first logic loop
 };
 
-SPagesAlike PagesAlike()
+SPagesAlike TwinPages()
 {
-    return {18, 1, {40, 41, 42, 90, 91}};
+    return {false, 18, 1, {40, 41, 42, 90, 91}};
 }
 
-// Empties the addresses that are to hold empty pages (Rename names the twins alike).
+SPagesAlike EveryPageAlike()
+{
+    return {true, 0, 0, {}};
+}
+
+// Empties the addresses that are to hold empty pages, or puts the model of the first address
+// at every address, on the first physical loop (Rename names the pages alike).
 void SetPagesAlike(TZRPanel &panel, const SPagesAlike &alike)
 {
     for (const int a : alike.emptyAddresses)
         panel.LogicLoop(0)->RemoveDevice(a - 1);
+    if (!alike.every)
+        return;
+    const halvec::TMcuFirmware *main = panel.GetZRFirmware(halvec::EMcuId_Type::mfMAIN_CTRL);
+    const halvec::TVersionNumber firmware = main ? main->Version() : halvec::TVersionNumber(QStringLiteral("0.0"));
+    for (int l = 0; l < panel.LOGICAL_LOOPS_NUM(); ++l) {
+        TZRLogicLoop *loop = panel.LogicLoop(l);
+        const halvec::ELoopDevice_Type model = LoopDeviceAt(panel, l, 1)->DeviceType();
+        for (int a = 1; a <= loop->MAX_DEVICES_NUM(); ++a) {
+            loop->RemoveDevice(a - 1);
+            std::unique_ptr<TZRLoopDevice> device =
+                CreateLoopDevice(QStringLiteral("Alike"), loop, a - 1, a, model, panel.PanelType(), firmware);
+            loop->AddDevice(device, 0);
+        }
+    }
 }
 
 // Gives every zone, device label and output of the panel names of its own for this round, so
-// that a page put in its neighbour's place, or left as it was, shows; with pages set alike,
-// each twin is named as the other.
+// that a page put in its neighbour's place, or left as it was, shows; with twins, each twin is
+// named as the other, and with every page alike, each kind of page has one name in the round.
 void Rename(TZRPanel &panel, const QString &round, const SPagesAlike *alike = nullptr)
 {
+    const bool every = alike != nullptr && alike->every;
+    const auto name = [&](const char *kind, int n) {
+        return every ? QStringLiteral("%1 %2").arg(round, QLatin1String(kind))
+                     : QStringLiteral("%1 %2%3").arg(round, QLatin1String(kind)).arg(n);
+    };
     for (int z = 0; z < panel.ZONES_NUM(); ++z)
-        panel.Zone(z)->setName(QStringLiteral("%1 Z%2").arg(round).arg(z + 1));
+        panel.Zone(z)->setName(name("Z", z + 1));
     for (int l = 0; l < panel.LOGICAL_LOOPS_NUM(); ++l) {
         for (int a = 1; a <= panel.LogicLoop(l)->MAX_DEVICES_NUM(); ++a) {
             if (TZRLoopDevice *device = LoopDeviceAt(panel, l, a))
-                device->setName(QStringLiteral("%1 D%2").arg(round).arg(a));
+                device->setName(name("D", a));
         }
     }
     for (int o = 1; o < panel.OUTPUTS_NUM(); ++o)
-        panel.Output(o)->setName(QStringLiteral("%1 O%2").arg(round).arg(o));
-    if (alike != nullptr) {
+        panel.Output(o)->setName(name("O", o));
+    if (alike != nullptr && !every) {
         panel.Zone(alike->zone)->setName(panel.Zone(alike->zone - 1)->name());
         panel.Output(alike->output + 1)->setName(panel.Output(alike->output)->name());
     }
 }
 
-// The keys of the pages set alike whose bytes differ from their twin's: none, or the soak would
-// not test what it says.
+// The keys of the pages set alike whose bytes differ from their twin's (with every page alike,
+// from the first page of their kind): none, or the soak would not test what it says.
 QStringList TwinsThatDiffer(const std::map<uint32_t, QByteArray> &pages, const TZRPanel &panel, const SPagesAlike &alike)
 {
     using Key = sim::SSimPanelImage;
     std::vector<std::pair<uint32_t, uint32_t>> twins;
-    twins.emplace_back(Key::PageKey(kZonePageKind, 0, uint8_t(alike.zone)),
-                       Key::PageKey(kZonePageKind, 0, uint8_t(alike.zone + 1)));
-    twins.emplace_back(Key::PageKey(3, uint8_t(OutputPage(*panel.Output(alike.output))), 0),
-                       Key::PageKey(3, uint8_t(OutputPage(*panel.Output(alike.output + 1))), 0));
+    if (alike.every) {
+        std::map<uint32_t, uint32_t> firstOfKind;
+        for (const auto &entry : pages) {
+            if (entry.first >> 16 == 17)
+                continue; // the daylight-saving table's two pages hold its two halves
+            const auto [first, isFirst] = firstOfKind.emplace(entry.first >> 16, entry.first);
+            if (!isFirst)
+                twins.emplace_back(first->second, entry.first);
+        }
+    } else {
+        twins.emplace_back(Key::PageKey(kZonePageKind, 0, uint8_t(alike.zone)),
+                           Key::PageKey(kZonePageKind, 0, uint8_t(alike.zone + 1)));
+        twins.emplace_back(Key::PageKey(3, uint8_t(OutputPage(*panel.Output(alike.output))), 0),
+                           Key::PageKey(3, uint8_t(OutputPage(*panel.Output(alike.output + 1))), 0));
+    }
     for (size_t i = 1; i < alike.emptyAddresses.size(); ++i)
         twins.emplace_back(Key::PageKey(1, 1, uint8_t(alike.emptyAddresses[0])),
                            Key::PageKey(1, 1, uint8_t(alike.emptyAddresses[i])));
@@ -636,7 +677,7 @@ std::map<uint32_t, QByteArray> SimPages(test::TransferRig &rig, const std::map<u
 
 // The faults a soak draws: every kind (the default), or one mix at a time, as ZRC_SOAK_MIX
 // names it, for the long campaigns.
-enum class SoakMix { All, Transit, Burst2, Burst3, Burst4, Alike };
+enum class SoakMix { All, Transit, Burst2, Burst3, Burst4, Alike, Copy, CopyAlike, Slow };
 
 struct SSoakMixName
 {
@@ -651,6 +692,9 @@ constexpr SSoakMixName kSoakMixes[] = {
     {SoakMix::Burst3, "burst3"},   // bursts of three late answers
     {SoakMix::Burst4, "burst4"},   // bursts of four late answers
     {SoakMix::Alike, "alike"},     // pages set alike, every kind of fault
+    {SoakMix::Copy, "copy"},           // one answer sent twice on a line with no other fault
+    {SoakMix::CopyAlike, "copyalike"}, // the same with every page of a kind set alike
+    {SoakMix::Slow, "slow"},           // a panel that takes 50 to 150 ms over every answer, faults as in all
 };
 
 std::optional<SoakMix> SoakMixAsked()
@@ -674,9 +718,15 @@ const char *SoakMixName(SoakMix mix)
     return "?";
 }
 
-bool SetsPagesAlike(SoakMix mix)
+std::optional<SPagesAlike> PagesAlikeOf(SoakMix mix)
 {
-    return mix == SoakMix::All || mix == SoakMix::Alike;
+    switch (mix) {
+    case SoakMix::All:
+    case SoakMix::Alike:
+    case SoakMix::Slow: return TwinPages();
+    case SoakMix::CopyAlike: return EveryPageAlike();
+    default: return std::nullopt;
+    }
 }
 
 // The latest a fault of the soak makes an answer, in tenths of the time-out.
@@ -719,8 +769,7 @@ sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t, SoakMix
         case SoakMix::Burst3: kind = 13; break;
         case SoakMix::Burst4: kind = 14; break;
         case SoakMix::Transit: kind = between(0, 11); break;
-        case SoakMix::All:
-        case SoakMix::Alike: kind = between(0, 14); break;
+        default: kind = between(0, 14); break;
         }
         switch (kind) {
         case 0: fault.kind = sim::SimFault::Silence; break;     // carried out, never answered
@@ -759,6 +808,107 @@ sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t, SoakMix
         }
         return fault;
     };
+}
+
+// The soak's time-out: short, so that the soak is; every delay of the faults is measured
+// against it. A panel that takes up to 150 ms over an answer needs a longer one.
+constexpr int kSoakTimeout = 100;
+constexpr int kSlowSoakTimeout = 200;
+
+// One transfer's faults, the schedule the soak counts its outcome under, and what a replay of
+// it needs beyond the seed.
+struct SSoakSchedule
+{
+    sim::SimulatedPanel::SimFaultChooser faults;
+    std::string label;
+    QString detail = {};
+};
+
+// How far behind its answer a copy comes, in ms, against the soak's time-out of 100 ms: within
+// the time a request and its answer take on a line of 115200 Bd, beyond it, within the
+// time-out, and past the time-out (up to past the lateness limit of six time-outs).
+struct SCopyDelays
+{
+    const char *name;
+    int low;
+    int high;
+};
+
+constexpr SCopyDelays kCopyDelays[] = {{"0-5", 0, 5}, {"5-50", 5, 50}, {"50-90", 50, 90}, {"110-900", 110, 900}};
+
+// The copy delays ZRC_SOAK_COPY names, one range for the whole campaign; unset, each transfer
+// draws its range. nullopt: no such range.
+std::optional<const SCopyDelays *> CopyDelaysAsked()
+{
+    const QString asked = qEnvironmentVariable("ZRC_SOAK_COPY").trimmed();
+    if (asked.isEmpty())
+        return nullptr;
+    for (const SCopyDelays &delays : kCopyDelays) {
+        if (asked == QLatin1String(delays.name))
+            return &delays;
+    }
+    return std::nullopt;
+}
+
+// One answer sent twice on a line with no other fault: the answer of a request drawn among the
+// `requests` a clean transfer makes, its copy drawn from `delays` (or from a range drawn first)
+// behind it. With slowPanel, the panel takes longer over each answer than the copy takes, from
+// that request on, so that the copy lands while a later answer is still awaited, and stays slow
+// to past the checkpoint after the copy has landed. Its turnaround keeps an answer well within
+// the time-out t, its time on a paced line included; a copy later than that lands on a later
+// request instead.
+SSoakSchedule OneCopy(unsigned seed, int requests, const SCopyDelays *delays, int t, bool paced, bool slowPanel)
+{
+    std::mt19937 r(seed);
+    const auto between = [&r](int low, int high) { return std::uniform_int_distribution<int>(low, high)(r); };
+    const SCopyDelays &range = delays != nullptr ? *delays : kCopyDelays[between(0, int(std::size(kCopyDelays)) - 1)];
+    const int copyAt = between(0, requests - 1);
+    const int behind = between(range.low, range.high);
+    const int slowest = paced ? t * 65 / 100 : t * 9 / 10;
+    int turnaround = 0;
+    if (slowPanel)
+        turnaround = behind + 2 <= slowest ? between(behind + 2, slowest) : between(slowest / 3, slowest);
+    const int slowUntil = copyAt + TZRMessageManager::kCheckpointEvery + 16 + (slowPanel ? behind / turnaround : 0);
+    auto seen = std::make_shared<int>(0);
+    SSoakSchedule schedule;
+    schedule.faults = [=](const sim::SSimRequest &) {
+        const int n = (*seen)++;
+        sim::SSimFault fault;
+        if (n == copyAt) {
+            fault.kind = sim::SimFault::Doubled;
+            fault.delayMs = behind;
+        }
+        if (n >= copyAt && n <= slowUntil)
+            fault.turnaroundMs = turnaround;
+        return fault;
+    };
+    schedule.label = std::string("copy ") + range.name + " ms behind, " +
+                     (slowPanel ? "panel slower than the copy" : "panel at speed");
+    schedule.detail = QStringLiteral("the answer of request %1 of %2 copied %3 ms behind it, the panel %4 ms over "
+                                     "requests %1 to %5")
+                          .arg(copyAt)
+                          .arg(requests)
+                          .arg(behind)
+                          .arg(turnaround)
+                          .arg(slowUntil);
+    return schedule;
+}
+
+// A panel that takes 50 to 150 ms over every answer, drawn answer by answer, with the faults of
+// the mix "all" on top, their delays counted from the turnaround (so that one meant within the
+// time-out may run past it).
+SSoakSchedule SlowPanelFaults(unsigned seed, int t)
+{
+    const sim::SimulatedPanel::SimFaultChooser faults = TransitFaults(seed, t, SoakMix::All);
+    auto turnarounds = std::make_shared<std::mt19937>(seed + 7919);
+    SSoakSchedule schedule;
+    schedule.faults = [faults, turnarounds](const sim::SSimRequest &request) {
+        sim::SSimFault fault = faults(request);
+        fault.turnaroundMs = std::uniform_int_distribution<int>(50, 150)(*turnarounds);
+        return fault;
+    };
+    schedule.label = "panel 50-150 ms";
+    return schedule;
 }
 
 // The seeds of the soak: a few fixed ones (one on a paced line, whose runs take several
@@ -810,24 +960,28 @@ INSTANTIATE_TEST_SUITE_P(LineSpeeds, AnswerOrderSoak, testing::Values(0, 115200)
 TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbehaves)
 {
     const std::optional<SoakMix> mix = SoakMixAsked();
-    ASSERT_TRUE(mix) << "ZRC_SOAK_MIX names no mix of faults: all, transit, burst2, burst3, burst4 or alike";
+    ASSERT_TRUE(mix) << "ZRC_SOAK_MIX names no mix of faults: all, transit, burst2, burst3, burst4, alike, copy, "
+                        "copyalike or slow";
     const std::optional<test::TransferLink> link = SoakLinkAsked();
     ASSERT_TRUE(link) << "ZRC_SOAK_LINK names no link: serial or tcp";
-    // A time-out of 100 ms keeps the soak short; every delay of the faults is measured against it.
+    const std::optional<const SCopyDelays *> copyDelays = CopyDelaysAsked();
+    ASSERT_TRUE(copyDelays) << "ZRC_SOAK_COPY names no copy delays: 0-5, 5-50, 50-90 or 110-900";
+    const bool copies = *mix == SoakMix::Copy || *mix == SoakMix::CopyAlike;
+    // A short time-out keeps the soak short; every delay of the faults is measured against it.
     // It is what waits for an answer: the panel's answer time on a serial link, a read over TCP
     // (where the panel's answer time is a fifth of it, as in the field).
-    constexpr int kTimeout = 100;
+    const int t = *mix == SoakMix::Slow ? kSlowSoakTimeout : kSoakTimeout;
     test::TransferRig rig(*link);
     if (*link == test::TransferLink::Serial)
-        rig.clock.shortTimeoutMs = kTimeout;
+        rig.clock.shortTimeoutMs = t;
     else
-        rig.clock.ShortenReadsTo(kTimeout);
+        rig.clock.ShortenReadsTo(t);
     rig.sim.SetLineSpeed(GetParam());
     if (*link != test::TransferLink::Serial)
         rig.Image([](sim::SSimPanelImage &image) { image.ipBoard.passesLateAnswersOn = true; });
     test::FillLoops(rig.panel);
-    const SPagesAlike alikePages = PagesAlike();
-    const SPagesAlike *alike = SetsPagesAlike(*mix) ? &alikePages : nullptr;
+    const std::optional<SPagesAlike> alikePages = PagesAlikeOf(*mix);
+    const SPagesAlike *alike = alikePages ? &*alikePages : nullptr;
     if (alike != nullptr) {
         SetPagesAlike(rig.panel, *alike);
         Rename(rig.panel, QStringLiteral("twins"), alike);
@@ -836,15 +990,64 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
     // The threshold-set names as a read gives them back (blank-filled), so that the page a
     // read makes of them is the one sent.
     ASSERT_TRUE(DecodeDdmThresholdsPage(rig.panel, EncodeDdmThresholdsPage(rig.panel)));
-    int completed = 0;
-    int wrong = 0;
+    // The requests of a clean send all and read all, among which a copied answer is drawn.
+    int sendRequests = 0;
+    int readRequests = 0;
+    if (copies) {
+        const auto requestsOf = [&rig](SPanelTransferOutcome (*transfer)(TZRPanel &, const SPanelTransferOptions &)) {
+            const int before = rig.sim.RequestCount();
+            rig.TypeCode(QStringLiteral("58314"));
+            EXPECT_TRUE(transfer(rig.panel, {}).ok);
+            return rig.sim.RequestCount() - before;
+        };
+        sendRequests = requestsOf(SendAllToPanel);
+        readRequests = requestsOf(ReadAllFromPanel);
+    }
+    // A send all of odd seeds and a read all of even ones meet a panel slower than the copy.
+    const auto schedule = [&](unsigned seed, bool send) {
+        if (copies) {
+            const bool slowPanel = (seed % 2 == 1) == send;
+            return OneCopy(seed, send ? sendRequests : readRequests, *copyDelays, t, GetParam() > 0, slowPanel);
+        }
+        if (*mix == SoakMix::Slow)
+            return SlowPanelFaults(seed, t);
+        return SSoakSchedule{TransitFaults(seed, t, *mix), SoakMixName(*mix)};
+    };
+    // Each schedule's outcomes: right, an error that names the item it stopped at, an error
+    // that leaves a page astray (neither what the transfer should have left nor what was there
+    // before), or wrong (ended ok with a page other than the one it should have left).
+    struct STally
+    {
+        int run = 0;
+        int right = 0;
+        int failed = 0;
+        int astray = 0;
+        int wrong = 0;
+        int longer = 0; // transfers that made more requests than a clean one: the copy showed
+    };
+    std::map<std::string, STally> tallies;
     QStringList failures;
     QElapsedTimer elapsed;
     elapsed.start();
-    const auto ended = [&failures](const char *what, unsigned seed, const SPanelTransferOutcome &outcome) {
-        failures << QStringLiteral("%1 %2: %3 (%4: %5)")
+    const auto ended = [&](const char *what, unsigned seed, const SSoakSchedule &schedule, int requests,
+                           const SPanelTransferOutcome &outcome, const QStringList &misplaced) {
+        STally &tally = tallies[schedule.label];
+        ++tally.run;
+        tally.longer += requests > (what[0] == 's' ? sendRequests : readRequests) ? 1 : 0;
+        tally.right += outcome.ok && misplaced.isEmpty() ? 1 : 0;
+        tally.failed += !outcome.ok && misplaced.isEmpty() ? 1 : 0;
+        tally.astray += !outcome.ok && !misplaced.isEmpty() ? 1 : 0;
+        tally.wrong += outcome.ok && !misplaced.isEmpty() ? 1 : 0;
+        EXPECT_EQ(misplaced.join(u' ').toStdString(), "")
+            << what << " all " << (outcome.ok ? "succeeded" : "failed at ") << outcome.failure.step.toStdString()
+            << " (" << schedule.label << "; " << schedule.detail.toStdString() << ")";
+        if (outcome.ok)
+            return;
+        failures << QStringLiteral("%1 %2 (%3%4): %5 (%6: %7)")
                         .arg(QLatin1String(what))
                         .arg(seed)
+                        .arg(QString::fromStdString(schedule.label))
+                        .arg(schedule.detail.isEmpty() ? QString() : QStringLiteral("; ") + schedule.detail)
                         .arg(outcome.failure.step)
                         .arg(int(outcome.failure.code))
                         .arg(outcome.failure.detail.simplified());
@@ -859,22 +1062,20 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
         const std::map<uint32_t, QByteArray> before = SimPages(rig, ModelPages(rig.panel));
         Rename(rig.panel, QStringLiteral("S%1").arg(seed), alike);
         const std::map<uint32_t, QByteArray> sent = ModelPages(rig.panel);
-        rig.sim.SetFaultChooser(TransitFaults(seed, kTimeout, *mix));
+        const SSoakSchedule sending = schedule(seed, true);
+        rig.sim.SetFaultChooser(sending.faults);
         rig.TypeCode(QStringLiteral("58314"));
+        int requests = rig.sim.RequestCount();
         const SPanelTransferOutcome send = SendAllToPanel(rig.panel);
         rig.sim.SetFaultChooser({});
         EXPECT_FALSE(rig.channel.isOpen());
-        const QStringList sendWrong = Misplaced(SimPages(rig, sent), sent, before, !send.ok);
-        EXPECT_EQ(sendWrong.join(u' ').toStdString(), "")
-            << "send all " << (send.ok ? "succeeded" : "failed at ") << send.failure.step.toStdString();
-        wrong += sendWrong.isEmpty() ? 0 : 1;
-        completed += send.ok ? 1 : 0;
+        ended("send", seed, sending, rig.sim.RequestCount() - requests, send,
+              Misplaced(SimPages(rig, sent), sent, before, !send.ok));
         if (!send.ok) {
-            ended("send", seed, send);
             // The round's programming is put on the panel over a sound line, for the read: the
             // late answers of the send that failed have come or gone first (over TCP the board
             // keeps one a while for the next connection).
-            std::this_thread::sleep_for(std::chrono::milliseconds(kTimeout * kLatestAnswerTenths / 10) +
+            std::this_thread::sleep_for(std::chrono::milliseconds(t * kLatestAnswerTenths / 10) +
                                         sim::SimulatedPanel::kPassOnWait);
             rig.TypeCode(QStringLiteral("58314"));
             const SPanelTransferOutcome again = SendAllToPanel(rig.panel);
@@ -886,25 +1087,85 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
         // the model's own.
         Rename(rig.panel, QStringLiteral("R%1").arg(seed), alike);
         const std::map<uint32_t, QByteArray> unread = ModelPages(rig.panel);
-        rig.sim.SetFaultChooser(TransitFaults(seed + 1000, kTimeout, *mix));
+        const SSoakSchedule reading = schedule(seed + 1000, false);
+        rig.sim.SetFaultChooser(reading.faults);
         rig.TypeCode(QStringLiteral("58314"));
+        requests = rig.sim.RequestCount();
         const SPanelTransferOutcome read = ReadAllFromPanel(rig.panel);
         rig.sim.SetFaultChooser({});
         EXPECT_FALSE(rig.channel.isOpen());
-        const QStringList readWrong = Misplaced(ModelPages(rig.panel), sent, unread, !read.ok);
-        EXPECT_EQ(readWrong.join(u' ').toStdString(), "")
-            << "read all " << (read.ok ? "succeeded" : "failed at ") << read.failure.step.toStdString();
-        wrong += readWrong.isEmpty() ? 0 : 1;
-        completed += read.ok ? 1 : 0;
-        if (!read.ok)
-            ended("read", seed, read);
+        ended("read", seed, reading, rig.sim.RequestCount() - requests, read,
+              Misplaced(ModelPages(rig.panel), sent, unread, !read.ok));
     }
-    std::printf("soak %s over %s at %d Bd: %zu transfers, %d ok, %d ended with an error naming the item, %d wrong"
-                " (%d late answers passed on to a newer connection); %lld s\n",
-                SoakMixName(*mix), test::Name(*link), GetParam(), 2 * seeds.size(), completed, int(failures.size()),
-                wrong, rig.sim.LateAnswersPassedOn(), elapsed.elapsed() / 1000);
+    STally total;
+    for (const auto &[label, tally] : tallies) {
+        total.run += tally.run;
+        total.right += tally.right;
+        total.failed += tally.failed;
+        total.astray += tally.astray;
+        total.wrong += tally.wrong;
+    }
+    const auto counts = [](const STally &tally) {
+        return QStringLiteral("%1 transfers, %2 right, %3 ended with an error naming the item, %4 of them with a page "
+                              "astray, %5 wrong")
+            .arg(tally.run)
+            .arg(tally.right)
+            .arg(tally.failed + tally.astray)
+            .arg(tally.astray)
+            .arg(tally.wrong);
+    };
+    std::printf("soak %s over %s at %d Bd: %s (%d late answers passed on to a newer connection); %lld s\n",
+                SoakMixName(*mix), test::Name(*link), GetParam(), qPrintable(counts(total)),
+                rig.sim.LateAnswersPassedOn(), elapsed.elapsed() / 1000);
+    for (const auto &[label, tally] : tallies) {
+        std::printf("  %s: %s", label.c_str(), qPrintable(counts(tally)));
+        if (copies)
+            std::printf("; %d made more requests than a clean one", tally.longer);
+        std::printf("\n");
+    }
     for (const QString &failure : failures)
         std::printf("  ended with an error: %s\n", qPrintable(failure));
+}
+
+// A schedule the soak's copy mix found (seed 2, a read all on a line paced at 115200 Bd, there
+// on device 1), here on a line nothing paces: with no fault before it, the answer of device 4's
+// page comes twice, 2 ms apart, and the panel takes 10 ms over each answer from there on, so
+// that the copy is taken for device 4's labels. Device 5's read then takes the labels' own answer, which fits no
+// device, and read all stops there. It may end with that error, but every page the model holds
+// must be the panel's or its own from before: device 4's labels must not keep its device page.
+TEST(AnswerOrder, DISABLED_ACopyTakenForADevicesLabelsNeverStaysInTheModelWhenReadAllStops)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    rig.ShortTimeouts();
+    test::FillLoops(rig.panel);
+    ASSERT_TRUE(DecodeDdmThresholdsPage(rig.panel, EncodeDdmThresholdsPage(rig.panel)));
+    Rename(rig.panel, QStringLiteral("Held"));
+    rig.TypeCode(QStringLiteral("58314"));
+    ASSERT_TRUE(SendAllToPanel(rig.panel).ok);
+    const std::map<uint32_t, QByteArray> held = ModelPages(rig.panel);
+    Rename(rig.panel, QStringLiteral("Unread"));
+    const std::map<uint32_t, QByteArray> unread = ModelPages(rig.panel);
+    auto slowAfter = std::make_shared<int>(0);
+    rig.sim.SetFaultChooser([slowAfter](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (request.word == sim::kReadParameters && request.payload.startsWith(QByteArray::fromHex("010104")) &&
+            *slowAfter == 0) {
+            fault.kind = sim::SimFault::Doubled;
+            fault.delayMs = 2;
+            *slowAfter = 40;
+        }
+        if (*slowAfter > 0) {
+            --*slowAfter;
+            fault.turnaroundMs = 10;
+        }
+        return fault;
+    });
+    rig.TypeCode(QStringLiteral("58314"));
+
+    const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel);
+
+    EXPECT_EQ(Misplaced(ModelPages(rig.panel), held, unread, !outcome.ok).join(u' ').toStdString(), "")
+        << (outcome.ok ? "read all succeeded" : "read all failed at " + outcome.failure.step.toStdString());
 }
 
 namespace {
