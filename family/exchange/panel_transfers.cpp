@@ -1,6 +1,14 @@
 #include "family/exchange/panel_transfers.h"
 
+#include "family/codecs/clock_test_page_codecs.h"
+#include "family/codecs/communicator_page_codecs.h"
+#include "family/codecs/options_page_codec.h"
+#include "family/codecs/panel_output_page_codec.h"
+#include "family/codecs/zone_page_codec.h"
+#include "family/devices/zr_loop_device.h"
+#include "family/devices/zr_loop_device_factory.h"
 #include "family/exchange/zr_message_manager.h"
+#include "family/zr_panel_parts.h"
 #include "family/zr_ip_communicator.h"
 #include "family/zr_logic_loop.h"
 #include "family/zr_panel.h"
@@ -8,6 +16,10 @@
 
 #include "platform/link/communication_channel.h"
 
+#include <pugixml.hpp>
+
+#include <map>
+#include <memory>
 #include <mutex>
 
 namespace zrc {
@@ -55,7 +67,9 @@ void RunStep(TZRMessageManager &mm, const SPanelTransferStep &step, const SPanel
 // Runs the items from `first` on, numbering them after the items before and counting `later`
 // more to come, into outcome. The line is shown in step at the engine's checkpoints and once
 // more before the sequence reports; the reads taken on trust since the last checkpoint are
-// run again, confirmed, when one shows that they may have been other requests' answers.
+// run again, confirmed, when one shows that they may have been other requests' answers. When
+// the sequence stops on a failure, the reads that would have been run again and were not are
+// put back as the model held them.
 void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &steps, int before, int later,
               const SPanelTransferOptions &options, SPanelTransferOutcome &outcome)
 {
@@ -70,6 +84,9 @@ void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &step
         long long shownMs;
     };
     std::vector<STrusted> onTrust;
+    // What puts back each item read on trust that is not yet settled: kept while the item is,
+    // and dropped once it is read again confirmed or its lateness limit has passed.
+    std::map<int, TPutBack> putBack;
     unsigned notes = mm.OutOfStepNotes();
     const auto checkpoint = [&](const SPanelTransferStep &last) {
         EmmErrorCode code = mmeNONE;
@@ -82,14 +99,23 @@ void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &step
             const std::vector<STrusted> again = std::move(onTrust);
             onTrust.clear();
             for (size_t k = 0; k < again.size() && outcome.ok; ++k) {
-                const SPanelTransferStep &step = steps[size_t(again[k].step)];
+                const int index = again[k].step;
+                const SPanelTransferStep &step = steps[size_t(index)];
                 if (progress)
-                    progress(before + again[k].step + 1, before + count + later, step.bold, step.normal);
+                    progress(before + index + 1, before + count + later, step.bold, step.normal);
+                const size_t tolerated = outcome.tolerated.size();
                 RunStep(mm, step, options, outcome);
+                if (outcome.ok && outcome.tolerated.size() == tolerated)
+                    putBack.erase(index);
             }
         } else {
             const long long now = mm.Clock().NowMs();
-            std::erase_if(onTrust, [&](const STrusted &t) { return t.shownMs > 0 && now - t.shownMs > mm.LatenessLimitMs(); });
+            std::erase_if(onTrust, [&](const STrusted &t) {
+                if (t.shownMs == 0 || now - t.shownMs <= mm.LatenessLimitMs())
+                    return false;
+                putBack.erase(t.step);
+                return true;
+            });
             for (STrusted &t : onTrust)
                 if (t.shownMs == 0)
                     t.shownMs = now;
@@ -100,16 +126,177 @@ void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &step
         const SPanelTransferStep &step = steps[size_t(i)];
         if (progress)
             progress(before + i + 1, before + count + later, step.bold, step.normal);
-        const bool trusted = !mm.AnswersInDoubt();
+        const bool trusted = step.takeAgain && !mm.AnswersInDoubt();
+        if (trusted && step.keep && putBack.count(i) == 0)
+            putBack[i] = step.keep();
         RunStep(mm, step, options, outcome);
-        if (step.takeAgain && trusted)
+        if (trusted)
             onTrust.push_back({i, 0});
         if (outcome.ok && (mm.CheckpointDue() || (!onTrust.empty() && mm.OutOfStepNotes() != notes)))
             checkpoint(step);
     }
     if (outcome.ok && count > 0 && mm.TakenOnTrust())
         checkpoint(steps.back());
+    if (outcome.ok)
+        return;
+    // Last read first, so that each part ends as it was before the first of its reads.
+    for (auto it = putBack.rbegin(); it != putBack.rend(); ++it)
+        if (it->second)
+            it->second();
 }
+
+// Keeps a part of the model as its page encodes it and puts it back through the page's own
+// decoder, which is how a read would have set it. The link worker is the model's only writer
+// during a transfer; the lock keeps a window that reads it from seeing half a page.
+std::function<TPutBack()> KeepPage(TZRPanel &panel, std::function<QByteArray(const TZRPanel &)> encode,
+                                   std::function<bool(TZRPanel &, const QByteArray &)> decode)
+{
+    return [&panel, encode = std::move(encode), decode = std::move(decode)]() -> TPutBack {
+        QByteArray held;
+        try {
+            const std::lock_guard<std::mutex> lock(panel.ModelMutex());
+            held = encode(panel);
+        } catch (const std::exception &) {
+            // A model the page cannot hold is not put back; the read leaves what it took.
+            return {};
+        }
+        return [&panel, decode, held]() {
+            const std::lock_guard<std::mutex> lock(panel.ModelMutex());
+            decode(panel, held);
+        };
+    };
+}
+
+// The options page also carries the accounts' codes: one the program did not know goes back
+// to its factory default, still unknown, rather than taking the code the page encoded for it.
+std::function<TPutBack()> KeepOptions(TZRPanel &panel)
+{
+    const bool zr640 = panel.PanelType() == halvec::Epanel_Type::ptZR640;
+    const std::function<TPutBack()> page = KeepPage(
+        panel,
+        [zr640](const TZRPanel &p) { return zr640 ? EncodeOptionsPage(p, nullptr) : EncodePanelOptionsBlock(p, nullptr); },
+        [zr640](TZRPanel &p, const QByteArray &b) { return zr640 ? DecodeOptionsPage(p, b) : DecodePanelOptionsBlock(p, b); });
+    return [&panel, page]() -> TPutBack {
+        TPutBack pageBack = page();
+        if (!pageBack)
+            return {};
+        std::vector<TZRPanelUser *> unknown;
+        {
+            const std::lock_guard<std::mutex> lock(panel.ModelMutex());
+            for (int i = 0; i < panel.NUM_USERS(); ++i)
+                if (auto *account = dynamic_cast<TZRPanelUser *>(panel.GetRawUser(i)); account && !account->AccessCodeKnown())
+                    unknown.push_back(account);
+        }
+        return [&panel, pageBack, unknown]() {
+            pageBack();
+            const std::lock_guard<std::mutex> lock(panel.ModelMutex());
+            for (TZRPanelUser *account : unknown)
+                account->ResetAccessCodeToFactory();
+        };
+    };
+}
+
+std::function<TPutBack()> KeepDaylightSaving(TZRPanel &panel)
+{
+    return KeepPage(
+        panel, [](const TZRPanel &p) { return EncodeDaylightSavingPages(p, 0) + EncodeDaylightSavingPages(p, 1); },
+        [](TZRPanel &p, const QByteArray &both) {
+            const qsizetype half = both.size() / 2;
+            return DecodeDaylightSavingPages(p, 0, both.left(half)) && DecodeDaylightSavingPages(p, 1, both.mid(half));
+        });
+}
+
+std::function<TPutBack()> KeepLanguages(TZRPanel &panel)
+{
+    return [&panel]() -> TPutBack {
+        const std::lock_guard<std::mutex> lock(panel.ModelMutex());
+        return [&panel, names = panel.Languages(), active = panel.ActiveLanguage()]() {
+            const std::lock_guard<std::mutex> lock(panel.ModelMutex());
+            panel.Languages() = names;
+            panel.SetActiveLanguage(active);
+        };
+    };
+}
+
+std::function<TPutBack()> KeepClock(TZRPanel &panel)
+{
+    return [&panel]() -> TPutBack {
+        const std::lock_guard<std::mutex> lock(panel.ModelMutex());
+        return [&panel, held = panel.PanelTime]() {
+            const std::lock_guard<std::mutex> lock(panel.ModelMutex());
+            panel.PanelTime = held;
+        };
+    };
+}
+
+std::function<TPutBack()> KeepOutput(TZRPanel &panel, int slot)
+{
+    const bool zr640 = panel.PanelType() == halvec::Epanel_Type::ptZR640;
+    return KeepPage(
+        panel,
+        [slot, zr640](const TZRPanel &p) {
+            const TZRPanelOut *output = p.Output(slot);
+            return output ? (zr640 ? EncodePanelOutputPageAlt(*output) : EncodePanelOutputPage(*output)) : QByteArray();
+        },
+        [slot, zr640](TZRPanel &p, const QByteArray &page) {
+            TZRPanelOut *output = p.Output(slot);
+            return output && !page.isEmpty() &&
+                   (zr640 ? DecodePanelOutputPageAlt(*output, page) : DecodePanelOutputPage(*output, page));
+        });
+}
+
+// A device's read may empty its address or put a new device there: the device the model held
+// is kept whole, as a file keeps it, and made again from that.
+std::function<TPutBack()> KeepDevice(TZRPanel &panel, int loopIndex, int address)
+{
+    return [&panel, loopIndex, address]() -> TPutBack {
+        const std::lock_guard<std::mutex> lock(panel.ModelMutex());
+        TZRLogicLoop *loop = panel.LogicLoop(loopIndex);
+        if (loop == nullptr)
+            return {};
+        auto held = std::make_shared<pugi::xml_document>();
+        int run = -1;
+        if (const TZRLoopDevice *device = loop->Device(address - 1)) {
+            run = loop->PhisicalLoopOfDevice(device);
+            if (run < 0)
+                return {};
+            device->ToXmlNode(held->append_child("device"));
+        }
+        return [&panel, loopIndex, address, held, run]() {
+            const std::lock_guard<std::mutex> lock(panel.ModelMutex());
+            TZRLogicLoop *loop = panel.LogicLoop(loopIndex);
+            if (loop == nullptr)
+                return;
+            if (run < 0) {
+                loop->RemoveDevice(address - 1);
+                return;
+            }
+            const halvec::TMcuFirmware *main = panel.GetZRFirmware(halvec::EMcuId_Type::mfMAIN_CTRL);
+            try {
+                std::unique_ptr<TZRLoopDevice> device =
+                    CreateLoopDeviceFromXml(held->child("device"), panel.PanelType(),
+                                            main ? main->Version() : halvec::TVersionNumber(QStringLiteral("0.0")));
+                if (device)
+                    loop->AddDevice(device, run);
+            } catch (const std::exception &) {
+                // The model made this device once; should it no longer, the address is emptied
+                // rather than left with a device the panel may not hold.
+                loop->RemoveDevice(address - 1);
+            }
+        };
+    };
+}
+
+} // namespace
+
+std::function<TPutBack()> KeepZone(TZRPanel &panel, int zone)
+{
+    return KeepPage(
+        panel, [zone](const TZRPanel &p) { return EncodeZonePage(p, zone); },
+        [zone](TZRPanel &p, const QByteArray &page) { return DecodeZonePage(p, zone, page); });
+}
+
+namespace {
 
 bool Enabled(const halvec::TPanelCommunicator *communicator)
 {
@@ -142,27 +329,36 @@ std::vector<SPanelTransferStep> CommunicatorReadSteps(TZRPanel &panel)
     const bool pstn = Enabled(panel.CommunicatorPSTN());
     const bool ip = Enabled(panel.CommunicatorIP());
     std::vector<SPanelTransferStep> steps;
-    auto add = [&](const QString &normal, std::function<bool(EmmErrorCode &)> run) {
-        steps.push_back({kReadingAll, normal, std::move(run), true, true});
+    auto add = [&](const QString &normal, std::function<bool(EmmErrorCode &)> run,
+                   QByteArray (*encode)(const TZRPanel &), bool (*decode)(TZRPanel &, const QByteArray &)) {
+        steps.push_back({kReadingAll, normal, std::move(run), true, true, KeepPage(panel, encode, decode)});
     };
     if (pstn) {
         add(QStringLiteral("PSTN Address Book Labels"),
-            [&mm](EmmErrorCode &c) { return mm.ReadPSTNAddressBookLabels(c, false); });
-        add(QStringLiteral("PSTN Message Labels"), [&mm](EmmErrorCode &c) { return mm.ReadPSTNMessagesLabels(c, true); });
-        add(QStringLiteral("PSTN Internal settings"), [&mm](EmmErrorCode &c) { return mm.ReadPSTNBridgedData(c, true); });
-        add(QStringLiteral("SIA Codes for Panel Events"), [&mm](EmmErrorCode &c) { return mm.ReadPSTNSiaCodes(c, true); });
-        add(QStringLiteral("C-ID Codes for Panel Events"), [&mm](EmmErrorCode &c) { return mm.ReadPSTNCidCodes(c, true); });
+            [&mm](EmmErrorCode &c) { return mm.ReadPSTNAddressBookLabels(c, false); }, EncodePstnAddressBookLabels,
+            DecodePstnAddressBookLabels);
+        add(QStringLiteral("PSTN Message Labels"), [&mm](EmmErrorCode &c) { return mm.ReadPSTNMessagesLabels(c, true); },
+            EncodePstnMessageLabels, DecodePstnMessageLabels);
+        add(QStringLiteral("PSTN Internal settings"), [&mm](EmmErrorCode &c) { return mm.ReadPSTNBridgedData(c, true); },
+            EncodePstnBoardBlock, DecodePstnBoardBlock);
+        add(QStringLiteral("SIA Codes for Panel Events"), [&mm](EmmErrorCode &c) { return mm.ReadPSTNSiaCodes(c, true); },
+            EncodeSiaCodesPage, DecodeSiaCodesPage);
+        add(QStringLiteral("C-ID Codes for Panel Events"), [&mm](EmmErrorCode &c) { return mm.ReadPSTNCidCodes(c, true); },
+            EncodeCidCodesPage, DecodeCidCodesPage);
         add(QStringLiteral("PSTN Target Numbers for Panel Events"),
-            [&mm](EmmErrorCode &c) { return mm.ReadPSTNPanelEventsTargets(c, true); });
+            [&mm](EmmErrorCode &c) { return mm.ReadPSTNPanelEventsTargets(c, true); }, EncodePstnEventTargetsPage,
+            DecodePstnEventTargetsPage);
         add(QStringLiteral("PSTN Voice Messages for Panel Events"),
-            [&mm](EmmErrorCode &c) { return mm.ReadPSTNPanelEventsMessages(c, true); });
+            [&mm](EmmErrorCode &c) { return mm.ReadPSTNPanelEventsMessages(c, true); }, EncodePstnEventMessagesPage,
+            DecodePstnEventMessagesPage);
     }
     if (ip)
         add(QStringLiteral("IP Target Receivers for Panel Events"),
-            [&mm](EmmErrorCode &c) { return mm.ReadIPEventsData(c, true); });
+            [&mm](EmmErrorCode &c) { return mm.ReadIPEventsData(c, true); }, EncodeIpEventsPage, DecodeIpEventsPage);
     if (pstn || ip)
         add(QStringLiteral("Periodic Tests settings"),
-            [&mm](EmmErrorCode &c) { return mm.ReadCommunicatorsPeriodicTestData(c, true); });
+            [&mm](EmmErrorCode &c) { return mm.ReadCommunicatorsPeriodicTestData(c, true); }, EncodePeriodicTestPage,
+            DecodePeriodicTestPage);
     return steps;
 }
 
@@ -208,36 +404,44 @@ std::vector<SPanelTransferStep> ReadAllSteps(TZRPanel &panel)
     TZRMessageManager &mm = *panel.MessageMngr();
     std::vector<SPanelTransferStep> steps;
     auto add = [&](const QString &bold, const QString &normal, std::function<bool(EmmErrorCode &)> run,
-                   bool endsOnFailure = true) { steps.push_back({bold, normal, std::move(run), endsOnFailure, true}); };
+                   std::function<TPutBack()> keep, bool endsOnFailure = true) {
+        steps.push_back({bold, normal, std::move(run), endsOnFailure, true, std::move(keep)});
+    };
 
     add(kReadingAll, QStringLiteral("General Option Page"),
-        [&mm](EmmErrorCode &c) { return mm.ReadOpzioniCentrale(c, true, false); });
-    add(kReadingAll, QStringLiteral("DDM Thresholds Page"), [&mm](EmmErrorCode &c) { return mm.ReadSetSoglieDDM(c, true); });
+        [&mm](EmmErrorCode &c) { return mm.ReadOpzioniCentrale(c, true, false); }, KeepOptions(panel));
+    add(kReadingAll, QStringLiteral("DDM Thresholds Page"), [&mm](EmmErrorCode &c) { return mm.ReadSetSoglieDDM(c, true); },
+        KeepPage(panel, EncodeDdmThresholdsPage, DecodeDdmThresholdsPage));
     add(kReadingAll, QStringLiteral("Languages on Panel"),
-        [&mm](EmmErrorCode &c) { return mm.ReadPanelLanguagesNames(c, true); }, false);
+        [&mm](EmmErrorCode &c) { return mm.ReadPanelLanguagesNames(c, true); }, KeepLanguages(panel), false);
     for (int l = 0; l < panel.LOGICAL_LOOPS_NUM(); ++l) {
         const TZRLogicLoop *loop = panel.LogicLoop(l);
         const int devices = loop ? loop->MAX_DEVICES_NUM() : 0;
         for (int a = 1; a <= devices; ++a)
-            add(LoopBold(panel, l, false), DeviceText(panel, l, a, false), [&mm, l, a, devices](EmmErrorCode &c) {
-                return mm.ReadDispositivoLoop(uint8_t(l), uint8_t(a), 255, c, a == devices);
-            });
+            add(
+                LoopBold(panel, l, false), DeviceText(panel, l, a, false),
+                [&mm, l, a, devices](EmmErrorCode &c) {
+                    return mm.ReadDispositivoLoop(uint8_t(l), uint8_t(a), 255, c, a == devices);
+                },
+                KeepDevice(panel, l, a));
+        // A state the panel reports, not its programming: nothing to put back.
         add(LoopBold(panel, l, false), QStringLiteral("Logic Loop ") + QString::number(l + 1) + QStringLiteral(" Dirty level"),
             [&mm, l](EmmErrorCode &c) {
                 return mm.ReadRtLogicalLoopStatus(l, EzrRtLoopStsParam_Type::rtlscDIRTY_LEVEL, c, false);
             },
-            false);
+            {}, false);
     }
     const int zones = panel.ZONES_NUM();
     for (int z = 1; z <= zones; ++z)
         add(kReadingAll + QStringLiteral("Reading Zones"), QStringLiteral("Zone #") + QString::number(z),
-            [&mm, z, zones](EmmErrorCode &c) { return mm.ReadZona(uint16_t(z), c, z == zones); });
+            [&mm, z, zones](EmmErrorCode &c) { return mm.ReadZona(uint16_t(z), c, z == zones); }, KeepZone(panel, z));
     for (int o = 1; o < panel.OUTPUTS_NUM(); ++o)
         add(kReadingAll + QStringLiteral("Reading Panel Outputs"), QStringLiteral("Output #") + QString::number(o),
-            [&mm, o](EmmErrorCode &c) { return mm.ReadUscita(uint8_t(o), c, false); });
-    add(kReadingAll, QStringLiteral("Current Date and Time"), [&mm](EmmErrorCode &c) { return mm.ReadDataOraCentrale(c, true); });
+            [&mm, o](EmmErrorCode &c) { return mm.ReadUscita(uint8_t(o), c, false); }, KeepOutput(panel, o));
+    add(kReadingAll, QStringLiteral("Current Date and Time"), [&mm](EmmErrorCode &c) { return mm.ReadDataOraCentrale(c, true); },
+        KeepClock(panel));
     add(kReadingAll, QStringLiteral("Daylight Saving Time Table"),
-        [&mm](EmmErrorCode &c) { return mm.ReadTabellaOraLegale(c, true); });
+        [&mm](EmmErrorCode &c) { return mm.ReadTabellaOraLegale(c, true); }, KeepDaylightSaving(panel));
     return steps;
 }
 

@@ -18,6 +18,9 @@ namespace zrc {
 class TZRPanel;
 class TZRMessageManager;
 
+// Puts a part of the model back as it was when it was kept.
+using TPutBack = std::function<void()>;
+
 // One item of the sequence: its bold and normal progress texts (English; the window translates
 // them), what it runs, and whether its failure ends the sequence.
 struct SPanelTransferStep
@@ -29,6 +32,12 @@ struct SPanelTransferStep
     // A read, run again (confirmed) when a checkpoint after it shows that the answers it took
     // on trust may have been other requests'. Writes are settled by the engine itself.
     bool takeAgain = false;
+    // For a read: keeps the part of the model the item reads, as it is before the read, and
+    // gives what puts it back. An item read on trust whose pages are not shown to be the
+    // panel's before the sequence stops on a failure is put back: its answers may have been
+    // other requests', and the model then holds only what the panel holds there or what it
+    // held before.
+    std::function<TPutBack()> keep = {};
 };
 
 // How a whole transfer ended. A failure carries the code, the engine's detail and the item;
@@ -81,18 +90,23 @@ std::vector<SPanelTransferStep> SendAllSteps(TZRPanel &panel, bool &pstnInternal
 // once more, every answer then confirmed. The channel is left as read left it.
 bool ReadShownInStep(TZRMessageManager &mm, EmmErrorCode &code, const std::function<bool(EmmErrorCode &)> &read);
 
+// What keeps, for its read, the page of zone `zone` as the model holds it.
+std::function<TPutBack()> KeepZone(TZRPanel &panel, int zone);
+
 // Runs items in order as read all and send all run theirs: the line is shown in step at the
 // engine's checkpoints and once more before the sequence reports, and the reads taken on trust
 // (items with takeAgain) are run again, confirmed, when a checkpoint within the lateness limit
-// after them shows that they may have been other requests' answers. The caller holds the
-// transfer scope and the link.
+// after them shows that they may have been other requests' answers. When the sequence stops
+// on a failure, the items read on trust and not shown in step since are put back (see keep).
+// The caller holds the transfer scope and the link.
 SPanelTransferOutcome RunPanelTransferSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &steps,
                                             const SPanelTransferOptions &options = {});
 
 // Reads the panel's whole programming into the model: options, DDM thresholds, language names,
 // every address of every logic loop (with its dirty level), zones, outputs, clock,
 // daylight-saving table and the communicators. Stops at the first failure of an item that
-// ends it; what was read before stays in the model.
+// ends it; what was read before and shown in step stays in the model, what was read on trust
+// since the last checkpoint that passed (or within the lateness limit before it) is put back.
 SPanelTransferOutcome ReadAllFromPanel(TZRPanel &panel, const SPanelTransferOptions &options = {});
 // Sends the model's whole programming as one batch of block writes closed by one writing end,
 // after adopting the panel's active language. Neither the language names nor the clock are
