@@ -11,15 +11,17 @@
 // after the first fault it also sends copies of any answer the panel sent lately (taken from the
 // line's own history, as many as it likes between two checks of the engine), and in the burst
 // kinds it keeps two to five late answers truly in flight while the engine goes on sending. The
-// clean-line kinds put one copy on a line that had no fault yet, 0-5, 5-50 or 50-900 ms behind
-// its answer or past the time-out, alone or standing in for the answer of the next request,
-// lost. Every answer and every copy reaches the port within the lateness limit stated for the
-// engine, as the model's own bound: six receive time-outs, 6000 ms after its request was handed
-// to the port. Nothing is drawn from the engine's state.
+// clean-line kinds put one copy on a line that had no fault up to it, 0-5, 5-50 or 50-900 ms
+// behind its answer or past the time-out: alone, standing in for the answer of the next
+// request, lost, or taken in place of the next answer, which the panel gives slowly or late.
+// Every answer and every copy reaches the port within the lateness limit stated for the engine,
+// as the model's own bound: six receive time-outs, 6000 ms after its request was handed to the
+// port. Nothing is drawn from the engine's state.
 //
 // The operations run as the program runs them: read all and send all as sequences of items
 // through the runner that holds the checkpoints (a batch of block pages closed by its writing
-// end, or single pages), the log read, and the zone-group status reads of the poll cycle.
+// end, or single pages; a dozen zones, or all of them, long enough for a checkpoint on the
+// way), the log read, and the zone-group status reads of the poll cycle.
 //
 // What it proves, over every schedule: no page is stored that the panel does not hold there, no
 // write (zone pages as block or single pages, one PSTN board page held inside send all) is
@@ -106,7 +108,10 @@ struct SFault
     int noise = 0;              // 1: noise just before the answer, 2: just after it
 };
 
-enum class EShape { Zones, SinglePages, BoardHold, Log, Status };
+// What a schedule runs: a send all and a read all of a dozen zones, or of all of them (long
+// enough for a checkpoint on the way), of single pages, with a PSTN board page held; a log read;
+// rounds of zone-group status reads.
+enum class EShape { Zones, AllZones, SinglePages, BoardHold, Log, Status };
 
 // How a schedule draws the faults of the requests and what operations it runs.
 struct SScheduleKind
@@ -117,7 +122,8 @@ struct SScheduleKind
     int oneIn;     // about one request in this many draws a fault
     int burstMax;  // 0: none; else a late answer starts a burst of 2..burstMax late answers
     int copyOneIn; // after the first fault, about one request in this many brings a copy
-    int clean;     // before any fault: 0 nothing; 1 one copy; 2 one copy, the next request lost
+    int clean;     // before any fault: 0 nothing; 1 one copy; 2 one copy, the next request lost;
+                   // 3 one copy, the next request's answer slow or late, overtaken by later ones
     int alike;     // contents are drawn from this many variants
     int usPerByte; // 0: an unpaced line (pseudo-terminal, USB)
 };
@@ -173,8 +179,11 @@ public:
 
     TModelLine(unsigned seed, const SScheduleKind &kind) : FRng(seed), FKind(kind)
     {
-        // The log read takes a handful of requests; the others a few dozen.
-        FCleanCopyAt = int(kind.shape == EShape::Log ? Between(1, 6) : Between(3, 40));
+        // The log read takes a handful of requests, all zones about a hundred and fifty, the
+        // others a few dozen.
+        FCleanCopyAt = int(kind.shape == EShape::Log        ? Between(1, 6)
+                           : kind.shape == EShape::AllZones ? Between(3, 140)
+                                                            : Between(3, 40));
         // The panel's turnaround: from a fast panel to one slower than any page takes to cross,
         // alike every time or spread by up to half of it.
         switch (Between(0, 3)) {
@@ -658,16 +667,19 @@ private:
         SFault fault;
         const long long T = kWindowUs;
         if (FKind.clean > 0 && !FFaultSeen && !FCleanCopyDrawn && index >= FCleanCopyAt) {
-            // One copy on a line that had no fault, alone or standing in for the answer of the
-            // next request, lost. It is a fault of the schedule: copies of the line's history
-            // may follow it.
+            // One copy on a line that had no fault, alone, standing in for the answer of the next
+            // request, lost, or taken in place of the next answer, which the panel gives late.
+            // It is a fault of the schedule: copies of the line's history may follow it.
             FCleanCopyDrawn = true;
             FFaultSeen = true;
             ++faults;
             FLoseNext = FKind.clean == 2;
-            fault.copyBehindUs = CopyBehind(!FLoseNext);
+            FSlowNext = FKind.clean == 3;
+            fault.copyBehindUs = FSlowNext ? Between(0, 50000) : CopyBehind(!FLoseNext);
             return fault;
         }
+        if (FKind.clean > 0 && !FCleanCopyDrawn)
+            return fault; // the line is clean up to its copy
         const auto stray = [&] {
             // A copy of an earlier answer of the same word in this request's time-out: the
             // engine may take it and go on sending while this request's own answer is late.
@@ -676,6 +688,10 @@ private:
         };
         if (std::exchange(FLoseNext, false)) {
             fault.kind = SFault::Lost;
+            return fault;
+        }
+        if (std::exchange(FSlowNext, false)) {
+            fault.delayUs = Between(0, 1) == 0 ? Between(T / 5, T * 8 / 10) : Between(T * 11 / 10, T * 45 / 10);
             return fault;
         }
         if (FBurstLeft > 0 && word != kReadVersion) {
@@ -810,6 +826,7 @@ private:
     bool FFaultSeen = false;
     bool FCleanCopyDrawn = false;
     bool FLoseNext = false;
+    bool FSlowNext = false;
     int FCleanCopyAt = 0;
     int FBurstLeft = 0;
     int FBurstGap = 0;
@@ -1132,9 +1149,12 @@ void RunSchedule(unsigned seed, const SScheduleKind &kind, SOutcome &outcome)
     bool ok = true;
     switch (kind.shape) {
     case EShape::Zones:
-        ok = SendAll(rig, kind, kZonesPerRound, false, 0, outcome);
-        ok = ReadAll(rig, kind, kZonesPerRound, outcome) && ok;
+    case EShape::AllZones: {
+        const int zones = kind.shape == EShape::Zones ? kZonesPerRound : test::TTestZRPanel::kZones;
+        ok = SendAll(rig, kind, zones, false, 0, outcome);
+        ok = ReadAll(rig, kind, zones, outcome) && ok;
         break;
+    }
     case EShape::SinglePages:
         ok = SendAll(rig, kind, 8, true, 0, outcome);
         ok = ReadAll(rig, kind, 8, outcome) && ok;
@@ -1207,8 +1227,9 @@ constexpr int P = kPacedUsPerByte;
 // Disabled while it fails: against panels whose answer times vary from one request to the next
 // and that may answer later requests first, a copy on a clean line can still take the place of
 // an answer that comes only after the check closing its interval has stopped listening, and
-// read all or a log read then ends "ok" with wrong pages (seeds listed in its output). Run it
-// with --gtest_also_run_disabled_tests.
+// read all, send all or a log read then ends "ok" with wrong pages; and a read all that fails
+// while it takes pages again leaves the pages it took on trust and had not yet taken again as
+// they were taken (seeds listed in its output). Run it with --gtest_also_run_disabled_tests.
 TEST(LineModel, DISABLED_NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsideTheStatedResidual)
 {
     RunKinds({
@@ -1229,6 +1250,9 @@ TEST(LineModel, DISABLED_NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsid
         {"one copy on a clean line", EShape::Zones, false, 15, 0, 3, 1, 3, 0},
         {"one copy on a clean line, paced", EShape::Zones, false, 15, 0, 3, 1, 3, P},
         {"one copy on a clean line, in order, paced", EShape::Zones, true, 15, 0, 3, 1, 3, P},
+        {"one copy on a clean line, all zones", EShape::AllZones, false, 15, 0, 3, 1, 3, 0},
+        {"one copy on a clean line, all zones, paced", EShape::AllZones, false, 15, 0, 3, 1, 3, P},
+        {"one copy in place of a late answer, all zones", EShape::AllZones, false, 15, 0, 3, 3, 3, 0},
         {"one copy on a clean line, single pages", EShape::SinglePages, false, 15, 0, 3, 1, 3, 0},
         {"one copy on a clean line, log", EShape::Log, false, 15, 0, 3, 1, 1, 0},
         {"a copy and a loss on a clean line", EShape::Zones, false, 15, 0, 3, 2, 3, 0},
@@ -1425,7 +1449,7 @@ TEST(LineModelReplay, InDoubtACopiedCommandAcknowledgementNeverReportsALostComma
 // comes after it has stopped listening: read all must not end "ok" with zone 2 holding zone 1's
 // page. No answer is lost, so the line is not in step: this is outside the residual the engine
 // states.
-// Disabled while it fails: the replay of the class above (see there).
+// Disabled while it fails: the replay of the first class the schedules find (see there).
 TEST(LineModelReplay, DISABLED_ACopyInPlaceOfASlowAnswerOnACleanLineNeverEndsReadAllOkWithAWrongPage)
 {
     for (const int usPerByte : {kPacedUsPerByte, 0}) {
