@@ -1467,3 +1467,28 @@ TEST(LineModelReplay, DISABLED_ACopyInPlaceOfASlowAnswerOnACleanLineNeverEndsRea
             << rig.name.toStdString();
     }
 }
+
+// A panel that takes 100 ms over every answer, on a line with no fault before: zone 2's answer
+// comes again 40 ms behind itself and every read after it takes the answer of the read before.
+// The checkpoint before read all reports hears the answer still owed, and the zones are read
+// again, confirmed; but zone 1 is never answered again, and read all fails on it. Zones 3 to 6
+// still hold the pages they took on trust, each the page of the zone before: a read all that
+// fails must leave in the model only pages the panel holds there, or what the model held.
+// Disabled while it fails: the replay of the second class the schedules find (see there).
+TEST(LineModelReplay, DISABLED_AReadAllThatFailsBeforeItsPagesTakenOnTrustAreTakenAgainLeavesNoneOfThemWrong)
+{
+    for (const int usPerByte : {kPacedUsPerByte, 0}) {
+        SRig rig(1,
+                 ReplayKind(usPerByte ? "failed while taking again, paced" : "failed while taking again", usPerByte));
+        std::vector<SScripted> script = {{kReadParameters, ZoneKey(2), 1, Copied(40000)}};
+        for (int n = 2; n <= 40; ++n)
+            script.push_back({kReadParameters, ZoneKey(1), n, Of(SFault::Silent)});
+        Script(rig, script, 100000);
+        HoldZones(rig, 6);
+        SOutcome outcome;
+        const bool ok = ReadAll(rig, ReplayKind("", usPerByte), 6, outcome);
+        std::printf("%s: read all %s\n", qPrintable(rig.name), ok ? "ok" : "failed");
+        EXPECT_EQ((outcome.wrong + outcome.residual).join(QLatin1Char('\n')).toStdString(), "")
+            << rig.name.toStdString();
+    }
+}
