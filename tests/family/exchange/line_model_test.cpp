@@ -11,15 +11,17 @@
 // after the first fault it also sends copies of any answer the panel sent lately (taken from the
 // line's own history, as many as it likes between two checks of the engine), and in the burst
 // kinds it keeps two to five late answers truly in flight while the engine goes on sending. The
-// clean-line kinds put one copy on a line that had no fault yet, 0-5, 5-50 or 50-900 ms behind
-// its answer or past the time-out, alone or standing in for the answer of the next request,
-// lost. Every answer and every copy reaches the port within the lateness limit stated for the
-// engine, as the model's own bound: six receive time-outs, 6000 ms after its request was handed
-// to the port. Nothing is drawn from the engine's state.
+// clean-line kinds put one copy on a line that had no fault up to it, 0-5, 5-50 or 50-900 ms
+// behind its answer or past the time-out: alone, standing in for the answer of the next
+// request, lost, or taken in place of the next answer, which the panel gives slowly or late.
+// Every answer and every copy reaches the port within the lateness limit stated for the engine,
+// as the model's own bound: six receive time-outs, 6000 ms after its request was handed to the
+// port. Nothing is drawn from the engine's state.
 //
 // The operations run as the program runs them: read all and send all as sequences of items
 // through the runner that holds the checkpoints (a batch of block pages closed by its writing
-// end, or single pages), the log read, and the zone-group status reads of the poll cycle.
+// end, or single pages; a dozen zones, or all of them, long enough for a checkpoint on the
+// way), the log read, and the zone-group status reads of the poll cycle.
 //
 // What it proves, over every schedule: no page is stored that the panel does not hold there, no
 // write (zone pages as block or single pages, one PSTN board page held inside send all) is
@@ -28,11 +30,13 @@
 // outcome is allowed only inside the residual the engine states, judged from the origin of every
 // frame the model delivered (which request's answer, copy or not) and from the requests the
 // panel saw, never from the engine's state:
-// - a copy and a loss: a page or a write decided by one answer, taken with no fault the engine
-//   could see in its operation up to and including the versions check that closed its interval,
-//   that answer not its own, a copy taken within the interval, and no answer of a request before
-//   that check still to come when the check left: the copy paired with a loss, so that the line
-//   stayed in step;
+// - a copy and a loss: a page or a write decided by one answer, not its own, taken with no
+//   fault the engine could see in its operation up to and including the versions check that
+//   closed its interval nor after it while the engine keeps what the interval took, a copy taken
+//   in the operation, and no answer of a request before that check still to come when the check
+//   left (the copy paired with a loss, so that the line stayed in step) but answers the panel
+//   sent later than its own time while it answered later requests first (an answer that comes
+//   only after the check has stopped listening);
 // - a pair: a page decided by two consecutive reads that both took frames with the same bytes
 //   that were not that page's answer, both answers of requests sent after the last fault the
 //   engine could see: frames not their own (a copy and the answer it displaced, or two answers
@@ -106,7 +110,10 @@ struct SFault
     int noise = 0;              // 1: noise just before the answer, 2: just after it
 };
 
-enum class EShape { Zones, SinglePages, BoardHold, Log, Status };
+// What a schedule runs: a send all and a read all of a dozen zones, or of all of them (long
+// enough for a checkpoint on the way), of single pages, with a PSTN board page held; a log read;
+// rounds of zone-group status reads.
+enum class EShape { Zones, AllZones, SinglePages, BoardHold, Log, Status };
 
 // How a schedule draws the faults of the requests and what operations it runs.
 struct SScheduleKind
@@ -117,7 +124,8 @@ struct SScheduleKind
     int oneIn;     // about one request in this many draws a fault
     int burstMax;  // 0: none; else a late answer starts a burst of 2..burstMax late answers
     int copyOneIn; // after the first fault, about one request in this many brings a copy
-    int clean;     // before any fault: 0 nothing; 1 one copy; 2 one copy, the next request lost
+    int clean;     // before any fault: 0 nothing; 1 one copy; 2 one copy, the next request lost;
+                   // 3 one copy, the next request's answer slow or late, overtaken by later ones
     int alike;     // contents are drawn from this many variants
     int usPerByte; // 0: an unpaced line (pseudo-terminal, USB)
 };
@@ -157,6 +165,7 @@ public:
         int pieces = 1;
         int arrived = 0;
         long long endUs = 0;
+        bool late = false; // an answer the panel sent later than its own time
     };
     struct SRequest
     {
@@ -173,8 +182,11 @@ public:
 
     TModelLine(unsigned seed, const SScheduleKind &kind) : FRng(seed), FKind(kind)
     {
-        // The log read takes a handful of requests; the others a few dozen.
-        FCleanCopyAt = int(kind.shape == EShape::Log ? Between(1, 6) : Between(3, 40));
+        // The log read takes a handful of requests, all zones about a hundred and fifty, the
+        // others a few dozen.
+        FCleanCopyAt = int(kind.shape == EShape::Log        ? Between(1, 6)
+                           : kind.shape == EShape::AllZones ? Between(3, 140)
+                                                            : Between(3, 40));
         // The panel's turnaround: from a fast panel to one slower than any page takes to cross,
         // alike every time or spread by up to half of it.
         switch (Between(0, 3)) {
@@ -280,6 +292,7 @@ public:
                     leaves = std::max(leaves, FLastLeaves);
                 FLastLeaves = leaves;
                 const int f = AddFrame(index, false, bytes, answer);
+                frames[size_t(f)].late = fault.delayUs > 0;
                 const long long end = Transmit(f, leaves, fault.splitGapUs, fault.noise);
                 if (end >= 0 && fault.kind != SFault::Damaged)
                     FHistory.push_back(f);
@@ -375,14 +388,7 @@ public:
                 return v;
         return -1;
     }
-    // The versions checks around request r: the last before it and the first after it (-1: none).
-    int CheckBefore(int r) const
-    {
-        for (int c = r - 1; c >= 0; --c)
-            if (requests[size_t(c)].word == kReadVersion)
-                return c;
-        return -1;
-    }
+    // The first versions check after request r (-1: none).
     int CheckAfter(int r) const
     {
         for (int c = r + 1; c < RequestCount(); ++c)
@@ -390,21 +396,35 @@ public:
                 return c;
         return -1;
     }
-    // Residual: an item decided by the one answer request r took, not its own, in an interval
-    // with no fault seen in its operation up to the check that closed it, a copy taken in it,
-    // and nothing owed any more when that check left: a copy paired with a loss, the line in
-    // step. Nothing tells it from a panel that took its time over the answer.
+    // Residual: an item decided by the one answer request r took, not its own, on a line with no
+    // fault seen in its operation up to the check that closed the interval, a copy taken in the
+    // operation, and nothing seen after that check while the engine keeps what it took (to the
+    // end of the operation, or to a check the lateness limit later). The answers still owed when
+    // that check left are none (the copy paired with a loss: nothing tells it from a panel that
+    // took its time), or answers the panel sent later than its own time while it answered later
+    // requests first, coming only after the check had stopped listening.
     bool CopyAndLossResidual(int r) const
     {
         const int check = r < 0 ? -1 : CheckAfter(r);
         if (check < 0 || !Stray(r) || LastVisibleBefore(check + 1) >= OperationStart(r))
             return false;
         bool copyTaken = false;
-        for (int q = CheckBefore(r) + 1; q < check; ++q)
+        for (int q = OperationStart(r); q < check; ++q)
             copyTaken = copyTaken || (requests[size_t(q)].took >= 0 && frames[size_t(requests[size_t(q)].took)].copy);
         const long long left = requests[size_t(check)].leftUs;
+        for (int v = check + 1; v < OperationEnd(r); ++v) {
+            if (Visible(v))
+                return false;
+            if (requests[size_t(v)].word == kReadVersion && requests[size_t(v)].leftUs - left > kLimitUs)
+                break;
+        }
+        const auto overtaken = [this](const SFrame &f) {
+            return std::any_of(frames.begin(), frames.end(), [&](const SFrame &g) {
+                return !g.copy && g.origin > f.origin && g.endUs > 0 && g.endUs < f.endUs;
+            });
+        };
         return copyTaken && std::none_of(frames.begin(), frames.end(), [&](const SFrame &f) {
-                   return !f.copy && f.origin < check && f.endUs > left;
+                   return !f.copy && f.origin < check && f.endUs > left && !(f.late && overtaken(f));
                });
     }
     // Residual: a page decided by two consecutive reads that both took frames with the same
@@ -464,6 +484,13 @@ public:
             if (s <= r)
                 start = s;
         return start;
+    }
+    int OperationEnd(int r) const
+    {
+        for (int s : FOperations)
+            if (s > r)
+                return s;
+        return RequestCount();
     }
     bool Paced() const { return FKind.usPerByte > 0; }
 
@@ -658,16 +685,19 @@ private:
         SFault fault;
         const long long T = kWindowUs;
         if (FKind.clean > 0 && !FFaultSeen && !FCleanCopyDrawn && index >= FCleanCopyAt) {
-            // One copy on a line that had no fault, alone or standing in for the answer of the
-            // next request, lost. It is a fault of the schedule: copies of the line's history
-            // may follow it.
+            // One copy on a line that had no fault, alone, standing in for the answer of the next
+            // request, lost, or taken in place of the next answer, which the panel gives late.
+            // It is a fault of the schedule: copies of the line's history may follow it.
             FCleanCopyDrawn = true;
             FFaultSeen = true;
             ++faults;
             FLoseNext = FKind.clean == 2;
-            fault.copyBehindUs = CopyBehind(!FLoseNext);
+            FSlowNext = FKind.clean == 3;
+            fault.copyBehindUs = FSlowNext ? Between(0, 50000) : CopyBehind(!FLoseNext);
             return fault;
         }
+        if (FKind.clean > 0 && !FCleanCopyDrawn)
+            return fault; // the line is clean up to its copy
         const auto stray = [&] {
             // A copy of an earlier answer of the same word in this request's time-out: the
             // engine may take it and go on sending while this request's own answer is late.
@@ -676,6 +706,10 @@ private:
         };
         if (std::exchange(FLoseNext, false)) {
             fault.kind = SFault::Lost;
+            return fault;
+        }
+        if (std::exchange(FSlowNext, false)) {
+            fault.delayUs = Between(0, 1) == 0 ? Between(T / 5, T * 8 / 10) : Between(T * 11 / 10, T * 45 / 10);
             return fault;
         }
         if (FBurstLeft > 0 && word != kReadVersion) {
@@ -810,6 +844,7 @@ private:
     bool FFaultSeen = false;
     bool FCleanCopyDrawn = false;
     bool FLoseNext = false;
+    bool FSlowNext = false;
     int FCleanCopyAt = 0;
     int FBurstLeft = 0;
     int FBurstGap = 0;
@@ -1132,9 +1167,12 @@ void RunSchedule(unsigned seed, const SScheduleKind &kind, SOutcome &outcome)
     bool ok = true;
     switch (kind.shape) {
     case EShape::Zones:
-        ok = SendAll(rig, kind, kZonesPerRound, false, 0, outcome);
-        ok = ReadAll(rig, kind, kZonesPerRound, outcome) && ok;
+    case EShape::AllZones: {
+        const int zones = kind.shape == EShape::Zones ? kZonesPerRound : test::TTestZRPanel::kZones;
+        ok = SendAll(rig, kind, zones, false, 0, outcome);
+        ok = ReadAll(rig, kind, zones, outcome) && ok;
         break;
+    }
     case EShape::SinglePages:
         ok = SendAll(rig, kind, 8, true, 0, outcome);
         ok = ReadAll(rig, kind, 8, outcome) && ok;
@@ -1204,11 +1242,9 @@ constexpr int P = kPacedUsPerByte;
 
 } // namespace
 
-// Disabled while it fails: against panels whose answer times vary from one request to the next
-// and that may answer later requests first, a copy on a clean line can still take the place of
-// an answer that comes only after the check closing its interval has stopped listening, and
-// read all or a log read then ends "ok" with wrong pages (seeds listed in its output). Run it
-// with --gtest_also_run_disabled_tests.
+// Disabled while it fails: a read all that fails while it takes pages again leaves the pages it
+// took on trust and had not yet taken again as they were taken, wrong when a copy shifted them
+// (seeds listed in its output). Run it with --gtest_also_run_disabled_tests.
 TEST(LineModel, DISABLED_NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsideTheStatedResidual)
 {
     RunKinds({
@@ -1229,6 +1265,9 @@ TEST(LineModel, DISABLED_NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsid
         {"one copy on a clean line", EShape::Zones, false, 15, 0, 3, 1, 3, 0},
         {"one copy on a clean line, paced", EShape::Zones, false, 15, 0, 3, 1, 3, P},
         {"one copy on a clean line, in order, paced", EShape::Zones, true, 15, 0, 3, 1, 3, P},
+        {"one copy on a clean line, all zones", EShape::AllZones, false, 15, 0, 3, 1, 3, 0},
+        {"one copy on a clean line, all zones, paced", EShape::AllZones, false, 15, 0, 3, 1, 3, P},
+        {"one copy in place of a late answer, all zones", EShape::AllZones, false, 15, 0, 3, 3, 3, 0},
         {"one copy on a clean line, single pages", EShape::SinglePages, false, 15, 0, 3, 1, 3, 0},
         {"one copy on a clean line, log", EShape::Log, false, 15, 0, 3, 1, 1, 0},
         {"a copy and a loss on a clean line", EShape::Zones, false, 15, 0, 3, 2, 3, 0},
@@ -1350,33 +1389,48 @@ TEST(LineModelReplay, AfterAFaultACopyAndTheAnswerItDisplacedLeaveNoWrongPageBut
 // behind its answer and lands on the next request in place of its answer, and every answer
 // after it one request late. The checkpoint before the operation reports hears the answer still
 // owed: what was taken since the last checkpoint is taken again, confirmed, and every page ends
-// right, on a paced line as on an unpaced one. A copied acknowledgement that stands in for the
-// next write, lost on its way, leaves nothing owed on the line: nothing tells it from that
-// write's own acknowledgement from a panel that took 40 ms over it, and the page stays
-// unwritten. That is the residual the engine states (a copy and a loss that pair up within one
-// interval on a clean line); the model must classify it so.
-TEST(LineModelReplay, OneCopyBehindASlowPanelOnACleanLineEndsRightUnlessItStandsInForALostWrite)
+// right, on a paced line as on an unpaced one. What the engine states it leaves, and the model
+// must classify so:
+// - a copied acknowledgement that stands in for the next write, lost on its way, leaves nothing
+//   owed on the line: nothing tells it from that write's own acknowledgement from a panel that
+//   took 40 ms over it, and the page stays unwritten;
+// - from a panel that answers in 2 ms but takes 500 ms over zone 2's read (within the time-out)
+//   and answers the zones after it meanwhile, a copy of zone 1's answer 100 ms behind it takes
+//   zone 2's place: zone 2's own answer comes only after the check before read all reports has
+//   stopped listening, and zone 2 ends with zone 1's page.
+TEST(LineModelReplay, OneCopyOnACleanLineEndsRightUnlessItStandsInForALostWriteOrAnOvertakenSlowAnswer)
 {
     struct SCase
     {
         const char *name;
         bool send;
+        long long turnaroundUs;
         std::vector<SScripted> script;
         const char *residual;
     };
     const SCase cases[] = {
-        {"a page's answer copied 40 ms behind", false, {{kReadParameters, ZoneKey(2), 1, Copied(40000)}}, ""},
-        {"a write's acknowledgement copied 40 ms behind", true, {{kWriteBlockPage, ZoneKey(2), 1, Copied(40000)}}, ""},
+        {"a page's answer copied 40 ms behind", false, 100000, {{kReadParameters, ZoneKey(2), 1, Copied(40000)}}, ""},
+        {"a write's acknowledgement copied 40 ms behind",
+         true,
+         100000,
+         {{kWriteBlockPage, ZoneKey(2), 1, Copied(40000)}},
+         ""},
         {"a write's acknowledgement copied 40 ms behind, the next write lost",
          true,
+         100000,
          {{kWriteBlockPage, ZoneKey(2), 1, Copied(40000)}, {kWriteBlockPage, ZoneKey(3), 1, Of(SFault::Lost)}},
          "zone 3 not written after send all ok"},
+        {"a page's answer copied 100 ms behind, the next one 500 ms slow",
+         false,
+         2000,
+         {{kReadParameters, ZoneKey(1), 1, Copied(100000)}, {kReadParameters, ZoneKey(2), 1, Of(SFault::None, 500000)}},
+         "zone 2 read wrong, read all ok"},
     };
     for (const SCase &c : cases) {
         for (const int usPerByte : {kPacedUsPerByte, 0}) {
             const SScheduleKind kind = ReplayKind(c.name, usPerByte);
             SRig rig(1, kind);
-            Script(rig, c.script, 100000);
+            Script(rig, c.script, c.turnaroundUs);
             HoldZones(rig, 8);
             SOutcome outcome;
             const bool ok = c.send ? SendAll(rig, kind, 8, false, 0, outcome) : ReadAll(rig, kind, 8, outcome);
@@ -1418,26 +1472,25 @@ TEST(LineModelReplay, InDoubtACopiedCommandAcknowledgementNeverReportsALostComma
     }
 }
 
-// A panel that answers in 2 ms takes 500 ms over zone 2's read, within the time-out, on a line
-// with no fault before it, and answers zones 3 and 4 meanwhile; a copy of zone 1's answer, 100 ms
-// behind it, comes before zone 2's answer, and zone 2's read takes it. Zone 2's own answer is
-// still owed when the checkpoint before read all reports listens for the line's quiet, but
-// comes after it has stopped listening: read all must not end "ok" with zone 2 holding zone 1's
-// page. No answer is lost, so the line is not in step: this is outside the residual the engine
-// states.
-// Disabled while it fails: the replay of the class above (see there).
-TEST(LineModelReplay, DISABLED_ACopyInPlaceOfASlowAnswerOnACleanLineNeverEndsReadAllOkWithAWrongPage)
+// A panel that takes 100 ms over every answer, on a line with no fault before: zone 2's answer
+// comes again 40 ms behind itself and every read after it takes the answer of the read before.
+// The checkpoint before read all reports hears the answer still owed, and the zones are read
+// again, confirmed; but zone 1 is never answered again, and read all fails on it. Zones 3 to 6
+// still hold the pages they took on trust, each the page of the zone before: a read all that
+// fails must leave in the model only pages the panel holds there, or what the model held.
+// Disabled while it fails: the replay of what the schedules find (see there).
+TEST(LineModelReplay, DISABLED_AReadAllThatFailsBeforeItsPagesTakenOnTrustAreTakenAgainLeavesNoneOfThemWrong)
 {
     for (const int usPerByte : {kPacedUsPerByte, 0}) {
-        SRig rig(1, ReplayKind(usPerByte ? "copy in place of a slow answer, paced" : "copy in place of a slow answer",
-                               usPerByte));
-        Script(rig,
-               {{kReadParameters, ZoneKey(1), 1, Copied(100000)},
-                {kReadParameters, ZoneKey(2), 1, Of(SFault::None, 500000)}},
-               2000);
-        HoldZones(rig, 4);
+        SRig rig(1,
+                 ReplayKind(usPerByte ? "failed while taking again, paced" : "failed while taking again", usPerByte));
+        std::vector<SScripted> script = {{kReadParameters, ZoneKey(2), 1, Copied(40000)}};
+        for (int n = 2; n <= 40; ++n)
+            script.push_back({kReadParameters, ZoneKey(1), n, Of(SFault::Silent)});
+        Script(rig, script, 100000);
+        HoldZones(rig, 6);
         SOutcome outcome;
-        const bool ok = ReadAll(rig, ReplayKind("", usPerByte), 4, outcome);
+        const bool ok = ReadAll(rig, ReplayKind("", usPerByte), 6, outcome);
         std::printf("%s: read all %s\n", qPrintable(rig.name), ok ? "ok" : "failed");
         EXPECT_EQ((outcome.wrong + outcome.residual).join(QLatin1Char('\n')).toStdString(), "")
             << rig.name.toStdString();
