@@ -1133,7 +1133,7 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
 // that the copy is taken for device 4's labels. Device 5's read then takes the labels' own answer, which fits no
 // device, and read all stops there. It may end with that error, but every page the model holds
 // must be the panel's or its own from before: device 4's labels must not keep its device page.
-TEST(AnswerOrder, DISABLED_ACopyTakenForADevicesLabelsNeverStaysInTheModelWhenReadAllStops)
+TEST(AnswerOrder, ACopyTakenForADevicesLabelsNeverStaysInTheModelWhenReadAllStops)
 {
     test::TransferRig rig(test::TransferLink::Serial);
     rig.ShortTimeouts();

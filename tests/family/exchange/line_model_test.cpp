@@ -1036,7 +1036,7 @@ bool ReadAll(SRig &rig, const SScheduleKind &kind, int zones, SOutcome &outcome)
                              spans[z] = {from, rig.line.RequestCount()};
                              return ok;
                          },
-                         true, true});
+                         true, true, KeepZone(panel, z)});
     const bool ok = RunItems(rig, items);
     for (int z = 1; z <= zones; ++z) {
         const QByteArray stored = EncodeZonePage(panel, z);
@@ -1242,10 +1242,7 @@ constexpr int P = kPacedUsPerByte;
 
 } // namespace
 
-// Disabled while it fails: a read all that fails while it takes pages again leaves the pages it
-// took on trust and had not yet taken again as they were taken, wrong when a copy shifted them
-// (seeds listed in its output). Run it with --gtest_also_run_disabled_tests.
-TEST(LineModel, DISABLED_NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsideTheStatedResidual)
+TEST(LineModel, NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsideTheStatedResidual)
 {
     RunKinds({
         {"zones, out of order", EShape::Zones, false, 8, 0, 40, 0, 3, 0},
@@ -1478,8 +1475,7 @@ TEST(LineModelReplay, InDoubtACopiedCommandAcknowledgementNeverReportsALostComma
 // again, confirmed; but zone 1 is never answered again, and read all fails on it. Zones 3 to 6
 // still hold the pages they took on trust, each the page of the zone before: a read all that
 // fails must leave in the model only pages the panel holds there, or what the model held.
-// Disabled while it fails: the replay of what the schedules find (see there).
-TEST(LineModelReplay, DISABLED_AReadAllThatFailsBeforeItsPagesTakenOnTrustAreTakenAgainLeavesNoneOfThemWrong)
+TEST(LineModelReplay, AReadAllThatFailsBeforeItsPagesTakenOnTrustAreTakenAgainLeavesNoneOfThemWrong)
 {
     for (const int usPerByte : {kPacedUsPerByte, 0}) {
         SRig rig(1,
