@@ -229,7 +229,7 @@ std::function<TPutBack()> KeepClock(TZRPanel &panel)
     };
 }
 
-std::function<TPutBack()> KeepOutput(TZRPanel &panel, int slot)
+std::function<TPutBack()> KeepOutputSlot(TZRPanel &panel, int slot)
 {
     const bool zr640 = panel.PanelType() == halvec::Epanel_Type::ptZR640;
     return KeepPage(
@@ -247,7 +247,7 @@ std::function<TPutBack()> KeepOutput(TZRPanel &panel, int slot)
 
 // A device's read may empty its address or put a new device there: the device the model held
 // is kept whole, as a file keeps it, and made again from that.
-std::function<TPutBack()> KeepDevice(TZRPanel &panel, int loopIndex, int address)
+std::function<TPutBack()> KeepDeviceAt(TZRPanel &panel, int loopIndex, int address)
 {
     return [&panel, loopIndex, address]() -> TPutBack {
         const std::lock_guard<std::mutex> lock(panel.ModelMutex());
@@ -288,6 +288,36 @@ std::function<TPutBack()> KeepDevice(TZRPanel &panel, int loopIndex, int address
 }
 
 } // namespace
+
+std::function<TPutBack()> KeepDevice(TZRPanel &panel, int loopIndex, int address)
+{
+    return KeepDeviceAt(panel, loopIndex, address);
+}
+
+std::function<TPutBack()> KeepOutput(TZRPanel &panel, int slot)
+{
+    return KeepOutputSlot(panel, slot);
+}
+
+std::function<TPutBack()> KeepOptionsPages(TZRPanel &panel)
+{
+    return KeepAll({KeepOptions(panel), KeepPage(panel, EncodeDdmThresholdsPage, DecodeDdmThresholdsPage),
+                    KeepLanguages(panel)});
+}
+
+std::function<TPutBack()> KeepAll(std::vector<std::function<TPutBack()>> keeps)
+{
+    return [keeps = std::move(keeps)]() -> TPutBack {
+        std::vector<TPutBack> all;
+        for (const std::function<TPutBack()> &keep : keeps)
+            if (TPutBack back = keep ? keep() : TPutBack())
+                all.push_back(std::move(back));
+        return [all = std::move(all)]() {
+            for (auto it = all.rbegin(); it != all.rend(); ++it)
+                (*it)();
+        };
+    };
+}
 
 std::function<TPutBack()> KeepZone(TZRPanel &panel, int zone)
 {
@@ -498,12 +528,21 @@ std::vector<SPanelTransferStep> SendAllSteps(TZRPanel &panel, bool &pstnInternal
     return steps;
 }
 
-bool ReadShownInStep(TZRMessageManager &mm, EmmErrorCode &code, const std::function<bool(EmmErrorCode &)> &read)
+bool ReadShownInStep(TZRMessageManager &mm, EmmErrorCode &code, const std::function<bool(EmmErrorCode &)> &read,
+                     const std::function<TPutBack()> &keep)
 {
     // The doubt a fault raises lasts through the read again.
     const TZRMessageManager::TTransferScope scope(mm);
-    if (!read(code))
+    // Answers taken on trust are the panel's only once the line is shown in step after them: a
+    // read that ends in a failure before that puts back what it took.
+    const TPutBack putBack = keep && !mm.AnswersInDoubt() ? keep() : TPutBack();
+    const auto failed = [&putBack]() {
+        if (putBack)
+            putBack();
         return false;
+    };
+    if (!read(code))
+        return failed();
     halvec::TCommunicationChannel *channel = mm.CommChannel();
     const bool wasOpen = channel != nullptr && channel->isOpen();
     const TZRMessageManager::ECheckpoint checkpoint = mm.Checkpoint(code);
@@ -513,11 +552,11 @@ bool ReadShownInStep(TZRMessageManager &mm, EmmErrorCode &code, const std::funct
     case TZRMessageManager::ECheckpoint::InStep:
         return true;
     case TZRMessageManager::ECheckpoint::TakeAgain:
-        return read(code);
+        return read(code) || failed();
     case TZRMessageManager::ECheckpoint::Failed:
         break;
     }
-    return false;
+    return failed();
 }
 
 SPanelTransferOutcome RunPanelTransferSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &steps,

@@ -87,11 +87,19 @@ std::vector<SPanelTransferStep> SendAllSteps(TZRPanel &panel, bool &pstnInternal
 // A page's own read of several items (read runs them all, false with code set at the first
 // failure), shown in step before it reports: when the checkpoint finds that answers taken on
 // trust may have been other requests', or the line showed a fault meanwhile, the items are read
-// once more, every answer then confirmed. The channel is left as read left it.
-bool ReadShownInStep(TZRMessageManager &mm, EmmErrorCode &code, const std::function<bool(EmmErrorCode &)> &read);
+// once more, every answer then confirmed. The channel is left as read left it. When the items
+// were read on trust and the read then fails, what keep kept of them is put back.
+bool ReadShownInStep(TZRMessageManager &mm, EmmErrorCode &code, const std::function<bool(EmmErrorCode &)> &read,
+                     const std::function<TPutBack()> &keep = {});
 
-// What keeps, for its read, the page of zone `zone` as the model holds it.
+// What keeps, for their reads, parts of the model as it holds them: a zone's page, the device at
+// an address of a logic loop (or its emptiness), a panel output's page (by slot), the general
+// options with the DDM threshold sets and the language names; and all of several at once.
 std::function<TPutBack()> KeepZone(TZRPanel &panel, int zone);
+std::function<TPutBack()> KeepDevice(TZRPanel &panel, int loopIndex, int address);
+std::function<TPutBack()> KeepOutput(TZRPanel &panel, int slot);
+std::function<TPutBack()> KeepOptionsPages(TZRPanel &panel);
+std::function<TPutBack()> KeepAll(std::vector<std::function<TPutBack()>> keeps);
 
 // Runs items in order as read all and send all run theirs: the line is shown in step at the
 // engine's checkpoints and once more before the sequence reports, and the reads taken on trust

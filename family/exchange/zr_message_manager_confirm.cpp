@@ -71,8 +71,10 @@
 // read all are read again (two reads that agree), the pages written are read back and those
 // that differ written again in a new batch, and the log is read again from its newest page (the
 // cursor has passed the pages taken). A page that cannot be read back (the PSTN board's
-// programming, the clock, the string images) fails its operation, naming it. A shift that a
-// copy starts on a clean line thus costs at most one interval, taken again.
+// programming, the clock, the string images) fails its operation, naming it. A read that stops
+// on a failure before what it took on trust is taken again puts those items back as the model
+// held them (RunPanelTransferSteps, ReadShownInStep). A shift that a copy starts on a clean
+// line thus costs at most one interval, taken again.
 //
 // Confirmation. From the first fault on, to the end of read all or send all whatever is held on
 // the way (or, outside them, until an operation closes the port ten time-outs after the last

@@ -87,6 +87,10 @@ void TFrameLoopPage::ReadFromPanel(bool selectionOnly)
             if (!VerifyConnectedPanel(mm, panel, code))
                 return;
             PostPb(0, reading, QString());
+            std::vector<std::function<TPutBack()>> devices;
+            for (const int address : addresses)
+                devices.push_back(KeepDevice(*panel, loopIdx, address));
+            const std::function<TPutBack()> keepDevices = KeepAll(std::move(devices));
             const bool read = ReadShownInStep(*mm, code, [&](EmmErrorCode &c) {
                 for (size_t i = 0; i < addresses.size(); ++i) {
                     const int address = addresses[i];
@@ -96,7 +100,7 @@ void TFrameLoopPage::ReadFromPanel(bool selectionOnly)
                         return false;
                 }
                 return true;
-            });
+            }, keepDevices);
             if (!read) {
                 mm->ShowErrorMessageDialog(code, panel, halvec::mtError);
                 return;
@@ -108,7 +112,8 @@ void TFrameLoopPage::ReadFromPanel(bool selectionOnly)
     } catch (const std::exception &error) {
         ShowExceptionReport(error, QStringLiteral("TFrameLoopPage.tbtn5UploadClick"), false);
     }
-    // The devices read before a failure stay in the model and show.
+    // The devices read before a failure and shown in step stay in the model and show; those
+    // read on trust are put back.
     DataToForm();
     frame->AggiornaTestoLoopSuAlbero();
     frame->HidePb();

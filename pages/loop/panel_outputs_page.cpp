@@ -50,9 +50,10 @@ struct SOutcome
 };
 
 // Moves the outputs of outSlots over the link on the worker, one at a time once the panel on
-// the link is checked; move(slot, last, code) reads or writes one output.
+// the link is checked; move(slot, last, code) reads or writes one output. A read is given the
+// panel, whose outputs it puts back should it fail having read them on trust.
 SOutcome MoveOutputs(TWorkspaceHost *frame, TZRMessageManager *mm, const std::vector<int> &outSlots,
-                     const QString &operation, bool reading,
+                     const QString &operation, TZRPanel *reading,
                      const std::function<bool(int, bool, EmmErrorCode &)> &move)
 {
     SOutcome outcome;
@@ -74,7 +75,11 @@ SOutcome MoveOutputs(TWorkspaceHost *frame, TZRMessageManager *mm, const std::ve
             return true;
         };
         // Writes are shown in step by the engine as they end; a read is, before it reports.
-        if (!(reading ? ReadShownInStep(*mm, code, moveAll) : moveAll(code)))
+        std::vector<std::function<TPutBack()>> kept;
+        if (reading)
+            for (const int slot : outSlots)
+                kept.push_back(KeepOutput(*reading, slot));
+        if (!(reading ? ReadShownInStep(*mm, code, moveAll, KeepAll(std::move(kept))) : moveAll(code)))
             outcome = {SOutcome::Transfer, code};
     });
     return outcome;
@@ -542,7 +547,7 @@ void TFrameUscite::ReadOutputs(bool selection)
             FFrame->ShowPb();
             TZRMessageManager *mm = panel->MessageMngr();
             const SOutcome outcome =
-                MoveOutputs(FFrame, mm, outSlots, CaricaStringa("Reading From Panel"), true,
+                MoveOutputs(FFrame, mm, outSlots, CaricaStringa("Reading From Panel"), panel,
                             [mm](int slot, bool last, EmmErrorCode &code) {
                                 return mm->ReadUscita(static_cast<uint8_t>(slot), code, last);
                             });
@@ -580,7 +585,7 @@ void TFrameUscite::SendOutputs(bool all)
             QCoreApplication::processEvents();
             TZRMessageManager *mm = panel->MessageMngr();
             const SOutcome outcome =
-                MoveOutputs(FFrame, mm, outSlots, CaricaStringa("Writing To Panel"), false,
+                MoveOutputs(FFrame, mm, outSlots, CaricaStringa("Writing To Panel"), nullptr,
                             [mm](int slot, bool last, EmmErrorCode &code) {
                                 return mm->WriteUscita(static_cast<uint16_t>(slot), code, last, false, last);
                             });

@@ -153,6 +153,10 @@ void TFrameZonePage::ReadZones(bool all)
                     return;
                 }
                 progress.Step(0, CaricaStringa("Reading From Panel"));
+                std::vector<std::function<TPutBack()>> kept;
+                for (const int zone : zones)
+                    kept.push_back(KeepZone(*panel, zone + 1));
+                const std::function<TPutBack()> keepZones = KeepAll(std::move(kept));
                 const bool read = ReadShownInStep(*mm, code, [&](EmmErrorCode &c) {
                     for (size_t i = 0; i < zones.size(); ++i) {
                         const int n = zones[i] + 1;
@@ -161,7 +165,7 @@ void TFrameZonePage::ReadZones(bool all)
                             return false;
                     }
                     return true;
-                });
+                }, keepZones);
                 if (!read)
                     outcome = {STransferOutcome::Transfer, code, {}};
             });

@@ -113,7 +113,7 @@ void TFrameOpzioniGeneraliPage::tbtnL1UploadClick()
                             return false;
                     }
                     return true;
-                });
+                }, KeepOptionsPages(*panel));
             });
             if (!ok)
                 mm->ShowErrorMessageDialog(code, panel, mtError);
