@@ -18,6 +18,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -256,13 +257,16 @@ std::function<TPutBack()> KeepDeviceAt(TZRPanel &panel, int loopIndex, int addre
             return {};
         auto held = std::make_shared<pugi::xml_document>();
         int run = -1;
+        int position = 0;
         if (const TZRLoopDevice *device = loop->Device(address - 1)) {
             run = loop->PhisicalLoopOfDevice(device);
             if (run < 0)
                 return {};
+            const std::vector<halvec::TLoopDevice *> &listed = *loop->GetRawPhisicalLoopDevices(run);
+            position = int(std::find(listed.begin(), listed.end(), device) - listed.begin());
             device->ToXmlNode(held->append_child("device"));
         }
-        return [&panel, loopIndex, address, held, run]() {
+        return [&panel, loopIndex, address, held, run, position]() {
             const std::lock_guard<std::mutex> lock(panel.ModelMutex());
             TZRLogicLoop *loop = panel.LogicLoop(loopIndex);
             if (loop == nullptr)
@@ -276,8 +280,16 @@ std::function<TPutBack()> KeepDeviceAt(TZRPanel &panel, int loopIndex, int addre
                 std::unique_ptr<TZRLoopDevice> device =
                     CreateLoopDeviceFromXml(held->child("device"), panel.PanelType(),
                                             main ? main->Version() : halvec::TVersionNumber(QStringLiteral("0.0")));
-                if (device)
-                    loop->AddDevice(device, run);
+                // Back at its place in its physical loop's list too, as the model listed it.
+                halvec::TLogicLoop::STakenDevice back;
+                back.device = std::move(device);
+                back.slot = address - 1;
+                back.phisicalLoop = run;
+                back.position = position;
+                if (back.device)
+                    loop->PutBack(std::move(back));
+                else
+                    loop->RemoveDevice(address - 1);
             } catch (const std::exception &) {
                 // The model made this device once; should it no longer, the address is emptied
                 // rather than left with a device the panel may not hold.

@@ -12,6 +12,7 @@
 #include "family/zr_pstn_communicator.h"
 
 #include "platform/link/serial_port_names.h"
+#include "tests/family/codecs/panel_pages.h"
 #include "tests/family/exchange/transfer_rig.h"
 #include "tests/family/panel_test_util.h"
 #include "tests/family/panel_text_util.h"
@@ -410,4 +411,73 @@ TEST(PanelTransfers, AToleratedFailureIsToldWhenItHappensAndASendWithoutCommunic
         EXPECT_EQ(std::count(texts.begin(), texts.end(), QStringLiteral("PSTN Network Events")), 0);
         EXPECT_EQ(rig.WritingEnds(), 1);
     }
+}
+
+// Every item of read all keeps, before it reads on trust, what puts its part of the model back:
+// read against a panel whose programming differs everywhere from the model's (every name, the
+// accounts' codes the model does not know, devices where the model has none and none where it
+// has some, the communicators), each item put back at once leaves the model as it was, item by
+// item, on every kind of page.
+TEST(PanelTransfers, EveryItemOfReadAllPutsItsPartOfTheModelBackAsItWas)
+{
+    test::TransferRig rig(test::TransferLink::Serial);
+    TZRPanel &panel = rig.panel;
+    test::FillLoops(panel);
+    panel.CommunicatorPSTN()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
+    panel.CommunicatorIP()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
+    AsThePagesCarryIt(panel);
+    for (int z = 0; z < panel.ZONES_NUM(); ++z)
+        panel.Zone(z)->setName(QStringLiteral("Panel Z%1").arg(z + 1));
+    for (int o = 1; o < panel.OUTPUTS_NUM(); ++o)
+        panel.Output(o)->setName(QStringLiteral("Panel O%1").arg(o));
+    panel.Installer(0)->SetAccessCode(QStringLiteral("24680"));
+    TZRLogicLoop &loop = *panel.LogicLoop(0);
+    loop.RemoveDevice(4);
+    rig.TypeCode(QStringLiteral("58314"));
+    ASSERT_TRUE(SendAllToPanel(panel).ok);
+
+    // The model now differs from the panel on every page a read takes.
+    for (int z = 0; z < panel.ZONES_NUM(); ++z)
+        panel.Zone(z)->setName(QStringLiteral("Held Z%1").arg(z + 1));
+    for (int o = 1; o < panel.OUTPUTS_NUM(); ++o)
+        panel.Output(o)->setName(QStringLiteral("Held O%1").arg(o));
+    for (int a = 1; a <= loop.MAX_DEVICES_NUM(); ++a)
+        if (TZRLoopDevice *device = loop.Device(a - 1))
+            device->setName(QStringLiteral("Held D%1").arg(a));
+    loop.RemoveDevice(2);
+    test::FillLoops(panel);
+    loop.RemoveDevice(9);
+    panel.Installer(0)->ResetAccessCodeToFactory();
+    panel.Languages() = QStringList{QStringLiteral("HELD 1"), QStringLiteral("HELD 2")};
+    panel.PanelTime = panel.PanelTime.addDays(-400);
+    panel.CommunicatorPSTN()->SupervisionStartTime = panel.CommunicatorPSTN()->SupervisionStartTime.addSecs(3 * 3600);
+    ASSERT_TRUE(panel.CommunicatorPSTN()->Presence == halvec::Epresence_Type::prtPRESENT_AND_ENABLED);
+
+    // The panel now takes the installer's code the send gave it.
+    rig.TypeCode(QStringLiteral("24680"));
+    EmmErrorCode code = mmeNONE;
+    ASSERT_TRUE(panel.MessageMngr()->CheckPanelAndVersion(code)) << int(code);
+    const TZRMessageManager::TTransferScope scope(*panel.MessageMngr());
+    std::vector<SPanelTransferStep> steps = ReadAllSteps(panel);
+    for (SPanelTransferStep &step : CommunicatorReadSteps(panel))
+        steps.push_back(std::move(step));
+    int changed = 0;
+    for (const SPanelTransferStep &step : steps) {
+        if (!step.keep)
+            continue;
+        SCOPED_TRACE(step.normal.toStdString());
+        const std::string before = PanelText(panel);
+        const QString installerCode = panel.Installer(0)->AccessCode();
+        const TPutBack putBack = step.keep();
+        ASSERT_TRUE(putBack);
+        ASSERT_TRUE(step.run(code)) << int(code);
+        changed += PanelText(panel) != before ? 1 : 0;
+        putBack();
+        const std::string after = PanelText(panel);
+        ASSERT_TRUE(after == before) << Differences(after, before, "before:  ");
+        EXPECT_FALSE(panel.Installer(0)->AccessCodeKnown());
+        EXPECT_EQ(panel.Installer(0)->AccessCode(), installerCode);
+    }
+    // The reads did take the panel's pages, item after item.
+    EXPECT_GT(changed, panel.ZONES_NUM());
 }
