@@ -11,6 +11,7 @@
 #include "family/application_core.h"
 #include "family/codecs/zone_page_codec.h"
 #include "family/devices/zr_loop_device_factory.h"
+#include "family/exchange/zr_message_manager.h"
 #include "family/family_settings.h"
 #include "family/stuff_factory.h"
 #include "family/zr_configuration.h"
@@ -24,6 +25,7 @@
 #include "platform/link/serial_port_names.h"
 #include "platform/model/zone.h"
 
+#include "tests/family/exchange/board_rig.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/simulated_panel.h"
 
@@ -42,6 +44,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <ostream>
 
 using namespace halvec;
 using namespace zrc;
@@ -312,6 +316,89 @@ TEST_F(ZonesPage, ACancelledCodeEndsTheReadWithAnInformation)
     EXPECT_FALSE(FWindow->Busy());
     EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
 }
+
+// How the panel answers a read of the selected zones that fails: zoneReadsAnswered zone reads
+// are answered, then nothing at all. copied: the first zone's answer comes twice, and the zones
+// after it take their answers late enough that each takes the one of the zone before.
+struct SFailedZoneRead
+{
+    const char *name;
+    bool copied;
+    int zoneReadsAnswered;
+};
+
+void PrintTo(const SFailedZoneRead &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ZonesPageFailedRead : public ZonesPage, public ::testing::WithParamInterface<SFailedZoneRead>
+{
+protected:
+    // Time-outs short enough for a silent panel: a copy and a late answer still come well within them.
+    RecordingClock FClock;
+};
+
+// A read of the selected zones that ends in an error never leaves a zone holding another zone's
+// page, in the model or in the list: each shows the panel's page for it or what it held before.
+TEST_P(ZonesPageFailedRead, NoSelectedZoneIsLeftWithAnotherZonesPage)
+{
+    const SFailedZoneRead &c = GetParam();
+    constexpr int kZones = 4;
+    constexpr uint8_t kZonePageKind = 2;
+    const auto onPanel = [](int z) { return QStringLiteral("Panel %1").arg(z); };
+    const auto held = [](int z) { return QStringLiteral("Held %1").arg(z); };
+    for (int z = 1; z <= kZones; ++z) {
+        FPanel->GetRawZone(z - 1)->setName(onPanel(z));
+        const QByteArray page = EncodeZonePage(*FPanel, z);
+        FSim.WithImage([&](sim::SSimPanelImage &image) {
+            image.pages[sim::SSimPanelImage::PageKey(kZonePageKind, 0, uint8_t(z))] = page;
+        });
+        FPanel->GetRawZone(z - 1)->setName(held(z));
+    }
+    FClock.shortTimeoutMs = 60;
+    FPanel->MessageMngr()->SetClock(&FClock);
+    auto zoneReads = std::make_shared<int>(0);
+    FSim.SetFaultChooser([c, zoneReads](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (*zoneReads >= c.zoneReadsAnswered) {
+            fault.kind = sim::SimFault::Silence;
+            return fault;
+        }
+        if (request.word != sim::kReadParameters || !request.payload.startsWith(char(kZonePageKind)))
+            return fault;
+        if (++*zoneReads == 1 && c.copied) {
+            fault.kind = sim::SimFault::Doubled;
+            fault.delayMs = 2;
+        } else if (c.copied) {
+            fault.turnaroundMs = 10;
+        }
+        return fault;
+    });
+
+    TFrameZonePage *page = OpenZones();
+    ASSERT_NE(page, nullptr);
+    ClickZones(*page, {0, 1, 2, 3});
+    ASSERT_EQ(page->SelCount(), kZones);
+    FPrompt.QueueKeypadAnswer({mrOk, kInstallerCode, -1});
+    page->UploadSelection()->trigger();
+
+    ASSERT_EQ(FPrompt.Dialogs().size(), 1u);
+    EXPECT_EQ(FPrompt.Dialogs()[0].DlgType, mtError) << FPrompt.Dialogs()[0].Text.toStdString();
+    for (int z = 1; z <= kZones; ++z) {
+        SCOPED_TRACE(z);
+        const QString name = FPanel->GetRawZone(z - 1)->name().trimmed();
+        EXPECT_TRUE(name == onPanel(z) || name == held(z)) << name.toStdString();
+        EXPECT_EQ(page->ZonesModel()->Rows()[size_t(z - 1)].text.trimmed(), QStringLiteral("%1 - %2").arg(z).arg(name));
+    }
+    EXPECT_FALSE(FWindow->Busy());
+    EXPECT_FALSE(FFrame->gPnlProgress()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, ZonesPageFailedRead,
+    ::testing::Values(SFailedZoneRead{"ACopyThenSilence", true, 4}, SFailedZoneRead{"SilentMidway", false, 2}),
+    [](const ::testing::TestParamInfo<SFailedZoneRead> &info) { return std::string(info.param.name); });
 
 TEST_F(ZonesPage, CsvPrintListsEveryZoneAndTheDetailsOfZonesInUse)
 {
