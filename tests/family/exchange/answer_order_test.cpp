@@ -736,7 +736,25 @@ constexpr int kLatestAnswerTenths = 45;
 // answer overtaken by later answers, and one to three more a few requests apart, each 1.1 to 4.5
 // time-outs late, so that several are on their way at once. Every delay is measured against
 // the time-out t.
-sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t, SoakMix mix = SoakMix::Transit)
+// The lateness limit the engine works to, as the soak's faults meet it: any answer, or copy,
+// that comes at all reaches the program within it after its request left (six of the panel's
+// answer times on every link; over TCP the read waits five of them, so the limit is only a
+// fifth of a read beyond it). `ms` is the latest a fault may make an answer leave the panel,
+// its time on the line allowed for; a schedule that draws a later one raises `past`: a page it
+// leaves wrong is the residual the engine states, counted apart.
+struct SLateBound
+{
+    int ms = 0;
+    std::shared_ptr<bool> past = std::make_shared<bool>(false);
+
+    void Draws(int delayMs) const
+    {
+        if (delayMs > ms)
+            *past = true;
+    }
+};
+
+sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t, SoakMix mix, const SLateBound &bound)
 {
     struct SState
     {
@@ -745,13 +763,14 @@ sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t, SoakMix
         int gap = 0;      // requests until the next of them
     };
     auto state = std::make_shared<SState>(SState{std::mt19937(seed)});
-    return [state, t, mix](const sim::SSimRequest &) {
+    return [state, t, mix, bound](const sim::SSimRequest &) {
         std::mt19937 &r = state->rng;
         sim::SSimFault fault;
         const auto between = [&r](int low, int high) { return std::uniform_int_distribution<int>(low, high)(r); };
         const auto burstLate = [&] {
             fault.kind = sim::SimFault::OutOfOrder;
             fault.delayMs = between(t * 11 / 10, t * kLatestAnswerTenths / 10);
+            bound.Draws(fault.delayMs);
             state->gap = between(2, 5);
         };
         if (state->lateLeft > 0) {
@@ -790,16 +809,19 @@ sim::SimulatedPanel::SimFaultChooser TransitFaults(unsigned seed, int t, SoakMix
         case 8:
             fault.kind = sim::SimFault::SlowReply; // past the time-out
             fault.delayMs = between(t * 11 / 10, 2 * t);
+            bound.Draws(fault.delayMs);
             break;
         case 9:
             fault.kind = sim::SimFault::LateAnswer; // past the time-out, and the retry slowed
             fault.delayMs = between(t * 11 / 10, 3 * t);
             fault.retryDelayMs = between(0, t * 7 / 10);
+            bound.Draws(fault.delayMs);
             break;
         case 10:
         case 11:
             fault.kind = sim::SimFault::OutOfOrder; // past the time-out, overtaken by later answers
             fault.delayMs = between(t * 11 / 10, 3 * t);
+            bound.Draws(fault.delayMs);
             break;
         default: // a burst of two (12), three (13) or four (14): this late answer and the rest
             state->lateLeft = kind - 11;
@@ -822,6 +844,7 @@ struct SSoakSchedule
     sim::SimulatedPanel::SimFaultChooser faults;
     std::string label;
     QString detail = {};
+    SLateBound bound = {};
 };
 
 // How far behind its answer a copy comes, in ms, against the soak's time-out of 100 ms: within
@@ -857,7 +880,8 @@ std::optional<const SCopyDelays *> CopyDelaysAsked()
 // to past the checkpoint after the copy has landed. Its turnaround keeps an answer well within
 // the time-out t, its time on a paced line included; a copy later than that lands on a later
 // request instead.
-SSoakSchedule OneCopy(unsigned seed, int requests, const SCopyDelays *delays, int t, bool paced, bool slowPanel)
+SSoakSchedule OneCopy(unsigned seed, int requests, const SCopyDelays *delays, int t, bool paced, bool slowPanel,
+                      const SLateBound &bound)
 {
     std::mt19937 r(seed);
     const auto between = [&r](int low, int high) { return std::uniform_int_distribution<int>(low, high)(r); };
@@ -871,6 +895,8 @@ SSoakSchedule OneCopy(unsigned seed, int requests, const SCopyDelays *delays, in
     const int slowUntil = copyAt + TZRMessageManager::kCheckpointEvery + 16 + (slowPanel ? behind / turnaround : 0);
     auto seen = std::make_shared<int>(0);
     SSoakSchedule schedule;
+    schedule.bound = bound;
+    bound.Draws(turnaround + behind);
     schedule.faults = [=](const sim::SSimRequest &) {
         const int n = (*seen)++;
         sim::SSimFault fault;
@@ -897,14 +923,18 @@ SSoakSchedule OneCopy(unsigned seed, int requests, const SCopyDelays *delays, in
 // A panel that takes 50 to 150 ms over every answer, drawn answer by answer, with the faults of
 // the mix "all" on top, their delays counted from the turnaround (so that one meant within the
 // time-out may run past it).
-SSoakSchedule SlowPanelFaults(unsigned seed, int t)
+SSoakSchedule SlowPanelFaults(unsigned seed, int t, const SLateBound &bound)
 {
-    const sim::SimulatedPanel::SimFaultChooser faults = TransitFaults(seed, t, SoakMix::All);
+    // The faults' own delays are drawn against no bound: counted from the turnaround, they are
+    // weighed with it below.
+    const sim::SimulatedPanel::SimFaultChooser faults = TransitFaults(seed, t, SoakMix::All, SLateBound{1 << 30});
     auto turnarounds = std::make_shared<std::mt19937>(seed + 7919);
     SSoakSchedule schedule;
-    schedule.faults = [faults, turnarounds](const sim::SSimRequest &request) {
+    schedule.bound = bound;
+    schedule.faults = [faults, turnarounds, bound](const sim::SSimRequest &request) {
         sim::SSimFault fault = faults(request);
         fault.turnaroundMs = std::uniform_int_distribution<int>(50, 150)(*turnarounds);
+        bound.Draws(fault.turnaroundMs + fault.delayMs);
         return fault;
     };
     schedule.label = "panel 50-150 ms";
@@ -1003,15 +1033,23 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
         sendRequests = requestsOf(SendAllToPanel);
         readRequests = requestsOf(ReadAllFromPanel);
     }
+    // The limit in the soak's terms: six of the panel's answer times, less the longest a page
+    // answer and its request take on a paced line (some 30 ms at 115200 Bd).
+    const int panelAnswerMs = rig.clock.shortTimeoutMs;
+    const auto LateBound = [&]() {
+        return SLateBound{TZRMessageManager::kLatenessTimeouts * panelAnswerMs - (GetParam() > 0 ? 30 : 2)};
+    };
     // A send all of odd seeds and a read all of even ones meet a panel slower than the copy.
     const auto schedule = [&](unsigned seed, bool send) {
         if (copies) {
             const bool slowPanel = (seed % 2 == 1) == send;
-            return OneCopy(seed, send ? sendRequests : readRequests, *copyDelays, t, GetParam() > 0, slowPanel);
+            return OneCopy(seed, send ? sendRequests : readRequests, *copyDelays, t, GetParam() > 0, slowPanel,
+                           LateBound());
         }
         if (*mix == SoakMix::Slow)
-            return SlowPanelFaults(seed, t);
-        return SSoakSchedule{TransitFaults(seed, t, *mix), SoakMixName(*mix)};
+            return SlowPanelFaults(seed, t, LateBound());
+        const SLateBound bound = LateBound();
+        return SSoakSchedule{TransitFaults(seed, t, *mix, bound), SoakMixName(*mix), {}, bound};
     };
     // Each schedule's outcomes: right, an error that names the item it stopped at, an error
     // that leaves a page astray (neither what the transfer should have left nor what was there
@@ -1024,6 +1062,8 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
         int astray = 0;
         int wrong = 0;
         int longer = 0; // transfers that made more requests than a clean one: the copy showed
+        int pastLimit = 0; // transfers that drew an answer past the limit
+        int pastLimitWrong = 0; // and left a page wrong or astray: the stated residual
     };
     std::map<std::string, STally> tallies;
     QStringList failures;
@@ -1033,6 +1073,16 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
                            const SPanelTransferOutcome &outcome, const QStringList &misplaced) {
         STally &tally = tallies[schedule.label];
         ++tally.run;
+        if (*schedule.bound.past) {
+            ++tally.pastLimit;
+            if (!misplaced.isEmpty()) {
+                // An answer later than the limit the engine states: counted, not a failure.
+                ++tally.pastLimitWrong;
+                std::printf("  past the limit, %s %u %s: %s (%s; %s)\n", what, seed, outcome.ok ? "ok" : "failed",
+                            qPrintable(misplaced.join(u' ')), schedule.label.c_str(), qPrintable(schedule.detail));
+                return;
+            }
+        }
         tally.longer += requests > (what[0] == 's' ? sendRequests : readRequests) ? 1 : 0;
         tally.right += outcome.ok && misplaced.isEmpty() ? 1 : 0;
         tally.failed += !outcome.ok && misplaced.isEmpty() ? 1 : 0;
@@ -1104,15 +1154,20 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
         total.failed += tally.failed;
         total.astray += tally.astray;
         total.wrong += tally.wrong;
+        total.pastLimit += tally.pastLimit;
+        total.pastLimitWrong += tally.pastLimitWrong;
     }
     const auto counts = [](const STally &tally) {
         return QStringLiteral("%1 transfers, %2 right, %3 ended with an error naming the item, %4 of them with a page "
-                              "astray, %5 wrong")
+                              "astray, %5 wrong; %6 drew an answer past the lateness limit, %7 of them left a page "
+                              "wrong or astray (the stated residual, apart from the counts before)")
             .arg(tally.run)
             .arg(tally.right)
             .arg(tally.failed + tally.astray)
             .arg(tally.astray)
-            .arg(tally.wrong);
+            .arg(tally.wrong)
+            .arg(tally.pastLimit)
+            .arg(tally.pastLimitWrong);
     };
     std::printf("soak %s over %s at %d Bd: %s (%d late answers passed on to a newer connection); %lld s\n",
                 SoakMixName(*mix), test::Name(*link), GetParam(), qPrintable(counts(total)),
