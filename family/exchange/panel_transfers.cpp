@@ -130,9 +130,27 @@ void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &step
         const bool trusted = step.takeAgain && !mm.AnswersInDoubt();
         if (trusted && step.keep && putBack.count(i) == 0)
             putBack[i] = step.keep();
+        const unsigned notesBefore = mm.OutOfStepNotes();
         RunStep(mm, step, options, outcome);
-        if (trusted)
+        if (!outcome.ok && trusted && outcome.failure.code == mmeWRONG_DATA_RECEIVED &&
+            mm.OutOfStepNotes() != notesBefore) {
+            // A page that fits nothing, on a line trusted so far, is most likely another
+            // request's answer (one copy shifts every answer after it): the line is brought in
+            // step, what was taken on trust is taken again, and the read runs once more,
+            // confirmed, before the sequence gives up on it.
+            outcome.ok = true;
+            outcome.failure = {};
+            checkpoint(step);
+            if (outcome.ok) {
+                if (progress)
+                    progress(before + i + 1, before + count + later, step.bold, step.normal);
+                RunStep(mm, step, options, outcome);
+                if (outcome.ok)
+                    putBack.erase(i);
+            }
+        } else if (trusted) {
             onTrust.push_back({i, 0});
+        }
         if (outcome.ok && (mm.CheckpointDue() || (!onTrust.empty() && mm.OutOfStepNotes() != notes)))
             checkpoint(step);
     }
@@ -547,14 +565,26 @@ bool ReadShownInStep(TZRMessageManager &mm, EmmErrorCode &code, const std::funct
     const TZRMessageManager::TTransferScope scope(mm);
     // Answers taken on trust are the panel's only once the line is shown in step after them: a
     // read that ends in a failure before that puts back what it took.
-    const TPutBack putBack = keep && !mm.AnswersInDoubt() ? keep() : TPutBack();
+    const bool trusted = !mm.AnswersInDoubt();
+    const TPutBack putBack = keep && trusted ? keep() : TPutBack();
     const auto failed = [&putBack]() {
         if (putBack)
             putBack();
         return false;
     };
-    if (!read(code))
-        return failed();
+    const unsigned notes = mm.OutOfStepNotes();
+    if (!read(code)) {
+        // A page that fits nothing on a line trusted so far is most likely a shifted answer: the
+        // line is brought in step and everything is read once more, confirmed.
+        if (!trusted || code != mmeWRONG_DATA_RECEIVED || mm.OutOfStepNotes() == notes)
+            return failed();
+        EmmErrorCode checkCode = mmeNONE;
+        if (mm.Checkpoint(checkCode) == TZRMessageManager::ECheckpoint::Failed) {
+            code = checkCode;
+            return failed();
+        }
+        return read(code) || failed();
+    }
     halvec::TCommunicationChannel *channel = mm.CommChannel();
     const bool wasOpen = channel != nullptr && channel->isOpen();
     const TZRMessageManager::ECheckpoint checkpoint = mm.Checkpoint(code);

@@ -1223,6 +1223,60 @@ TEST(AnswerOrder, ACopyTakenForADevicesLabelsNeverStaysInTheModelWhenReadAllStop
         << (outcome.ok ? "read all succeeded" : "read all failed at " + outcome.failure.step.toStdString());
 }
 
+// One copy on a line with no fault before it, which a device's read of all takes for the labels
+// of that device, so that the next device's page read takes the labels' own answer, a page that
+// fits no device: on a line nothing paces with a panel slower than the copy, and on a line paced
+// at 115200 Bd with a panel at speed, where the copy takes the wire just behind its answer. Read
+// all takes the misfit for what it is, a shifted answer: it brings the line in step, reads again
+// what it took on trust, and ends right, every page the panel's.
+TEST(AnswerOrder, OneCopyThatMakesADevicePageFitNothingEndsReadAllRight)
+{
+    struct SCase
+    {
+        const char *name;
+        int baud;
+        int slowMs;
+    };
+    for (const SCase &c : {SCase{"unpaced, panel slower than the copy", 0, 10}, SCase{"paced, panel at speed", 115200, 0}}) {
+        SCOPED_TRACE(c.name);
+        test::TransferRig rig(test::TransferLink::Serial);
+        rig.ShortTimeouts();
+        rig.sim.SetLineSpeed(c.baud);
+        test::FillLoops(rig.panel);
+        ASSERT_TRUE(DecodeDdmThresholdsPage(rig.panel, EncodeDdmThresholdsPage(rig.panel)));
+        Rename(rig.panel, QStringLiteral("Held"));
+        rig.TypeCode(QStringLiteral("58314"));
+        ASSERT_TRUE(SendAllToPanel(rig.panel).ok);
+        const std::map<uint32_t, QByteArray> held = ModelPages(rig.panel);
+        Rename(rig.panel, QStringLiteral("Unread"));
+        auto slowAfter = std::make_shared<int>(0);
+        rig.sim.SetFaultChooser([slowAfter, c](const sim::SSimRequest &request) {
+            sim::SSimFault fault;
+            if (request.word == sim::kReadParameters && request.payload.startsWith(QByteArray::fromHex("010104")) &&
+                *slowAfter == 0) {
+                fault.kind = sim::SimFault::Doubled;
+                fault.delayMs = 2;
+                *slowAfter = 40;
+            }
+            if (*slowAfter > 0) {
+                --*slowAfter;
+                fault.turnaroundMs = c.slowMs;
+            }
+            return fault;
+        });
+        rig.TypeCode(QStringLiteral("58314"));
+
+        const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel);
+
+        EXPECT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
+        QStringList differ;
+        for (const auto &[key, page] : ModelPages(rig.panel))
+            if (held.count(key) == 0 || held.at(key) != page)
+                differ << QStringLiteral("%1.%2.%3").arg(key >> 16).arg((key >> 8) & 0xFF).arg(key & 0xFF);
+        EXPECT_EQ(differ.join(u' ').toStdString(), "");
+    }
+}
+
 namespace {
 
 // The raw records of a log, oldest first, as the panel model keeps them.
