@@ -38,8 +38,9 @@
 // garbled, cut or doubled frame, a frame of another command word), on a whole frame found
 // waiting when a request is about to leave (it answers nothing that was asked; over TCP any
 // byte), on a checkpoint that fails (below), on two reads of one page that disagree, and on a
-// device page that fits no device. Any number of
-// answers may then be on their way, in any order. Before anything else is sent,
+// device page that fits no device (read all and a page's own read then take again what they
+// took on trust and read that device once more before they give up). Any number of answers
+// may then be on their way, in any order. Before anything else is sent,
 // BringAnswersInStep listens to the line until the limit has passed since the last request
 // left, dropping everything: by the limit, every answer of those requests has come or never
 // will. Then it asks for the versions, whose answer no page answer can pass for, and takes the
