@@ -1182,26 +1182,37 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
         std::printf("  ended with an error: %s\n", qPrintable(failure));
 }
 
-// A schedule the soak's copy mix found (seed 2, a read all on a line paced at 115200 Bd, there
-// on device 1), here on a line nothing paces: with no fault before it, the answer of device 4's
-// page comes twice, 2 ms apart, and the panel takes 10 ms over each answer from there on, so
-// that the copy is taken for device 4's labels. Device 5's read then takes the labels' own answer, which fits no
-// device, and read all stops there. It may end with that error, but every page the model holds
-// must be the panel's or its own from before: device 4's labels must not keep its device page.
-TEST(AnswerOrder, ACopyTakenForADevicesLabelsNeverStaysInTheModelWhenReadAllStops)
+namespace {
+
+// What a read all of a panel holding the "Held" programming, into a model holding the "Unread"
+// one, came to when the answer of device 4's page comes twice, 2 ms apart, on a line with no
+// fault before it, at `baud` (0: nothing paces it), the panel taking slowMs over each answer from
+// there on: the copy is taken for device 4's labels, and device 5's read then takes the labels'
+// own answer, a page that fits no device.
+struct SCopiedDevicePageRead
 {
+    std::map<uint32_t, QByteArray> held;
+    std::map<uint32_t, QByteArray> unread;
+    std::map<uint32_t, QByteArray> read;
+    SPanelTransferOutcome outcome;
+};
+
+SCopiedDevicePageRead ReadAllWithDevice4sPageCopied(int baud, int slowMs)
+{
+    SCopiedDevicePageRead result;
     test::TransferRig rig(test::TransferLink::Serial);
     rig.ShortTimeouts();
+    rig.sim.SetLineSpeed(baud);
     test::FillLoops(rig.panel);
-    ASSERT_TRUE(DecodeDdmThresholdsPage(rig.panel, EncodeDdmThresholdsPage(rig.panel)));
+    EXPECT_TRUE(DecodeDdmThresholdsPage(rig.panel, EncodeDdmThresholdsPage(rig.panel)));
     Rename(rig.panel, QStringLiteral("Held"));
     rig.TypeCode(QStringLiteral("58314"));
-    ASSERT_TRUE(SendAllToPanel(rig.panel).ok);
-    const std::map<uint32_t, QByteArray> held = ModelPages(rig.panel);
+    EXPECT_TRUE(SendAllToPanel(rig.panel).ok);
+    result.held = ModelPages(rig.panel);
     Rename(rig.panel, QStringLiteral("Unread"));
-    const std::map<uint32_t, QByteArray> unread = ModelPages(rig.panel);
+    result.unread = ModelPages(rig.panel);
     auto slowAfter = std::make_shared<int>(0);
-    rig.sim.SetFaultChooser([slowAfter](const sim::SSimRequest &request) {
+    rig.sim.SetFaultChooser([slowAfter, slowMs](const sim::SSimRequest &request) {
         sim::SSimFault fault;
         if (request.word == sim::kReadParameters && request.payload.startsWith(QByteArray::fromHex("010104")) &&
             *slowAfter == 0) {
@@ -1211,21 +1222,31 @@ TEST(AnswerOrder, ACopyTakenForADevicesLabelsNeverStaysInTheModelWhenReadAllStop
         }
         if (*slowAfter > 0) {
             --*slowAfter;
-            fault.turnaroundMs = 10;
+            fault.turnaroundMs = slowMs;
         }
         return fault;
     });
     rig.TypeCode(QStringLiteral("58314"));
-
-    const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel);
-
-    EXPECT_EQ(Misplaced(ModelPages(rig.panel), held, unread, !outcome.ok).join(u' ').toStdString(), "")
-        << (outcome.ok ? "read all succeeded" : "read all failed at " + outcome.failure.step.toStdString());
+    result.outcome = ReadAllFromPanel(rig.panel);
+    result.read = ModelPages(rig.panel);
+    return result;
 }
 
-// One copy on a line with no fault before it, which a device's read of all takes for the labels
-// of that device, so that the next device's page read takes the labels' own answer, a page that
-// fits no device: on a line nothing paces with a panel slower than the copy, and on a line paced
+} // namespace
+
+// A schedule the soak's copy mix found (seed 2, a read all on a line paced at 115200 Bd, there
+// on device 1), here on a line nothing paces with a panel that takes 10 ms over each answer. Read
+// all may end with an error, but every page the model holds must be the panel's or its own from
+// before: device 4's labels must not keep its device page.
+TEST(AnswerOrder, ACopyTakenForADevicesLabelsNeverStaysInTheModelWhenReadAllStops)
+{
+    const SCopiedDevicePageRead r = ReadAllWithDevice4sPageCopied(0, 10);
+
+    EXPECT_EQ(Misplaced(r.read, r.held, r.unread, !r.outcome.ok).join(u' ').toStdString(), "")
+        << (r.outcome.ok ? "read all succeeded" : "read all failed at " + r.outcome.failure.step.toStdString());
+}
+
+// The same copy on a line nothing paces with a panel slower than the copy, and on a line paced
 // at 115200 Bd with a panel at speed, where the copy takes the wire just behind its answer. Read
 // all takes the misfit for what it is, a shifted answer: it brings the line in step, reads again
 // what it took on trust, and ends right, every page the panel's.
@@ -1239,41 +1260,11 @@ TEST(AnswerOrder, OneCopyThatMakesADevicePageFitNothingEndsReadAllRight)
     };
     for (const SCase &c : {SCase{"unpaced, panel slower than the copy", 0, 10}, SCase{"paced, panel at speed", 115200, 0}}) {
         SCOPED_TRACE(c.name);
-        test::TransferRig rig(test::TransferLink::Serial);
-        rig.ShortTimeouts();
-        rig.sim.SetLineSpeed(c.baud);
-        test::FillLoops(rig.panel);
-        ASSERT_TRUE(DecodeDdmThresholdsPage(rig.panel, EncodeDdmThresholdsPage(rig.panel)));
-        Rename(rig.panel, QStringLiteral("Held"));
-        rig.TypeCode(QStringLiteral("58314"));
-        ASSERT_TRUE(SendAllToPanel(rig.panel).ok);
-        const std::map<uint32_t, QByteArray> held = ModelPages(rig.panel);
-        Rename(rig.panel, QStringLiteral("Unread"));
-        auto slowAfter = std::make_shared<int>(0);
-        rig.sim.SetFaultChooser([slowAfter, c](const sim::SSimRequest &request) {
-            sim::SSimFault fault;
-            if (request.word == sim::kReadParameters && request.payload.startsWith(QByteArray::fromHex("010104")) &&
-                *slowAfter == 0) {
-                fault.kind = sim::SimFault::Doubled;
-                fault.delayMs = 2;
-                *slowAfter = 40;
-            }
-            if (*slowAfter > 0) {
-                --*slowAfter;
-                fault.turnaroundMs = c.slowMs;
-            }
-            return fault;
-        });
-        rig.TypeCode(QStringLiteral("58314"));
+        const SCopiedDevicePageRead r = ReadAllWithDevice4sPageCopied(c.baud, c.slowMs);
 
-        const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel);
-
-        EXPECT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
-        QStringList differ;
-        for (const auto &[key, page] : ModelPages(rig.panel))
-            if (held.count(key) == 0 || held.at(key) != page)
-                differ << QStringLiteral("%1.%2.%3").arg(key >> 16).arg((key >> 8) & 0xFF).arg(key & 0xFF);
-        EXPECT_EQ(differ.join(u' ').toStdString(), "");
+        EXPECT_TRUE(r.outcome.ok) << r.outcome.failure.step.toStdString() << ": "
+                                  << r.outcome.failure.detail.toStdString();
+        EXPECT_EQ(Misplaced(r.read, r.held, r.unread, false).join(u' ').toStdString(), "");
     }
 }
 
