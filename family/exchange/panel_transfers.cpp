@@ -248,7 +248,9 @@ std::function<TPutBack()> KeepClock(TZRPanel &panel)
     };
 }
 
-std::function<TPutBack()> KeepOutputSlot(TZRPanel &panel, int slot)
+} // namespace
+
+std::function<TPutBack()> KeepOutput(TZRPanel &panel, int slot)
 {
     const bool zr640 = panel.PanelType() == halvec::Epanel_Type::ptZR640;
     return KeepPage(
@@ -266,7 +268,7 @@ std::function<TPutBack()> KeepOutputSlot(TZRPanel &panel, int slot)
 
 // A device's read may empty its address or put a new device there: the device the model held
 // is kept whole, as a file keeps it, and made again from that.
-std::function<TPutBack()> KeepDeviceAt(TZRPanel &panel, int loopIndex, int address)
+std::function<TPutBack()> KeepDevice(TZRPanel &panel, int loopIndex, int address)
 {
     return [&panel, loopIndex, address]() -> TPutBack {
         const std::lock_guard<std::mutex> lock(panel.ModelMutex());
@@ -315,18 +317,6 @@ std::function<TPutBack()> KeepDeviceAt(TZRPanel &panel, int loopIndex, int addre
             }
         };
     };
-}
-
-} // namespace
-
-std::function<TPutBack()> KeepDevice(TZRPanel &panel, int loopIndex, int address)
-{
-    return KeepDeviceAt(panel, loopIndex, address);
-}
-
-std::function<TPutBack()> KeepOutput(TZRPanel &panel, int slot)
-{
-    return KeepOutputSlot(panel, slot);
 }
 
 std::function<TPutBack()> KeepOptionsPages(TZRPanel &panel)
