@@ -8,6 +8,8 @@
 #include <chrono>
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -213,6 +215,19 @@ bool PeerClosed(int fd)
     return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// The held-open side of a pseudo-terminal is never closed while this process runs. Once
+// the panel's side is closed its device is gone (opens fail), but the system hands its number
+// to the next terminal opened only when every descriptor of it is closed. Holding one keeps
+// this process's links, which reopen their port as a real program does, from ever opening a
+// terminal that another test process has since been given under the same name.
+void KeepTerminalNumber(int fd)
+{
+    static std::mutex lock;
+    static std::vector<int> kept;
+    std::lock_guard guard(lock);
+    kept.push_back(fd);
+}
+
 } // namespace
 
 struct SimulatedPanel::SConnection {
@@ -232,7 +247,11 @@ struct SimulatedPanel::SConnection {
     SConnection(int f, const SSimTcpLink &l) : fd(f), socket(true), link(l), reader(l.stuffed) {}
     ~SConnection()
     {
-        if (fd >= 0)
+        if (fd < 0)
+            return;
+        if (!socket && !served)
+            KeepTerminalNumber(fd);
+        else
             ::close(fd);
     }
 };

@@ -226,7 +226,7 @@ TEST_F(PanelDetailsPage, ListsTheSerialPortsAsLinuxNamesThemAndKeepsTheChosenOne
     other.SetChannelType(cctSERIAL);
     other.InitCanaleSeriale.portNumber = FHeldNumber;
     ASSERT_TRUE(other.Init());
-    ASSERT_TRUE(other.Open());
+    ASSERT_TRUE(other.Open()) << EccErrorCodeToText(other.LastError()).toStdString();
     TCommunicationChannel::SetSerialPortLister([pty = FPty, held = FHeld]() {
         std::vector<SSerialPortInfo> ports(2);
         ports[0].portNumber = PortNumberForDevice(held);
