@@ -8,6 +8,7 @@
 #include <chrono>
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -215,17 +216,23 @@ bool PeerClosed(int fd)
     return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// The held-open side of a pseudo-terminal is never closed while this process runs. Once
-// the panel's side is closed its device is gone (opens fail), but the system hands its number
-// to the next terminal opened only when every descriptor of it is closed. Holding one keeps
-// this process's links, which reopen their port as a real program does, from ever opening a
-// terminal that another test process has since been given under the same name.
+// The held-open side of a pseudo-terminal outlives its panel. Once the panel's side is closed
+// the device is gone (opens fail), but the system hands its number to the next terminal opened
+// only when every descriptor of it is closed. Holding one keeps this process's links, which
+// reopen their port as a real program does, from opening a terminal that another test process
+// has since been given under the same name. Only the latest are held: a test makes far fewer,
+// and a run of many tests in one process must not use up the port numbers of new names.
 void KeepTerminalNumber(int fd)
 {
+    constexpr size_t kHeld = 32;
     static std::mutex lock;
-    static std::vector<int> kept;
+    static std::deque<int> held;
     std::lock_guard guard(lock);
-    kept.push_back(fd);
+    held.push_back(fd);
+    if (held.size() > kHeld) {
+        ::close(held.front());
+        held.pop_front();
+    }
 }
 
 } // namespace
