@@ -48,7 +48,7 @@
 // one. "A fault the engine could see" is the stated rule, worked out by the model: a try without
 // one whole frame alone, a frame of another word, a whole frame found waiting at a send, two
 // reads of one page that differ, a versions check that takes another word or hears anything
-// after its answer.
+// before or after its answer.
 // Not drawn: answers later than the limit, TCP and its board, real-time loop reads, the clock
 // and string pages.
 
@@ -1305,6 +1305,17 @@ SFault Of(SFault::Kind kind, long long delayUs = 0)
     return f;
 }
 
+// Noise just before the answer, in the same receive.
+SFault NoiseBefore()
+{
+    SFault f;
+    f.noise = 1;
+    return f;
+}
+
+// The versions check of the test panel, at its address.
+const uint32_t kCheckKey = PayloadKey(QByteArrayLiteral(">"));
+
 // What the line does to the n-th request of a word and key.
 struct SScripted
 {
@@ -1395,6 +1406,8 @@ TEST(LineModelReplay, AfterAFaultACopyAndTheAnswerItDisplacedLeaveNoWrongPageBut
 //   and answers the zones after it meanwhile, a copy of zone 1's answer 100 ms behind it takes
 //   zone 2's place: zone 2's own answer comes only after the check before read all reports has
 //   stopped listening, and zone 2 ends with zone 1's page.
+// Noise just before the check's answer is a fault the check sees, as in any other try: the
+// copy paired with a lost write is then taken again and the page written after all.
 TEST(LineModelReplay, OneCopyOnACleanLineEndsRightUnlessItStandsInForALostWriteOrAnOvertakenSlowAnswer)
 {
     struct SCase
@@ -1417,6 +1430,13 @@ TEST(LineModelReplay, OneCopyOnACleanLineEndsRightUnlessItStandsInForALostWriteO
          100000,
          {{kWriteBlockPage, ZoneKey(2), 1, Copied(40000)}, {kWriteBlockPage, ZoneKey(3), 1, Of(SFault::Lost)}},
          "zone 3 not written after send all ok"},
+        {"a write's acknowledgement copied 40 ms behind, the next write lost, noise before the check's answer",
+         true,
+         100000,
+         {{kWriteBlockPage, ZoneKey(2), 1, Copied(40000)},
+          {kWriteBlockPage, ZoneKey(3), 1, Of(SFault::Lost)},
+          {kReadVersion, kCheckKey, 1, NoiseBefore()}},
+         ""},
         {"a page's answer copied 100 ms behind, the next one 500 ms slow",
          false,
          2000,
