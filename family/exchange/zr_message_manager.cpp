@@ -296,12 +296,18 @@ bool TZRMessageManager::ShowInStep(EmmErrorCode &errorCode, int quietMs)
         if (result != ERxResult::NoError)
             return fail(garbled ? mmeWRONG_PALVO_ZR_MESSAGE_FORMAT : ReceiveCode(result));
         pending += FCommChnl->GetRxBuffer();
-        if (!TakeStuffedFrame(pending, frame)) {
+        const qsizetype held = pending.size();
+        const bool whole = TakeStuffedFrame(pending, frame);
+        // Anything before or after the check's own answer is an answer to nothing the program
+        // asked since the line fell quiet: bytes that begin no frame, or a frame cut short by
+        // another, show a line that misbehaves as much as a frame of another word does, and a
+        // check that took them for silence would let the interval stand on a faulty line.
+        if (held - pending.size() != (whole ? frame.size() : 0))
+            return fail(mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
+        if (!whole) {
             garbled = true;
             continue;
         }
-        // Anything before or after the check's own answer is an answer to nothing the program
-        // asked since the line fell quiet.
         if (AnswerWord(frame) != word || !pending.isEmpty())
             return fail(mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
         if (!quiet())

@@ -34,9 +34,9 @@
 //   fault the engine could see in its operation up to and including the versions check that
 //   closed its interval nor after it while the engine keeps what the interval took, a copy taken
 //   in the operation, and no answer of a request before that check still to come when the check
-//   left (the copy paired with a loss, so that the line stayed in step) but answers the panel
-//   sent later than its own time while it answered later requests first (an answer that comes
-//   only after the check has stopped listening);
+//   left (the copy paired with a loss, so that the line stayed in step) but answers that came
+//   later than their own time, sent late or held back by the line, after answers of later
+//   requests (an answer that comes only after the check has stopped listening);
 // - a pair: a page decided by two consecutive reads that both took frames with the same bytes
 //   that were not that page's answer, both answers of requests sent after the last fault the
 //   engine could see: frames not their own (a copy and the answer it displaced, or two answers
@@ -47,8 +47,8 @@
 // the test: a copy that leaves the line out of step is caught, on a paced line as on an unpaced
 // one. "A fault the engine could see" is the stated rule, worked out by the model: a try without
 // one whole frame alone, a frame of another word, a whole frame found waiting at a send, two
-// reads of one page that differ, a versions check that takes another word or hears anything
-// after its answer.
+// reads of one page in a row in one operation that differ, a versions check that takes another
+// word or hears anything before or after its answer.
 // Not drawn: answers later than the limit, TCP and its board, real-time loop reads, the clock
 // and string pages.
 
@@ -165,7 +165,9 @@ public:
         int pieces = 1;
         int arrived = 0;
         long long endUs = 0;
-        bool late = false; // an answer the panel sent later than its own time
+        // An answer that came later than its own time: the panel sent it late, or the line held
+        // it back behind other frames (as an adapter does); to the program the two are alike.
+        bool late = false;
     };
     struct SRequest
     {
@@ -372,8 +374,12 @@ public:
         if (q.word == kReadVersion && (f.word != q.word || q.heardAfter))
             return true;
         if (r > 0 && (q.word == kReadParameters || q.word == kRtZone || (q.word == kReadLog && (q.key >> 8 & 0xFF) == 0xFF))) {
+            // The engine compares the reads of one page in a row inside one read: the last read
+            // of a page in one operation and the first of the same page in the next are two
+            // reads, not a pair, and their differing is nothing it sees.
             const SRequest &p = requests[size_t(r - 1)];
-            const bool sameRead = p.word == q.word && (q.word == kReadLog || p.key == q.key);
+            const bool sameRead = p.word == q.word && (q.word == kReadLog || p.key == q.key) &&
+                                  OperationStart(r - 1) == OperationStart(r);
             // Two answers of the read's own word that differ (an error reply fails its try).
             if (sameRead && p.took >= 0 && f.word == q.word && frames[size_t(p.took)].word == p.word &&
                 frames[size_t(p.took)].data != f.data)
@@ -401,8 +407,9 @@ public:
     // operation, and nothing seen after that check while the engine keeps what it took (to the
     // end of the operation, or to a check the lateness limit later). The answers still owed when
     // that check left are none (the copy paired with a loss: nothing tells it from a panel that
-    // took its time), or answers the panel sent later than its own time while it answered later
-    // requests first, coming only after the check had stopped listening.
+    // took its time), or answers that came later than their own time (sent late by the panel, or
+    // held back by the line) after answers of later requests, only after the check had stopped
+    // listening.
     bool CopyAndLossResidual(int r) const
     {
         const int check = r < 0 ? -1 : CheckAfter(r);
@@ -559,6 +566,7 @@ private:
         const long long length =
             Wire(bytes.size()) + (junk.isEmpty() ? 0 : Wire(junk.size())) + std::max<long long>(splitGap, 0);
         const long long start = Place(desired, length);
+        frames[size_t(f)].late = frames[size_t(f)].late || start > desired;
         if (start + length > requests[size_t(frames[size_t(f)].origin)].leftUs + kLimitUs) {
             ++overLimit;
             frames[size_t(f)].arrived = frames[size_t(f)].pieces; // never on the wire
@@ -1305,6 +1313,17 @@ SFault Of(SFault::Kind kind, long long delayUs = 0)
     return f;
 }
 
+// Noise just before the answer, in the same receive.
+SFault NoiseBefore()
+{
+    SFault f;
+    f.noise = 1;
+    return f;
+}
+
+// The versions check of the test panel, at its address.
+const uint32_t kCheckKey = PayloadKey(QByteArrayLiteral(">"));
+
 // What the line does to the n-th request of a word and key.
 struct SScripted
 {
@@ -1395,6 +1414,8 @@ TEST(LineModelReplay, AfterAFaultACopyAndTheAnswerItDisplacedLeaveNoWrongPageBut
 //   and answers the zones after it meanwhile, a copy of zone 1's answer 100 ms behind it takes
 //   zone 2's place: zone 2's own answer comes only after the check before read all reports has
 //   stopped listening, and zone 2 ends with zone 1's page.
+// Noise just before the check's answer is a fault the check sees, as in any other try: the
+// copy paired with a lost write is then taken again and the page written after all.
 TEST(LineModelReplay, OneCopyOnACleanLineEndsRightUnlessItStandsInForALostWriteOrAnOvertakenSlowAnswer)
 {
     struct SCase
@@ -1417,6 +1438,13 @@ TEST(LineModelReplay, OneCopyOnACleanLineEndsRightUnlessItStandsInForALostWriteO
          100000,
          {{kWriteBlockPage, ZoneKey(2), 1, Copied(40000)}, {kWriteBlockPage, ZoneKey(3), 1, Of(SFault::Lost)}},
          "zone 3 not written after send all ok"},
+        {"a write's acknowledgement copied 40 ms behind, the next write lost, noise before the check's answer",
+         true,
+         100000,
+         {{kWriteBlockPage, ZoneKey(2), 1, Copied(40000)},
+          {kWriteBlockPage, ZoneKey(3), 1, Of(SFault::Lost)},
+          {kReadVersion, kCheckKey, 1, NoiseBefore()}},
+         ""},
         {"a page's answer copied 100 ms behind, the next one 500 ms slow",
          false,
          2000,
@@ -1490,5 +1518,64 @@ TEST(LineModelReplay, AReadAllThatFailsBeforeItsPagesTakenOnTrustAreTakenAgainLe
         std::printf("%s: read all %s\n", qPrintable(rig.name), ok ? "ok" : "failed");
         EXPECT_EQ((outcome.wrong + outcome.residual).join(QLatin1Char('\n')).toStdString(), "")
             << rig.name.toStdString();
+    }
+}
+
+// The stated residual, on schedules the model's classifier once judged wrong:
+// - a copy and a loss on a clean line while another answer is owed at the check: the line
+//   holds zone 3's acknowledgement (in two pieces, 850 ms apart) behind a copy of zone 1's, so
+//   that it comes after the answers of later requests and after the check before send all
+//   reports; zone 3's write took a copy of zone 2's acknowledgement in its place (the panel
+//   took the write), and zone 5's copied acknowledgement stands in for zone 6's lost write. An
+//   answer the line holds back is as late to the program as one the panel sends late;
+// - a pair after a fault: a send all of two zones whose first write goes unanswered reads the
+//   zones back, zone 1 last, and the read all that follows, still in doubt, reads zone 1 first.
+//   Its two reads take copies of zone 2's two read-backs (650 and 520 ms behind them), and zone
+//   2's two reads the answers these copies displaced: zone 1 ends with zone 2's page and zone 2
+//   with zone 1's. That zone 1's first read differs from the send all's last read of it is no
+//   fault the engine sees: it compares the reads of one page inside one read, not across two.
+TEST(LineModelReplay, AnAnswerTheLineHoldsBackOrAReadOfAnEarlierOperationLeavesTheStatedResidual)
+{
+    for (const int usPerByte : {kPacedUsPerByte, 0}) {
+        {
+            SRig rig(1, ReplayKind("held back by the line", usPerByte));
+            SFault split;
+            split.splitGapUs = 850000;
+            Script(rig,
+                   {{kWriteBlockPage, ZoneKey(1), 1, Copied(400000)},
+                    {kWriteBlockPage, ZoneKey(2), 1, Copied(3000)},
+                    {kWriteBlockPage, ZoneKey(3), 1, split},
+                    {kWriteBlockPage, ZoneKey(5), 1, Copied(3000)},
+                    {kWriteBlockPage, ZoneKey(6), 1, Of(SFault::Lost)}},
+                   20000);
+            HoldZones(rig, 8);
+            SOutcome outcome;
+            const bool ok = SendAll(rig, ReplayKind("", usPerByte), 8, false, 0, outcome);
+            const std::string line = rig.name.toStdString() + (usPerByte ? ", paced" : ", unpaced");
+            std::printf("%s: send all %s\n", line.c_str(), ok ? "ok" : "failed");
+            EXPECT_EQ(outcome.wrong.join(QLatin1Char('\n')).toStdString(), "") << line;
+            EXPECT_EQ(outcome.residual.join(QLatin1Char('\n')).toStdString(),
+                      rig.name.toStdString() + ": zone 6 not written after send all ok")
+                << line;
+        }
+        {
+            SRig rig(1, ReplayKind("a pair after an earlier operation", usPerByte));
+            Script(rig,
+                   {{kWriteBlockPage, ZoneKey(1), 1, Of(SFault::Silent)},
+                    {kReadParameters, ZoneKey(2), 1, Copied(650000)},
+                    {kReadParameters, ZoneKey(2), 2, Copied(520000)}},
+                   200000);
+            HoldZones(rig, 2);
+            SOutcome outcome;
+            SendAll(rig, ReplayKind("", usPerByte), 2, false, 0, outcome);
+            const bool ok = ReadAll(rig, ReplayKind("", usPerByte), 2, outcome);
+            const std::string line = rig.name.toStdString() + (usPerByte ? ", paced" : ", unpaced");
+            std::printf("%s: read all %s\n", line.c_str(), ok ? "ok" : "failed");
+            EXPECT_EQ(outcome.wrong.join(QLatin1Char('\n')).toStdString(), "") << line;
+            EXPECT_EQ(outcome.residual.join(QLatin1Char('\n')).toStdString(),
+                      rig.name.toStdString() + ": zone 1 read wrong, read all ok\n" + rig.name.toStdString() +
+                          ": zone 2 read wrong, read all ok")
+                << line;
+        }
     }
 }
