@@ -36,7 +36,10 @@
 //   in the operation, and no answer of a request before that check still to come when the check
 //   left (the copy paired with a loss, so that the line stayed in step) but answers that came
 //   later than their own time, sent late or held back by the line, after answers of later
-//   requests (an answer that comes only after the check has stopped listening);
+//   requests (an answer that comes only after the check has stopped listening); a zone group's
+//   status, which no check follows on a line that has shown no fault, when it took a copy with
+//   no fault the engine could see from the first request to the end of its operation and no
+//   answer of a request up to it came after the copy (its own answer lost);
 // - a pair: a page decided by two consecutive reads that both took frames with the same bytes
 //   that were not that page's answer, both answers of requests sent after the last fault the
 //   engine could see: frames not their own (a copy and the answer it displaced, or two answers
@@ -412,6 +415,8 @@ public:
     // listening.
     bool CopyAndLossResidual(int r) const
     {
+        if (r >= 0 && requests[size_t(r)].word == kRtZone && UncheckedCopyAndLoss(r))
+            return true;
         const int check = r < 0 ? -1 : CheckAfter(r);
         if (check < 0 || !Stray(r) || LastVisibleBefore(check + 1) >= OperationStart(r))
             return false;
@@ -433,6 +438,20 @@ public:
         return copyTaken && std::none_of(frames.begin(), frames.end(), [&](const SFrame &f) {
                    return !f.copy && f.origin < check && f.endUs > left && !(f.late && overtaken(f));
                });
+    }
+    // A zone group's status is shown as soon as it is read and never taken again, and on a line
+    // that has shown no fault no check follows the reads of the poll cycle: their interval stays
+    // open, and no check tells whether the line stayed in step. That is read from the line
+    // itself: the frame request r took is a copy, no fault the engine could see came from the
+    // first request to the end of r's operation, and no answer of a request up to r came after
+    // r took the copy (its own was lost: the copy paired with the loss).
+    bool UncheckedCopyAndLoss(int r) const
+    {
+        const SRequest &q = requests[size_t(r)];
+        if (!Stray(r) || !frames[size_t(q.took)].copy || LastVisibleBefore(OperationEnd(r)) >= 0)
+            return false;
+        return std::none_of(frames.begin(), frames.end(),
+                            [&](const SFrame &f) { return !f.copy && f.origin <= r && f.endUs > q.tookUs; });
     }
     // Residual: a page decided by two consecutive reads that both took frames with the same
     // bytes that were not that page's answer, both sent after the last fault the engine could
@@ -1576,6 +1595,47 @@ TEST(LineModelReplay, AnAnswerTheLineHoldsBackOrAReadOfAnEarlierOperationLeavesT
                       rig.name.toStdString() + ": zone 1 read wrong, read all ok\n" + rig.name.toStdString() +
                           ": zone 2 read wrong, read all ok")
                 << line;
+
+// Zone-group status reads of the poll cycle, two groups a round, three rounds, on a line with no
+// fault the engine could see: group 2's second answer comes again 545 ms behind itself, and the
+// third read of group 1 after it is answered by nothing else. The copy is taken for group 1 and
+// the line stays in step; no check follows the poll's reads, and none would tell it from a panel
+// that took its time: group 1 shows group 2's status until the next poll, the residual the
+// engine states (on a line with no fault since the last check, a copy in place of a lost answer,
+// a page read as the page before it), on a paced line as on an unpaced one. A copy whose
+// displaced answer still comes (group 1's answer 700 ms slow) pairs with no loss, and is never
+// judged that residual.
+TEST(LineModelReplay, AZoneGroupsStatusTakenFromACopyInPlaceOfALostAnswerIsTheStatedResidualOnly)
+{
+    struct SCase
+    {
+        const char *name;
+        SFault third; // what the line does to group 1's third read
+        const char *residual;
+    };
+    const SCase cases[] = {
+        {"group 1's answer lost", Of(SFault::Silent), "zone 2's status taken wrong, round 3, read ok"},
+        {"group 1's answer 700 ms slow", Of(SFault::None, 700000), ""},
+    };
+    for (const SCase &c : cases) {
+        for (const int usPerByte : {0, kPacedUsPerByte}) {
+            const SScheduleKind kind = ReplayKind(c.name, usPerByte);
+            SRig rig(1, kind);
+            const auto group = [&rig](int g) {
+                return PayloadKey(QByteArray(1, char(rig.panel.PanelAddress())) + char(g));
+            };
+            Script(rig, {{kRtZone, group(1), 2, Copied(545000)}, {kRtZone, group(0), 3, c.third}}, 20000);
+            SOutcome outcome;
+            const bool ok = ReadStatus(rig, kind, outcome);
+            const std::string line = rig.name.toStdString() + (usPerByte ? ", paced" : ", unpaced");
+            std::printf("%s: %s; residual: %s\n", line.c_str(), ok ? "ok" : "failed",
+                        qPrintable(outcome.residual.join(QStringLiteral("; "))));
+            EXPECT_EQ(outcome.residual.join(QLatin1Char('\n')).toStdString(),
+                      *c.residual ? rig.name.toStdString() + ": " + c.residual : std::string())
+                << line;
+            if (*c.residual) {
+                EXPECT_EQ(outcome.wrong.join(QLatin1Char('\n')).toStdString(), "") << line;
+            }
         }
     }
 }
