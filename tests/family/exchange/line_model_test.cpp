@@ -1595,6 +1595,9 @@ TEST(LineModelReplay, AnAnswerTheLineHoldsBackOrAReadOfAnEarlierOperationLeavesT
                       rig.name.toStdString() + ": zone 1 read wrong, read all ok\n" + rig.name.toStdString() +
                           ": zone 2 read wrong, read all ok")
                 << line;
+        }
+    }
+}
 
 // Zone-group status reads of the poll cycle, two groups a round, three rounds, on a line with no
 // fault the engine could see: group 2's second answer comes again 545 ms behind itself, and the
