@@ -245,6 +245,15 @@ bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bo
         requestByte = kFirstPage;
         more = true;
     }
+    if (!ok && shownEntries < heldEntries() && TakenOnTrust()) {
+        // A read that fails still reports through a check: what it took on trust stays when the
+        // line is shown in step after it, and is dropped when the line was not.
+        EmmErrorCode checkCode = mmeNONE;
+        const QString detail = AdditionalErrorInfo;
+        if (Checkpoint(checkCode) == ECheckpoint::InStep)
+            shownEntries = heldEntries();
+        AdditionalErrorInfo = detail;
+    }
     {
         // The newest entries are first in both logs.
         const std::lock_guard<std::mutex> lock(panel.ModelMutex());
