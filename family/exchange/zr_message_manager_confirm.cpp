@@ -74,7 +74,8 @@
 // cursor has passed the pages taken). A page that cannot be read back (the PSTN board's
 // programming, the clock, the string images) fails its operation, naming it. A read that stops
 // on a failure before what it took on trust is taken again puts those items back as the model
-// held them (RunPanelTransferSteps, ReadShownInStep). A shift that a copy starts on a clean
+// held them (RunPanelTransferSteps, ReadShownInStep); a log read that fails keeps only the
+// entries shown in step or confirmed (ReadLogData). A shift that a copy starts on a clean
 // line thus costs at most one interval, taken again.
 //
 // Confirmation. From the first fault on, to the end of read all or send all whatever is held on

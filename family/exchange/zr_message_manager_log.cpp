@@ -66,6 +66,14 @@ bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bo
     const uint8_t entrySize = zr640 ? 16 : 32;
     // A panel that never sends its end marker would otherwise be read for ever.
     const int maxPages = kPanelLogCapacity / (kLogPageSize / entrySize);
+    const auto heldEntries = [&] {
+        const std::lock_guard<std::mutex> lock(panel.ModelMutex());
+        return toRealTimeLog ? panel.RtLog().Count() : int(panel.PanelLog().size());
+    };
+    // Entries count as the panel's once the line is shown in step after them, or when they were
+    // confirmed with none taken on trust before them still unshown. A read that fails keeps only
+    // those: the log is shown as it was read, and the rest may be other requests' answers.
+    int shownEntries = 0;
     const auto clearLog = [&] {
         const std::lock_guard<std::mutex> lock(panel.ModelMutex());
         if (toRealTimeLog)
@@ -73,6 +81,7 @@ bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bo
         else
             panel.PanelLog().clear();
         cnt = 0;
+        shownEntries = 0;
     };
     clearLog();
     const auto progress = [&OnProgress] {
@@ -109,7 +118,11 @@ bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bo
                 return false;
             };
             if (!ExchangePanelMessage(request, reply, errorCode, false)) {
-                if (requestByte == kNextPage && RequestMayHaveBeenCarriedOut(errorCode)) {
+                // While answers are in doubt the panel's error reply may be another request's,
+                // copied or late: it does not show that this "next page" left the cursor where
+                // it was, any more than a lost answer does.
+                const bool refusalInDoubt = errorCode == mmeERROR_MESSAGE_RECEIVED && FAnswersInDoubt;
+                if (requestByte == kNextPage && (RequestMayHaveBeenCarriedOut(errorCode) || refusalInDoubt)) {
                     requestByte = kSamePage;
                     afterLostNext = true;
                     lostCode = errorCode;
@@ -163,6 +176,7 @@ bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bo
                 stop = true;
                 return false;
             }
+            const int before = heldEntries();
             bool decoded = false;
             try {
                 const std::lock_guard<std::mutex> lock(panel.ModelMutex());
@@ -173,6 +187,9 @@ bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bo
             }
             if (!decoded)
                 return refusePage(mmeWRONG_DATA_RECEIVED, kImportingLog);
+            // Only a line kept in step takes pages on trust: elsewhere each is the panel's as read.
+            if ((confirmed || !PanelLineKeptInStep()) && shownEntries == before)
+                shownEntries = heldEntries();
             ++pagesTaken;
             resyncs = 0;
             lastPage = page;
@@ -207,8 +224,10 @@ bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bo
             continue;
         EmmErrorCode checkCode = mmeNONE;
         const ECheckpoint checkpoint = Checkpoint(checkCode);
-        if (checkpoint == ECheckpoint::InStep)
+        if (checkpoint == ECheckpoint::InStep) {
+            shownEntries = heldEntries();
             continue;
+        }
         if (checkpoint == ECheckpoint::Failed || readAgain) {
             ok = false;
             errorCode = checkpoint == ECheckpoint::Failed ? checkCode : mmeWRONG_DATA_RECEIVED;
@@ -226,9 +245,27 @@ bool TZRMessageManager::ReadLogData(uint8_t Comando, EmmErrorCode &errorCode, bo
         requestByte = kFirstPage;
         more = true;
     }
-    if (!toRealTimeLog) {
+    if (!ok && shownEntries < heldEntries() && TakenOnTrust()) {
+        // A read that fails still reports through a check: what it took on trust stays when the
+        // line is shown in step after it, and is dropped when the line was not.
+        EmmErrorCode checkCode = mmeNONE;
+        const QString detail = AdditionalErrorInfo;
+        if (Checkpoint(checkCode) == ECheckpoint::InStep)
+            shownEntries = heldEntries();
+        AdditionalErrorInfo = detail;
+    }
+    {
+        // The newest entries are first in both logs.
         const std::lock_guard<std::mutex> lock(panel.ModelMutex());
-        panel.PanelLog().shrink_to_fit();
+        if (toRealTimeLog) {
+            if (!ok)
+                panel.RtLog().KeepOldest(shownEntries);
+        } else {
+            auto &log = panel.PanelLog();
+            if (!ok && int(log.size()) > shownEntries)
+                log.erase(log.begin(), log.begin() + (int(log.size()) - shownEntries));
+            log.shrink_to_fit();
+        }
     }
     EndOperation(ok, CloseOnTermination);
     return ok;

@@ -1,5 +1,7 @@
 #include "platform/model/real_time_log.h"
 
+#include <algorithm>
+
 #include "platform/program_error.h"
 
 namespace halvec {
@@ -14,6 +16,14 @@ void TRealTimelog::Clear()
 {
     std::lock_guard lock(FObjectMutex);
     FItems.clear();
+}
+
+void TRealTimelog::KeepOldest(int keep)
+{
+    std::lock_guard lock(FObjectMutex);
+    const auto drop = static_cast<int>(FItems.size()) - std::max(0, keep);
+    if (drop > 0)
+        FItems.erase(FItems.begin(), FItems.begin() + drop);
 }
 
 void TRealTimelog::Insert(int index, std::unique_ptr<TLogEntry> value)

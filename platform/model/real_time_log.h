@@ -20,6 +20,9 @@ public:
     TRealTimelog &operator=(const TRealTimelog &) = delete;
 
     void Clear();
+    // Drops the newest entries, down to keep of them (all but the oldest keep); fewer held,
+    // nothing changes.
+    void KeepOldest(int keep);
     // Takes ownership of the entry; index may be 0..Count(). A null entry is not stored.
     void Insert(int index, std::unique_ptr<TLogEntry> value);
     int Count() const;

@@ -45,7 +45,7 @@
 //   engine could see: frames not their own (a copy and the answer it displaced, or two answers
 //   that two copies displaced), or in the log the page under the cursor, when the request that
 //   was to move the cursor never reached the panel (for the log, such a pair may also make the
-//   engine ask the next page again and skip one).
+//   engine ask the next page again and skip one, which may show only at the page after).
 // The rule's third residual, an answer later than the limit, is never drawn. Anything else fails
 // the test: a copy that leaves the line out of step is caught, on a paced line as on an unpaced
 // one. "A fault the engine could see" is the stated rule, worked out by the model: a try without
@@ -485,14 +485,15 @@ public:
         }
         return {r0, r1};
     }
-    bool DecidedResidually(uint16_t word, std::optional<uint32_t> key, int from, int to) const
+    // pairsFrom: where the log's pairs that may skip this page begin (its own reads, when -1).
+    bool DecidedResidually(uint16_t word, std::optional<uint32_t> key, int from, int to, int pairsFrom = -1) const
     {
         const auto [r0, r1] = LastTwo(word, key, from, to);
         if (PairResidual(r0, r1) || CopyAndLossResidual(r1))
             return true;
         // A log page is also decided by the pair that took a "next page" for the page before
         // (the page already taken, so the next is asked again): a residual pair there skips one.
-        for (int r = from; word == kReadLog && r + 1 < to; ++r)
+        for (int r = pairsFrom >= 0 ? std::min(pairsFrom, from) : from; word == kReadLog && r + 1 < to; ++r)
             if (requests[size_t(r + 1)].word == kReadLog && (requests[size_t(r + 1)].key >> 8 & 0xFF) == 0xFF &&
                 PairResidual(r, r + 1))
                 return true;
@@ -928,7 +929,8 @@ struct SRig
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
 
     // A wrong outcome, residual or not, decided by the reads in [from, to).
-    void Judge(SOutcome &outcome, const QString &what, uint16_t word, std::optional<uint32_t> key, int from, int to)
+    void Judge(SOutcome &outcome, const QString &what, uint16_t word, std::optional<uint32_t> key, int from, int to,
+               int pairsFrom = -1)
     {
         const QString text = name + QStringLiteral(": ") + what;
         if (line.trace) {
@@ -936,7 +938,7 @@ struct SRig
             std::printf("judging %s: reads #%d #%d of [%d, %d), operation from #%d, last fault seen before #%d\n",
                         qPrintable(what), r0, r1, from, to, line.OperationStart(r1), line.LastVisibleBefore(r1 + 1));
         }
-        if (line.DecidedResidually(word, key, from, to))
+        if (line.DecidedResidually(word, key, from, to, pairsFrom))
             outcome.residual << text;
         else
             outcome.wrong << text;
@@ -1129,12 +1131,16 @@ bool ReadLog(SRig &rig, SOutcome &outcome)
         const int page = i / kLogEntriesPerPage;
         const int from = page == 0 ? passFrom : (page - 1 < int(taken.size()) ? taken[size_t(page - 1)] : passFrom);
         const int to = page < int(taken.size()) ? taken[size_t(page)] : rig.line.RequestCount();
+        // The page skipped by a pair that stood for the page under the cursor while the page
+        // before was read shows only here when the next "next page" took a stray frame of the
+        // page before's own content (a late answer or a copy of it, taken as that page).
+        const int before = page <= 1 ? passFrom : (page - 2 < int(taken.size()) ? taken[size_t(page - 2)] : passFrom);
         rig.Judge(outcome,
                   QStringLiteral("log entry %1 is %2, log read %3")
                       .arg(i + 1)
                       .arg(i < int(serials.size()) ? QString::number(serials[size_t(i)]) : QStringLiteral("missing"))
                       .arg(ok ? "ok" : "failed"),
-                  kReadLog, std::nullopt, from, to);
+                  kReadLog, std::nullopt, from, to, before);
         break;
     }
     return ok;
@@ -1537,6 +1543,111 @@ TEST(LineModelReplay, AReadAllThatFailsBeforeItsPagesTakenOnTrustAreTakenAgainLe
         std::printf("%s: read all %s\n", qPrintable(rig.name), ok ? "ok" : "failed");
         EXPECT_EQ((outcome.wrong + outcome.residual).join(QLatin1Char('\n')).toStdString(), "")
             << rig.name.toStdString();
+    }
+}
+
+// The log read, whose "next page" moves the panel's cursor and is never asked twice blind. What
+// a read leaves must be the panel's log, in order, also when it fails (the log page shows what
+// was read):
+// - after a first page that goes unanswered (answers are in doubt from there on), a read of the
+//   page under the cursor is answered with the panel's error frame, and a copy of that frame
+//   lands 110 ms behind it on the next "next page", whose own answer the panel gives 200 ms
+//   late: the copy does not show that the cursor stayed, so the page under it is read, and no
+//   page is skipped;
+// - on a clean line, from a panel that takes 100 ms over every answer, the second page's
+//   answer comes again 40 ms behind itself and every page after it is taken on trust one
+//   request late; then the panel falls silent, and the read fails before any check: the pages
+//   taken on trust were never shown in step, and none of them is left in the log.
+TEST(LineModelReplay, ALogReadSkipsNoPageOnACopiedErrorFrameAndAFailedOneLeavesNoPageTakenOnTrust)
+{
+    struct SCase
+    {
+        const char *name;
+        long long turnaroundUs;
+        bool fails;
+    };
+    const SCase cases[] = {
+        {"a copied error frame on a next page, in doubt", 500, false},
+        {"a read that fails after pages shifted on trust", 100000, true},
+    };
+    for (const SCase &c : cases) {
+        for (const int usPerByte : {kPacedUsPerByte, 0}) {
+            SRig rig(1, ReplayKind(c.name, usPerByte));
+            const auto logKey = [&rig](uint8_t byte) {
+                return PayloadKey(QByteArray(1, char(rig.panel.PanelAddress())) + char(byte) + char(0));
+            };
+            std::vector<SScripted> script;
+            if (c.fails) {
+                script.push_back({kReadLog, logKey(0x55), 1, Copied(40000)});
+                for (int n = 3; n <= 40; ++n)
+                    script.push_back({kReadLog, logKey(0x55), n, Of(SFault::Silent)});
+                for (int n = 1; n <= 40; ++n)
+                    script.push_back({kReadLog, logKey(0xFF), n, Of(SFault::Silent)});
+            } else {
+                SFault refused = Of(SFault::ErrorReply);
+                refused.copyBehindUs = 110000;
+                script = {{kReadLog, logKey(0x00), 1, Of(SFault::Silent)},
+                          {kReadLog, logKey(0xFF), 2, refused},
+                          {kReadLog, logKey(0x55), 2, Of(SFault::None, 200000)}};
+            }
+            Script(rig, script, c.turnaroundUs);
+            SOutcome outcome;
+            const bool ok = ReadLog(rig, outcome);
+            const std::string line = rig.name.toStdString() + (usPerByte ? ", paced" : ", unpaced");
+            std::printf("%s: log read %s, %d entries held\n", line.c_str(), ok ? "ok" : "failed",
+                        int(rig.panel.PanelLog().size()));
+            EXPECT_EQ(ok, !c.fails) << line;
+            EXPECT_EQ((outcome.wrong + outcome.residual).join(QLatin1Char('\n')).toStdString(), "") << line;
+        }
+    }
+}
+
+// A clean line, a panel that answers in 10 ms and a log of five pages: the fourth page's answer
+// comes again 24 ms behind itself and takes the fifth page's place, whose answer the panel gives
+// 661 ms late while it answers the "next page" after it (the end of the log) first. The check
+// before the read reports stops listening long before that answer comes: the fifth page holds
+// the fourth's entries. That is the residual the engine states (a copy in place of an answer
+// sent later than the slowest of its kind while later requests are answered first, coming only
+// after the check). Noise before the check's answer is a line that misbehaves: the check fails,
+// the log is read again, and it ends right.
+TEST(LineModelReplay, ACopyInPlaceOfAnOvertakenSlowLogPageIsTheStatedResidualUnlessNoiseFailsTheCheck)
+{
+    for (const int noise : {0, 1}) {
+        SRig rig(1, ReplayKind(noise ? "overtaken slow log page, noise before the check" : "overtaken slow log page", 0));
+        const QByteArray address(1, char(rig.panel.PanelAddress()));
+        const uint32_t next = PayloadKey(address + char(0x55) + char(0));
+        SFault check;
+        check.noise = noise;
+        Script(rig,
+               {{kReadLog, next, 3, Copied(24000)},
+                {kReadLog, next, 4, Of(SFault::None, 661000)},
+                {kReadVersion, PayloadKey(address), 1, check}},
+               10000);
+        SOutcome outcome;
+        const bool ok = ReadLog(rig, outcome);
+        std::printf("%s: log read %s\n", qPrintable(rig.name), ok ? "ok" : "failed");
+        EXPECT_TRUE(ok) << rig.name.toStdString();
+        EXPECT_EQ(outcome.wrong.join(QLatin1Char('\n')).toStdString(), "") << rig.name.toStdString();
+        EXPECT_EQ(outcome.residual.join(QLatin1Char('\n')).toStdString(),
+                  noise ? std::string() : rig.name.toStdString() + ": log entry 33 is 25, log read ok");
+    }
+}
+
+// A drawn schedule of the log kind: after a first page that goes unanswered, late answers and
+// copies of the first page make a pair of reads agree on it after a "next page", which the
+// engine takes as a "next page" that never reached the panel: it asks the next page again, and
+// a copy of the second page's answer stands in for it, so the page skipped shows only at the
+// third. That is the stated pair (two reads that both take frames with the same bytes, not that
+// page's answer, which in the log may stand for the page under the cursor and skip one).
+TEST(LineModelReplay, APairThatStandsForThePageUnderTheCursorSkipsOneLogPageAsStated)
+{
+    for (const int usPerByte : {0, kPacedUsPerByte}) {
+        const SScheduleKind kind{usPerByte ? "log, paced" : "log", EShape::Log, false, 5, 3, 15, 0, 1, usPerByte};
+        SOutcome outcome;
+        RunSchedule(433, kind, outcome);
+        EXPECT_EQ(outcome.wrong.join(QLatin1Char('\n')).toStdString(), "") << kind.name;
+        EXPECT_EQ(outcome.residual.join(QLatin1Char('\n')).toStdString(),
+                  std::string(kind.name) + ":433: log entry 17 is 25, log read ok");
     }
 }
 
