@@ -201,8 +201,12 @@ bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
         return false;
     }
 
-    // Nothing asked before can come any more.
-    return ShowInStep(errorCode);
+    // Nothing asked before can come any more. A check that fails is a fault as any other: what
+    // follows is in doubt, as after the fault that called for the check.
+    if (ShowInStep(errorCode))
+        return true;
+    NoteOutOfStep();
+    return false;
 }
 
 void TZRMessageManager::NewCheckpointInterval()

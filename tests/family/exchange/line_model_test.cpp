@@ -1651,6 +1651,22 @@ TEST(LineModelReplay, APairThatStandsForThePageUnderTheCursorSkipsOneLogPageAsSt
     }
 }
 
+// A drawn schedule of a copy and a loss: send all ends in doubt after its faults, and the doubt
+// ends with the port closed. Read all then starts by bringing the line in step, whose check
+// times out (its answer 1.1 s late) and passes at the second try. The check that failed is a
+// fault inside read all: its pages are read twice from there on, so a copy of zone 8's answer
+// that stands in for zone 9's lost one is caught, and read all ends right.
+TEST(LineModelReplay, ACheckThatFailsWhileBringingTheLineInStepLeavesReadAllInDoubt)
+{
+    for (const int usPerByte : {0, kPacedUsPerByte}) {
+        const SScheduleKind kind{usPerByte ? "a copy and a loss on a clean line, paced" : "a copy and a loss on a clean line",
+                                 EShape::Zones, false, 15, 0, 3, 2, 3, usPerByte};
+        SOutcome outcome;
+        RunSchedule(1390, kind, outcome);
+        EXPECT_EQ(outcome.wrong.join(QLatin1Char('\n')).toStdString(), "") << kind.name;
+    }
+}
+
 // The stated residual, on schedules the model's classifier once judged wrong:
 // - a copy and a loss on a clean line while another answer is owed at the check: the line
 //   holds zone 3's acknowledgement (in two pieces, 850 ms apart) behind a copy of zone 1's, so
