@@ -5,8 +5,10 @@
 #include "family/codecs/loop_device_page_codec.h"
 #include "family/codecs/options_page_codec.h"
 #include "family/codecs/zone_page_codec.h"
+#include "family/exchange/panel_transfers.h"
 #include "family/exchange/zr_message_manager.h"
 #include "family/zr_logic_loop.h"
+#include "family/zr_panel.h"
 
 #include "platform/byte_utils.h"
 #include "tests/family/exchange/transfer_rig.h"
@@ -14,6 +16,8 @@
 #include "tests/sim/simulated_panel.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace zrc;
 namespace sim = zrc::sim;
@@ -24,6 +28,11 @@ namespace {
 
 constexpr uint8_t kDeviceKind = 1;
 constexpr uint8_t kOptionsKind = 4;
+constexpr uint8_t kLanguageNameKind = 6;
+constexpr uint8_t kIpEventsKind = 19;
+// The options block's communicator byte: the IP communicator present and enabled, so that read
+// all runs the communicators' items after its own.
+constexpr int kCommunicatorsField = 59;
 
 // The closing check of the next operation meets noise before its answer: the check fails, and
 // what was written within the lateness limit is taken again.
@@ -197,4 +206,69 @@ TEST(RetakeReplay, ACopiedZonePageNeverStandsInForTheOptionsPageAnOptionsWriteKe
     ASSERT_TRUE(rig.mm.WriteOpzioniCentrale(code, true, true, false)) << rig.mm.AdditionalErrorInfo.toStdString();
 
     EXPECT_EQ(rig.Page(kOptionsKind, 0, 0).left(10), QByteArray("1357924680"));
+}
+
+// Read all runs its own items, then the communicators'. The last of its own items (the clock,
+// the daylight-saving table) are shown in step by the check that ends the first sequence, but a
+// displaced answer may still come within the lateness limit: when the communicators' items then
+// stop on a failure, those items are put back as the model held them.
+TEST(ReadAllTrust, ItemsOfTheFirstSequenceAreStillPutBackWhenTheSecondStopsWithinTheLimit)
+{
+    TransferRig rig(TransferLink::Serial);
+    rig.clock.shortTimeoutMs = 250;
+    rig.OptionsField(kCommunicatorsField, QByteArray(1, char(0x22)));
+    const QDateTime held(QDate(2001, 2, 3), QTime(4, 5, 6));
+    rig.panel.PanelTime = held;
+    // The panel refuses the IP communicator's events page, the first item of the second sequence.
+    rig.sim.SetFaultChooser([](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (request.word == sim::kReadParameters && uint8_t(request.payload.at(0)) == kIpEventsKind)
+            fault.kind = sim::SimFault::ErrorReply;
+        return fault;
+    });
+    SPanelTransferOptions options;
+    options.checkPanel = false;
+
+    const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel, options);
+
+    ASSERT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.failure.step, QStringLiteral("IP Target Receivers for Panel Events"));
+    EXPECT_EQ(rig.panel.PanelTime, held) << "the clock read on trust is put back";
+}
+
+// A checkpoint that fails takes again what read all read on trust. When the language names,
+// whose failure read all tolerates, cannot be read again, the names read on trust are put back:
+// they may have been other requests' answers.
+TEST(ReadAllTrust, LanguageNamesThatCannotBeReadAgainArePutBack)
+{
+    TransferRig rig(TransferLink::Serial);
+    rig.clock.shortTimeoutMs = 250;
+    const QStringList held{QStringLiteral("HELD 1"), QStringLiteral("HELD 2")};
+    rig.panel.Languages() = held;
+    // The names are answered once; from then on they are refused, and the first check after
+    // them meets noise before its answer.
+    auto names = std::make_shared<int>(0);
+    auto noisy = std::make_shared<bool>(false);
+    const int count = rig.panel.NUM_LANGUAGES();
+    rig.sim.SetFaultChooser([names, noisy, count](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (request.word == sim::kReadParameters && uint8_t(request.payload.at(0)) == kLanguageNameKind &&
+            (*names)++ >= count)
+            fault.kind = sim::SimFault::ErrorReply;
+        if (request.word == sim::kReadVersion && *names >= count && !*noisy) {
+            *noisy = true;
+            fault.kind = sim::SimFault::GarbageBefore;
+        }
+        return fault;
+    });
+    SPanelTransferOptions options;
+    options.checkPanel = false;
+
+    const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel, options);
+
+    ASSERT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
+    ASSERT_TRUE(*noisy);
+    ASSERT_EQ(outcome.tolerated.size(), 1u);
+    EXPECT_EQ(outcome.tolerated.front().step, QStringLiteral("Languages on Panel"));
+    EXPECT_EQ(rig.panel.Languages(), held);
 }
