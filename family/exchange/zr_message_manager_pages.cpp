@@ -31,6 +31,7 @@ void TZRMessageManager::CloseChannel()
 {
     if (FCommChnl != nullptr && FCommChnl->isOpen()) {
         ShowInStepBeforeClose();
+        ReadWaitingBeforeClose();
         FCommChnl->Close();
     }
     EndDoubtOnClose();
