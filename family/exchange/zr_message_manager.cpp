@@ -196,13 +196,16 @@ bool TZRMessageManager::FrameFoundWaiting() const
     return FrameIn(FCommChnl->DroppedAtSend());
 }
 
-void TZRMessageManager::ReadWaitingBeforeClose()
+void TZRMessageManager::ReadWhatWaits()
 {
     if (FCommChnl == nullptr || !FCommChnl->isOpen())
         return;
-    // Read even where it is not judged: the port's input is gone once it is closed anyway.
+    // Read even where it is not judged: before a close the port's input is gone once it is
+    // closed anyway, and after an open it came while nobody listened.
     const QByteArray waiting = FCommChnl->TakeWaiting();
-    if (PanelLineKeptInStep() && FrameIn(waiting))
+    // On a line already out of step a frame there is one of the answers still owed, which
+    // bringing the line in step drops anyway: only on a line in step does it show a fault.
+    if (PanelLineKeptInStep() && !FOutOfStep && FrameIn(waiting))
         NoteOutOfStep();
 }
 
@@ -548,10 +551,17 @@ bool TZRMessageManager::PrepareChannel(EmmErrorCode &errorCode)
         AdditionalErrorInfo = FCommChnl->GetErrorSring() + QStringLiteral(" (") + FCommChnl->TargetText() + QLatin1Char(')');
         return false;
     }
-    if (!FCommChnl->isOpen() && !FCommChnl->Open()) {
-        errorCode = mmeCHANNEL_OPEN_FAILURE;
-        AdditionalErrorInfo = FCommChnl->GetErrorSring() + QStringLiteral(" (") + FCommChnl->TargetText() + QLatin1Char(')');
-        return false;
+    if (!FCommChnl->isOpen()) {
+        if (!FCommChnl->Open()) {
+            errorCode = mmeCHANNEL_OPEN_FAILURE;
+            AdditionalErrorInfo =
+                FCommChnl->GetErrorSring() + QStringLiteral(" (") + FCommChnl->TargetText() + QLatin1Char(')');
+            return false;
+        }
+        // What reached the port while it was closed (a pseudo-terminal, or a device that keeps
+        // its input) came when nobody listened: judged now, so that a late answer swallowed by
+        // the wait for the lateness limit is not found at the next request instead.
+        ReadWhatWaits();
     }
     return true;
 }
@@ -567,7 +577,7 @@ bool TZRMessageManager::ExchangeOnChannel(EmmErrorCode &errorCode, bool CloseOnT
     if (ok && CloseOnTermination)
         ShowInStepBeforeClose();
     if (CloseOnTermination || !ok) {
-        ReadWaitingBeforeClose();
+        ReadWhatWaits();
         FCommChnl->Close();
     }
     return ok;

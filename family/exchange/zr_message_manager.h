@@ -507,9 +507,10 @@ private:
     bool FrameIn(const QByteArray &waiting) const;
     // Whether the last Send found a frame waiting (FrameIn).
     bool FrameFoundWaiting() const;
-    // Before the port is closed inside an operation: what waits in it is read (closing would
-    // throw it away unseen), and a frame there puts the line out of step.
-    void ReadWaitingBeforeClose();
+    // Before the port is closed inside an operation, and once it is opened again: what waits in
+    // it is read (closing would throw it away unseen; after an open it came while nobody
+    // listened), and a frame there puts the line out of step.
+    void ReadWhatWaits();
     // After a request left on a link kept in step: a frame found waiting puts the line out of
     // step.
     void CheckDroppedAtSend();

@@ -31,7 +31,7 @@ void TZRMessageManager::CloseChannel()
 {
     if (FCommChnl != nullptr && FCommChnl->isOpen()) {
         ShowInStepBeforeClose();
-        ReadWaitingBeforeClose();
+        ReadWhatWaits();
         FCommChnl->Close();
     }
     EndDoubtOnClose();
