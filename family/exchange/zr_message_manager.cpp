@@ -3,6 +3,7 @@
 #include "family/exchange/retry_safety.h"
 
 #include "platform/language_mngr.h"
+#include "platform/link/aes128.h"
 #include "platform/link/board_access.h"
 #include "platform/link/communication_channel.h"
 #include "platform/link/zirvander_msg_factory.h"
@@ -70,6 +71,41 @@ uint16_t AnswerWord(const QByteArray &frame)
         decoded.fieldPvData().size() < 2)
         return 0;
     return halvec::GetBE16(decoded.fieldPvData(), 0);
+}
+
+// The whole stuffed frames in bytes received on a serial line; noise and frames cut short do
+// not count.
+int WholeStuffedFrames(QByteArray bytes)
+{
+    int frames = 0;
+    QByteArray frame;
+    while (TakeStuffedFrame(bytes, frame))
+        ++frames;
+    return frames;
+}
+
+// Whether bytes came behind the first whole message of a stream answer: the smallest part of it
+// that IncomingComplete takes for a whole message is all of it. On an enciphered link whole
+// blocks that decipher to fill alone may follow (a board may fill to the block size its own way);
+// anything else there is another message, or a part of one.
+bool BytesAfterWholeMessage(const QByteArray &received, const SLinkOptions &options, const QByteArray &key)
+{
+    if (!IncomingComplete(received, options, key))
+        return false; // a message cut short: the decoder says so
+    // Taking bytes off the end never makes a message whole: the smallest whole part is found by
+    // halving.
+    qsizetype cut = 0, whole = received.size();
+    while (whole - cut > 1) {
+        const qsizetype mid = cut + (whole - cut) / 2;
+        (IncomingComplete(received.left(mid), options, key) ? whole : cut) = mid;
+    }
+    const QByteArray tail = received.mid(whole);
+    if (tail.isEmpty())
+        return false;
+    if (!options.enciphered || tail.size() % 16 != 0)
+        return true;
+    const QByteArray plain = halvec::AesDecryptString(tail, QString::fromLatin1(key));
+    return std::any_of(plain.begin(), plain.end(), [](char c) { return c != 0; });
 }
 
 EmmErrorCode ReceiveCode(ERxResult result)
@@ -146,15 +182,31 @@ void TZRMessageManager::NoteOutOfStep()
     ++FOutOfStepNotes;
 }
 
-bool TZRMessageManager::FrameFoundWaiting() const
+bool TZRMessageManager::FrameIn(const QByteArray &waiting) const
 {
-    QByteArray dropped = FCommChnl->DroppedAtSend();
     // A connection carries no noise: anything there came when nothing was asked. On a serial
     // line only a whole frame counts.
     if (FCommChnl->ChannelType() == halvec::cctTCP)
-        return !dropped.isEmpty();
-    QByteArray frame;
-    return TakeStuffedFrame(dropped, frame);
+        return !waiting.isEmpty();
+    return WholeStuffedFrames(waiting) > 0;
+}
+
+bool TZRMessageManager::FrameFoundWaiting() const
+{
+    return FrameIn(FCommChnl->DroppedAtSend());
+}
+
+void TZRMessageManager::ReadWhatWaits()
+{
+    if (FCommChnl == nullptr || !FCommChnl->isOpen())
+        return;
+    // Read even where it is not judged: before a close the port's input is gone once it is
+    // closed anyway, and after an open it came while nobody listened.
+    const QByteArray waiting = FCommChnl->TakeWaiting();
+    // On a line already out of step a frame there is one of the answers still owed, which
+    // bringing the line in step drops anyway: only on a line in step does it show a fault.
+    if (PanelLineKeptInStep() && !FOutOfStep && FrameIn(waiting))
+        NoteOutOfStep();
 }
 
 void TZRMessageManager::CheckDroppedAtSend()
@@ -360,8 +412,19 @@ bool TZRMessageManager::SendAndReceive(const QByteArray &frame, const SLinkOptio
         errorCode = mmeRX_ERROR;
         return false;
     }
-    answer = UnwrapIncoming(FCommChnl->GetRxBuffer(), options, key);
+    const QByteArray received = FCommChnl->GetRxBuffer();
     FLastReceiveMs = receiveMs;
+    // A serial receive ends on a read that ends on an end byte, so a frame that came just before
+    // the answer (a copy of an earlier one) may share its read; a stream receive ends on the
+    // first whole message, and what followed it in the same read is there too. Either is an
+    // answer to nothing asked: the answer it came with cannot be told for this request's own.
+    if (FCommChnl->ChannelType() == halvec::cctTCP ? BytesAfterWholeMessage(received, options, key)
+                                                    : WholeStuffedFrames(received) > 1)
+        return RefuseAnswer(FCommChnl->ChannelType() == halvec::cctTCP
+                                ? QStringLiteral("Bytes came behind the answer in the same read")
+                                : QStringLiteral("More than one frame came in one answer"),
+                            errorCode);
+    answer = UnwrapIncoming(received, options, key);
     return true;
 }
 
@@ -488,10 +551,17 @@ bool TZRMessageManager::PrepareChannel(EmmErrorCode &errorCode)
         AdditionalErrorInfo = FCommChnl->GetErrorSring() + QStringLiteral(" (") + FCommChnl->TargetText() + QLatin1Char(')');
         return false;
     }
-    if (!FCommChnl->isOpen() && !FCommChnl->Open()) {
-        errorCode = mmeCHANNEL_OPEN_FAILURE;
-        AdditionalErrorInfo = FCommChnl->GetErrorSring() + QStringLiteral(" (") + FCommChnl->TargetText() + QLatin1Char(')');
-        return false;
+    if (!FCommChnl->isOpen()) {
+        if (!FCommChnl->Open()) {
+            errorCode = mmeCHANNEL_OPEN_FAILURE;
+            AdditionalErrorInfo =
+                FCommChnl->GetErrorSring() + QStringLiteral(" (") + FCommChnl->TargetText() + QLatin1Char(')');
+            return false;
+        }
+        // What reached the port while it was closed (a pseudo-terminal, or a device that keeps
+        // its input) came when nobody listened: judged now, so that a late answer swallowed by
+        // the wait for the lateness limit is not found at the next request instead.
+        ReadWhatWaits();
     }
     return true;
 }
@@ -506,8 +576,10 @@ bool TZRMessageManager::ExchangeOnChannel(EmmErrorCode &errorCode, bool CloseOnT
     const bool ok = transact();
     if (ok && CloseOnTermination)
         ShowInStepBeforeClose();
-    if (CloseOnTermination || !ok)
+    if (CloseOnTermination || !ok) {
+        ReadWhatWaits();
         FCommChnl->Close();
+    }
     return ok;
 }
 

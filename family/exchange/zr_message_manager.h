@@ -502,9 +502,15 @@ private:
     // came in the last interval, which a shift could not have touched), with a margin, within
     // the time-out the last request was given.
     int CheckpointQuietMs() const;
-    // Whether the last Send found a frame waiting (over TCP, any byte): it came when nothing
-    // was asked.
+    // Whether bytes read while no answer was awaited hold a frame (over TCP, any byte): it came
+    // when nothing was asked.
+    bool FrameIn(const QByteArray &waiting) const;
+    // Whether the last Send found a frame waiting (FrameIn).
     bool FrameFoundWaiting() const;
+    // Before the port is closed inside an operation, and once it is opened again: what waits in
+    // it is read (closing would throw it away unseen; after an open it came while nobody
+    // listened), and a frame there puts the line out of step.
+    void ReadWhatWaits();
     // After a request left on a link kept in step: a frame found waiting puts the line out of
     // step.
     void CheckDroppedAtSend();

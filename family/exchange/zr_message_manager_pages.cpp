@@ -31,6 +31,7 @@ void TZRMessageManager::CloseChannel()
 {
     if (FCommChnl != nullptr && FCommChnl->isOpen()) {
         ShowInStepBeforeClose();
+        ReadWhatWaits();
         FCommChnl->Close();
     }
     EndDoubtOnClose();

@@ -2,6 +2,7 @@
 
 #include "platform/link/serial_port_names.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -207,6 +208,29 @@ bool TComPort::Read(char *data, int len)
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
+            SetSystemError(n == 0 ? EIO : errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TComPort::ReadWaiting(QByteArray &into, int maxBytes)
+{
+    if (!IsOpen())
+        return false;
+    char scratch[512];
+    for (int done = 0; done < maxBytes;) {
+        const ssize_t n = ::read(FFd, scratch, static_cast<size_t>(std::min<int>(sizeof scratch, maxBytes - done)));
+        if (n > 0) {
+            into.append(scratch, n);
+            done += static_cast<int>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            return true;
+        } else {
+            // 0: a pseudo-terminal whose other side has gone; else the device failed.
             SetSystemError(n == 0 ? EIO : errno);
             return false;
         }

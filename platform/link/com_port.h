@@ -6,6 +6,7 @@
 
 #include "platform/link/comms_types.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace halvec {
@@ -37,8 +38,13 @@ public:
     int ComInBufferCount() const;
     // Reads exactly len bytes that are already waiting; False when fewer are there.
     bool Read(char *data, int len);
+    // Reads what is waiting, without waiting, until nothing is left or maxBytes were read,
+    // appending it to into. False when the device failed (what was read is kept).
+    bool ReadWaiting(QByteArray &into, int maxBytes);
     // Writes all bytes, waiting at most writeTimeoutMs for the line to take them.
     bool Write(const char *data, int len, int writeTimeoutMs = 2000);
+    // Throws away what the input holds, also what the driver has not handed over yet: bytes
+    // that came just before are lost unread. The exchange never uses it, it reads instead.
     void ClearRxBuffer();
 
     // Probes one port without keeping it: 0 when it is present and free, 5 when another

@@ -444,6 +444,16 @@ QByteArray TCommunicationChannel::DroppedAtSend() const
     return serial ? serial->DroppedAtSend() : QByteArray();
 }
 
+QByteArray TCommunicationChannel::TakeWaiting()
+{
+    if (FChannelType == cctTCP)
+        return FCanaleTcp ? FCanaleTcp->TakeWaiting() : QByteArray();
+    if (FEndpoint && FChannelType != cctNONE)
+        return FEndpoint->TakeWaiting();
+    SerialPortCommunicator *serial = SerialOfType();
+    return serial ? serial->TakeWaiting() : QByteArray();
+}
+
 void TCommunicationChannel::SetOnReceive(THalvecCommsReceiveEvent proc)
 {
     if (FChannelType == cctTCP && FCanaleTcp)

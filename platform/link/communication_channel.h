@@ -49,12 +49,14 @@ public:
     virtual bool Open() = 0;
     virtual bool Close() = 0;
     virtual bool IsOpen() const = 0;
-    // As SerialPortCommunicator: what waits in the input is dropped (and kept for
+    // As SerialPortCommunicator: what waits in the input is read (and kept for
     // DroppedAtSend), then the bytes go out.
     virtual bool Send(const QByteArray &data) = 0;
     virtual ERxResult Receive(int timeout) = 0;
     virtual QByteArray GetRxBuffer() = 0;
     virtual QByteArray DroppedAtSend() const = 0;
+    // What waits in the input now, read without waiting; a line that keeps none, nothing.
+    virtual QByteArray TakeWaiting() { return {}; }
 };
 
 class TCommunicationChannel : public IXmlTaggable {
@@ -94,9 +96,12 @@ public:
     ERxResult Receive(int timeout = -1);
     QByteArray GetRxBuffer();
     bool Close();
-    // The bytes the last Send found waiting and dropped: an answer there came when nothing
-    // was asked.
+    // The bytes the last Send found waiting (read, never flushed unread): an answer there came
+    // when nothing was asked.
     QByteArray DroppedAtSend() const;
+    // What waits in the input now, read without waiting: closing the link would throw it away
+    // unseen (a real serial port flushes its input on close, a connection takes it with it).
+    QByteArray TakeWaiting();
     // Serial and USB links then go through endpoint (not owned; null puts the devices back).
     void SetEndpoint(ILinkEndpoint *endpoint) { FEndpoint = endpoint; }
 

@@ -64,12 +64,15 @@ void SerialPortCommunicator::WaitForQuietLine(int quietMs)
             continue;
         if (ready <= 0)
             continue;
-        if (comPort.ComInBufferCount() <= 0) {
-            if (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))
+        const qsizetype before = droppedAtSend.size();
+        const bool readable = comPort.ReadWaiting(droppedAtSend, kMaxReadAtSend - int(before));
+        if (droppedAtSend.size() == before) {
+            if (!readable || (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)))
                 return; // the device went away: the write will say so
+            if (before >= kMaxReadAtSend)
+                return; // a line that never stops talking: the rest is read by the receive
             continue;
         }
-        comPort.ClearRxBuffer();
         lastByte = Clock::now();
     }
 }
@@ -78,22 +81,27 @@ bool SerialPortCommunicator::Send(const QByteArray &data)
 {
     if (!comPort.IsOpen())
         return false;
+    // Nothing is flushed: a flush also throws away what the driver has not handed over yet,
+    // and an answer that came just then would vanish without a trace. Everything waiting is
+    // read instead, and kept for the caller to judge.
+    droppedAtSend.clear();
     if (quietBeforeSendMs > 0) {
         const int quietMs = quietBeforeSendMs;
         quietBeforeSendMs = 0;
         WaitForQuietLine(quietMs);
     }
-    droppedAtSend.clear();
-    if (const int waiting = comPort.ComInBufferCount(); waiting > 0) {
-        droppedAtSend.resize(waiting);
-        if (!comPort.Read(droppedAtSend.data(), waiting))
-            droppedAtSend.clear();
-    }
-    comPort.ClearRxBuffer();
+    comPort.ReadWaiting(droppedAtSend, kMaxReadAtSend - int(droppedAtSend.size()));
     const bool ok = comPort.Write(data.constData(), static_cast<int>(data.size()));
     if (FOnSend)
         FOnSend();
     return ok;
+}
+
+QByteArray SerialPortCommunicator::TakeWaiting()
+{
+    QByteArray waiting;
+    comPort.ReadWaiting(waiting, kMaxReadAtSend);
+    return waiting;
 }
 
 ERxResult SerialPortCommunicator::Receive(int timeout)

@@ -23,15 +23,21 @@ public:
     bool Close();
     bool IsOpen() const { return comPort.IsOpen(); }
 
-    // Drops whatever is waiting from earlier answers, then writes all bytes. After a receive
-    // that did not end on a whole answer (a time-out, a failure, an answer cut by an idle gap)
-    // it first waits for the line to stay quiet for that receive's time-out, dropping what
-    // comes, for at most maxAnswerMs: the rest of the missed answer must not be taken for the
-    // answer to this request.
+    // Reads whatever is waiting from earlier answers (nothing is flushed unread), then writes
+    // all bytes. After a receive that did not end on a whole answer (a time-out, a failure, an
+    // answer cut by an idle gap) it first waits for the line to stay quiet for that receive's
+    // time-out, reading what comes, for at most maxAnswerMs: the rest of the missed answer must
+    // not be taken for the answer to this request.
     bool Send(const QByteArray &data);
-    // What the last Send found waiting in the input and dropped (after the quiet wait, what
-    // the kernel still held): an answer there came when nothing was asked.
+    // Everything the last Send read before it wrote, in the order it came: what came during
+    // the quiet wait, then what was waiting. An answer there came when nothing was asked.
     const QByteArray &DroppedAtSend() const { return droppedAtSend; }
+    // What is waiting in the input now, read without waiting (before the port is closed, which
+    // on a real port throws the input away).
+    QByteArray TakeWaiting();
+    // The most a send or TakeWaiting reads in one go: a line that never stops talking keeps
+    // the rest for the receive that follows, so that nothing is lost and nothing waits forever.
+    static constexpr int kMaxReadAtSend = 65536;
 
     // Collects one answer: the first byte must come within the time-out (< 0: rxMsgTimeoutMs),
     // every chunk restarts the idle timer, and the answer ends on an idle gap longer than the

@@ -126,22 +126,25 @@ bool TcpClientCommunicator::isConnected() const
     return pending > 0;
 }
 
-void TcpClientCommunicator::DrainInput()
+QByteArray TcpClientCommunicator::TakeWaiting()
 {
-    FDroppedAtSend.clear();
+    QByteArray waiting;
+    if (FFd < 0)
+        return waiting;
     char scratch[512];
     for (ssize_t n; (n = ::recv(FFd, scratch, sizeof scratch, MSG_DONTWAIT)) > 0;) {
         // Kept up to an answer's size: enough to tell that something came, never a store.
-        if (FDroppedAtSend.size() < kDefaultMaxAnswerBytes)
-            FDroppedAtSend.append(scratch, n);
+        if (waiting.size() < kDefaultMaxAnswerBytes)
+            waiting.append(scratch, n);
     }
+    return waiting;
 }
 
 bool TcpClientCommunicator::Send(const QByteArray &data)
 {
     if (FFd < 0)
         return false;
-    DrainInput();
+    FDroppedAtSend = TakeWaiting();
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(FReadTimeout, 1000));
     qsizetype done = 0;
     while (done < data.size()) {

@@ -27,11 +27,14 @@ public:
     // False once the peer has closed its side and nothing is left to read.
     bool isConnected() const;
 
-    // Drops whatever arrived after the last answer (a late reply to an earlier request would
+    // Reads whatever arrived after the last answer (a late reply to an earlier request would
     // otherwise be taken for the answer to this one), then writes all bytes.
     bool Send(const QByteArray &data);
-    // What the last Send found waiting and dropped: bytes there came when nothing was asked.
+    // What the last Send found waiting: bytes there came when nothing was asked.
     const QByteArray &DroppedAtSend() const { return FDroppedAtSend; }
+    // What is waiting on the connection now, read without waiting (before it is closed, which
+    // throws it away); kept up to an answer's size.
+    QByteArray TakeWaiting();
 
     // Reads until the frame check finds one whole answer, within the time-out (< 0: the read
     // time-out). Nothing at all within it is TimedOut; a connection the peer closed before any
@@ -58,7 +61,6 @@ public:
     const QString &LastErrorText() const { return FErrorText; }
 
 private:
-    void DrainInput();
     void SetFailure(const QString &what, int err);
 
     int FFd = -1;

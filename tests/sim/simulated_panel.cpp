@@ -245,6 +245,7 @@ struct SimulatedPanel::SConnection {
     bool served = true; // false for a descriptor only held open, never read
     SSimTcpLink link;    // serial links: stuffed, no header, no cipher
     QByteArray wire;     // received bytes not yet taken apart (header, cipher blocks)
+    QByteArray lastAnswer; // the last answer written on it, as it went (SimFault::CopyBefore)
     SimFrameReader reader;
     SConnection(int f, bool isSocket, bool stuffed, bool isServed = true)
         : fd(f), socket(isSocket), served(isServed), reader(stuffed)
@@ -721,9 +722,19 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
             const qsizetype to = (k + 1) * size / fault.pieces;
             WriteAll(connection.fd, answer.mid(from, to - from));
         }
+    } else if (fault.kind == SimFault::CopyBefore && !connection.lastAnswer.isEmpty()) {
+        const QByteArray copy = connection.lastAnswer;
+        if (fault.pieces == 1) {
+            WriteAll(connection.fd, copy + answer);
+        } else {
+            WriteAll(connection.fd, copy);
+            SleepMs(fault.gapMs);
+            WriteAll(connection.fd, answer);
+        }
     } else {
         WriteAll(connection.fd, answer);
     }
+    connection.lastAnswer = answer;
     ++FRepliesSent;
 }
 
@@ -762,7 +773,8 @@ long long SimulatedPanel::WriteDueAnswers()
             }
         }
         if (target != nullptr) {
-            WriteAll(target->fd, target->socket ? DressForLink(target->link, it->bytes) : it->bytes);
+            target->lastAnswer = target->socket ? DressForLink(target->link, it->bytes) : it->bytes;
+            WriteAll(target->fd, target->lastAnswer);
             ++FRepliesSent;
             if (target->id != it->connection)
                 ++FPassedOn;

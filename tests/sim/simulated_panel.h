@@ -154,6 +154,11 @@ enum class SimFault {
                    // busy panel or a USB adapter's buffer would
     Doubled,       // the answer as usual, and a copy of it delayMs after it, as an adapter or a
                    // board that sends a frame twice would
+    CopyBefore,    // a copy of the last answer written on the link comes just ahead of the answer
+                   // (a copy that was late): with pieces 1 both in one write, as one read takes
+                   // them; else in two writes gapMs apart (0: back to back), so that the copy is
+                   // read alone and the answer comes between that read and the next request.
+                   // On an unpaced line, answers not held back.
 };
 
 struct SSimFault {

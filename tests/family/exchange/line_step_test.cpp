@@ -139,6 +139,63 @@ TEST(LineStep, OneCopyOnALineWithNoFaultNeverEndsReadAllWithAWrongPage)
     }
 }
 
+// A copy of the answer before comes just ahead of a zone's own answer, on a line that carries
+// bytes at once: in the same read as the answer (one write), or read alone with the answer
+// coming between that read and the next request (two writes, back to back or a little apart).
+// The answer the copy displaced is never lost unseen: each copy puts the line out of step, and
+// a page's own read and read all end with every zone right.
+TEST(LineStep, ACopyJustAheadOfAnAnswerIsSeenAndNeverLeavesAWrongPage)
+{
+    struct SCopyAhead
+    {
+        test::TransferLink link;
+        bool oneWrite;
+        int gapMs;
+        bool readAll;
+    };
+    const SCopyAhead schedules[] = {
+        {test::TransferLink::Serial, true, 0, false},  {test::TransferLink::Serial, false, 0, false},
+        {test::TransferLink::Serial, false, 2, false}, {test::TransferLink::Tcp, true, 0, false},
+        {test::TransferLink::Tcp, false, 0, false},    {test::TransferLink::Serial, false, 0, true},
+        {test::TransferLink::Tcp, true, 0, true},
+    };
+    const int copiedAhead[] = {5, 9, 13, 17};
+    for (const SCopyAhead &schedule : schedules) {
+        SCOPED_TRACE(std::string(test::Name(schedule.link)) + (schedule.oneWrite ? ", one write" : ", two writes ") +
+                     (schedule.oneWrite ? "" : std::to_string(schedule.gapMs) + " ms apart") +
+                     (schedule.readAll ? ", read all" : ", a page's own read"));
+        test::TransferRig rig(schedule.link);
+        rig.clock.shortTimeoutMs = 250;
+        DistinctZonesOnThePanel(rig);
+        for (const int zone : copiedAhead) {
+            sim::SSimFault ahead = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::CopyBefore);
+            ahead.payloadPrefix = ZonePageAddress(zone);
+            ahead.pieces = schedule.oneWrite ? 1 : 2;
+            ahead.gapMs = schedule.gapMs;
+            rig.sim.PushFault(ahead);
+        }
+        const int zones = schedule.readAll ? rig.panel.ZONES_NUM() : 20;
+        bool ok = false;
+        std::string failure;
+        if (schedule.readAll) {
+            rig.TypeCode(QStringLiteral("58314"));
+            const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel);
+            ok = outcome.ok;
+            failure = outcome.failure.step.toStdString() + ": " + outcome.failure.detail.toStdString();
+        } else {
+            EmmErrorCode code = mmeNONE;
+            ok = ReadZonesShownInStep(rig, zones, code);
+            failure = rig.mm.LastAdditionalErrorInfo().toStdString();
+        }
+
+        ASSERT_TRUE(ok) << failure;
+        EXPECT_EQ(ZonesOutOfStep(rig, zones), std::vector<int>{});
+        // Each copy was seen: in the answer's read, or waiting when the next request left.
+        EXPECT_GE(rig.mm.OutOfStepNotes(), std::size(copiedAhead));
+        EXPECT_FALSE(rig.channel.isOpen());
+    }
+}
+
 // The same on a page's own read of its zones: the read is shown in step before it reports, and
 // read again, confirmed, when it was not.
 TEST(LineStep, OneCopyOnALineWithNoFaultNeverEndsAPagesOwnReadWithAWrongPage)

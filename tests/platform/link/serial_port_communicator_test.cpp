@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -193,4 +196,88 @@ TEST(SerialPort, AnAnswerOverTheSizeLimitIsAnError)
     line.Write(QByteArray(300, 0x55));
     EXPECT_EQ(link.Receive(), ERxResult::Error);
     EXPECT_TRUE(link.GetRxBuffer().isEmpty());
+}
+
+// What comes in the idle time a cut answer leaves behind is read by the next send's quiet wait
+// and kept with what it found waiting, never thrown away unseen.
+TEST_F(SerialLink, TheQuietWaitBeforeASendKeepsWhatItReads)
+{
+    panel.PushFault({.kind = SimFault::SplitReply, .pieces = 2, .gapMs = 150});
+    const QByteArray request = Request(kRtPanel, QByteArray(1, '>'));
+    ASSERT_TRUE(link.Send(request));
+    ASSERT_EQ(link.Receive(100), ERxResult::NoError);
+    const QByteArray firstHalf = link.GetRxBuffer();
+    ASSERT_TRUE(Frames(firstHalf).empty());
+
+    // The second half comes while the send waits for the line to fall quiet.
+    ASSERT_TRUE(link.Send(Request(kReadVersion, QByteArray(1, '>'))));
+
+    const auto frames = Frames(firstHalf + link.DroppedAtSend());
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(WordOf(frames[0]), kRtPanel);
+    ASSERT_EQ(link.Receive(), ERxResult::NoError);
+    EXPECT_EQ(WordOf(Frames(link.GetRxBuffer()).at(0)), kReadVersion);
+}
+
+// A line that never stops talking while the port sends and receives many times: every byte
+// that came is seen once, in order, at a send (DroppedAtSend) or in a receive. A port that
+// flushed its input at a send would lose what came between its read and the flush, and, on a
+// pseudo-terminal or a USB adapter, what the driver had not yet handed over.
+TEST(SerialPort, EveryByteThatComesIsSeenAtASendOrAReceive)
+{
+    RawLine line;
+    ::fcntl(line.master, F_SETFL, ::fcntl(line.master, F_GETFL) | O_NONBLOCK);
+    SerialPortCommunicator link;
+    ASSERT_TRUE(link.Initialize(line.portNumber, br115200, dbEight, pbNone, sbOne, fcNone, 1, 0x7F));
+    link.SetAnswerLimits(20, 1 << 20);
+    ASSERT_TRUE(link.Open()) << link.Port().Error.toStdString();
+
+    std::atomic<bool> stop{false};
+    QByteArray written;
+    std::thread writer([&] {
+        std::mt19937 rng(56);
+        uint8_t next = 0;
+        char scratch[256];
+        while (!stop) {
+            // Bursts of a few bytes, often ending on the end byte so that receives end on them,
+            // a few microseconds apart.
+            QByteArray burst;
+            for (int n = int(rng() % 24) + 1; n > 0; --n)
+                burst.append(char(next++));
+            if (rng() % 2 == 0)
+                burst.append(char(0x7F));
+            for (qsizetype done = 0; done < burst.size();) {
+                const ssize_t w = ::write(line.master, burst.constData() + done, size_t(burst.size() - done));
+                if (w > 0)
+                    done += w;
+                else
+                    std::this_thread::yield();
+            }
+            written.append(burst);
+            // What the program sends is of no interest here.
+            while (::read(line.master, scratch, sizeof scratch) > 0) {
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 200));
+        }
+    });
+
+    QByteArray seen;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+        ASSERT_TRUE(link.Send(QByteArray(1, '?')));
+        seen.append(link.DroppedAtSend());
+        if (i % 3 == 0) {
+            link.Receive(1);
+            seen.append(link.GetRxBuffer());
+        }
+    }
+    stop = true;
+    writer.join();
+    // The rest, once the line has fallen quiet.
+    while (link.Receive(50) != ERxResult::TimedOut)
+        seen.append(link.GetRxBuffer());
+
+    ASSERT_GT(written.size(), 1000);
+    ASSERT_EQ(seen.size(), written.size()) << "bytes lost unseen";
+    EXPECT_TRUE(seen == written);
 }
