@@ -250,6 +250,7 @@ public:
     int copies = 0;
     int lateInFlightMax = 0;
     int overLimit = 0; // frames the line would have carried past the limit: never sent
+    int doubledReads = 0; // receives that ended holding more than one whole frame
 
     std::vector<SRequest> requests;
     std::vector<SFrame> frames;
@@ -388,6 +389,7 @@ public:
         }
         if (!first && !requests.empty())
             requests.back().heardAfter = true;
+        doubledReads += whole.size() > 1 ? 1 : 0;
         if (first && whole.size() == 1 && buffer == frames[size_t(whole[0])].bytes) {
             requests.back().took = whole[0];
             requests.back().tookUs = FNowUs;
@@ -997,6 +999,7 @@ struct SOutcome
     int faults = 0;
     int copies = 0;
     int lateInFlightMax = 0;
+    int doubledReads = 0;
     long long turnaroundLoUs = kSlowestPanelUs;
     long long turnaroundHiUs = 0;
     long long requests = 0;
@@ -1383,6 +1386,7 @@ void RunSchedule(unsigned seed, const SScheduleKind &kind, SOutcome &outcome)
     (ok ? outcome.ok : outcome.failed) += 1;
     outcome.faults += rig.line.faults;
     outcome.copies += rig.line.copies;
+    outcome.doubledReads += rig.line.doubledReads;
     outcome.requests += rig.line.RequestCount();
     outcome.lateInFlightMax = std::max(outcome.lateInFlightMax, rig.line.lateInFlightMax);
     outcome.turnaroundLoUs = std::min(outcome.turnaroundLoUs, rig.line.turnaroundLoUs);
@@ -1410,10 +1414,10 @@ void RunKinds(const std::vector<SScheduleKind> &kinds)
         SOutcome outcome;
         for (int s = 1; s <= perKind; ++s)
             RunSchedule(unsigned(s), kind, outcome);
-        std::printf("line model, %s: %d schedules, %d faults, %d copies, %lld requests, up to %d late answers in "
-                    "flight, panels answering in %.2f to %.1f ms; ok %d, failed %d, residual %lld, wrong %lld in %d "
+        std::printf("line model, %s: %d schedules, %d faults, %d copies, %d reads of two frames or more, %lld "
+                    "requests, up to %d late answers in flight, panels answering in %.2f to %.1f ms; ok %d, failed %d, residual %lld, wrong %lld in %d "
                     "schedules\n",
-                    kind.name, outcome.schedules, outcome.faults, outcome.copies, outcome.requests,
+                    kind.name, outcome.schedules, outcome.faults, outcome.copies, outcome.doubledReads, outcome.requests,
                     outcome.lateInFlightMax, double(outcome.turnaroundLoUs) / 1000,
                     double(outcome.turnaroundHiUs) / 1000, outcome.ok, outcome.failed,
                     (long long)outcome.residual.size(), (long long)outcome.wrong.size(), outcome.wrongSchedules);
