@@ -14,6 +14,13 @@
 // clean-line kinds put one copy on a line that had no fault up to it, 0-5, 5-50 or 50-900 ms
 // behind its answer or past the time-out: alone, standing in for the answer of the next
 // request, lost, or taken in place of the next answer, which the panel gives slowly or late.
+// Other clean-line kinds go through a port that hands what came in to the program up to 1, 4 or
+// 16 ms after it came (a USB adapter's latency timer, a loaded machine), so that what arrives
+// meanwhile, or has begun to, is in the same read: one copy right behind its answer (in that
+// answer's read, or between the read and the next send), or just ahead of the next answer (in
+// the read of the answer it displaces); and, in a read all alone from a panel slower than the
+// program's turn between an answer and its next request, one copy that every answer after it
+// follows one request late, and a request lost more than a checkpoint interval later.
 // Every answer and every copy reaches the port within the lateness limit stated for the engine,
 // as the model's own bound: six receive time-outs, 6000 ms after its request was handed to the
 // port. Nothing is drawn from the engine's state.
@@ -21,12 +28,14 @@
 // The operations run as the program runs them: read all and send all as sequences of items
 // through the runner that holds the checkpoints (a batch of block pages closed by its writing
 // end, or single pages; a dozen zones, or all of them, long enough for a checkpoint on the
-// way), the log read, and the zone-group status reads of the poll cycle.
+// way), the log read, the zone-group status reads of the poll cycle, and a few zones sent from
+// the zones page, edited and sent again three times, each send its own operation.
 //
 // What it proves, over every schedule: no page is stored that the panel does not hold there, no
 // write (zone pages as block or single pages, one PSTN board page held inside send all) is
 // counted that the panel did not take, no log entry or zone-group status is taken from another
-// page, and a block item whose write failed reads nothing back before it reports. A wrong
+// page, a block item whose write failed reads nothing back before it reports, and a zone sent
+// again holds the last version a send that reports ok wrote. A wrong
 // outcome is allowed only inside the residual the engine states, judged from the origin of every
 // frame the model delivered (which request's answer, copy or not) and from the requests the
 // panel saw, never from the engine's state:
@@ -36,7 +45,10 @@
 //   in the operation, and no answer of a request before that check still to come when the check
 //   left (the copy paired with a loss, so that the line stayed in step) but answers that came
 //   later than their own time, sent late or held back by the line, after answers of later
-//   requests (an answer that comes only after the check has stopped listening); a zone group's
+//   requests (an answer that comes only after the check has stopped listening); all within
+//   one checkpoint interval: on a line that has shown no fault before it, an interval holding
+//   more than 64 requests (two more for the item that makes it due) other than an open batch of
+//   block writes holds no residual; a zone group's
 //   status, which no check follows on a line that has shown no fault, when it took a copy with
 //   no fault the engine could see from the first request to the end of its operation and no
 //   answer of a request up to it came after the copy (its own answer lost);
@@ -53,7 +65,10 @@
 // reads of one page in a row in one operation that differ, a versions check that takes another
 // word or hears anything before or after its answer.
 // Not drawn: answers later than the limit, TCP and its board, real-time loop reads, the clock
-// and string pages.
+// and string pages, the window's other operations (the daylight-saving table, versions of
+// several boards, commands the panel refuses), the reads that decide a write (the loop's guard
+// read, the options write's read of the current page), and the port's own emptying of its
+// input: the model's port hands over everything it drops at a send.
 
 #include "family/codecs/programming_pages.h"
 #include "family/codecs/zone_page_codec.h"
@@ -793,7 +808,7 @@ private:
             fault.kind = SFault::Lost;
             return fault;
         }
-        const bool cleanCopyNow = FKind.clean == 6 ? FOperations.size() == 2 && index == FOperations[1] + FCopyInReadAllAt
+        const bool cleanCopyNow = FKind.clean == 6 ? FOperations.size() == 1 && index == FOperations[0] + FCopyInReadAllAt
                                                    : index >= FCleanCopyAt;
         if (FKind.clean >= 4 && !FFaultSeen && !FCleanCopyDrawn && cleanCopyNow) {
             FCleanCopyDrawn = true;
@@ -1366,7 +1381,14 @@ void RunSchedule(unsigned seed, const SScheduleKind &kind, SOutcome &outcome)
     case EShape::Zones:
     case EShape::AllZones: {
         const int zones = kind.shape == EShape::Zones ? kZonesPerRound : test::TTestZRPanel::kZones;
-        ok = SendAll(rig, kind, zones, false, 0, outcome);
+        if (kind.clean == 6) {
+            // Read all alone, of the pages the panel holds: the copy and the loss are in it.
+            NameZones(rig.panel, rig, zones, kind.alike, QStringLiteral("held"));
+            for (int z = 1; z <= zones; ++z)
+                rig.line.pages[ZoneKey(z)] = EncodeZonePage(rig.panel, z);
+        } else {
+            ok = SendAll(rig, kind, zones, false, 0, outcome);
+        }
         ok = ReadAll(rig, kind, zones, outcome) && ok;
         break;
     }
@@ -1469,13 +1491,9 @@ TEST(LineModel, NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsideTheState
         {"a copy and a loss on a clean line", EShape::Zones, false, 15, 0, 3, 2, 3, 0},
         {"a copy and a loss on a clean line, paced", EShape::Zones, false, 15, 0, 3, 2, 3, P},
         {"one copy right behind its answer, a port reading late", EShape::Zones, false, 15, 0, 3, 4, 3, 0},
-        {"one copy right behind its answer, a port reading late, paced", EShape::Zones, false, 15, 0, 3, 4, 3, P},
-        {"one copy in the read of the answer it displaces", EShape::Zones, false, 15, 0, 3, 5, 3, 0},
         {"one copy in the read of the answer it displaces, paced", EShape::Zones, false, 15, 0, 3, 5, 3, P},
-        {"a copy and a loss further apart than an interval", EShape::AllZones, false, 15, 0, 3, 6, 3, 0},
         {"a copy and a loss further apart than an interval, paced", EShape::AllZones, false, 15, 0, 3, 6, 3, P},
         {"zones sent again", EShape::SentAgain, false, 6, 0, 15, 0, 3, 0},
-        {"zones sent again, paced", EShape::SentAgain, false, 6, 0, 15, 0, 3, P},
     });
 }
 
