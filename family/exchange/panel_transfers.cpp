@@ -65,73 +65,105 @@ void RunStep(TZRMessageManager &mm, const SPanelTransferStep &step, const SPanel
     outcome.failure = FailureOf(mm, code, step.normal);
 }
 
-// Runs the items from `first` on, numbering them after the items before and counting `later`
+// What a transfer took on trust and has not settled yet, across the sequences it runs (read all
+// runs its own items, then the communicators'): an item read on trust is kept for the lateness
+// limit after the checkpoint that passed after it, whichever sequence that checkpoint falls in.
+struct STransferTrust
+{
+    // An item read on trust: the item, its number in the whole transfer, and when a checkpoint
+    // after it passed (0: none yet).
+    struct STrusted
+    {
+        const SPanelTransferStep *step;
+        int number;
+        long long shownMs;
+    };
+    std::vector<STrusted> onTrust;
+    // What puts back each item read on trust that is not yet settled, by number: kept while the
+    // item is, and dropped once it is read again confirmed or its lateness limit has passed.
+    std::map<int, TPutBack> putBack;
+    unsigned notes = 0;
+
+    explicit STransferTrust(const TZRMessageManager &mm) : notes(mm.OutOfStepNotes()) {}
+
+    // An item whose read failed without ending the transfer: what it read on trust is put back
+    // at once, as its pages may have been other requests' answers.
+    void PutBackNow(int number)
+    {
+        const auto at = putBack.find(number);
+        if (at == putBack.end())
+            return;
+        if (at->second)
+            at->second();
+        putBack.erase(at);
+    }
+};
+
+// Runs the items, numbering them after the `before` items already run and counting `later`
 // more to come, into outcome. The line is shown in step at the engine's checkpoints and once
-// more before the sequence reports; the reads taken on trust since the last checkpoint are
+// more before the sequence reports; the reads taken on trust since the last checkpoint (or
+// within the lateness limit before it, in this sequence or an earlier one sharing trust) are
 // run again, confirmed, when one shows that they may have been other requests' answers. When
 // the sequence stops on a failure, the reads that would have been run again and were not are
 // put back as the model held them.
 void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &steps, int before, int later,
-              const SPanelTransferOptions &options, SPanelTransferOutcome &outcome)
+              const SPanelTransferOptions &options, SPanelTransferOutcome &outcome, STransferTrust &trust)
 {
     const halvec::TProgressEvent &progress = options.progress;
     const int count = int(steps.size());
-    // The items read on trust, with when a checkpoint after them passed (0: none yet). One is
-    // kept for the lateness limit after its checkpoint: an answer a copy displaced may come
-    // that late and show that the line was out of step after all.
-    struct STrusted
-    {
-        int step;
-        long long shownMs;
+    const int total = before + count + later;
+    std::vector<STransferTrust::STrusted> &onTrust = trust.onTrust;
+    std::map<int, TPutBack> &putBack = trust.putBack;
+    // Runs one item; a read that fails without ending the transfer puts back what it took.
+    const auto run = [&](const SPanelTransferStep &step, int number) {
+        const size_t tolerated = outcome.tolerated.size();
+        RunStep(mm, step, options, outcome);
+        const bool failed = outcome.tolerated.size() != tolerated;
+        if (failed)
+            trust.PutBackNow(number);
+        return outcome.ok && !failed;
     };
-    std::vector<STrusted> onTrust;
-    // What puts back each item read on trust that is not yet settled: kept while the item is,
-    // and dropped once it is read again confirmed or its lateness limit has passed.
-    std::map<int, TPutBack> putBack;
-    unsigned notes = mm.OutOfStepNotes();
     const auto checkpoint = [&](const SPanelTransferStep &last) {
         EmmErrorCode code = mmeNONE;
-        const bool faulted = mm.OutOfStepNotes() != notes;
+        const bool faulted = mm.OutOfStepNotes() != trust.notes;
         const TZRMessageManager::ECheckpoint result = mm.Checkpoint(code);
         if (result == TZRMessageManager::ECheckpoint::Failed) {
             outcome.ok = false;
             outcome.failure = FailureOf(mm, code, last.normal);
         } else if (result == TZRMessageManager::ECheckpoint::TakeAgain || faulted) {
-            const std::vector<STrusted> again = std::move(onTrust);
+            const std::vector<STransferTrust::STrusted> again = std::move(onTrust);
             onTrust.clear();
             for (size_t k = 0; k < again.size() && outcome.ok; ++k) {
-                const int index = again[k].step;
-                const SPanelTransferStep &step = steps[size_t(index)];
+                const SPanelTransferStep &step = *again[k].step;
                 if (progress)
-                    progress(before + index + 1, before + count + later, step.bold, step.normal);
-                const size_t tolerated = outcome.tolerated.size();
-                RunStep(mm, step, options, outcome);
-                if (outcome.ok && outcome.tolerated.size() == tolerated)
-                    putBack.erase(index);
+                    progress(again[k].number, total, step.bold, step.normal);
+                if (run(step, again[k].number))
+                    putBack.erase(again[k].number);
             }
         } else {
             const long long now = mm.Clock().NowMs();
-            std::erase_if(onTrust, [&](const STrusted &t) {
+            std::erase_if(onTrust, [&](const STransferTrust::STrusted &t) {
                 if (t.shownMs == 0 || now - t.shownMs <= mm.LatenessLimitMs())
                     return false;
-                putBack.erase(t.step);
+                putBack.erase(t.number);
                 return true;
             });
-            for (STrusted &t : onTrust)
+            for (STransferTrust::STrusted &t : onTrust)
                 if (t.shownMs == 0)
                     t.shownMs = now;
         }
-        notes = mm.OutOfStepNotes();
+        trust.notes = mm.OutOfStepNotes();
     };
     for (int i = 0; i < count && outcome.ok; ++i) {
         const SPanelTransferStep &step = steps[size_t(i)];
+        const int number = before + i + 1;
         if (progress)
-            progress(before + i + 1, before + count + later, step.bold, step.normal);
+            progress(number, total, step.bold, step.normal);
         const bool trusted = step.takeAgain && !mm.AnswersInDoubt();
-        if (trusted && step.keep && putBack.count(i) == 0)
-            putBack[i] = step.keep();
+        if (trusted && step.keep && putBack.count(number) == 0)
+            putBack[number] = step.keep();
         const unsigned notesBefore = mm.OutOfStepNotes();
-        RunStep(mm, step, options, outcome);
+        run(step, number);
         if (!outcome.ok && trusted && outcome.failure.code == mmeWRONG_DATA_RECEIVED &&
             mm.OutOfStepNotes() != notesBefore) {
             // A page that fits nothing, on a line trusted so far, is most likely another
@@ -143,15 +175,14 @@ void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &step
             checkpoint(step);
             if (outcome.ok) {
                 if (progress)
-                    progress(before + i + 1, before + count + later, step.bold, step.normal);
-                RunStep(mm, step, options, outcome);
-                if (outcome.ok)
-                    putBack.erase(i);
+                    progress(number, total, step.bold, step.normal);
+                if (run(step, number))
+                    putBack.erase(number);
             }
         } else if (trusted) {
-            onTrust.push_back({i, 0});
+            onTrust.push_back({&step, number, 0});
         }
-        if (outcome.ok && (mm.CheckpointDue() || (!onTrust.empty() && mm.OutOfStepNotes() != notes)))
+        if (outcome.ok && (mm.CheckpointDue() || (!onTrust.empty() && mm.OutOfStepNotes() != trust.notes)))
             checkpoint(step);
     }
     if (outcome.ok && count > 0 && mm.TakenOnTrust())
@@ -162,6 +193,8 @@ void RunSteps(TZRMessageManager &mm, const std::vector<SPanelTransferStep> &step
     for (auto it = putBack.rbegin(); it != putBack.rend(); ++it)
         if (it->second)
             it->second();
+    putBack.clear();
+    onTrust.clear();
 }
 
 // Keeps a part of the model as its page encodes it and puts it back through the page's own
@@ -595,7 +628,8 @@ SPanelTransferOutcome RunPanelTransferSteps(TZRMessageManager &mm, const std::ve
                                             const SPanelTransferOptions &options)
 {
     SPanelTransferOutcome outcome;
-    RunSteps(mm, steps, 0, 0, options, outcome);
+    STransferTrust trust(mm);
+    RunSteps(mm, steps, 0, 0, options, outcome, trust);
     return outcome;
 }
 
@@ -616,11 +650,18 @@ SPanelTransferOutcome ReadAllFromPanel(TZRPanel &panel, const SPanelTransferOpti
     }
     // Which communicators are present and enabled is known from the options page, the first
     // item read: their items are chosen once the panel's own items are read.
+    // What the panel's own items took on trust stays in doubt for the lateness limit into the
+    // communicators' items: a checkpoint there may still show it out of step, and a failure there
+    // puts it back.
     SPanelTransferOutcome outcome;
+    STransferTrust trust(mm);
     const std::vector<SPanelTransferStep> own = ReadAllSteps(panel);
-    RunSteps(mm, own, 0, int(CommunicatorReadSteps(panel).size()), options, outcome);
-    if (outcome.ok)
-        RunSteps(mm, CommunicatorReadSteps(panel), int(own.size()), 0, options, outcome);
+    RunSteps(mm, own, 0, int(CommunicatorReadSteps(panel).size()), options, outcome, trust);
+    std::vector<SPanelTransferStep> communicators;
+    if (outcome.ok) {
+        communicators = CommunicatorReadSteps(panel);
+        RunSteps(mm, communicators, int(own.size()), 0, options, outcome, trust);
+    }
     if (halvec::TCommunicationChannel *channel = panel.ConsoleChannelInUse())
         channel->Close();
     return outcome;
@@ -661,7 +702,8 @@ SPanelTransferOutcome SendAllToPanel(TZRPanel &panel, const SPanelTransferOption
     bool pstnInternalWritten = false;
     const std::vector<SPanelTransferStep> steps = SendAllSteps(panel, pstnInternalWritten);
     SPanelTransferOutcome outcome;
-    RunSteps(mm, steps, 0, 0, options, outcome);
+    STransferTrust trust(mm);
+    RunSteps(mm, steps, 0, 0, options, outcome, trust);
     return closed(outcome);
 }
 

@@ -695,6 +695,9 @@ private:
     // The error of a page that could not be confirmed, naming it.
     void PageNotConfirmed(const QByteArray &address, EmmErrorCode &errorCode, const char *english);
     bool FAnswersInDoubt = false;
+    // While set, a page read decides what is written (a guard read, the read of a read-modify-
+    // write): it is taken only once two reads in a row agree, on a clean line too.
+    bool FReadDecidesWrite = false;
     bool FConfirmFailed = false;
     bool FStopAttempts = false;
     bool FConfirmingWrites = false;

@@ -86,7 +86,7 @@
 //   them. Reads that disagree put the line out of step: it is brought back in step and the
 //   page is read again, twice. A frame taken in place of a page's own answer displaces that
 //   answer, which then lands on the next read (they disagree), is found waiting when the next
-//   request leaves, arrives too soon on a paced line, or makes a later check fail.
+//   request leaves, or makes a later check fail.
 // - A page written as a single page is read back at once (by the rule above) and written again
 //   while it differs. Block pages take effect at the writing end that closes their batch: they
 //   are read back after it, and those that differ are written again in a new batch, closed
@@ -111,6 +111,24 @@
 //   acknowledgement counts only when the line stays in step through the try: otherwise it
 //   fails, saying that whether the panel carried it out is not known.
 // - A page that cannot be confirmed fails its operation with an error naming it.
+//
+// Reads that decide what is written. The read before a device address is cleared (does another
+// physical loop keep a device there?) and the read of the options page whose access codes the
+// program does not know (the write keeps the panel's own) decide what goes out, and a write
+// read back later only confirms what was written, not what should have been. So they are
+// taken only once two reads in a row agree, on a line that has shown no fault too: a copy of
+// another answer then never changes what is written. They are rare (one per options write,
+// one per empty address when a single physical loop is sent), so the second read costs
+// little, where doing them again with their write when an interval is taken again would have
+// to keep, with every write, the read and the choice it made.
+//
+// Pages written more than once. A page may be written several times within the lateness limit
+// (the user sends a zone, edits it and sends it again; a language change writes the options
+// page, and a send of the options writes it again). When what was written is taken again,
+// each page address is read back once, against its last content, and written again only when
+// the panel holds something else: an older content never goes back over a newer one. Every
+// write, whichever path it takes, is counted in the interval's accounting, and the operation
+// that made it reports only after a checkpoint.
 //
 // What remains.
 // - An answer or a copy later than the limit, arriving on a line brought back in step, is
@@ -482,13 +500,16 @@ bool TZRMessageManager::ConfirmBlockWrites(EmmErrorCode &errorCode)
     for (int round = 1; round <= kMaxConfirmRounds; ++round) {
         std::vector<SWrittenPage> written;
         written.swap(FUnconfirmedWrites);
-        // A page written twice in the batch holds its last content.
+        // A page written more than once holds its last content: the newest copy of each
+        // address is read back and, where it differs, written again; the older ones are passed
+        // over, whether the newest matched or not.
         std::vector<SWrittenPage> differing;
+        std::vector<QByteArray> readBack;
         for (auto it = written.rbegin(); it != written.rend(); ++it) {
             const QByteArray address = it->payload.left(kPageAddressSize);
-            if (std::any_of(differing.begin(), differing.end(),
-                            [&](const SWrittenPage &p) { return p.payload.startsWith(address); }))
+            if (std::find(readBack.begin(), readBack.end(), address) != readBack.end())
                 continue;
+            readBack.push_back(address);
             QByteArray held;
             if (!ReadBack(it->payload, held, errorCode)) {
                 FUnconfirmedWrites.clear();
@@ -566,7 +587,7 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
         const unsigned notesBefore = FOutOfStepNotes;
         bool exchanged = ExchangePanelMessage(request, reply, errorCode, CloseOnTermination);
         trustedAck = exchanged && !FAnswersInDoubt;
-        if (exchanged && read && FAnswersInDoubt) {
+        if (exchanged && read && (FAnswersInDoubt || FReadDecidesWrite)) {
             exchanged = ConfirmPageRead(request, reply, errorCode, CloseOnTermination);
             againForConfirmation = std::exchange(FConfirmFailed, false);
         }

@@ -9,6 +9,7 @@
 #include "platform/link/zirvander_requests.h"
 
 #include <QFile>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <mutex>
@@ -201,9 +202,14 @@ bool TZRMessageManager::SendUpdateLanguageDisplay(uint8_t languageSlot, bool pan
     }
     bool ok = true;
     if (panelFollows) {
+        // The page read goes back whole with one byte changed: it is taken only once two reads
+        // agree, so that no other page's answer is written over the options.
         QByteArray page;
-        ok = ReadOptionsPage(errorCode, false, kPageRetry, {},
-                             QStringLiteral("Reading Active language from Panel General Options Page"), page);
+        {
+            const QScopedValueRollback<bool> deciding(FReadDecidesWrite, true);
+            ok = ReadOptionsPage(errorCode, false, kPageRetry, {},
+                                 QStringLiteral("Reading Active language from Panel General Options Page"), page);
+        }
         if (!ok && errorCode != mmeWRONG_PAGE_CHECKSUM)
             AdditionalErrorInfo = QStringLiteral("Reading Active language from Panel General Options Page");
         if (ok) {
@@ -212,6 +218,9 @@ bool TZRMessageManager::SendUpdateLanguageDisplay(uint8_t languageSlot, bool pan
             ok = WritePageAttempts(EzrProgrammingPage_Type::ppPANEL_OPTIONS, 0, 0, page, errorCode, true, QString());
             if (!ok)
                 AdditionalErrorInfo = QStringLiteral("Writing Active language to Panel General Options Page");
+            // A single page like any other: it ends with a checkpoint when it was taken on
+            // trust, and counts among the pages written within the lateness limit.
+            ok = EndBlockItem(ok, errorCode, true, true, QString());
         }
     }
     if (ok) {

@@ -12,6 +12,8 @@
 
 #include "platform/program_error.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <mutex>
 
@@ -412,8 +414,10 @@ bool TZRMessageManager::WriteOneLoopDevice(TZRLogicLoop &loop, int loopIdx, int 
             skip = !listed || std::find(listed->begin(), listed->end(), device) == listed->end();
         } else {
             // An empty address of this physical loop must not clear a device another physical
-            // loop keeps at the same address.
+            // loop keeps at the same address. What the read finds decides whether the address is
+            // cleared: it is taken only once two reads agree.
             QByteArray current;
+            const QScopedValueRollback<bool> deciding(FReadDecidesWrite, true);
             const bool read = ReadPageAttempts(
                 EzrProgrammingPage_Type::ppLOOP_DEVICE, wireLoop, wireAddress, kBlockPageSize, true, errorCode, false,
                 kPageRetry, {}, QString(), [&](const QByteArray &page, EmmErrorCode &) {
@@ -692,10 +696,16 @@ bool TZRMessageManager::WriteOpzioniCentrale(EmmErrorCode &errorCode, bool Close
         return false;
     }
     // The codes the program does not know are sent back as the panel holds them, so the page
-    // the panel has now is read first; a read is safe to ask again.
+    // the panel has now is read first; a read is safe to ask again. What it gives goes out, so
+    // it is taken only once two reads agree: a copy of the page read before it (on a ZR640 a
+    // zone page has the options page's size and check) never stands in for it.
     QByteArray current;
-    bool ok = ReadOptionsPage(errorCode, false, {mmeWRONG_PAGE_CHECKSUM, mmeTIMED_OUT}, {},
-                              QStringLiteral("Reading General Options Page"), current);
+    bool ok = false;
+    {
+        const QScopedValueRollback<bool> deciding(FReadDecidesWrite, true);
+        ok = ReadOptionsPage(errorCode, false, {mmeWRONG_PAGE_CHECKSUM, mmeTIMED_OUT}, {},
+                             QStringLiteral("Reading General Options Page"), current);
+    }
     QByteArray page;
     if (ok) {
         try {

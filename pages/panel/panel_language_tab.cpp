@@ -321,13 +321,15 @@ void TPanelLanguageTab::btnSendLanguageToPanelClick()
             frame->PostResetPb(6);
             frame->PostIncrementPb(1, sending, wait);
             frame->PostIncrementPb(1, QString(), mainController);
+            bool written = false;
             if (!mm->WriteStringheMainCtrl(slot, language, suffix, code, false, false, false)) {
                 mm->ShowErrorMessageDialog(code, panel, mtError);
             } else {
                 switch (type) {
                 case Epanel_Type::ptZR640:
                     frame->PostIncrementPb(1, QString(), userInterface);
-                    if (!mm->WriteStringheDisplayLCD(slot, language, suffix, code, false, false, false))
+                    written = mm->WriteStringheDisplayLCD(slot, language, suffix, code, false, false, false);
+                    if (!written)
                         mm->ShowErrorMessageDialog(code, panel, mtError);
                     break;
                 case Epanel_Type::ptZR652:
@@ -345,12 +347,18 @@ void TPanelLanguageTab::btnSendLanguageToPanelClick()
                     }
                     if (!ok)
                         mm->ShowErrorMessageDialog(code, panel, mtError);
+                    written = ok;
                     break;
                 }
                 default: throw EProgramError(QStringLiteral("Unmanaged Panel Type"));
                 }
-                EmmErrorCode ignored = mmeNONE;
-                mm->SendEndWriting(ignored);
+                // The writing end closes the batch whatever happened. Once every page went out,
+                // its failure is the upload's: the panel's answers were out of step and a page
+                // that cannot be read back could not be confirmed, so it is shown, never passed
+                // over as a success.
+                EmmErrorCode endCode = mmeNONE;
+                if (!mm->SendEndWriting(endCode) && written)
+                    mm->ShowErrorMessageDialog(endCode, panel, mtError);
             }
             frame->PostIncrementPb(1, QString(), updating);
             if (!mm->ReadPanelLanguagesNames(code, true))

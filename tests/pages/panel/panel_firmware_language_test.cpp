@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <memory>
+
 using namespace halvec;
 using namespace zrc;
 using namespace zrc::test;
@@ -603,6 +605,50 @@ TEST_F(PanelFirmwareJourney, AFailedMainControllerLanguageWriteSendsNothingMoreB
     EXPECT_EQ(tab->eLanguage1()->text(), "ITALIANO");
     EXPECT_FALSE(WorkspaceBusy());
     EXPECT_FALSE(FFrame->pbInstallation()->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The string pages cannot be read back. When the check that closes their batch meets noise
+// before its answer, the panel's answers were out of step while they went out and none of them
+// can be confirmed: the writing end fails naming the first, and the user is told.
+TEST_F(PanelFirmwareJourney, ALanguageUploadWhosePagesCannotBeConfirmedShowsTheError)
+{
+    Connect();
+    TLanguageFolder folder(*FPanel);
+    ASSERT_TRUE(folder.ok);
+    FClock.shortTimeoutMs = 250;
+    FPage->pcTabPages()->setCurrentIndex(TFramePanelDetails::tabPanelLanguage);
+    TPanelLanguageTab *tab = FPage->PanelLanguageTab();
+    QTest::mouseClick(tab->btnLang2Change(), Qt::LeftButton);
+    ASSERT_TRUE(ChooseItem(tab->cmbNewLanguage(), QStringLiteral("DEUTSCH")));
+    // The first versions check after a string page went out (the one that closes the batch)
+    // has noise before its answer.
+    auto written = std::make_shared<bool>(false);
+    auto noisy = std::make_shared<bool>(false);
+    FSim->SetFaultChooser([written, noisy](const sim::SSimRequest &request) {
+        sim::SSimFault fault;
+        if (request.word == sim::kWriteBlockPage)
+            *written = true;
+        if (request.word == sim::kReadVersion && *written && !*noisy) {
+            *noisy = true;
+            fault.kind = sim::SimFault::GarbageBefore;
+        }
+        return fault;
+    });
+    const size_t before = FPrompt.Dialogs().size();
+    TypeInstallerCode();
+
+    QTest::mouseClick(tab->btnSendLanguageToPanel(), Qt::LeftButton);
+
+    EXPECT_TRUE(*noisy);
+    ASSERT_EQ(FPrompt.Dialogs().size(), before + 1) << Texts(before).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtError);
+    EXPECT_TRUE(FPrompt.Dialogs().back().Text.contains(QStringLiteral("cannot be read back")))
+        << FPrompt.Dialogs().back().Text.toStdString();
+    EXPECT_FALSE(WorkspaceBusy());
 }
 
 } // namespace
