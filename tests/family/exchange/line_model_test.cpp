@@ -14,6 +14,13 @@
 // clean-line kinds put one copy on a line that had no fault up to it, 0-5, 5-50 or 50-900 ms
 // behind its answer or past the time-out: alone, standing in for the answer of the next
 // request, lost, or taken in place of the next answer, which the panel gives slowly or late.
+// Other clean-line kinds go through a port that hands what came in to the program up to 1, 4 or
+// 16 ms after it came (a USB adapter's latency timer, a loaded machine), so that what arrives
+// meanwhile, or has begun to, is in the same read: one copy right behind its answer (in that
+// answer's read, or between the read and the next send), or just ahead of the next answer (in
+// the read of the answer it displaces); and, in a read all alone from a panel slower than the
+// program's turn between an answer and its next request, one copy that every answer after it
+// follows one request late, and a request lost more than a checkpoint interval later.
 // Every answer and every copy reaches the port within the lateness limit stated for the engine,
 // as the model's own bound: six receive time-outs, 6000 ms after its request was handed to the
 // port. Nothing is drawn from the engine's state.
@@ -21,12 +28,14 @@
 // The operations run as the program runs them: read all and send all as sequences of items
 // through the runner that holds the checkpoints (a batch of block pages closed by its writing
 // end, or single pages; a dozen zones, or all of them, long enough for a checkpoint on the
-// way), the log read, and the zone-group status reads of the poll cycle.
+// way), the log read, the zone-group status reads of the poll cycle, and a few zones sent from
+// the zones page, edited and sent again three times, each send its own operation.
 //
 // What it proves, over every schedule: no page is stored that the panel does not hold there, no
 // write (zone pages as block or single pages, one PSTN board page held inside send all) is
 // counted that the panel did not take, no log entry or zone-group status is taken from another
-// page, and a block item whose write failed reads nothing back before it reports. A wrong
+// page, a block item whose write failed reads nothing back before it reports, and a zone sent
+// again holds the last version a send that reports ok wrote. A wrong
 // outcome is allowed only inside the residual the engine states, judged from the origin of every
 // frame the model delivered (which request's answer, copy or not) and from the requests the
 // panel saw, never from the engine's state:
@@ -36,7 +45,10 @@
 //   in the operation, and no answer of a request before that check still to come when the check
 //   left (the copy paired with a loss, so that the line stayed in step) but answers that came
 //   later than their own time, sent late or held back by the line, after answers of later
-//   requests (an answer that comes only after the check has stopped listening); a zone group's
+//   requests (an answer that comes only after the check has stopped listening); all within
+//   one checkpoint interval: on a line that has shown no fault before it, an interval holding
+//   more than 64 requests (two more for the item that makes it due) other than an open batch of
+//   block writes holds no residual; a zone group's
 //   status, which no check follows on a line that has shown no fault, when it took a copy with
 //   no fault the engine could see from the first request to the end of its operation and no
 //   answer of a request up to it came after the copy (its own answer lost);
@@ -53,7 +65,10 @@
 // reads of one page in a row in one operation that differ, a versions check that takes another
 // word or hears anything before or after its answer.
 // Not drawn: answers later than the limit, TCP and its board, real-time loop reads, the clock
-// and string pages.
+// and string pages, the window's other operations (the daylight-saving table, versions of
+// several boards, commands the panel refuses), the reads that decide a write (the loop's guard
+// read, the options write's read of the current page), and the port's own emptying of its
+// input: the model's port hands over everything it drops at a send.
 
 #include "family/codecs/programming_pages.h"
 #include "family/codecs/zone_page_codec.h"
@@ -87,6 +102,7 @@ constexpr uint16_t kReadVersion = 0xBE01;
 constexpr uint16_t kReadParameters = 0xBE02;
 constexpr uint16_t kWriteSinglePage = 0xBE03;
 constexpr uint16_t kWriteBlockPage = 0xBE04;
+constexpr uint16_t kWritingEnd = 0xBE05;
 constexpr uint16_t kReadLog = 0xBE08;
 constexpr uint16_t kRtZone = 0xBE16;
 constexpr uint16_t kRtAction = 0xBE1F;
@@ -96,6 +112,11 @@ constexpr long long kWindowUs = 1000 * 1000; // the link's receive time-out
 // The lateness limit as stated for the engine, written here on its own: six receive time-outs.
 // Not the engine's constant: a model bounded by it could not see it changed.
 constexpr long long kLimitUs = 6000 * 1000;
+// The checkpoint interval as stated for the engine, on its own for the same reason: a check
+// every 64 requests taken on trust, between items, never inside an open batch of block writes.
+constexpr int kCheckpointInterval = 64;
+// The requests an item may take beyond the one that makes the interval due.
+constexpr int kItemSlack = 2;
 constexpr long long kSlowestPanelUs = 200 * 1000; // the slowest turnaround drawn
 constexpr int kPacedUsPerByte = 87; // 115200 Bd, ten bits a byte
 constexpr uint8_t kZonePageKind = 2;
@@ -116,7 +137,8 @@ struct SFault
 // What a schedule runs: a send all and a read all of a dozen zones, or of all of them (long
 // enough for a checkpoint on the way), of single pages, with a PSTN board page held; a log read;
 // rounds of zone-group status reads.
-enum class EShape { Zones, AllZones, SinglePages, BoardHold, Log, Status };
+// Also: a few zones sent from the zones page, edited and sent again, each send its own operation.
+enum class EShape { Zones, AllZones, SinglePages, BoardHold, Log, Status, SentAgain };
 
 // How a schedule draws the faults of the requests and what operations it runs.
 struct SScheduleKind
@@ -128,7 +150,13 @@ struct SScheduleKind
     int burstMax;  // 0: none; else a late answer starts a burst of 2..burstMax late answers
     int copyOneIn; // after the first fault, about one request in this many brings a copy
     int clean;     // before any fault: 0 nothing; 1 one copy; 2 one copy, the next request lost;
-                   // 3 one copy, the next request's answer slow or late, overtaken by later ones
+                   // 3 one copy, the next request's answer slow or late, overtaken by later ones;
+                   // from 4 on, through a port that reads late (below): 4 one copy right behind
+                   // its answer (in the same read, or between the read and the next send); 5 one
+                   // copy landing just before the next answer (in the same read as the answer it
+                   // displaces); 6 in read all, one copy landing before the next answer and a
+                   // request lost more than a checkpoint interval later (every answer between
+                   // them one request late)
     int alike;     // contents are drawn from this many variants
     int usPerByte; // 0: an unpaced line (pseudo-terminal, USB)
 };
@@ -185,8 +213,21 @@ public:
         bool heardAfter = false;   // bytes came in a receive after its first, before the next send
     };
 
-    TModelLine(unsigned seed, const SScheduleKind &kind) : FRng(seed), FKind(kind)
+    TModelLine(unsigned seed, const SScheduleKind &kind) : FRng(seed), FPortRng(seed * 104729u + 7), FKind(kind)
     {
+        // A port that hands what came in to the program some time after it came, as a USB
+        // adapter does on its latency timer or a loaded machine on its scheduler: what arrives
+        // meanwhile is in the same read. Drawn apart, so that the other kinds draw as before.
+        if (kind.clean >= 4)
+            FPortLatencyUs = std::uniform_int_distribution<long long>(0, 2)(FPortRng) == 0 ? 1000
+                             : kind.usPerByte > 0                                       ? 4000
+                                                                                        : 16000;
+        if (kind.clean == 6) {
+            // The copy in read all, early enough that the loss falls inside it, more than an
+            // interval on.
+            FCopyInReadAllAt = int(std::uniform_int_distribution<int>(0, 2)(FPortRng));
+            FLoseAfter = int(std::uniform_int_distribution<int>(kCheckpointInterval + 2, 68 - FCopyInReadAllAt)(FPortRng));
+        }
         // The log read takes a handful of requests, all zones about a hundred and fifty, the
         // others a few dozen.
         FCleanCopyAt = int(kind.shape == EShape::Log        ? Between(1, 6)
@@ -202,6 +243,13 @@ public:
         }
         const long long spread = Between(0, 1) == 0 ? turnaroundLoUs / 10 : turnaroundLoUs / 2;
         turnaroundHiUs = std::min(kSlowestPanelUs, turnaroundLoUs + spread);
+        if (kind.clean == 6) {
+            // A panel slower than the port and the program take between an answer and the next
+            // request: a copy ahead of the next answer is taken in its place, and every answer
+            // after it lands one request late.
+            turnaroundLoUs = std::uniform_int_distribution<long long>(60000, 150000)(FPortRng);
+            turnaroundHiUs = turnaroundLoUs + turnaroundLoUs / 10;
+        }
     }
 
     std::map<uint32_t, QByteArray> pages;
@@ -217,6 +265,7 @@ public:
     int copies = 0;
     int lateInFlightMax = 0;
     int overLimit = 0; // frames the line would have carried past the limit: never sent
+    int doubledReads = 0; // receives that ended holding more than one whole frame
 
     std::vector<SRequest> requests;
     std::vector<SFrame> frames;
@@ -301,6 +350,17 @@ public:
                 const long long end = Transmit(f, leaves, fault.splitGapUs, fault.noise);
                 if (end >= 0 && fault.kind != SFault::Damaged)
                     FHistory.push_back(f);
+                if (index == FCopyBeforeNextOf)
+                    FCopyBeforeNextFrame = f;
+                if (end >= 0 && index == FCopyBeforeNextOf + 1 && FCopyBeforeNextFrame >= 0) {
+                    // The copy of the answer before lands just ahead of this one: within the
+                    // port's latency of it, or (with no latency) taken alone in its place.
+                    const SFrame &of = frames[size_t(std::exchange(FCopyBeforeNextFrame, -1))];
+                    const int c = AddFrame(of.origin, true, of.bytes, of.data);
+                    const long long ahead = FKind.clean == 6 ? Between(FPortLatencyUs + 21000, turnaroundLoUs - 2000)
+                                                             : Between(0, std::max<long long>(FPortLatencyUs, 1000));
+                    Transmit(c, end - Wire(bytes.size()) - ahead - Wire(of.bytes.size()), -1, 0);
+                }
                 if (end >= 0 && fault.copyBehindUs >= 0) {
                     const int c = AddFrame(index, true, bytes, answer);
                     Transmit(c, end + fault.copyBehindUs - Wire(bytes.size()), -1, 0);
@@ -335,14 +395,16 @@ public:
                 }
                 break;
             }
-            FNowUs = std::max(FNowUs, next->at);
+            FNowUs = std::max(FNowUs, next->at + PortLatency());
             buffer += TakeUntil(FNowUs, &whole);
             reference = FNowUs;
-            if (buffer.endsWith(char(0x7F)))
+            // A frame that has begun to come in by then is partly in the read: it goes on.
+            if (buffer.endsWith(char(0x7F)) && !ArrivingAt(FNowUs))
                 break;
         }
         if (!first && !requests.empty())
             requests.back().heardAfter = true;
+        doubledReads += whole.size() > 1 ? 1 : 0;
         if (first && whole.size() == 1 && buffer == frames[size_t(whole[0])].bytes) {
             requests.back().took = whole[0];
             requests.back().tookUs = FNowUs;
@@ -418,7 +480,7 @@ public:
         if (r >= 0 && requests[size_t(r)].word == kRtZone && UncheckedCopyAndLoss(r))
             return true;
         const int check = r < 0 ? -1 : CheckAfter(r);
-        if (check < 0 || !Stray(r) || LastVisibleBefore(check + 1) >= OperationStart(r))
+        if (check < 0 || !Stray(r) || LastVisibleBefore(check + 1) >= OperationStart(r) || Overlong(r, check))
             return false;
         bool copyTaken = false;
         for (int q = OperationStart(r); q < check; ++q)
@@ -438,6 +500,27 @@ public:
         return copyTaken && std::none_of(frames.begin(), frames.end(), [&](const SFrame &f) {
                    return !f.copy && f.origin < check && f.endUs > left && !(f.late && overtaken(f));
                });
+    }
+    // An interval is one checkpoint interval at most: on a line that has shown no fault the
+    // engine could see, a check comes once kCheckpointInterval requests were taken on trust,
+    // before the next item, unless a batch of block writes is open. An interval, closed by
+    // `check`, that goes on past that holds no residual: a copy and a loss further apart than an
+    // interval are a shift that a check between them shows. (After a fault the engine confirms
+    // instead of trusting, and the bound is not applied.)
+    bool Overlong(int r, int check) const
+    {
+        int from = OperationStart(r);
+        for (int v = r; v >= from; --v)
+            if (requests[size_t(v)].word == kReadVersion) {
+                from = v + 1;
+                break;
+            }
+        if (LastVisibleBefore(from) >= 0)
+            return false;
+        for (int q = from + kCheckpointInterval + kItemSlack; q < check; ++q)
+            if (requests[size_t(q)].word != kWriteBlockPage && requests[size_t(q)].word != kWritingEnd)
+                return true;
+        return false;
     }
     // A zone group's status is shown as soon as it is read and never taken again, and on a line
     // that has shown no fault no check follows the reads of the poll cycle: their interval stays
@@ -533,6 +616,15 @@ private:
     long long Between(long long low, long long high)
     {
         return std::uniform_int_distribution<long long>(low, high)(FRng);
+    }
+    bool ArrivingAt(long long t) const
+    {
+        return std::any_of(FChunks.begin(), FChunks.end(),
+                           [&](const SChunk &c) { return c.at - Wire(c.bytes.size()) < t; });
+    }
+    long long PortLatency()
+    {
+        return FPortLatencyUs > 0 ? std::uniform_int_distribution<long long>(0, FPortLatencyUs)(FPortRng) : 0;
     }
     long long Wire(qsizetype bytes) const { return std::max<long long>(1, (long long)bytes * FKind.usPerByte); }
 
@@ -712,6 +804,26 @@ private:
     {
         SFault fault;
         const long long T = kWindowUs;
+        if (index == FLoseAt) {
+            fault.kind = SFault::Lost;
+            return fault;
+        }
+        const bool cleanCopyNow = FKind.clean == 6 ? FOperations.size() == 1 && index == FOperations[0] + FCopyInReadAllAt
+                                                   : index >= FCleanCopyAt;
+        if (FKind.clean >= 4 && !FFaultSeen && !FCleanCopyDrawn && cleanCopyNow) {
+            FCleanCopyDrawn = true;
+            FFaultSeen = true;
+            ++faults;
+            if (FKind.clean == 4) {
+                fault.copyBehindUs = Between(0, 2000);
+            } else {
+                FCopyBeforeNextOf = index;
+                FLoseAt = FKind.clean == 6 ? index + FLoseAfter : -1;
+            }
+            return fault;
+        }
+        if (FKind.clean == 6)
+            return fault; // nothing but the copy and the loss
         if (FKind.clean > 0 && !FFaultSeen && !FCleanCopyDrawn && index >= FCleanCopyAt) {
             // One copy on a line that had no fault, alone, standing in for the answer of the next
             // request, lost, or taken in place of the next answer, which the panel gives late.
@@ -863,7 +975,14 @@ private:
     }
 
     std::mt19937 FRng;
+    std::mt19937 FPortRng;
     SScheduleKind FKind;
+    long long FPortLatencyUs = 0;
+    int FCopyInReadAllAt = -1;
+    int FLoseAfter = 0;
+    int FLoseAt = -1;
+    int FCopyBeforeNextOf = -1; // the request whose copy lands just before the next answer
+    int FCopyBeforeNextFrame = -1;
     long long FNowUs = 0;
     long long FUpFree = 0;
     long long FLastLeaves = 0;
@@ -895,6 +1014,7 @@ struct SOutcome
     int faults = 0;
     int copies = 0;
     int lateInFlightMax = 0;
+    int doubledReads = 0;
     long long turnaroundLoUs = kSlowestPanelUs;
     long long turnaroundHiUs = 0;
     long long requests = 0;
@@ -1193,6 +1313,65 @@ bool ReadStatus(SRig &rig, const SScheduleKind &kind, SOutcome &outcome)
 
 constexpr int kZonesPerRound = 12;
 
+// The zones page's send as a user edits zones and sends them again, three times, each send its
+// own operation a moment after the last (well within the lateness limit): block pages closed by
+// a writing end, or single pages, the port closed after the last. The panel must end each send
+// that reports ok holding what that send wrote, and a send that fails holding that or what it
+// held before, never an older version.
+bool SendAgain(SRig &rig, const SScheduleKind &kind, SOutcome &outcome)
+{
+    constexpr int zones = 4;
+    const bool single = rig.Pick(0, 1) == 1;
+    TZRPanel &panel = rig.panel;
+    NameZones(panel, rig, zones, kind.alike, QStringLiteral("held"));
+    for (int z = 1; z <= zones; ++z)
+        rig.line.pages[ZoneKey(z)] = EncodeZonePage(panel, z);
+    bool allOk = true;
+    for (int round = 1; round <= 3; ++round) {
+        std::map<int, QByteArray> before;
+        std::map<int, QByteArray> sent;
+        for (int z = 1; z <= zones; ++z) {
+            before[z] = rig.line.pages[ZoneKey(z)];
+            panel.Zone(z - 1)->setName(QStringLiteral("round %1 %2").arg(round).arg(rig.Pick(1, kind.alike)));
+            sent[z] = EncodeZonePage(panel, z);
+        }
+        rig.line.BeginOperation();
+        const int from = rig.line.RequestCount();
+        bool ok = true;
+        for (int z = 1; z <= zones && ok; ++z) {
+            EmmErrorCode code = mmeNONE;
+            const bool last = z == zones;
+            ok = rig.mm.WriteZona(uint16_t(z), code, last, single, last && !single);
+        }
+        rig.channel.Close();
+        allOk = allOk && ok;
+        const int end = rig.line.RequestCount();
+        for (int z = 1; z <= zones; ++z) {
+            const QByteArray held = rig.line.pages[ZoneKey(z)];
+            if (held == sent[z] || (!ok && held == before[z]))
+                continue;
+            int w = -1;
+            for (int r = from; r < end; ++r) {
+                const auto &q = rig.line.requests[size_t(r)];
+                if ((q.word == kWriteBlockPage || q.word == kWriteSinglePage) && q.key == ZoneKey(z))
+                    w = r;
+            }
+            const auto [r0, r1] = rig.line.LastTwo(kReadParameters, ZoneKey(z), w + 1, end);
+            const bool residual = held != before[z] ? false
+                                  : r1 >= 0         ? rig.line.PairResidual(r0, r1)
+                                                    : rig.line.CopyAndLossResidual(w);
+            (residual ? outcome.residual : outcome.wrong)
+                << rig.name + QStringLiteral(": zone %1 %2 after send %3 %4 (%5)")
+                                  .arg(z)
+                                  .arg(held == before[z] ? QStringLiteral("not written") : QStringLiteral("wrong"))
+                                  .arg(round)
+                                  .arg(ok ? QStringLiteral("ok") : QStringLiteral("failed"))
+                                  .arg(single ? QStringLiteral("single pages") : QStringLiteral("block pages"));
+        }
+    }
+    return allOk;
+}
+
 void RunSchedule(unsigned seed, const SScheduleKind &kind, SOutcome &outcome)
 {
     const qsizetype wrongBefore = outcome.wrong.size();
@@ -1202,7 +1381,14 @@ void RunSchedule(unsigned seed, const SScheduleKind &kind, SOutcome &outcome)
     case EShape::Zones:
     case EShape::AllZones: {
         const int zones = kind.shape == EShape::Zones ? kZonesPerRound : test::TTestZRPanel::kZones;
-        ok = SendAll(rig, kind, zones, false, 0, outcome);
+        if (kind.clean == 6) {
+            // Read all alone, of the pages the panel holds: the copy and the loss are in it.
+            NameZones(rig.panel, rig, zones, kind.alike, QStringLiteral("held"));
+            for (int z = 1; z <= zones; ++z)
+                rig.line.pages[ZoneKey(z)] = EncodeZonePage(rig.panel, z);
+        } else {
+            ok = SendAll(rig, kind, zones, false, 0, outcome);
+        }
         ok = ReadAll(rig, kind, zones, outcome) && ok;
         break;
     }
@@ -1215,12 +1401,14 @@ void RunSchedule(unsigned seed, const SScheduleKind &kind, SOutcome &outcome)
         break;
     case EShape::Log: ok = ReadLog(rig, outcome); break;
     case EShape::Status: ok = ReadStatus(rig, kind, outcome); break;
+    case EShape::SentAgain: ok = SendAgain(rig, kind, outcome); break;
     }
     ++outcome.schedules;
     outcome.wrongSchedules += outcome.wrong.size() > wrongBefore ? 1 : 0;
     (ok ? outcome.ok : outcome.failed) += 1;
     outcome.faults += rig.line.faults;
     outcome.copies += rig.line.copies;
+    outcome.doubledReads += rig.line.doubledReads;
     outcome.requests += rig.line.RequestCount();
     outcome.lateInFlightMax = std::max(outcome.lateInFlightMax, rig.line.lateInFlightMax);
     outcome.turnaroundLoUs = std::min(outcome.turnaroundLoUs, rig.line.turnaroundLoUs);
@@ -1248,10 +1436,10 @@ void RunKinds(const std::vector<SScheduleKind> &kinds)
         SOutcome outcome;
         for (int s = 1; s <= perKind; ++s)
             RunSchedule(unsigned(s), kind, outcome);
-        std::printf("line model, %s: %d schedules, %d faults, %d copies, %lld requests, up to %d late answers in "
-                    "flight, panels answering in %.2f to %.1f ms; ok %d, failed %d, residual %lld, wrong %lld in %d "
+        std::printf("line model, %s: %d schedules, %d faults, %d copies, %d reads of two frames or more, %lld "
+                    "requests, up to %d late answers in flight, panels answering in %.2f to %.1f ms; ok %d, failed %d, residual %lld, wrong %lld in %d "
                     "schedules\n",
-                    kind.name, outcome.schedules, outcome.faults, outcome.copies, outcome.requests,
+                    kind.name, outcome.schedules, outcome.faults, outcome.copies, outcome.doubledReads, outcome.requests,
                     outcome.lateInFlightMax, double(outcome.turnaroundLoUs) / 1000,
                     double(outcome.turnaroundHiUs) / 1000, outcome.ok, outcome.failed,
                     (long long)outcome.residual.size(), (long long)outcome.wrong.size(), outcome.wrongSchedules);
@@ -1302,6 +1490,10 @@ TEST(LineModel, NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsideTheState
         {"one copy on a clean line, log", EShape::Log, false, 15, 0, 3, 1, 1, 0},
         {"a copy and a loss on a clean line", EShape::Zones, false, 15, 0, 3, 2, 3, 0},
         {"a copy and a loss on a clean line, paced", EShape::Zones, false, 15, 0, 3, 2, 3, P},
+        {"one copy right behind its answer, a port reading late", EShape::Zones, false, 15, 0, 3, 4, 3, 0},
+        {"one copy in the read of the answer it displaces, paced", EShape::Zones, false, 15, 0, 3, 5, 3, P},
+        {"a copy and a loss further apart than an interval, paced", EShape::AllZones, false, 15, 0, 3, 6, 3, P},
+        {"zones sent again", EShape::SentAgain, false, 6, 0, 15, 0, 3, 0},
     });
 }
 
