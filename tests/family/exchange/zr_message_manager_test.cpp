@@ -475,12 +475,39 @@ TEST(ZRMessageManager, SilenceRepeatsEveryCommandWordAsItsRuleSays)
             << "no case for " << halvec::GetZirvanderCmdName(word).toStdString();
     }
 
+    // Only the word under test goes unanswered: the versions check that brings the line back in
+    // step before each repeat is answered (when versions are the word under test, the checks go
+    // unanswered too and count as its repeats). A silent read costs its short time-out; a read
+    // of a request the panel answers is given the field's, as the check must not fail on a
+    // loaded machine, where the panel may take longer than the short one to answer: the line
+    // would then not be shown in step and the word not repeated. Which request a read waits for
+    // is known once the panel has taken it up.
+    class SilentWordClock : public test::RecordingClock
+    {
+    public:
+        explicit SilentWordClock(const sim::SimulatedPanel &panel) : FPanel(panel) {}
+        uint16_t silentWord = 0;
+        int ReceiveTimeout(int ms) override
+        {
+            const int silent = RecordingClock::ReceiveTimeout(ms);
+            if (ms != halvec::STcpClientInit{}.ReadTimeout)
+                return silent; // not a read of an answer (the panel's window for late ones)
+            linktest::Eventually([&] { return FPanel.RequestCount() > FTaken; });
+            const auto requests = FPanel.Requests();
+            FTaken = int(requests.size());
+            return !requests.empty() && requests.back().word == silentWord ? silent : ms;
+        }
+
+    private:
+        const sim::SimulatedPanel &FPanel;
+        int FTaken = 0;
+    };
     Rig rig(Link::Tcp);
-    rig.ShortTimeouts();
+    SilentWordClock clock(rig.panel);
+    clock.shortTimeoutMs = 40;
+    rig.mm.SetClock(&clock);
     for (const Case &c : cases) {
-        // Only the word under test goes unanswered: the versions check that brings the line
-        // back in step before each repeat is answered (when versions are the word under test,
-        // the checks go unanswered too and count as its repeats).
+        clock.silentWord = ZrCmd(c.word);
         rig.panel.SetFaultChooser([word = ZrCmd(c.word)](const sim::SSimRequest &request) {
             return request.word == word ? sim::SSimFault{sim::SimFault::Silence} : sim::SSimFault{};
         });
