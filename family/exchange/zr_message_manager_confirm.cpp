@@ -585,7 +585,11 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
             ok = ConfirmPageWrite(request, errorCode);
             againForConfirmation = std::exchange(FConfirmFailed, false);
         }
-        if (heldCommand && FOutOfStepNotes != notesBefore) {
+        // On a line that has shown no fault, a command's acknowledgement counts only once the
+        // line is shown in step after it (the keypad's carries nothing to tell whose it is), and
+        // on any line kept in step only when the line stayed in step through the try.
+        if (command && kept &&
+            (FOutOfStepNotes != notesBefore || (ok && !heldCommand && !CommandShownInStep()))) {
             ok = false;
             FStopAttempts = true;
             if (errorCode == mmeNONE)
