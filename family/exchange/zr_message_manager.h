@@ -439,8 +439,8 @@ public:
     // Checkpoints. On a line that has shown no fault, an answer that comes twice (an adapter,
     // a board that passes frames through) lands on the next request in place of its answer,
     // and every answer after it may then land one request late: nothing in a page answer or an
-    // acknowledgement tells. So the line is shown in step at checkpoints, by the versions
-    // check alone (no page answer passes for its answer): every kCheckpointEvery requests taken
+    // acknowledgement tells. So the line is shown in step at checkpoints, by a check whose
+    // answer no answer still owed can pass for (ShowInStep): every kCheckpointEvery requests taken
     // on trust, where the panel takes any request (never inside an open batch of block
     // writes), and before an operation reports. What was taken on trust since the last
     // checkpoint counts only once the next one passes; when the line showed a fault in

@@ -69,9 +69,9 @@ QByteArray VersionReply(uint8_t major, uint8_t minor)
     return v;
 }
 
-QString VersionOf(const TZRNetwork_485_Device &device)
+std::string VersionOf(const TZRNetwork_485_Device &device)
 {
-    return device.GetFirmware(0)->Version().AsString();
+    return device.GetFirmware(0)->Version().AsString().toStdString();
 }
 
 } // namespace
@@ -116,10 +116,10 @@ TEST(AnswerIdentity, AShiftAmongVersionReadsNeverShowsABoardAnotherBoardsVersion
 
         if (!read)
             continue;
-        EXPECT_EQ(rig.panel.GetZRFirmware(halvec::EMcuId_Type::mfMAIN_CTRL)->Version().AsString(),
-                  QStringLiteral("1.14.0.0"));
-        EXPECT_EQ(VersionOf(*rig.panel.Repeaters(1)), QStringLiteral("2.18.0.0"));
-        EXPECT_EQ(VersionOf(*rig.panel.Mfis(0)), QStringLiteral("3.97.0.0"));
+        EXPECT_EQ(rig.panel.GetZRFirmware(halvec::EMcuId_Type::mfMAIN_CTRL)->Version().AsString().toStdString(),
+                  "1.14.0.0");
+        EXPECT_EQ(VersionOf(*rig.panel.Repeaters(1)), "2.18.0.0");
+        EXPECT_EQ(VersionOf(*rig.panel.Mfis(0)), "3.97.0.0");
     }
 }
 
