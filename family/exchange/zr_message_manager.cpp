@@ -260,8 +260,16 @@ int TZRMessageManager::CheckpointQuietMs() const
 bool TZRMessageManager::AnswerMayBeOwed(uint16_t word) const
 {
     const auto sent = FLastSentOfWord.find(word);
-    return sent != FLastSentOfWord.end() &&
-           (sent->second.number > FOwedAfter || FClock->NowMs() - sent->second.ms < LatenessLimitMs());
+    if (sent == FLastSentOfWord.end())
+        return false;
+    // A request of another word that took an answer of its own word after it shows that no
+    // answer of this word was still to come then: a shifted one would have landed on it. A copy
+    // that comes later still lands on something taken after it, or is found waiting.
+    unsigned long long shown = FOwedAfter;
+    for (const auto &[other, number] : FLastOwnAnswer)
+        if (other != word)
+            shown = std::max(shown, number);
+    return sent->second.number > shown;
 }
 
 bool TZRMessageManager::ShowInStep(EmmErrorCode &errorCode, int quietMs)
@@ -496,6 +504,7 @@ bool TZRMessageManager::TransactPanelMessage(const ZirvanderMessage &request, st
         return false;
     }
     answered = true;
+    FLastOwnAnswer[request.fieldZrCmd()] = FRequestsSent;
     const long long took = FClock->NowMs() - FLastSendMs;
     FSlowestAnswerMs = std::max(FSlowestAnswerMs, took);
     const QByteArray payload = request.fieldZrData();

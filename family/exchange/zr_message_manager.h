@@ -501,10 +501,11 @@ private:
     // panel's status, then the options page; when all three may be owed, it first listens until
     // the lateness limit has passed since the last version read, and fails on anything heard.
     bool ShowInStep(EmmErrorCode &errorCode, int quietMs = 0);
-    // Whether an answer to a request of this command word may still come: one went out since
-    // the line was last shown in step, or less than the lateness limit ago. The checks' own
-    // requests do not count: between two checks something was taken on trust, on which a copy
-    // of a check's answer would have shown.
+    // Whether an answer to a request of this command word may still come and pass for the
+    // check's: one went out since the line was last shown in step, and after the last request of
+    // another word that took an answer of its own word. The checks' own requests do not count:
+    // between two checks something was taken on trust, on which a copy of a check's answer
+    // would have shown.
     bool AnswerMayBeOwed(uint16_t word) const;
     // After a command's acknowledgement on a line kept in step that has shown no fault: the line
     // is shown in step (a checkpoint) before the acknowledgement counts. False, with the line
@@ -749,6 +750,8 @@ private:
     unsigned long long FRequestsSent = 0;
     std::map<uint16_t, SSentOfWord> FLastSentOfWord;
     unsigned long long FOwedAfter = 0;
+    // The number of the last request of each command word that took an answer of its own word.
+    std::map<uint16_t, unsigned long long> FLastOwnAnswer;
     unsigned FCheckpointNotes = 0;
     // A block page went out and no writing end since: the panel is in a batch.
     bool FBlockBatchOpen = false;

@@ -56,10 +56,11 @@
 // step at checkpoints, by a check whose answer no answer still owed can pass for: the versions,
 // whose answer no page answer passes for; but the versions of the main controller, the
 // repeaters and the MFI boards are all read with that command word, so while one of those may
-// still be answered (one was sent since the line was last shown in step, or less than the
-// lateness limit ago) the check asks the panel's status, and while that may be owed too (the
-// poll cycle reads it) the options page; with all three owed it listens until the limit has
-// passed since the last version read, failing on anything heard, and asks the versions. So:
+// still be answered (one was sent since the line was last shown in step, and no request of
+// another word took an answer of its own word after it, on which a shifted one would have
+// landed) the check asks the panel's status, and while that may be owed too the options page;
+// with all three owed it listens until the limit has passed since the last version read,
+// failing on anything heard, and asks the versions. So:
 // after every kCheckpointEvery requests taken
 // on trust, wherever the panel takes any request (between the items of read all, between single
 // pages, after the writing end of a batch, between log pages; never inside an open batch of
