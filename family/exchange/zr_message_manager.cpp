@@ -108,6 +108,31 @@ bool BytesAfterWholeMessage(const QByteArray &received, const SLinkOptions &opti
     return std::any_of(plain.begin(), plain.end(), [](char c) { return c != 0; });
 }
 
+// Whether an answer that names what it answers names this request. An action's acknowledgement
+// names the action, its target and the target's three bytes; the opening and the closing of the
+// PSTN board's bridge name the peripheral. Only the bytes the answer holds are compared, so that
+// a panel that answers with fewer is not refused for it. The other answers name nothing (a page
+// answer carries no address, a write's acknowledgement nothing the panel is known to fill), or
+// are judged by their operation (the bridge and the blocks of a firmware upgrade).
+bool AnswerNamesItsRequest(const ZirvanderMessage &request, const ZirvanderMessage &reply)
+{
+    QByteArray identity;
+    switch (static_cast<halvec::EZrCmd>(request.fieldZrCmd())) {
+    case halvec::EZrCmd::RT_ACTION:
+        if (const auto *action = dynamic_cast<const halvec::PcToZrRtAction *>(&request))
+            identity = action->AcknowledgedIdentity();
+        break;
+    case halvec::EZrCmd::START_BRIDGE_READ:
+    case halvec::EZrCmd::STOP_BRIDGE_READ:
+        identity = request.fieldZrData().left(1);
+        break;
+    default:
+        break;
+    }
+    const QByteArray named = reply.fieldZrData().left(identity.size());
+    return named == identity.left(named.size());
+}
+
 EmmErrorCode ReceiveCode(ERxResult result)
 {
     switch (result) {
@@ -255,6 +280,7 @@ bool TZRMessageManager::BringAnswersInStep(EmmErrorCode &errorCode)
 
     // Nothing asked before can come any more. A check that fails is a fault as any other: what
     // follows is in doubt, as after the fault that called for the check.
+    FOwedAfter = FRequestsSent;
     if (ShowInStep(errorCode))
         return true;
     NoteOutOfStep();
@@ -283,6 +309,21 @@ int TZRMessageManager::CheckpointQuietMs() const
     return int(std::min<long long>(std::max(1, FLastReceiveMs), slowest + slowest / 4 + 2));
 }
 
+bool TZRMessageManager::AnswerMayBeOwed(uint16_t word) const
+{
+    const auto sent = FLastSentOfWord.find(word);
+    if (sent == FLastSentOfWord.end())
+        return false;
+    // A request of another word that took an answer of its own word after it shows that no
+    // answer of this word was still to come then: a shifted one would have landed on it. A copy
+    // that comes later still lands on something taken after it, or is found waiting.
+    unsigned long long shown = FOwedAfter;
+    for (const auto &[other, number] : FLastOwnAnswer)
+        if (other != word)
+            shown = std::max(shown, number);
+    return sent->second.number > shown;
+}
+
 bool TZRMessageManager::ShowInStep(EmmErrorCode &errorCode, int quietMs)
 {
     const int window = PanelWindowMs();
@@ -292,23 +333,45 @@ bool TZRMessageManager::ShowInStep(EmmErrorCode &errorCode, int quietMs)
         AdditionalErrorInfo = Tr(kNoAnswerAfterFault);
         return false;
     };
-    // A read of the versions, whose answer no page answer can be taken for, shows the panel
-    // answering in step: its answer must be the one frame that comes.
+    // A request whose answer no answer still owed can be taken for shows the panel answering
+    // in step: its answer must be the one frame that comes. A page answer never passes for the
+    // versions; but the versions of the main controller, the repeaters and the MFI boards are
+    // all read with the check's own word, and one of them shifted by a copy would pass for its
+    // answer. Then the panel's status is asked (a read every model answers and that changes
+    // nothing), or the options page, whose address every model has.
     const SLinkOptions options = CurrentLinkOptions(ETransactionKind::PanelMessage);
     const halvec::STcpClientInit &tcp = FCommChnl->InitCanaleTcp;
     const QByteArray key = tcp.EncryptionKey;
     FCommChnl->SetRxFrameCheck(
         [options, key](const QByteArray &received) { return IncomingComplete(received, options, key); });
     const uint8_t address = FPanel ? FPanel->PanelAddress() : uint8_t('>');
-    const halvec::PcToZrMsgReadVer check(address);
-    const uint16_t word = check.fieldZrCmd();
-    const QByteArray request = WrapOutgoing(check.getRaw(options.stuffed), options, tcp.BoardCode, key);
+    const halvec::PcToZrMsgReadVer versions(address);
+    const halvec::PcToZrMsgRtPanel status(address);
+    const halvec::PcToZrMsgReadParameter optionsPage(uint8_t(EzrProgrammingPage_Type::ppPANEL_OPTIONS), 0, 0);
+    const halvec::ZirvanderMessage *check = nullptr;
+    for (const halvec::ZirvanderMessage *candidate : {static_cast<const halvec::ZirvanderMessage *>(&versions),
+                                                      static_cast<const halvec::ZirvanderMessage *>(&status),
+                                                      static_cast<const halvec::ZirvanderMessage *>(&optionsPage)}) {
+        if (!AnswerMayBeOwed(candidate->fieldZrCmd())) {
+            check = candidate;
+            break;
+        }
+    }
+    // Every one may be owed: once the limit has passed since the last version read, none of
+    // those can come any more.
+    long long settleUntil = 0;
+    if (check == nullptr) {
+        check = &versions;
+        settleUntil = FLastSentOfWord[versions.fieldZrCmd()].ms + LatenessLimitMs();
+    }
+    const uint16_t word = check->fieldZrCmd();
+    const QByteArray request = WrapOutgoing(check->getRaw(options.stuffed), options, tcp.BoardCode, key);
     const long long quietUntil = FLastSendMs + quietMs;
     // Whatever comes before the quiet has passed answers nothing asked: the check's own answer
     // has been taken by then.
-    const auto quiet = [&] {
-        for (long long now = FClock->NowMs(); now < quietUntil; now = FClock->NowMs()) {
-            const ERxResult result = FCommChnl->Receive(int(quietUntil - now));
+    const auto quietTo = [&](long long until) {
+        for (long long now = FClock->NowMs(); now < until; now = FClock->NowMs()) {
+            const ERxResult result = FCommChnl->Receive(int(until - now));
             if (result == ERxResult::TimedOut)
                 return true;
             if (result != ERxResult::NoError)
@@ -317,9 +380,14 @@ bool TZRMessageManager::ShowInStep(EmmErrorCode &errorCode, int quietMs)
         }
         return true;
     };
+    const auto quiet = [&] { return quietTo(quietUntil); };
+    // On a line in step nothing comes while the limit is waited out.
+    if (!quietTo(settleUntil))
+        return false;
     if (!FCommChnl->Send(request))
         return fail(mmeTX_ERROR);
     FLastSendMs = FClock->NowMs();
+    const unsigned long long sentBefore = FRequestsSent;
     if (FrameFoundWaiting())
         return fail(mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
     if (!options.stuffed) {
@@ -340,6 +408,7 @@ bool TZRMessageManager::ShowInStep(EmmErrorCode &errorCode, int quietMs)
         if (!quiet())
             return false;
         FOutOfStep = false;
+        FOwedAfter = sentBefore;
         return true;
     }
     QByteArray pending;
@@ -369,6 +438,7 @@ bool TZRMessageManager::ShowInStep(EmmErrorCode &errorCode, int quietMs)
         if (!quiet())
             return false;
         FOutOfStep = false;
+        FOwedAfter = sentBefore;
         return true;
     }
     return fail(mmeWRONG_PALVO_ZR_MESSAGE_FORMAT);
@@ -444,7 +514,13 @@ bool TZRMessageManager::TransactPanelMessage(const ZirvanderMessage &request, st
             NoteOutOfStep();
     });
     QByteArray answer;
-    if (!SendAndReceive(request.getRaw(options.stuffed), options, answer, errorCode))
+    const bool received = SendAndReceive(request.getRaw(options.stuffed), options, answer, errorCode);
+    if (received || errorCode != mmeTX_ERROR) {
+        SSentOfWord &sent = FLastSentOfWord[request.fieldZrCmd()];
+        sent.number = ++FRequestsSent;
+        sent.ms = FLastSendMs;
+    }
+    if (!received)
         return false;
 
     // The frame is decoded once; the reply class of its word then checks its own expected
@@ -472,6 +548,14 @@ bool TZRMessageManager::TransactPanelMessage(const ZirvanderMessage &request, st
                                 + QStringLiteral(" Reply"),
                             errorCode);
     }
+    // So is an answer of the same command that names another request (an acknowledgement of
+    // another action or target): a copy of that request's answer, or one late, so that this
+    // request's own may still come. The line is out of step, as for a frame of another word.
+    if (reply->fieldZrCmd() != kErrorReplyWord && !AnswerNamesItsRequest(request, *reply)) {
+        return RefuseAnswer(QStringLiteral("Zirvander ") + halvec::GetZirvanderCmdName(request.fieldZrCmd())
+                                + QStringLiteral(" Reply for another request"),
+                            errorCode);
+    }
     if (reply->fieldZrCmd() == kErrorReplyWord) {
         const auto *errorReply = dynamic_cast<const halvec::ZrToPcMsgError *>(reply.get());
         FLastErrorCode = errorReply ? errorReply->getErrorCode()
@@ -483,6 +567,7 @@ bool TZRMessageManager::TransactPanelMessage(const ZirvanderMessage &request, st
         return false;
     }
     answered = true;
+    FLastOwnAnswer[request.fieldZrCmd()] = FRequestsSent;
     const long long took = FClock->NowMs() - FLastSendMs;
     FSlowestAnswerMs = std::max(FSlowestAnswerMs, took);
     const QByteArray payload = request.fieldZrData();

@@ -439,8 +439,8 @@ public:
     // Checkpoints. On a line that has shown no fault, an answer that comes twice (an adapter,
     // a board that passes frames through) lands on the next request in place of its answer,
     // and every answer after it may then land one request late: nothing in a page answer or an
-    // acknowledgement tells. So the line is shown in step at checkpoints, by the versions
-    // check alone (no page answer passes for its answer): every kCheckpointEvery requests taken
+    // acknowledgement tells. So the line is shown in step at checkpoints, by a check whose
+    // answer no answer still owed can pass for (ShowInStep): every kCheckpointEvery requests taken
     // on trust, where the panel takes any request (never inside an open batch of block
     // writes), and before an operation reports. What was taken on trust since the last
     // checkpoint counts only once the next one passes; when the line showed a fault in
@@ -496,7 +496,21 @@ private:
     // line is in step). False with the code set. A checkpoint, sent while an answer of the last
     // request may still be on its way when the line is out of step (a panel or an adapter may
     // let the check's answer overtake it), also listens until quietMs after that request left.
+    // The check asks what no answer still owed can pass for: the versions, unless version reads
+    // may still be owed (the versions of several boards share the check's word), then the
+    // panel's status, then the options page; when all three may be owed, it first listens until
+    // the lateness limit has passed since the last version read, and fails on anything heard.
     bool ShowInStep(EmmErrorCode &errorCode, int quietMs = 0);
+    // Whether an answer to a request of this command word may still come and pass for the
+    // check's: one went out since the line was last shown in step, and after the last request of
+    // another word that took an answer of its own word. The checks' own requests do not count:
+    // between two checks something was taken on trust, on which a copy of a check's answer
+    // would have shown.
+    bool AnswerMayBeOwed(uint16_t word) const;
+    // After a command's acknowledgement on a line kept in step that has shown no fault: the line
+    // is shown in step (a checkpoint) before the acknowledgement counts. False, with the line
+    // noted out of step, when it is not.
+    bool CommandShownInStep();
     // How long after the last request a checkpoint listens: the slowest answer to a request of
     // the last request's kind in this interval and the last (of any kind, when none of its kind
     // came in the last interval, which a shift could not have touched), with a margin, within
@@ -734,6 +748,19 @@ private:
     void NewCheckpointInterval();
     // The receive time-out the last request was given.
     int FLastReceiveMs = 1000;
+    // Panel requests sent so far (the checks' own not counted), the number and send time of the
+    // last one of each command word, and how many had been sent when nothing sent before could
+    // be owed any more (a check passed, or the lateness limit was waited out).
+    struct SSentOfWord
+    {
+        unsigned long long number = 0;
+        long long ms = 0;
+    };
+    unsigned long long FRequestsSent = 0;
+    std::map<uint16_t, SSentOfWord> FLastSentOfWord;
+    unsigned long long FOwedAfter = 0;
+    // The number of the last request of each command word that took an answer of its own word.
+    std::map<uint16_t, unsigned long long> FLastOwnAnswer;
     unsigned FCheckpointNotes = 0;
     // A block page went out and no writing end since: the panel is in a batch.
     bool FBlockBatchOpen = false;

@@ -43,7 +43,7 @@
 // may then be on their way, in any order. Before anything else is sent,
 // BringAnswersInStep listens to the line until the limit has passed since the last request
 // left, dropping everything: by the limit, every answer of those requests has come or never
-// will. Then it asks for the versions, whose answer no page answer can pass for, and takes the
+// will. Then it asks for the versions (nothing asked before can be answered any more), and takes the
 // line as in step only when that answer is the one frame to come (waited for as long as a read
 // of the link is: over TCP the board and the network add their own time). Over TCP a time-out
 // costs the rest of the limit after the read time-out (nothing at the usual 5 s and 1 s beyond
@@ -53,7 +53,15 @@
 // that lands on the next request in place of its answer leaves no trace in what is taken, and
 // when the panel takes longer over an answer than the line takes to carry the copy, every
 // answer after it lands one request late, on any link and at any speed. So the line is shown in
-// step at checkpoints, by the versions check alone: after every kCheckpointEvery requests taken
+// step at checkpoints, by a check whose answer no answer still owed can pass for: the versions,
+// whose answer no page answer passes for; but the versions of the main controller, the
+// repeaters and the MFI boards are all read with that command word, so while one of those may
+// still be answered (one was sent since the line was last shown in step, and no request of
+// another word took an answer of its own word after it, on which a shifted one would have
+// landed) the check asks the panel's status, and while that may be owed too the options page;
+// with all three owed it listens until the limit has passed since the last version read,
+// failing on anything heard, and asks the versions. So:
+// after every kCheckpointEvery requests taken
 // on trust, wherever the panel takes any request (between the items of read all, between single
 // pages, after the writing end of a batch, between log pages; never inside an open batch of
 // block writes, nor between the steps of a bridge or an upgrade, which are single items), and
@@ -110,6 +118,15 @@
 //   (quiet up to the limit since the last request, then the versions check), and its
 //   acknowledgement counts only when the line stays in step through the try: otherwise it
 //   fails, saying that whether the panel carried it out is not known.
+//
+// Commands on a line that has shown no fault. An enable or disable's acknowledgement names its
+// action, its target and the target's bytes, and one that names another is no answer (the line
+// is out of step, as for a frame of another word); the PSTN board's bridge answers name the
+// peripheral likewise. The keypad's acknowledgement names nothing, and one enable or disable is
+// not told from another of the same target: so a command's acknowledgement counts only once the
+// line is shown in step after it (a checkpoint follows it), and only when the line stayed in
+// step through its try; otherwise the command fails, saying that whether the panel carried it
+// out is not known.
 // - A page that cannot be confirmed fails its operation with an error naming it.
 //
 // Reads that decide what is written. The read before a device address is cleared (does another
@@ -135,8 +152,9 @@
 //   taken for the request it lands on.
 // - Within one checkpoint interval on a line that has shown no fault, a copy and a loss that
 //   pair up so that the line stays in step: a copy taken in place of the answer of a request
-//   that never reached the panel, or whose answer was lost, takes that item as done. A write or
-//   a command is then taken as acknowledged and never carried out, or a page is read as the
+//   that never reached the panel, or whose answer was lost, takes that item as done. A write, a
+//   keypad command or a command of the same action and target as the one copied is then taken
+//   as acknowledged and never carried out, or a page is read as the
 //   page before it. Nothing on the line tells this from a panel that took its time over the
 //   answer; only reading back every page written, and reading every page twice, would. So too
 //   a copy in place of an answer the panel sends later than the slowest answer of its kind
@@ -606,7 +624,11 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
             ok = ConfirmPageWrite(request, errorCode);
             againForConfirmation = std::exchange(FConfirmFailed, false);
         }
-        if (heldCommand && FOutOfStepNotes != notesBefore) {
+        // On a line that has shown no fault, a command's acknowledgement counts only once the
+        // line is shown in step after it (the keypad's carries nothing to tell whose it is), and
+        // on any line kept in step only when the line stayed in step through the try.
+        if (command && kept &&
+            (FOutOfStepNotes != notesBefore || (ok && !heldCommand && !CommandShownInStep()))) {
             ok = false;
             FStopAttempts = true;
             if (errorCode == mmeNONE)

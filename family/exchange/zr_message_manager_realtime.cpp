@@ -103,6 +103,28 @@ bool TZRMessageManager::SendEnaDisabZoneCommand(bool enable, const QByteArray &p
     return ok;
 }
 
+bool TZRMessageManager::CommandShownInStep()
+{
+    // A copy of an earlier acknowledgement may have stood in for this one, and this one's own
+    // answer (the panel's refusal, say) still be on its way: only a check after it shows that
+    // nothing is owed. It is a checkpoint as any other: what was taken on trust before counts.
+    EmmErrorCode code = mmeNONE;
+    const QString detail = AdditionalErrorInfo;
+    const bool shown = PrepareChannel(code) && ShowInStep(code, CheckpointQuietMs());
+    AdditionalErrorInfo = detail;
+    if (!shown) {
+        NoteOutOfStep();
+        return false;
+    }
+    // A fault noted since the last checkpoint still has the next one take again what was taken.
+    if (FOutOfStepNotes == FCheckpointNotes) {
+        FTrustedSinceCheckpoint = 0;
+        WritesShownInStep();
+        NewCheckpointInterval();
+    }
+    return true;
+}
+
 bool TZRMessageManager::ReadRtPanelStatus(EmmErrorCode &errorCode, bool CloseOnTermination)
 {
     errorCode = mmeNONE;

@@ -219,6 +219,15 @@ PcToZrRtAction::PcToZrRtAction(uint8_t ActionIdx, const QByteArray &pwd, uint8_t
     setPayloadByte(k + 1, target);
     for (int i = 0; i < std::min<int>(additionalData.size(), 3); ++i)
         setPayloadByte(k + 2 + i, ByteAt(additionalData, i));
+    FTargetAt = k + 1;
+}
+
+QByteArray PcToZrRtAction::AcknowledgedIdentity() const
+{
+    if (FTargetAt < 0)
+        return {};
+    const QByteArray payload = fieldZrData();
+    return payload.left(1) + payload.mid(FTargetAt, 4);
 }
 
 } // namespace halvec

@@ -195,6 +195,12 @@ public:
     // Password characters beyond the fifth and additional bytes beyond the third have no room
     // in the fixed 10-byte payload and are not sent.
     PcToZrRtAction(uint8_t ActionIdx, const QByteArray &pwd, uint8_t target, const QByteArray &additionalData);
+    // What the acknowledgement names first: the action, the target and the three additional
+    // bytes, as sent. Empty for a request the factory made from a received frame.
+    QByteArray AcknowledgedIdentity() const;
+
+private:
+    int FTargetAt = -1;
 };
 
 } // namespace halvec
