@@ -355,6 +355,73 @@ void TZRMessageManager::ShowInStepBeforeClose()
     AdditionalErrorInfo = detail;
 }
 
+bool TZRMessageManager::AnswerOwesCheck(const ZirvanderMessage &request) const
+{
+    if (FTransferScopes > 0 || FBlockBatchOpen || FConfirmingWrites || FCommChnl == nullptr ||
+        !PanelLineKeptInStep() ||
+        (FCommChnl->ChannelType() == halvec::cctTCP && FCommChnl->InitCanaleTcp.Port == FCommChnl->InitCanaleTcp.BoardPort))
+        return false;
+    switch (static_cast<halvec::EZrCmd>(request.fieldZrCmd())) {
+    // The steps of a bridge or an upgrade are single items, answered by the panel or by the
+    // board behind it while the panel is given over to them (the bridged answers name what
+    // they answer); the hand-over of a board's programming, a factory reset and a change of
+    // rate leave the panel busy or restarting; a log page has a scheme of its own.
+    case halvec::EZrCmd::WRITE_BLOCK_PAGE:
+    case halvec::EZrCmd::READ_LOG:
+    case halvec::EZrCmd::FW_UPGRADE:
+    case halvec::EZrCmd::ACTIVATE_BRIDGE_PERIPHERAL:
+    case halvec::EZrCmd::START_UPGRADE_FW_PERIPHERAL_PHASE_1:
+    case halvec::EZrCmd::STOP_UPGRADE_FW_PERIPHERAL:
+    case halvec::EZrCmd::START_BRIDGE_PERIPHERAL_PHASE_2:
+    case halvec::EZrCmd::START_BRIDGE_MODE:
+    case halvec::EZrCmd::BRIDGE_MODE_DATA:
+    case halvec::EZrCmd::STOP_BRIDGE_MODE:
+    case halvec::EZrCmd::START_BRIDGE_READ:
+    case halvec::EZrCmd::PACKET_BRIDGE_READ:
+    case halvec::EZrCmd::PERIPHERAL_PROGRAMMING:
+    case halvec::EZrCmd::FACTORY_DEFAULTS:
+    case halvec::EZrCmd::BAUD_RATE_CHANGE:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void TZRMessageManager::ShowAnswerInStep()
+{
+    if (FOwedChecks == 0 || FCommChnl == nullptr || !FCommChnl->isOpen())
+        return;
+    EmmErrorCode code = mmeNONE;
+    const QString detail = AdditionalErrorInfo;
+    if (ShowInStep(code, CheckpointQuietMs())) {
+        FTrustedSinceCheckpoint = 0;
+        WritesShownInStep();
+        NewCheckpointInterval();
+        FAnswerShownInStep = true;
+    } else {
+        NoteOutOfStep();
+        FAnswerLeftStep = true;
+    }
+    FOwedChecks = 0;
+    AdditionalErrorInfo = detail;
+}
+
+bool TZRMessageManager::ShowOwedInStepBeforeClose(EmmErrorCode &errorCode)
+{
+    if (FOwedChecks == 0 || FCommChnl == nullptr || !FCommChnl->isOpen())
+        return true;
+    ShowAnswerInStep();
+    if (!FAnswerLeftStep)
+        return true;
+    // The answers cannot be taken again here: what was written is read back, and what was
+    // read fails the operation, naming the last page asked.
+    if (!TakeWritesAgain(errorCode))
+        return false;
+    PageNotConfirmed(FOwedAddress, errorCode,
+                     halvec::EnglishText("The panel's answers were out of step with the requests up to page %1, and what was read cannot be confirmed. Check the cable and read again."));
+    return false;
+}
+
 bool TZRMessageManager::CheckpointAfterWrites(EmmErrorCode &errorCode)
 {
     if (FTakenWrites.empty())
@@ -545,6 +612,7 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
     if (word == kBlockWord)
         FBlockBatchOpen = true;
     bool trustedAck = false;
+    bool shownAfterAck = false;
     int tries = 0;
     bool done = RunAttempts(RequestSafeToRepeat(request), errorCode, RetrySet, NoRetrySet, [&] {
         ++tries;
@@ -566,12 +634,16 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
         const unsigned notesBefore = FOutOfStepNotes;
         bool exchanged = ExchangePanelMessage(request, reply, errorCode, CloseOnTermination);
         trustedAck = exchanged && !FAnswersInDoubt;
+        // The check the answer owed (ExchangePanelMessage) found the line out of step: the
+        // answer goes the doubt path below.
+        const bool leftStep = exchanged && FAnswerLeftStep;
+        shownAfterAck = exchanged && FAnswerShownInStep;
         if (exchanged && read && FAnswersInDoubt) {
             exchanged = ConfirmPageRead(request, reply, errorCode, CloseOnTermination);
             againForConfirmation = std::exchange(FConfirmFailed, false);
         }
         bool ok = check ? check(exchanged, reply.get(), errorCode) : exchanged;
-        if (ok && settled && FOutOfStepNotes != notesBefore) {
+        if (ok && (settled || (settledEachTry && leftStep)) && FOutOfStepNotes != notesBefore) {
             // A frame came unasked during the settled try: its acknowledgement may not be its own.
             if (peripheral) {
                 ok = ConfirmPageWrite(request, errorCode);
@@ -585,7 +657,21 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
             ok = ConfirmPageWrite(request, errorCode);
             againForConfirmation = std::exchange(FConfirmFailed, false);
         }
-        if (heldCommand && FOutOfStepNotes != notesBefore) {
+        if (ok && leftStep && !read && !write && !command) {
+            // Neither read twice nor read back: asked again on the line brought in step, when a
+            // repeat changes nothing; otherwise not known to be carried out.
+            ok = false;
+            if (errorCode == mmeNONE)
+                errorCode = mmeWRONG_DATA_RECEIVED;
+            if (RequestSafeToRepeat(request)) {
+                againForConfirmation = true;
+                AdditionalErrorInfo = Tr(halvec::EnglishText("A fault on the line made the panel's answers unreliable: the answer was not taken."));
+            } else {
+                FStopAttempts = true;
+                AdditionalErrorInfo = Tr(halvec::EnglishText("A fault on the line made the panel's answers unreliable while the request was sent: whether the panel carried it out is not known. Check the panel before sending it again."));
+            }
+        }
+        if ((heldCommand || (command && leftStep)) && FOutOfStepNotes != notesBefore) {
             ok = false;
             FStopAttempts = true;
             if (errorCode == mmeNONE)
@@ -605,6 +691,9 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
         FBlockBatchOpen = false;
     if (done && write && trustedAck && kept && !FConfirmingWrites)
         FTakenWrites.push_back({request.fieldZrData()});
+    // Its acknowledgement was shown in step at once: kept as shown for the lateness limit.
+    if (done && write && trustedAck && shownAfterAck)
+        WritesShownInStep();
     // A batch ends with a checkpoint when something in it was written on trust.
     if (done && writingEnd && !FConfirmingWrites)
         done = CheckpointAfterWrites(errorCode);
