@@ -527,7 +527,7 @@ bool TZRMessageManager::ExchangePanelMessage(const ZirvanderMessage &request, st
             return false;
         // An answer taken on trust outside a transfer is handed on only once the line is shown
         // in step after it, or with the line noted out of step, for the doubt path to take.
-        ShowAnswerInStep();
+        ShowAnswerInStep(reply.get());
         return true;
     });
 }

@@ -751,7 +751,17 @@ private:
     // nor on the IP board's own port.
     bool AnswerOwesCheck(const halvec::ZirvanderMessage &request) const;
     // Shows the line in step after an answer that owes it; notes it out of step when it is not.
-    void ShowAnswerInStep();
+    // An answer with the same bytes as one taken within the lateness limit may be a copy of
+    // it standing in for this request's own answer, which may still come however quickly the
+    // panel answers the check: the check then listens until the time-out the request was given.
+    void ShowAnswerInStep(const halvec::ZirvanderMessage *reply = nullptr);
+    struct STakenAnswer
+    {
+        long long atMs = 0;
+        uint16_t word = 0;
+        QByteArray data;
+    };
+    std::vector<STakenAnswer> FRecentAnswers;
     // Before an operation outside a transfer closes the port while an answer is still owed its
     // check (one taken by TransactPanelMessage alone): the line is shown in step, and when it is
     // not, the pages written are read back and the operation fails naming what cannot be

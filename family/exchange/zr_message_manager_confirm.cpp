@@ -60,7 +60,21 @@
 // once more before read all, send all, a batch of block writes, a single-page write, a log
 // read or a page's own read of zones, devices, outputs or options reports. Inside those
 // transfers the line is also shown in step before the port is closed, as an answer on its way
-// would be lost with the port (over TCP, with the connection). A shifted answer may be
+// would be lost with the port (over TCP, with the connection). Outside them (every other
+// operation of the window: the clock, daylight-saving table and screen saver, the PSTN and
+// events pages, language names, versions, the gate reads before a send, single-page writes,
+// commands, and the poll's real-time reads) each answer taken on trust is shown in step at once,
+// before it is handed to the caller's check (ExchangePanelMessage), and the port is never
+// closed while one is owed its check. When that answer has the same bytes as one taken within
+// the lateness limit it may be a copy standing in for its own answer, which may still come
+// however quickly the check is answered: that check listens until the time-out the request was
+// given. A check that fails puts the line out of step, and the answer goes the doubt path
+// below (two reads that agree, a read-back, a hold before a page that cannot be read back, a
+// command not known to be carried out); an answer that is none of those is asked again when a
+// repeat changes nothing. Not checked there: block pages inside their open batch (the writing
+// end is), the steps of a bridge or an upgrade (single items; the bridged answers name what
+// they answer), the hand-over of a board's programming, a factory reset, a change of rate and
+// log pages (their own scheme), nor anything on the IP board's own port. A shifted answer may be
 // overtaken by the check's own (a panel or an adapter that lets a quick answer pass a slow
 // one): the check then listens on until the slowest answer to a request of the last request's
 // kind, in this interval and the last (shown in step), with a quarter more, has passed since
@@ -387,13 +401,24 @@ bool TZRMessageManager::AnswerOwesCheck(const ZirvanderMessage &request) const
     }
 }
 
-void TZRMessageManager::ShowAnswerInStep()
+void TZRMessageManager::ShowAnswerInStep(const ZirvanderMessage *reply)
 {
     if (FOwedChecks == 0 || FCommChnl == nullptr || !FCommChnl->isOpen())
         return;
+    int quietMs = CheckpointQuietMs();
+    if (reply != nullptr) {
+        const long long now = FClock->NowMs();
+        std::erase_if(FRecentAnswers, [&](const STakenAnswer &a) { return now - a.atMs > LatenessLimitMs(); });
+        const uint16_t word = reply->fieldZrCmd();
+        const QByteArray data = reply->fieldZrData();
+        if (std::any_of(FRecentAnswers.begin(), FRecentAnswers.end(),
+                        [&](const STakenAnswer &a) { return a.word == word && a.data == data; }))
+            quietMs = std::max(quietMs, FLastReceiveMs);
+        FRecentAnswers.push_back({now, word, data});
+    }
     EmmErrorCode code = mmeNONE;
     const QString detail = AdditionalErrorInfo;
-    if (ShowInStep(code, CheckpointQuietMs())) {
+    if (ShowInStep(code, quietMs)) {
         FTrustedSinceCheckpoint = 0;
         WritesShownInStep();
         NewCheckpointInterval();
