@@ -87,7 +87,7 @@ struct TWindowBench
                 QByteArray page(kBlockPageSize, '\0');
                 if (distinct)
                     for (int n = 0; n < kBlockPageSize; n += 8)
-                        page.replace(n, 8, QStringLiteral("P%1N%2").arg(p).arg(n / 8, 4, 10, QLatin1Char('0')).toLatin1());
+                        page.replace(n, 8, QStringLiteral("P%1N%2").arg(p).arg(n / 8, 5, 10, QLatin1Char('0')).toLatin1().left(8));
                 image.pages[sim::SSimPanelImage::PageKey(kind, p, 0)] = page;
             }
         });

@@ -492,6 +492,8 @@ bool TZRMessageManager::PrepareChannel(EmmErrorCode &errorCode)
         AdditionalErrorInfo = FCommChnl->GetErrorSring() + QStringLiteral(" (") + FCommChnl->TargetText() + QLatin1Char(')');
         return false;
     }
+    if (!FCommChnl->isOpen())
+        FRecentAnswers.clear();
     if (!FCommChnl->isOpen() && !FCommChnl->Open()) {
         errorCode = mmeCHANNEL_OPEN_FAILURE;
         AdditionalErrorInfo = FCommChnl->GetErrorSring() + QStringLiteral(" (") + FCommChnl->TargetText() + QLatin1Char(')');
@@ -527,7 +529,7 @@ bool TZRMessageManager::ExchangePanelMessage(const ZirvanderMessage &request, st
             return false;
         // An answer taken on trust outside a transfer is handed on only once the line is shown
         // in step after it, or with the line noted out of step, for the doubt path to take.
-        ShowAnswerInStep(reply.get());
+        ShowAnswerInStep(&request, reply.get());
         return true;
     });
 }

@@ -751,13 +751,15 @@ private:
     // nor on the IP board's own port.
     bool AnswerOwesCheck(const halvec::ZirvanderMessage &request) const;
     // Shows the line in step after an answer that owes it; notes it out of step when it is not.
-    // An answer with the same bytes as one taken within the lateness limit may be a copy of
-    // it standing in for this request's own answer, which may still come however quickly the
-    // panel answers the check: the check then listens until the time-out the request was given.
-    void ShowAnswerInStep(const halvec::ZirvanderMessage *reply = nullptr);
+    // An answer with the same bytes as the answer of another request taken since the port was
+    // opened may be a copy of it standing in for this request's own answer, which may still
+    // come however quickly the panel answers the check: the check then listens until the
+    // time-out the request was given.
+    void ShowAnswerInStep(const halvec::ZirvanderMessage *request = nullptr,
+                          const halvec::ZirvanderMessage *reply = nullptr);
     struct STakenAnswer
     {
-        long long atMs = 0;
+        QByteArray request;
         uint16_t word = 0;
         QByteArray data;
     };

@@ -401,20 +401,20 @@ bool TZRMessageManager::AnswerOwesCheck(const ZirvanderMessage &request) const
     }
 }
 
-void TZRMessageManager::ShowAnswerInStep(const ZirvanderMessage *reply)
+void TZRMessageManager::ShowAnswerInStep(const ZirvanderMessage *request, const ZirvanderMessage *reply)
 {
     if (FOwedChecks == 0 || FCommChnl == nullptr || !FCommChnl->isOpen())
         return;
     int quietMs = CheckpointQuietMs();
-    if (reply != nullptr) {
-        const long long now = FClock->NowMs();
-        std::erase_if(FRecentAnswers, [&](const STakenAnswer &a) { return now - a.atMs > LatenessLimitMs(); });
+    if (request != nullptr && reply != nullptr) {
+        const QByteArray asked = request->getRaw(false);
         const uint16_t word = reply->fieldZrCmd();
         const QByteArray data = reply->fieldZrData();
-        if (std::any_of(FRecentAnswers.begin(), FRecentAnswers.end(),
-                        [&](const STakenAnswer &a) { return a.word == word && a.data == data; }))
+        if (std::any_of(FRecentAnswers.begin(), FRecentAnswers.end(), [&](const STakenAnswer &a) {
+                return a.request != asked && a.word == word && a.data == data;
+            }))
             quietMs = std::max(quietMs, FLastReceiveMs);
-        FRecentAnswers.push_back({now, word, data});
+        FRecentAnswers.push_back({asked, word, data});
     }
     EmmErrorCode code = mmeNONE;
     const QString detail = AdditionalErrorInfo;
