@@ -525,6 +525,7 @@ bool TZRMessageManager::ExchangePanelMessage(const ZirvanderMessage &request, st
     return ExchangeOnChannel(errorCode, CloseOnTermination, [&] {
         FAnswerShownInStep = false;
         FAnswerLeftStep = false;
+        FAnswerAlike = false;
         if (!TransactPanelMessage(request, reply, errorCode))
             return false;
         // An answer taken on trust outside a transfer is handed on only once the line is shown

@@ -753,8 +753,9 @@ private:
     // Shows the line in step after an answer that owes it; notes it out of step when it is not.
     // An answer with the same bytes as the answer of another request taken since the port was
     // opened may be a copy of it standing in for this request's own answer, which may still
-    // come however quickly the panel answers the check: the check then listens until the
-    // time-out the request was given.
+    // come however quickly the panel answers the check. A page or real-time read is then read
+    // again until two reads agree (FAnswerAlike; its own answer, when still on its way, makes
+    // them differ); for any other request the check listens until the time-out it was given.
     void ShowAnswerInStep(const halvec::ZirvanderMessage *request = nullptr,
                           const halvec::ZirvanderMessage *reply = nullptr);
     struct STakenAnswer
@@ -774,6 +775,7 @@ private:
     // How the last exchange's own check ended: shown in step, or out of step.
     bool FAnswerShownInStep = false;
     bool FAnswerLeftStep = false;
+    bool FAnswerAlike = false;
     // The last request whose answer owed a check, named when it cannot be confirmed.
     QByteArray FOwedAddress;
 };

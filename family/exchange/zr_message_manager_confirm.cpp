@@ -412,8 +412,14 @@ void TZRMessageManager::ShowAnswerInStep(const ZirvanderMessage *request, const 
         const QByteArray data = reply->fieldZrData();
         if (std::any_of(FRecentAnswers.begin(), FRecentAnswers.end(), [&](const STakenAnswer &a) {
                 return a.request != asked && a.word == word && a.data == data;
-            }))
-            quietMs = std::max(quietMs, FLastReceiveMs);
+            })) {
+            const bool readAgain = word == kReadWord || word == halvec::ZrCmd(halvec::EZrCmd::RT_ZONE) ||
+                                   word == halvec::ZrCmd(halvec::EZrCmd::RT_LOOP);
+            if (readAgain)
+                FAnswerAlike = true;
+            else
+                quietMs = std::max(quietMs, FLastReceiveMs);
+        }
         FRecentAnswers.push_back({asked, word, data});
     }
     EmmErrorCode code = mmeNONE;
@@ -663,7 +669,7 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
         // answer goes the doubt path below.
         const bool leftStep = exchanged && FAnswerLeftStep;
         shownAfterAck = exchanged && FAnswerShownInStep;
-        if (exchanged && read && FAnswersInDoubt) {
+        if (exchanged && read && (FAnswersInDoubt || FAnswerAlike)) {
             exchanged = ConfirmPageRead(request, reply, errorCode, CloseOnTermination);
             againForConfirmation = std::exchange(FConfirmFailed, false);
         }

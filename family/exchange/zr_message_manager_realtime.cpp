@@ -143,8 +143,9 @@ bool TZRMessageManager::ReadRtZoneStatus(uint8_t zoneGroup, EmmErrorCode &errorC
     std::unique_ptr<ZirvanderMessage> reply;
     bool ok = ExchangePanelMessage(request, reply, errorCode, false);
     // The answer sets the zones' enabled state, which their programming holds: after a fault
-    // (when it may be another group's, late) it is taken only when two reads in a row agree.
-    if (ok && FAnswersInDoubt) {
+    // (when it may be another group's, late), or when it is alike another group's answer (a
+    // copy of it may stand in), it is taken only when two reads in a row agree.
+    if (ok && (FAnswersInDoubt || FAnswerAlike)) {
         ok = ConfirmPageRead(request, reply, errorCode, false);
         if (std::exchange(FConfirmFailed, false) && errorCode == mmeWRONG_DATA_RECEIVED)
             AdditionalErrorInfo =
@@ -185,8 +186,9 @@ bool TZRMessageManager::ReadRtLogicalLoopStatus(int IndiceLoopLogico, EzrRtLoopS
     std::unique_ptr<ZirvanderMessage> reply;
     bool ok = ExchangePanelMessage(request, reply, errorCode, false);
     // After a fault the answer may be another request's, late (the dirty levels read with the
-    // programming among them): it is taken only when two reads in a row agree.
-    if (ok && FAnswersInDoubt) {
+    // programming among them), and so may one alike another's: it is taken only when two reads
+    // in a row agree.
+    if (ok && (FAnswersInDoubt || FAnswerAlike)) {
         ok = ConfirmPageRead(request, reply, errorCode, false);
         if (std::exchange(FConfirmFailed, false) && errorCode == mmeWRONG_DATA_RECEIVED)
             AdditionalErrorInfo =
