@@ -776,6 +776,12 @@ private:
     bool FAnswerShownInStep = false;
     bool FAnswerLeftStep = false;
     bool FAnswerAlike = false;
+    // A read whose answer is not shown in step one by one is under way: a real-time read of the
+    // poll cycle (one that leaves the port open for the next; confirmed after a fault, see
+    // ReadRtZoneStatus), or the options page read to compare the panel's role and code (a panel
+    // of another role does not answer the check, asked at the model's address; the page is
+    // compared, never stored, and a page taken from another answer fails the comparison).
+    bool FUncheckedRead = false;
     // The last request whose answer owed a check, named when it cannot be confirmed.
     QByteArray FOwedAddress;
 };

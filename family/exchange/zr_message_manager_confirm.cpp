@@ -62,19 +62,24 @@
 // transfers the line is also shown in step before the port is closed, as an answer on its way
 // would be lost with the port (over TCP, with the connection). Outside them (every other
 // operation of the window: the clock, daylight-saving table and screen saver, the PSTN and
-// events pages, language names, versions, the gate reads before a send, single-page writes,
-// commands, and the poll's real-time reads) each answer taken on trust is shown in step at once,
-// before it is handed to the caller's check (ExchangePanelMessage), and the port is never
-// closed while one is owed its check. When that answer has the same bytes as one taken within
-// the lateness limit it may be a copy standing in for its own answer, which may still come
-// however quickly the check is answered: that check listens until the time-out the request was
-// given. A check that fails puts the line out of step, and the answer goes the doubt path
+// events pages, language names, versions, the gate reads before a send, the loop's dirty level,
+// single-page writes and commands) each answer taken on trust is shown in step at once, before
+// it is handed to the caller's check (ExchangePanelMessage), and the port is never closed while
+// one is owed its check. When that answer has the same bytes as another request's taken since
+// the port was opened it may be a copy standing in for its own answer, which may still come
+// however quickly the check is answered: a page or real-time read is then read again until two
+// reads agree, and any other request's check listens until the time-out it was given. A check
+// that fails puts the line out of step, and the answer goes the doubt path
 // below (two reads that agree, a read-back, a hold before a page that cannot be read back, a
 // command not known to be carried out); an answer that is none of those is asked again when a
 // repeat changes nothing. Not checked there: block pages inside their open batch (the writing
 // end is), the steps of a bridge or an upgrade (single items; the bridged answers name what
 // they answer), the hand-over of a board's programming, a factory reset, a change of rate and
-// log pages (their own scheme), nor anything on the IP board's own port. A shifted answer may be
+// log pages (their own scheme), the poll cycle's real-time reads (the check's quiet would leave
+// the channel's last error at a time-out, shown as a lost connection; they are confirmed by two
+// reads after a fault, as below), the options page read to compare the panel's role and code
+// (a panel of another role does not answer the check at the model's address; the page is
+// compared, never stored), nor anything on the IP board's own port. A shifted answer may be
 // overtaken by the check's own (a panel or an adapter that lets a quick answer pass a slow
 // one): the check then listens on until the slowest answer to a request of the last request's
 // kind, in this interval and the last (shown in step), with a quarter more, has passed since
@@ -371,7 +376,7 @@ void TZRMessageManager::ShowInStepBeforeClose()
 
 bool TZRMessageManager::AnswerOwesCheck(const ZirvanderMessage &request) const
 {
-    if (FTransferScopes > 0 || FBlockBatchOpen || FConfirmingWrites || FCommChnl == nullptr ||
+    if (FTransferScopes > 0 || FBlockBatchOpen || FConfirmingWrites || FUncheckedRead || FCommChnl == nullptr ||
         !PanelLineKeptInStep() ||
         (FCommChnl->ChannelType() == halvec::cctTCP && FCommChnl->InitCanaleTcp.Port == FCommChnl->InitCanaleTcp.BoardPort))
         return false;

@@ -7,6 +7,8 @@
 #include "platform/language_mngr.h"
 #include "platform/link/zirvander_requests.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <exception>
 #include <mutex>
@@ -105,6 +107,11 @@ bool TZRMessageManager::SendEnaDisabZoneCommand(bool enable, const QByteArray &p
 
 bool TZRMessageManager::ReadRtPanelStatus(EmmErrorCode &errorCode, bool CloseOnTermination)
 {
+    // The poll cycle's reads are not shown in step one by one: the check's quiet would leave the
+    // channel's last error at a time-out, which the window shows as a lost connection, and it
+    // would halve the poll rate. A read of the window (which closes the port) is checked.
+    FUncheckedRead = !CloseOnTermination;
+    const auto pollRead = qScopeGuard([this] { FUncheckedRead = false; });
     errorCode = mmeNONE;
     if (!NeedZrPanel(errorCode))
         return false;
@@ -129,6 +136,11 @@ bool TZRMessageManager::ReadRtPanelStatus(EmmErrorCode &errorCode, bool CloseOnT
 
 bool TZRMessageManager::ReadRtZoneStatus(uint8_t zoneGroup, EmmErrorCode &errorCode, bool CloseOnTermination)
 {
+    // The poll cycle's reads are not shown in step one by one: the check's quiet would leave the
+    // channel's last error at a time-out, which the window shows as a lost connection, and it
+    // would halve the poll rate. A read of the window (which closes the port) is checked.
+    FUncheckedRead = !CloseOnTermination;
+    const auto pollRead = qScopeGuard([this] { FUncheckedRead = false; });
     errorCode = mmeNONE;
     if (!NeedZrPanel(errorCode))
         return false;
@@ -171,6 +183,11 @@ bool TZRMessageManager::ReadRtZoneStatus(uint8_t zoneGroup, EmmErrorCode &errorC
 bool TZRMessageManager::ReadRtLogicalLoopStatus(int IndiceLoopLogico, EzrRtLoopStsParam_Type DatoRichiesto,
                                                 EmmErrorCode &errorCode, bool CloseOnTermination)
 {
+    // The poll cycle's reads are not shown in step one by one: the check's quiet would leave the
+    // channel's last error at a time-out, which the window shows as a lost connection, and it
+    // would halve the poll rate. A read of the window (which closes the port) is checked.
+    FUncheckedRead = !CloseOnTermination;
+    const auto pollRead = qScopeGuard([this] { FUncheckedRead = false; });
     errorCode = mmeNONE;
     if (!NeedZrPanel(errorCode))
         return false;

@@ -61,7 +61,12 @@ TEST(ZoneOutputTransfers, ZonesAndOutputsTravelAsTheCodecsMakeThemOnEveryLink)
         rig.panel.Zone(4)->setName(QStringLiteral("Hall"));
         ASSERT_TRUE(rig.mm.ReadZona(5, code, true));
         EXPECT_EQ(rig.panel.Zone(4)->name().trimmed(), QStringLiteral("Kitchen"));
-        ASSERT_TRUE(rig.mm.ReadUscita(0, code, true)) << qPrintable(rig.mm.AdditionalErrorInfo);
+        {
+            // As the outputs page reads them: inside a transfer (outside one, the second of two
+            // alike pages is read twice).
+            const TZRMessageManager::TTransferScope scope(rig.mm);
+            ASSERT_TRUE(rig.mm.ReadUscita(0, code, true)) << qPrintable(rig.mm.AdditionalErrorInfo);
+        }
         EXPECT_EQ(CountKind(rig, sim::kReadParameters, 3), test::TTestZRPanel::kOutputs - 1);
         EXPECT_FALSE(rig.channel.isOpen());
     }
