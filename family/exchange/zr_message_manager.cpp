@@ -577,6 +577,10 @@ bool TZRMessageManager::TransactPanelMessage(const ZirvanderMessage &request, st
     // Taken on trust unless answers are in doubt: only a checkpoint shows it was this request's.
     if (kept && !FAnswersInDoubt)
         ++FTrustedSinceCheckpoint;
+    if (kept && !FAnswersInDoubt && AnswerOwesCheck(request)) {
+        ++FOwedChecks;
+        FOwedAddress = payload;
+    }
     return true;
 }
 
@@ -637,6 +641,7 @@ bool TZRMessageManager::PrepareChannel(EmmErrorCode &errorCode)
         return false;
     }
     if (!FCommChnl->isOpen()) {
+        FRecentAnswers.clear();
         if (!FCommChnl->Open()) {
             errorCode = mmeCHANNEL_OPEN_FAILURE;
             AdditionalErrorInfo =
@@ -658,9 +663,11 @@ bool TZRMessageManager::ExchangeOnChannel(EmmErrorCode &errorCode, bool CloseOnT
     AdditionalErrorInfo.clear();
     if (!PrepareChannel(errorCode))
         return false;
-    const bool ok = transact();
-    if (ok && CloseOnTermination)
+    bool ok = transact();
+    if (ok && CloseOnTermination) {
         ShowInStepBeforeClose();
+        ok = ShowOwedInStepBeforeClose(errorCode);
+    }
     if (CloseOnTermination || !ok) {
         ReadWhatWaits();
         FCommChnl->Close();
@@ -671,8 +678,17 @@ bool TZRMessageManager::ExchangeOnChannel(EmmErrorCode &errorCode, bool CloseOnT
 bool TZRMessageManager::ExchangePanelMessage(const ZirvanderMessage &request, std::unique_ptr<ZirvanderMessage> &reply,
                                              EmmErrorCode &errorCode, bool CloseOnTermination)
 {
-    return ExchangeOnChannel(errorCode, CloseOnTermination,
-                             [&] { return TransactPanelMessage(request, reply, errorCode); });
+    return ExchangeOnChannel(errorCode, CloseOnTermination, [&] {
+        FAnswerShownInStep = false;
+        FAnswerLeftStep = false;
+        FAnswerAlike = false;
+        if (!TransactPanelMessage(request, reply, errorCode))
+            return false;
+        // An answer taken on trust outside a transfer is handed on only once the line is shown
+        // in step after it, or with the line noted out of step, for the doubt path to take.
+        ShowAnswerInStep(&request, reply.get());
+        return true;
+    });
 }
 
 bool TZRMessageManager::ExchangeRawMessage(const PalvoMessage &request, std::unique_ptr<PalvoMessage> &reply,

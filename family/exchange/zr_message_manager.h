@@ -775,6 +775,51 @@ private:
     // shows that the answers were out of step. The line is shown in step first; when it is
     // not, it is noted out of step, and the next checkpoint takes again what was taken.
     void ShowInStepBeforeClose();
+
+    // Outside read all, send all and a page's own read (whose checkpoints close them), the
+    // window's operations run one or a few requests each, and a copy on a clean line shifts
+    // their answers as it shifts a transfer's. So every answer taken on trust there is shown in
+    // step before it is handed on (ExchangePanelMessage): when the versions check fails, the
+    // line is out of step and the doubt path takes the answer (two reads that agree, a
+    // read-back, or a command not known to be carried out). Not inside an open batch of block
+    // writes (its writing end is checked), nor after the steps of a bridge or an upgrade, the
+    // hand-over of a board's programming, a factory reset, a change of rate or a log page,
+    // nor on the IP board's own port.
+    bool AnswerOwesCheck(const halvec::ZirvanderMessage &request) const;
+    // Shows the line in step after an answer that owes it; notes it out of step when it is not.
+    // An answer with the same bytes as the answer of another request taken since the port was
+    // opened may be a copy of it standing in for this request's own answer, which may still
+    // come however quickly the panel answers the check. A page or real-time read is then read
+    // again until two reads agree (FAnswerAlike; its own answer, when still on its way, makes
+    // them differ); for any other request the check listens until the time-out it was given.
+    void ShowAnswerInStep(const halvec::ZirvanderMessage *request = nullptr,
+                          const halvec::ZirvanderMessage *reply = nullptr);
+    struct STakenAnswer
+    {
+        QByteArray request;
+        uint16_t word = 0;
+        QByteArray data;
+    };
+    std::vector<STakenAnswer> FRecentAnswers;
+    // Before an operation outside a transfer closes the port while an answer is still owed its
+    // check (one taken by TransactPanelMessage alone): the line is shown in step, and when it is
+    // not, the pages written are read back and the operation fails naming what cannot be
+    // confirmed. False with the code set.
+    bool ShowOwedInStepBeforeClose(EmmErrorCode &errorCode);
+    // Answers taken on trust outside a transfer that owe a check and have not had it.
+    int FOwedChecks = 0;
+    // How the last exchange's own check ended: shown in step, or out of step.
+    bool FAnswerShownInStep = false;
+    bool FAnswerLeftStep = false;
+    bool FAnswerAlike = false;
+    // A read whose answer is not shown in step one by one is under way: a real-time read of the
+    // poll cycle (one that leaves the port open for the next; confirmed after a fault, see
+    // ReadRtZoneStatus), or the options page read to compare the panel's role and code (a panel
+    // of another role does not answer the check, asked at the model's address; the page is
+    // compared, never stored, and a page taken from another answer fails the comparison).
+    bool FUncheckedRead = false;
+    // The last request whose answer owed a check, named when it cannot be confirmed.
+    QByteArray FOwedAddress;
 };
 
 } // namespace zrc

@@ -148,15 +148,15 @@ bool TZRMessageManager::WriteSetSoglieDDM(EmmErrorCode &errorCode, bool CloseOnT
         const auto kind = EzrProgrammingPage_Type::ppDDM_THRESHOLDS_SETS;
         const halvec::PcToZrMsgWriteSinglePage request(static_cast<uint8_t>(kind), 0, 0, page, int(page.size()),
                                                        CheckByteRule(kind) == ECheckByteRule::ZeroSum || CheckByteRule(kind) == ECheckByteRule::SetOnWrite);
-        const int attempts = std::max<int>(1, NumAttempts());
-        for (int attempt = 1; attempt <= attempts && !ok; ++attempt) {
-            if (attempt > 1)
-                Clock().Sleep(PauseTimeBetweenAttempts_ms());
-            std::unique_ptr<halvec::ZirvanderMessage> reply;
-            ok = ExchangePanelMessage(request, reply, errorCode, false);
-            if (!ok)
-                AdditionalErrorInfo = WithStepText(AdditionalErrorInfo, failText);
-        }
+        TmmErrorCodeSet anyFailure;
+        for (int code = mmeNONE + 1; code < 64; ++code)
+            anyFailure.Include(static_cast<EmmErrorCode>(code));
+        ok = RunPanelAttempts(request, errorCode, false, anyFailure, {},
+                              [&](bool exchanged, halvec::ZirvanderMessage *, EmmErrorCode &) {
+                                  if (!exchanged)
+                                      AdditionalErrorInfo = WithStepText(AdditionalErrorInfo, failText);
+                                  return exchanged;
+                              });
     } else {
         ok = WritePageAttempts(EzrProgrammingPage_Type::ppDDM_THRESHOLDS_SETS, 0, 0, page, errorCode, AsSinglePage,
                                failText);

@@ -68,7 +68,26 @@
 // once more before read all, send all, a batch of block writes, a single-page write, a log
 // read or a page's own read of zones, devices, outputs or options reports. Inside those
 // transfers the line is also shown in step before the port is closed, as an answer on its way
-// would be lost with the port (over TCP, with the connection). A shifted answer may be
+// would be lost with the port (over TCP, with the connection). Outside them (every other
+// operation of the window: the clock, daylight-saving table and screen saver, the PSTN and
+// events pages, language names, versions, the gate reads before a send, the loop's dirty level,
+// single-page writes and commands) each answer taken on trust is shown in step at once, before
+// it is handed to the caller's check (ExchangePanelMessage), and the port is never closed while
+// one is owed its check. When that answer has the same bytes as another request's taken since
+// the port was opened it may be a copy standing in for its own answer, which may still come
+// however quickly the check is answered: a page or real-time read is then read again until two
+// reads agree, and any other request's check listens until the time-out it was given. A check
+// that fails puts the line out of step, and the answer goes the doubt path
+// below (two reads that agree, a read-back, a hold before a page that cannot be read back, a
+// command not known to be carried out); an answer that is none of those is asked again when a
+// repeat changes nothing. Not checked there: block pages inside their open batch (the writing
+// end is), the steps of a bridge or an upgrade (single items; the bridged answers name what
+// they answer), the hand-over of a board's programming, a factory reset, a change of rate and
+// log pages (their own scheme), the poll cycle's real-time reads (the check's quiet would leave
+// the channel's last error at a time-out, shown as a lost connection; they are confirmed by two
+// reads after a fault, as below), the options page read to compare the panel's role and code
+// (a panel of another role does not answer the check at the model's address; the page is
+// compared, never stored), nor anything on the IP board's own port. A shifted answer may be
 // overtaken by the check's own (a panel or an adapter that lets a quick answer pass a slow
 // one): the check then listens on until the slowest answer to a request of the last request's
 // kind, in this interval and the last (shown in step), with a quarter more, has passed since
@@ -391,6 +410,90 @@ void TZRMessageManager::ShowInStepBeforeClose()
     AdditionalErrorInfo = detail;
 }
 
+bool TZRMessageManager::AnswerOwesCheck(const ZirvanderMessage &request) const
+{
+    if (FTransferScopes > 0 || FBlockBatchOpen || FConfirmingWrites || FUncheckedRead || FCommChnl == nullptr ||
+        !PanelLineKeptInStep() ||
+        (FCommChnl->ChannelType() == halvec::cctTCP && FCommChnl->InitCanaleTcp.Port == FCommChnl->InitCanaleTcp.BoardPort))
+        return false;
+    switch (static_cast<halvec::EZrCmd>(request.fieldZrCmd())) {
+    // The steps of a bridge or an upgrade are single items, answered by the panel or by the
+    // board behind it while the panel is given over to them (the bridged answers name what
+    // they answer); the hand-over of a board's programming, a factory reset and a change of
+    // rate leave the panel busy or restarting; a log page has a scheme of its own.
+    case halvec::EZrCmd::WRITE_BLOCK_PAGE:
+    case halvec::EZrCmd::READ_LOG:
+    case halvec::EZrCmd::FW_UPGRADE:
+    case halvec::EZrCmd::ACTIVATE_BRIDGE_PERIPHERAL:
+    case halvec::EZrCmd::START_UPGRADE_FW_PERIPHERAL_PHASE_1:
+    case halvec::EZrCmd::STOP_UPGRADE_FW_PERIPHERAL:
+    case halvec::EZrCmd::START_BRIDGE_PERIPHERAL_PHASE_2:
+    case halvec::EZrCmd::START_BRIDGE_MODE:
+    case halvec::EZrCmd::BRIDGE_MODE_DATA:
+    case halvec::EZrCmd::STOP_BRIDGE_MODE:
+    case halvec::EZrCmd::START_BRIDGE_READ:
+    case halvec::EZrCmd::PACKET_BRIDGE_READ:
+    case halvec::EZrCmd::PERIPHERAL_PROGRAMMING:
+    case halvec::EZrCmd::FACTORY_DEFAULTS:
+    case halvec::EZrCmd::BAUD_RATE_CHANGE:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void TZRMessageManager::ShowAnswerInStep(const ZirvanderMessage *request, const ZirvanderMessage *reply)
+{
+    if (FOwedChecks == 0 || FCommChnl == nullptr || !FCommChnl->isOpen())
+        return;
+    int quietMs = CheckpointQuietMs();
+    if (request != nullptr && reply != nullptr) {
+        const QByteArray asked = request->getRaw(false);
+        const uint16_t word = reply->fieldZrCmd();
+        const QByteArray data = reply->fieldZrData();
+        if (std::any_of(FRecentAnswers.begin(), FRecentAnswers.end(), [&](const STakenAnswer &a) {
+                return a.request != asked && a.word == word && a.data == data;
+            })) {
+            const bool readAgain = word == kReadWord || word == halvec::ZrCmd(halvec::EZrCmd::RT_ZONE) ||
+                                   word == halvec::ZrCmd(halvec::EZrCmd::RT_LOOP);
+            if (readAgain)
+                FAnswerAlike = true;
+            else
+                quietMs = std::max(quietMs, FLastReceiveMs);
+        }
+        FRecentAnswers.push_back({asked, word, data});
+    }
+    EmmErrorCode code = mmeNONE;
+    const QString detail = AdditionalErrorInfo;
+    if (ShowInStep(code, quietMs)) {
+        FTrustedSinceCheckpoint = 0;
+        WritesShownInStep();
+        NewCheckpointInterval();
+        FAnswerShownInStep = true;
+    } else {
+        NoteOutOfStep();
+        FAnswerLeftStep = true;
+    }
+    FOwedChecks = 0;
+    AdditionalErrorInfo = detail;
+}
+
+bool TZRMessageManager::ShowOwedInStepBeforeClose(EmmErrorCode &errorCode)
+{
+    if (FOwedChecks == 0 || FCommChnl == nullptr || !FCommChnl->isOpen())
+        return true;
+    ShowAnswerInStep();
+    if (!FAnswerLeftStep)
+        return true;
+    // The answers cannot be taken again here: what was written is read back, and what was
+    // read fails the operation, naming the last page asked.
+    if (!TakeWritesAgain(errorCode))
+        return false;
+    PageNotConfirmed(FOwedAddress, errorCode,
+                     halvec::EnglishText("The panel's answers were out of step with the requests up to page %1, and what was read cannot be confirmed. Check the cable and read again."));
+    return false;
+}
+
 bool TZRMessageManager::CheckpointAfterWrites(EmmErrorCode &errorCode)
 {
     if (FTakenWrites.empty())
@@ -584,6 +687,7 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
     if (word == kBlockWord)
         FBlockBatchOpen = true;
     bool trustedAck = false;
+    bool shownAfterAck = false;
     int tries = 0;
     bool done = RunAttempts(RequestSafeToRepeat(request), errorCode, RetrySet, NoRetrySet, [&] {
         ++tries;
@@ -605,12 +709,16 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
         const unsigned notesBefore = FOutOfStepNotes;
         bool exchanged = ExchangePanelMessage(request, reply, errorCode, CloseOnTermination);
         trustedAck = exchanged && !FAnswersInDoubt;
-        if (exchanged && read && (FAnswersInDoubt || FReadDecidesWrite)) {
+        // The check the answer owed (ExchangePanelMessage) found the line out of step: the
+        // answer goes the doubt path below.
+        const bool leftStep = exchanged && FAnswerLeftStep;
+        shownAfterAck = exchanged && FAnswerShownInStep;
+        if (exchanged && read && (FAnswersInDoubt || FReadDecidesWrite || FAnswerAlike)) {
             exchanged = ConfirmPageRead(request, reply, errorCode, CloseOnTermination);
             againForConfirmation = std::exchange(FConfirmFailed, false);
         }
         bool ok = check ? check(exchanged, reply.get(), errorCode) : exchanged;
-        if (ok && settled && FOutOfStepNotes != notesBefore) {
+        if (ok && (settled || (settledEachTry && leftStep)) && FOutOfStepNotes != notesBefore) {
             // A frame came unasked during the settled try: its acknowledgement may not be its own.
             if (peripheral) {
                 ok = ConfirmPageWrite(request, errorCode);
@@ -624,11 +732,25 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
             ok = ConfirmPageWrite(request, errorCode);
             againForConfirmation = std::exchange(FConfirmFailed, false);
         }
+        if (ok && leftStep && !read && !write && !command) {
+            // Neither read twice nor read back: asked again on the line brought in step, when a
+            // repeat changes nothing; otherwise not known to be carried out.
+            ok = false;
+            if (errorCode == mmeNONE)
+                errorCode = mmeWRONG_DATA_RECEIVED;
+            if (RequestSafeToRepeat(request)) {
+                againForConfirmation = true;
+                AdditionalErrorInfo = Tr(halvec::EnglishText("A fault on the line made the panel's answers unreliable: the answer was not taken."));
+            } else {
+                FStopAttempts = true;
+                AdditionalErrorInfo = Tr(halvec::EnglishText("A fault on the line made the panel's answers unreliable while the request was sent: whether the panel carried it out is not known. Check the panel before sending it again."));
+            }
+        }
         // On a line that has shown no fault, a command's acknowledgement counts only once the
         // line is shown in step after it (the keypad's carries nothing to tell whose it is), and
         // on any line kept in step only when the line stayed in step through the try.
         if (command && kept &&
-            (FOutOfStepNotes != notesBefore || (ok && !heldCommand && !CommandShownInStep()))) {
+            (FOutOfStepNotes != notesBefore || (ok && !heldCommand && !shownAfterAck && !CommandShownInStep()))) {
             ok = false;
             FStopAttempts = true;
             if (errorCode == mmeNONE)
@@ -648,6 +770,9 @@ bool TZRMessageManager::RunPanelAttempts(const ZirvanderMessage &request, EmmErr
         FBlockBatchOpen = false;
     if (done && write && trustedAck && kept && !FConfirmingWrites)
         FTakenWrites.push_back({request.fieldZrData()});
+    // Its acknowledgement was shown in step at once: kept as shown for the lateness limit.
+    if (done && write && trustedAck && shownAfterAck)
+        WritesShownInStep();
     // A batch ends with a checkpoint when something in it was written on trust.
     if (done && writingEnd && !FConfirmingWrites)
         done = CheckpointAfterWrites(errorCode);

@@ -12,6 +12,7 @@
 
 #include "platform/program_error.h"
 
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -653,6 +654,10 @@ bool TZRMessageManager::ReadOpzioniCentrale(EmmErrorCode &errorCode, bool CloseO
         return false;
     TZRPanel &panel = *ZrPanel();
     const bool zr640 = panel.PanelType() == Epanel_Type::ptZR640;
+    // Compared with the model's role and code, never stored: not shown in step one by one (a
+    // panel of another role does not answer the check at the model's address).
+    FUncheckedRead = FailOnMismatch;
+    const auto compared = qScopeGuard([this] { FUncheckedRead = false; });
     const QString what = QStringLiteral("Reading General Options Page");
     QByteArray page;
     bool ok = ReadOptionsPage(errorCode, false, {}, kOptionsNoRetry, what, page);

@@ -31,6 +31,13 @@ void TZRMessageManager::CloseChannel()
 {
     if (FCommChnl != nullptr && FCommChnl->isOpen()) {
         ShowInStepBeforeClose();
+        // Every answer is shown in step as it is taken (ExchangePanelMessage), so nothing is
+        // owed here unless a request was transacted alone; its check then leaves the line
+        // noted out of step when it fails, and the next operation starts by bringing it back.
+        EmmErrorCode code = mmeNONE;
+        const QString detail = AdditionalErrorInfo;
+        ShowOwedInStepBeforeClose(code);
+        AdditionalErrorInfo = detail;
         ReadWhatWaits();
         FCommChnl->Close();
     }

@@ -7,6 +7,8 @@
 #include "platform/language_mngr.h"
 #include "platform/link/zirvander_requests.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <exception>
 #include <mutex>
@@ -127,6 +129,11 @@ bool TZRMessageManager::CommandShownInStep()
 
 bool TZRMessageManager::ReadRtPanelStatus(EmmErrorCode &errorCode, bool CloseOnTermination)
 {
+    // The poll cycle's reads are not shown in step one by one: the check's quiet would leave the
+    // channel's last error at a time-out, which the window shows as a lost connection, and it
+    // would halve the poll rate. A read of the window (which closes the port) is checked.
+    FUncheckedRead = !CloseOnTermination;
+    const auto pollRead = qScopeGuard([this] { FUncheckedRead = false; });
     errorCode = mmeNONE;
     if (!NeedZrPanel(errorCode))
         return false;
@@ -151,6 +158,11 @@ bool TZRMessageManager::ReadRtPanelStatus(EmmErrorCode &errorCode, bool CloseOnT
 
 bool TZRMessageManager::ReadRtZoneStatus(uint8_t zoneGroup, EmmErrorCode &errorCode, bool CloseOnTermination)
 {
+    // The poll cycle's reads are not shown in step one by one: the check's quiet would leave the
+    // channel's last error at a time-out, which the window shows as a lost connection, and it
+    // would halve the poll rate. A read of the window (which closes the port) is checked.
+    FUncheckedRead = !CloseOnTermination;
+    const auto pollRead = qScopeGuard([this] { FUncheckedRead = false; });
     errorCode = mmeNONE;
     if (!NeedZrPanel(errorCode))
         return false;
@@ -165,8 +177,9 @@ bool TZRMessageManager::ReadRtZoneStatus(uint8_t zoneGroup, EmmErrorCode &errorC
     std::unique_ptr<ZirvanderMessage> reply;
     bool ok = ExchangePanelMessage(request, reply, errorCode, false);
     // The answer sets the zones' enabled state, which their programming holds: after a fault
-    // (when it may be another group's, late) it is taken only when two reads in a row agree.
-    if (ok && FAnswersInDoubt) {
+    // (when it may be another group's, late), or when it is alike another group's answer (a
+    // copy of it may stand in), it is taken only when two reads in a row agree.
+    if (ok && (FAnswersInDoubt || FAnswerAlike)) {
         ok = ConfirmPageRead(request, reply, errorCode, false);
         if (std::exchange(FConfirmFailed, false) && errorCode == mmeWRONG_DATA_RECEIVED)
             AdditionalErrorInfo =
@@ -192,6 +205,11 @@ bool TZRMessageManager::ReadRtZoneStatus(uint8_t zoneGroup, EmmErrorCode &errorC
 bool TZRMessageManager::ReadRtLogicalLoopStatus(int IndiceLoopLogico, EzrRtLoopStsParam_Type DatoRichiesto,
                                                 EmmErrorCode &errorCode, bool CloseOnTermination)
 {
+    // The poll cycle's reads are not shown in step one by one: the check's quiet would leave the
+    // channel's last error at a time-out, which the window shows as a lost connection, and it
+    // would halve the poll rate. A read of the window (which closes the port) is checked.
+    FUncheckedRead = !CloseOnTermination;
+    const auto pollRead = qScopeGuard([this] { FUncheckedRead = false; });
     errorCode = mmeNONE;
     if (!NeedZrPanel(errorCode))
         return false;
@@ -207,8 +225,9 @@ bool TZRMessageManager::ReadRtLogicalLoopStatus(int IndiceLoopLogico, EzrRtLoopS
     std::unique_ptr<ZirvanderMessage> reply;
     bool ok = ExchangePanelMessage(request, reply, errorCode, false);
     // After a fault the answer may be another request's, late (the dirty levels read with the
-    // programming among them): it is taken only when two reads in a row agree.
-    if (ok && FAnswersInDoubt) {
+    // programming among them), and so may one alike another's: it is taken only when two reads
+    // in a row agree.
+    if (ok && (FAnswersInDoubt || FAnswerAlike)) {
         ok = ConfirmPageRead(request, reply, errorCode, false);
         if (std::exchange(FConfirmFailed, false) && errorCode == mmeWRONG_DATA_RECEIVED)
             AdditionalErrorInfo =

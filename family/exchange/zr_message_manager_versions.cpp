@@ -8,6 +8,8 @@
 #include "platform/link/communication_channel.h"
 #include "platform/link/zirvander_requests.h"
 
+#include <QScopeGuard>
+
 // The panel check before an exchange, the version reads of the panel and its network boards
 // and the identity check of the options page.
 
@@ -331,6 +333,10 @@ bool TZRMessageManager::VerifyCentrale(EmmErrorCode &errorCode, uint8_t &ActiveL
     const SOptionsLayout &layout = zr640 ? kZr640Options : kBlockOptions;
     const QString badPage = zr640 ? QStringLiteral("Reading General Options Page (Verify)")
                                   : QStringLiteral("Reading General Options Page  (Verify)");
+    // Compared with the model's role and code, never stored: not shown in step one by one (a
+    // panel of another role does not answer the check at the model's address).
+    FUncheckedRead = true;
+    const auto compared = qScopeGuard([this] { FUncheckedRead = false; });
     const QByteArray typed = InInstallationPassword.toLatin1();
     const TmmErrorCodeSet noRetry = {mmeWRONG_PAGE_CHECKSUM,      mmeTIMED_OUT,
                                      mmeWRONG_PANEL_NET_TYPE,     mmeWRONG_INSTALLER_PASSWORD,

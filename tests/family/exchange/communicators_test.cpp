@@ -308,10 +308,14 @@ TEST(CommunicatorTransfers, ThePstnBoardsProgrammingGoesThroughThePanelAndComesB
         EXPECT_EQ(full.bridgeOpens, 1);
         EXPECT_EQ(full.bridgeCloses, 1);
         EXPECT_FALSE(full.bridgeOpen);
-        // 22 sections of two requests each, all with the long time-out, which is put back.
+        // 22 sections of two requests each, all with the long time-out, which is put back; the
+        // versions check after the bridge is closed counts the panel's own answer time (over
+        // TCP, where the long time-out is the read's) at most once.
         EXPECT_EQ(rig.Requests(sim::kPacketBridgeRead).size(), 44u);
-        EXPECT_TRUE(std::all_of(rig.clock.timeouts.begin(), rig.clock.timeouts.end(),
-                                [](int ms) { return ms == TZRMessageManager::kBridgeReadTimeout_ms; }));
+        EXPECT_LE(std::count(rig.clock.timeouts.begin(), rig.clock.timeouts.end(), 1000), 1);
+        EXPECT_TRUE(std::all_of(rig.clock.timeouts.begin(), rig.clock.timeouts.end(), [](int ms) {
+            return ms == TZRMessageManager::kBridgeReadTimeout_ms || ms == 1000;
+        }));
         EXPECT_EQ(rig.channel.InitCanaleSeriale.MsgTo, 1000);
         EXPECT_EQ(rig.channel.InitCanaleTcp.ReadTimeout, 5000);
         EXPECT_FALSE(rig.channel.isOpen());

@@ -431,6 +431,8 @@ TEST(LineStep, AFrameOfAnotherCommandWordAloneInTheChecksWindowFailsTheCheck)
         test::TransferRig rig(link);
         rig.ShortTimeouts();
         EmmErrorCode code = mmeNONE;
+        // Inside a transfer, where an answer waits for the next checkpoint.
+        const TZRMessageManager::TTransferScope scope(rig.mm);
         ASSERT_TRUE(rig.mm.ReadZona(1, code, false));
         ASSERT_TRUE(rig.mm.TakenOnTrust());
         // The panel answers the check with a frame whose command word is another one.

@@ -61,7 +61,12 @@ TEST(ZoneOutputTransfers, ZonesAndOutputsTravelAsTheCodecsMakeThemOnEveryLink)
         rig.panel.Zone(4)->setName(QStringLiteral("Hall"));
         ASSERT_TRUE(rig.mm.ReadZona(5, code, true));
         EXPECT_EQ(rig.panel.Zone(4)->name().trimmed(), QStringLiteral("Kitchen"));
-        ASSERT_TRUE(rig.mm.ReadUscita(0, code, true)) << qPrintable(rig.mm.AdditionalErrorInfo);
+        {
+            // As the outputs page reads them: inside a transfer (outside one, the second of two
+            // alike pages is read twice).
+            const TZRMessageManager::TTransferScope scope(rig.mm);
+            ASSERT_TRUE(rig.mm.ReadUscita(0, code, true)) << qPrintable(rig.mm.AdditionalErrorInfo);
+        }
         EXPECT_EQ(CountKind(rig, sim::kReadParameters, 3), test::TTestZRPanel::kOutputs - 1);
         EXPECT_FALSE(rig.channel.isOpen());
     }
@@ -185,7 +190,12 @@ TEST(LoopDeviceTransfers, DevicesAndLabelsTravelAndAnEmptyAddressEmptiesTheModel
         TZRLogicLoop &loop = *rig.panel.LogicLoop(0);
         loop.RemoveDevice(4);
         ASSERT_NE(AddDevice(rig.panel, 9, 0, halvec::ELoopDevice_Type::dt533PH), nullptr);
-        ASSERT_TRUE(rig.mm.ReadDispositivoLoop(0, 0, 255, code, true)) << qPrintable(rig.mm.AdditionalErrorInfo);
+        {
+            // As the loop page reads it: inside a transfer, shown in step at its checkpoints
+            // (outside one, each of the empty addresses, alike, would be read twice).
+            const TZRMessageManager::TTransferScope scope(rig.mm);
+            ASSERT_TRUE(rig.mm.ReadDispositivoLoop(0, 0, 255, code, true)) << qPrintable(rig.mm.AdditionalErrorInfo);
+        }
         ASSERT_NE(loop.Device(4), nullptr);
         EXPECT_EQ(loop.Device(4)->DeviceType(), halvec::ELoopDevice_Type::dt533H);
         EXPECT_EQ(loop.Device(4)->name().trimmed(), QStringLiteral("Stairs"));

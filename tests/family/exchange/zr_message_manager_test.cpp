@@ -132,6 +132,9 @@ TEST(ZRMessageManager, PanelMessageSucceedsOnEveryLink)
         rig.panel.WithImage([](sim::SSimPanelImage &image) { image.version[0] = 0x07; });
         std::unique_ptr<ZirvanderMessage> reply;
         EmmErrorCode code = mmeTIMED_OUT;
+        // The exchange alone: inside a transfer, where answers are shown in step at checkpoints
+        // rather than one by one.
+        const TZRMessageManager::TTransferScope scope(rig.mm);
         ASSERT_TRUE(rig.mm.ExchangePanelMessage(halvec::PcToZrMsgReadVer('>'), reply, code, false)) << Name(link);
         EXPECT_EQ(code, mmeNONE) << Name(link);
         const auto *version = dynamic_cast<const halvec::ZrToPcMsgReadVer *>(reply.get());
@@ -346,7 +349,8 @@ TEST(ZRMessageManager, ErrorReplyIsRetriedThenSucceeds)
     EmmErrorCode code;
     EXPECT_TRUE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true));
     EXPECT_EQ(code, mmeNONE);
-    EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 3);
+    // Two refusals, the answer, and the versions check it is shown in step by.
+    EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 4);
     EXPECT_EQ(rig.mm.LastErrorCode(), halvec::EZrErrorMessageCode_Type::emcWRONG_INSTALLER_CODE);
 }
 
@@ -906,7 +910,8 @@ TEST(ZRMessageManager, ConnectionDroppedByTheBoardIsOpenedAfresh)
     ASSERT_EQ(rig.panel.TcpConnectionsOpen(), 0);
     ASSERT_TRUE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true));
     EXPECT_EQ(rig.panel.TcpConnectionsAccepted(), 2);
-    EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 2);
+    // Each read and the versions check that shows it in step.
+    EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 4);
 }
 
 TEST(ZRMessageManager, SerialAdapterPulledOut)
