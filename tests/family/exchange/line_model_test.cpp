@@ -255,7 +255,7 @@ public:
             optionsTarget = kind.shape == EShape::DecidingReads &&
                             std::uniform_int_distribution<int>(0, 2)(FPortRng) == 0;
             FCopyCandidate = std::uniform_int_distribution<int>(1, optionsTarget                        ? 1
-                                                                   : kind.shape == EShape::Window ? 12
+                                                                   : kind.shape == EShape::Window ? 14
                                                                                                   : kGuardAddresses)(FPortRng);
         }
         // The log read takes a handful of requests, all zones about a hundred and fifty, the
@@ -1629,15 +1629,18 @@ bool WindowOperations(SRig &rig, SOutcome &outcome)
         rig.Judge(outcome, QStringLiteral("daylight-saving page %1 read wrong, read %2").arg(p).arg(ok ? "ok" : "failed"),
                   kReadParameters, PageKey(kDaylightPageKind, uint8_t(p), 0), from, rig.line.RequestCount());
     }
-    // The commands: disable a zone, a keypad command with a wrong code, disable another zone.
-    const int zones[2] = {rig.Pick(1, 30), rig.Pick(31, 60)};
-    for (int c = 0; c < 3; ++c) {
+    // The commands: disable a zone; enable another and a keypad command, both with a wrong
+    // code; disable a third zone.
+    const QByteArray wrongCode = QByteArrayLiteral("11111");
+    const int zones[4] = {rig.Pick(1, 20), rig.Pick(21, 40), 0, rig.Pick(41, 60)};
+    for (int c = 0; c < 4; ++c) {
         rig.line.BeginOperation();
         from = rig.line.RequestCount();
-        ok = c == 1 ? rig.mm.SendKeypadCommand(0, QByteArrayLiteral("11111"), error, true)
-                    : rig.mm.SendEnaDisabZoneCommand(false, code, uint16_t(zones[c / 2]), error, true);
+        const bool refused = c == 1 || c == 2;
+        ok = c == 2 ? rig.mm.SendKeypadCommand(0, wrongCode, error, true)
+                    : rig.mm.SendEnaDisabZoneCommand(c == 1, refused ? wrongCode : code, uint16_t(zones[c]), error, true);
         rig.channel.Close();
-        allOk = allOk && (ok || c == 1); // the refused command fails as it should
+        allOk = allOk && (ok || refused); // a refused command fails as it should
         if (!ok)
             continue;
         to = rig.line.RequestCount();
@@ -1650,8 +1653,10 @@ bool WindowOperations(SRig &rig, SOutcome &outcome)
         if (carried)
             continue;
         (rig.line.CopyAndLossResidual(sent) ? outcome.residual : outcome.wrong)
-            << rig.name + (c == 1 ? QStringLiteral(": a keypad command the panel refused reported done")
-                                  : QStringLiteral(": disabling zone %1 reported done, not carried out").arg(zones[c / 2]));
+            << rig.name + (c == 2 ? QStringLiteral(": a keypad command the panel refused reported done")
+                                  : QStringLiteral(": %1 zone %2 reported done, not carried out")
+                                        .arg(c == 1 ? "enabling" : "disabling")
+                                        .arg(zones[c]));
     }
     return allOk;
 }
