@@ -21,6 +21,9 @@
 // the read of the answer it displaces); and, in a read all alone from a panel slower than the
 // program's turn between an answer and its next request, one copy that every answer after it
 // follows one request late, and a request lost more than a checkpoint interval later.
+// Other clean-line kinds put one copy of an answer on the request after it, just ahead of that
+// request's answer or some way behind its own: on a read that decides a write, or among the
+// window's own operations.
 // Every answer and every copy reaches the port within the lateness limit stated for the engine,
 // as the model's own bound: six receive time-outs, 6000 ms after its request was handed to the
 // port. Nothing is drawn from the engine's state.
@@ -29,13 +32,26 @@
 // through the runner that holds the checkpoints (a batch of block pages closed by its writing
 // end, or single pages; a dozen zones, or all of them, long enough for a checkpoint on the
 // way), the log read, the zone-group status reads of the poll cycle, and a few zones sent from
-// the zones page, edited and sent again three times, each send its own operation.
+// the zones page, edited and sent again three times, each send its own operation. Also the
+// reads that decide a write: the loop page's send of one physical loop, whose guard read of each
+// address the model deleted decides whether it is cleared (the panel's page there empty, a device
+// of that physical loop, or one of another that must stay), and the general options page's send
+// on a ZR640 (the zones' delays read, then the options page read and written back with the codes
+// the program does not know kept from it). And the window's own operations, each its own: the
+// versions of the main controller, two repeaters and an MFI (each board answering with its own),
+// the daylight-saving table (two pages), and commands, two with a code the panel refuses with
+// its error frame.
 //
 // What it proves, over every schedule: no page is stored that the panel does not hold there, no
 // write (zone pages as block or single pages, one PSTN board page held inside send all) is
 // counted that the panel did not take, no log entry or zone-group status is taken from another
-// page, a block item whose write failed reads nothing back before it reports, and a zone sent
-// again holds the last version a send that reports ok wrote. A wrong
+// page, a block item whose write failed reads nothing back before it reports, a zone sent
+// again holds the last version a send that reports ok wrote, a send of one physical loop clears
+// every address but those another physical loop keeps, an options page keeps the panel's own
+// codes, each board shows its own version, and a command reported done was carried out (a
+// refused one is never reported done). Reads that decide a write are judged by the pair alone
+// (the rule takes them only once two agree, on any line), and a write they decided that the
+// panel never took as a write is. A wrong
 // outcome is allowed only inside the residual the engine states, judged from the origin of every
 // frame the model delivered (which request's answer, copy or not) and from the requests the
 // panel saw, never from the engine's state:
@@ -64,11 +80,12 @@
 // one whole frame alone, a frame of another word, a whole frame found waiting at a send, two
 // reads of one page in a row in one operation that differ, a versions check that takes another
 // word or hears anything before or after its answer.
+// A check, as the line shows it, is a read of the versions at the panel's address (as the main
+// controller's own read is) or of the panel's status; the versions of other boards are none.
 // Not drawn: answers later than the limit, TCP and its board, real-time loop reads, the clock
-// and string pages, the window's other operations (the daylight-saving table, versions of
-// several boards, commands the panel refuses), the reads that decide a write (the loop's guard
-// read, the options write's read of the current page), and the port's own emptying of its
-// input: the model's port hands over everything it drops at a send.
+// and string pages, the window's other operations (the clock, the PSTN, events and language
+// pages' reads, the loop's dirty level), and the port's own emptying of its input: the model's
+// port hands over everything it drops at a send.
 
 #include "family/codecs/clock_test_page_codecs.h"
 #include "family/codecs/loop_device_page_codec.h"
