@@ -41,8 +41,10 @@ TEST(VersionReads, StoreThePanelsVersionsOnEveryLinkWithoutAskingAbsentBoards)
         EXPECT_EQ(MainVersion(rig.panel), QStringLiteral("1.14.9.0"));
         EXPECT_EQ(rig.panel.GetZRFirmware(halvec::EMcuId_Type::mfAUX)->Version().AsString(), QStringLiteral("1.2.0.0"));
         // No repeater or MFI board is present: nothing more is asked, and that is a success
-        // (the read, and the versions check that shows it in step).
-        EXPECT_EQ(rig.sim.RequestCount(sim::kReadVersion), 2) << test::Name(link);
+        // (the read, and the check that shows it in step: a status read, which no version
+        // answer can pass for).
+        EXPECT_EQ(rig.sim.RequestCount(sim::kReadVersion), 1) << test::Name(link);
+        EXPECT_EQ(rig.sim.RequestCount(sim::kRtPanel), 1) << test::Name(link);
         EXPECT_FALSE(rig.channel.isOpen());
     }
 }
@@ -59,8 +61,9 @@ TEST(VersionReads, ReadThePresentBoardsAtTheirAddresses)
     std::vector<uint8_t> addresses;
     for (const auto &r : rig.Requests(sim::kReadVersion))
         addresses.push_back(uint8_t(r.payload.at(0)));
-    // Each read followed by the versions check that shows it in step.
-    EXPECT_EQ(addresses, (std::vector<uint8_t>{'>', '>', 18, '>', 97, '>'}));
+    // Each read followed by the check that shows it in step, a status read.
+    EXPECT_EQ(addresses, (std::vector<uint8_t>{'>', 18, 97}));
+    EXPECT_EQ(rig.sim.RequestCount(sim::kRtPanel), 3);
     EXPECT_EQ(rig.panel.Repeaters(1)->GetFirmware(0)->Version().AsString(), QStringLiteral("2.5.0.0"));
     EXPECT_EQ(rig.panel.Mfis(0)->GetFirmware(0)->Version().AsString(), QStringLiteral("1.7.0.0"));
 }
@@ -74,8 +77,9 @@ TEST(VersionReads, AClientPanelIsAskedByItsRoleAndItsBoardsAreNotRead)
     EmmErrorCode code = mmeNONE;
     ASSERT_TRUE(rig.mm.ReadVersioniTotale(code, false)) << qPrintable(rig.mm.AdditionalErrorInfo);
     const auto asked = rig.Requests(sim::kReadVersion);
-    // The read, and the versions check that shows it in step.
-    ASSERT_EQ(asked.size(), 2u);
+    // The read, and the check that shows it in step (a status read).
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(rig.sim.RequestCount(sim::kRtPanel), 1);
     EXPECT_EQ(asked[0].payload.at(0), '3');
 }
 
@@ -117,8 +121,9 @@ TEST(VersionReads, BrandAndModelAreJudgedOnceWithTheirTexts)
             EXPECT_EQ(mm.AdditionalErrorInfo, QString::fromLatin1(c.detail)) << int(c.first);
             EXPECT_EQ(MainVersion(panel), QStringLiteral("1.14.15.0"));
         }
-        // The read and the versions check after it; a refused reply is not asked again.
-        EXPECT_EQ(simPanel.RequestCount(sim::kReadVersion), 2) << int(c.first);
+        // The read and the check after it (a status read); a refused reply is not asked again.
+        EXPECT_EQ(simPanel.RequestCount(sim::kReadVersion), 1) << int(c.first);
+        EXPECT_EQ(simPanel.RequestCount(sim::kRtPanel), 1) << int(c.first);
     }
 }
 

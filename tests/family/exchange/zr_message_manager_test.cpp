@@ -349,8 +349,10 @@ TEST(ZRMessageManager, ErrorReplyIsRetriedThenSucceeds)
     EmmErrorCode code;
     EXPECT_TRUE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true));
     EXPECT_EQ(code, mmeNONE);
-    // Two refusals, the answer, and the versions check it is shown in step by.
-    EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 4);
+    // Two refusals, the answer, and the check it is shown in step by: a status read, which no
+    // version answer can pass for.
+    EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 3);
+    EXPECT_EQ(rig.panel.RequestCount(sim::kRtPanel), 1);
     EXPECT_EQ(rig.mm.LastErrorCode(), halvec::EZrErrorMessageCode_Type::emcWRONG_INSTALLER_CODE);
 }
 
@@ -910,8 +912,9 @@ TEST(ZRMessageManager, ConnectionDroppedByTheBoardIsOpenedAfresh)
     ASSERT_EQ(rig.panel.TcpConnectionsOpen(), 0);
     ASSERT_TRUE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true));
     EXPECT_EQ(rig.panel.TcpConnectionsAccepted(), 2);
-    // Each read and the versions check that shows it in step.
-    EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 4);
+    // Each read and the check that shows it in step (a status read after a version read).
+    EXPECT_EQ(rig.panel.RequestCount(sim::kReadVersion), 2);
+    EXPECT_EQ(rig.panel.RequestCount(sim::kRtPanel), 2);
 }
 
 TEST(ZRMessageManager, SerialAdapterPulledOut)
