@@ -1808,11 +1808,10 @@ TEST(LineModel, NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsideTheState
 
 // The window's operations outside the transfers, with one copy on a clean line: the versions of
 // every board (all read with the check's own command word), the daylight-saving table, commands
-// the panel refuses. Disabled while the engine takes their answers on trust with no check before
-// they report and takes a command's acknowledgement without comparing it with its request: a copy
-// then shifts a board's version onto the next board, page 0 of the table onto page 1, or a zone's
-// acknowledgement onto a refused command (the mutation script runs it all the same).
-TEST(LineModel, DISABLED_NoScheduleOfTheWindowsOwnOperationsShowsAnAnswerNotItsOwn)
+// the panel refuses. Without a check after each answer taken on trust, or with a command's
+// acknowledgement not compared with its request, a copy shifts a board's version onto the next
+// board, page 0 of the table onto page 1, or a zone's acknowledgement onto a refused command.
+TEST(LineModel, NoScheduleOfTheWindowsOwnOperationsShowsAnAnswerNotItsOwn)
 {
     RunKinds({
         {"one copy among the window's operations, paced", EShape::Window, false, 15, 0, 3, 7, 3, P},
