@@ -1788,6 +1788,14 @@ TEST(LineModel, NoScheduleOfWhatALineDoesStoresOrCountsAWrongPageOutsideTheState
         {"board page held in send all, paced", EShape::BoardHold, false, 4, 3, 10, 0, 2, P},
         {"log", EShape::Log, false, 5, 3, 15, 0, 1, 0},
         {"log, paced", EShape::Log, false, 5, 3, 15, 0, 1, P},
+    });
+}
+
+// The same judge over lines that had no fault up to one copy: the schedules a shift starts on a
+// line trusted so far (kept apart from the faulty lines above so that each run stays short).
+TEST(LineModel, NoScheduleOfOneCopyOnALineTrustedSoFarStoresOrCountsAWrongPageOutsideTheStatedResidual)
+{
+    RunKinds({
         {"one copy on a clean line", EShape::Zones, false, 15, 0, 3, 1, 3, 0},
         {"one copy on a clean line, paced", EShape::Zones, false, 15, 0, 3, 1, 3, P},
         {"one copy on a clean line, in order, paced", EShape::Zones, true, 15, 0, 3, 1, 3, P},
