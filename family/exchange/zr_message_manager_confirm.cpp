@@ -20,8 +20,9 @@
 //
 // The line. A page answer carries no address and a write's acknowledgement no content, so
 // nothing in an answer tells which request it answers: only the order of events does. The
-// engine sends one request at a time and waits for its answer; the input is emptied before
-// each request. The panel answers a request at most once, never before it was asked; an answer
+// engine sends one request at a time and waits for its answer; whatever waits in the input
+// before a request leaves, before the port is closed and after it is opened again is read, never
+// flushed unseen, and a whole frame there answers nothing asked (below). The panel answers a request at most once, never before it was asked; an answer
 // may be lost or damaged, it may come late, even after the answers of requests sent after it (a
 // busy panel, or a USB adapter's buffer, lets them overtake it), and a frame may come twice (an
 // adapter, or a board that passes frames through). The lateness limit (kLatenessTimeouts times
@@ -285,7 +286,7 @@ qint64 TZRMessageManager::DoubtHoldMs() const
 void TZRMessageManager::EndDoubtOnClose()
 {
     // Inside read all or send all the doubt lasts to the end. Otherwise the next operation
-    // opens the port again, whose input is emptied before each request; an answer later than
+    // opens the port again and reads what waits there before each request; an answer later than
     // the hold is beyond any the panel or an adapter gives. A frame of the last requests (a
     // copy of an answer) may still come within the lateness limit: the next operation then
     // starts by bringing the line back in step.
