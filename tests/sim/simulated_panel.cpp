@@ -724,6 +724,7 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
         }
     } else if (fault.kind == SimFault::CopyBefore && !connection.lastAnswer.isEmpty()) {
         const QByteArray copy = connection.lastAnswer;
+        ++FCopiesAhead;
         if (fault.pieces == 1) {
             WriteAll(connection.fd, copy + answer);
         } else {

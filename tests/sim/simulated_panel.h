@@ -235,6 +235,8 @@ public:
     int RequestCount(uint16_t word) const;
     std::vector<SSimRequest> Requests() const;
     int RepliesSent() const { return FRepliesSent.load(); }
+    // Copies written ahead of an answer (SimFault::CopyBefore).
+    int CopiesSentAhead() const { return FCopiesAhead.load(); }
     // Answers as a panel on a serial line of that many baud would: each answer leaves once the
     // request and the answer would have crossed the line (10 bits a byte), while the panel goes
     // on reading, so that an answer due meanwhile (a late one) leaves before it. 0: at once.
@@ -315,6 +317,7 @@ private:
     std::atomic<bool> FDropClients{false};
     std::atomic<bool> FHangUpPty{false};
     std::atomic<int> FRepliesSent{0};
+    std::atomic<int> FCopiesAhead{0};
     std::atomic<int> FAccepted{0};
     std::atomic<int> FPassedOn{0};
     uint64_t FNextConnectionId = 1;

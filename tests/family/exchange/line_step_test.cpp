@@ -17,6 +17,7 @@
 
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -142,8 +143,8 @@ TEST(LineStep, OneCopyOnALineWithNoFaultNeverEndsReadAllWithAWrongPage)
 // A copy of the answer before comes just ahead of a zone's own answer, on a line that carries
 // bytes at once: in the same read as the answer (one write), or read alone with the answer
 // coming between that read and the next request (two writes, back to back or a little apart).
-// The answer the copy displaced is never lost unseen: each copy puts the line out of step, and
-// a page's own read and read all end with every zone right.
+// The answer the copy displaced is never lost unseen: the line is found out of step, and a
+// page's own read and read all end with every zone right.
 TEST(LineStep, ACopyJustAheadOfAnAnswerIsSeenAndNeverLeavesAWrongPage)
 {
     struct SCopyAhead
@@ -190,8 +191,11 @@ TEST(LineStep, ACopyJustAheadOfAnAnswerIsSeenAndNeverLeavesAWrongPage)
 
         ASSERT_TRUE(ok) << failure;
         EXPECT_EQ(ZonesOutOfStep(rig, zones), std::vector<int>{});
-        // Each copy was seen: in the answer's read, or waiting when the next request left.
-        EXPECT_GE(rig.mm.OutOfStepNotes(), std::size(copiedAhead));
+        // Every copy went out, and the line was found out of step. How many of the copies are
+        // noted depends on the machine's pace: once the line is out of step, an answer found
+        // waiting at a close or a reopen is one still owed and is not noted again.
+        EXPECT_EQ(rig.sim.CopiesSentAhead(), int(std::size(copiedAhead)));
+        EXPECT_GE(rig.mm.OutOfStepNotes(), 1u);
         EXPECT_FALSE(rig.channel.isOpen());
     }
 }
@@ -363,8 +367,12 @@ TEST(LineStep, BytesFoundWaitingOnATcpConnectionPutTheLineOutOfStep)
         TZRMessageManager::TTransferScope scope(rig.mm);
         ASSERT_TRUE(rig.mm.ReadZona(1, code, false));
         EXPECT_FALSE(rig.mm.AnswersInDoubt());
-        // Give the copy time to arrive before the next request leaves.
-        QThread::msleep(50);
+        // The copy has left before the next request does: the panel has sent one answer more
+        // than it was asked for.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (rig.sim.RepliesSent() <= rig.sim.RequestCount() && std::chrono::steady_clock::now() < deadline)
+            QThread::msleep(1);
+        ASSERT_GT(rig.sim.RepliesSent(), rig.sim.RequestCount()) << "the copy never left";
         ASSERT_TRUE(rig.mm.ReadZona(2, code, false)) << rig.mm.LastAdditionalErrorInfo().toStdString();
         EXPECT_TRUE(rig.mm.AnswersInDoubt());
         rig.channel.Close();
