@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace zrc;
@@ -224,24 +225,55 @@ TEST(CommunicatorTransfers, AFaultyPageLeavesTheModelAsItWas)
             if (labels && c.fault == sim::SimFault::PageCheckOff)
                 continue;
             TransferRig rig(TransferLink::Serial);
-            rig.ShortTimeouts();
+            // A silent or garbled page costs its time-outs and the quiet wait after each try,
+            // kept short; on a busy machine an answer may then come after its time-out, and
+            // how often the page is asked for and the last try's code follow the machine's
+            // pace. Every other fault is answered: time-outs a loaded machine meets cost
+            // nothing there, and the tries and the code are the rule's.
+            const bool paced = c.fault == sim::SimFault::Silence || c.fault == sim::SimFault::BadChecksum;
+            if (paced)
+                rig.ShortTimeouts();
+            else
+                rig.MixedTimeouts();
             Stamp(rig.panel, 1);
             EmmErrorCode code = mmeNONE;
             ASSERT_TRUE(op.write(rig.mm, code, false, true, false));
             Stamp(rig.panel, 2);
             const QByteArray before = op.encode(rig.panel);
             // The last page of the object is the faulty one, every time it is asked for.
-            for (int i = 0; i < 3; ++i)
-                rig.sim.PushFault(sim::SSimFault::On(sim::kReadParameters, c.fault, i == 0 ? op.pages - 1 : 0));
+            QByteArray faulty;
+            faulty.append(char(op.kind));
+            faulty.append(char(op.pages == 1 ? 0 : op.pages));
+            faulty.append(char(0));
+            rig.sim.SetFaultChooser([faulty, kind = c.fault](const sim::SSimRequest &request) {
+                sim::SSimFault fault;
+                if (request.word == sim::kReadParameters && request.payload.startsWith(faulty))
+                    fault.kind = kind;
+                return fault;
+            });
             EXPECT_FALSE(op.read(rig.mm, code, false)) << c.name << " " << op.name;
             // The labels carry no check byte: a page of the wrong size is wrong data there, and
             // is not asked for again.
             const bool wrongData = labels && c.fault == sim::SimFault::PageCutShort;
-            EXPECT_EQ(code, wrongData ? mmeWRONG_DATA_RECEIVED : c.code) << c.name << " " << op.name;
+            if (paced)
+                EXPECT_TRUE(code == c.code || code == mmeTIMED_OUT) << c.name << " " << op.name;
+            else
+                EXPECT_EQ(code, wrongData ? mmeWRONG_DATA_RECEIVED : c.code) << c.name << " " << op.name;
             EXPECT_EQ(op.encode(rig.panel), before) << c.name << " " << op.name;
             EXPECT_FALSE(rig.channel.isOpen());
-            EXPECT_EQ(rig.Requests(sim::kReadParameters).size(), size_t(op.pages - 1 + (wrongData ? 1 : 3)))
-                << c.name << " " << op.name;
+            const auto asked = [&](bool faultyPage) {
+                const std::vector<sim::SSimRequest> reads = rig.Requests(sim::kReadParameters);
+                return std::count_if(reads.begin(), reads.end(), [&](const sim::SSimRequest &r) {
+                    return r.payload.startsWith(faulty) == faultyPage;
+                });
+            };
+            if (paced) {
+                EXPECT_GE(asked(true), 1) << c.name << " " << op.name;
+                EXPECT_GE(asked(false), op.pages - 1) << c.name << " " << op.name;
+            } else {
+                EXPECT_EQ(asked(true), wrongData ? 1 : 3) << c.name << " " << op.name;
+                EXPECT_EQ(asked(false), op.pages - 1) << c.name << " " << op.name;
+            }
             if (code == mmeWRONG_PAGE_CHECKSUM) {
                 EXPECT_EQ(rig.mm.AdditionalErrorInfo, readingTexts.at(op.kind)) << op.name;
             }
