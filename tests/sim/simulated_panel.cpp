@@ -693,6 +693,7 @@ void SimulatedPanel::WriteAnswer(SConnection &connection, const SSimFault &fault
         const auto at = std::upper_bound(FHeld.begin(), FHeld.end(), due,
                                          [](const auto &time, const SHeldAnswer &h) { return time < h.due; });
         FHeld.insert(at, {connection.id, connection.listener, due, answer, wire});
+        FHeldCount = int(FHeld.size());
     };
     const auto now = std::chrono::steady_clock::now();
     if (held) {
@@ -783,6 +784,7 @@ long long SimulatedPanel::WriteDueAnswers()
         }
         it = FHeld.erase(it);
     }
+    FHeldCount = int(FHeld.size());
     return next;
 }
 

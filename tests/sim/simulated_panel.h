@@ -235,6 +235,9 @@ public:
     int RequestCount(uint16_t word) const;
     std::vector<SSimRequest> Requests() const;
     int RepliesSent() const { return FRepliesSent.load(); }
+    // Answers held back that have not yet been written or dropped (late, out of order, or
+    // crossing a paced line).
+    int AnswersHeld() const { return FHeldCount.load(); }
     // Copies written ahead of an answer (SimFault::CopyBefore).
     int CopiesSentAhead() const { return FCopiesAhead.load(); }
     // Answers as a panel on a serial line of that many baud would: each answer leaves once the
@@ -290,6 +293,7 @@ private:
         std::chrono::microseconds wire{};
     };
     std::vector<SHeldAnswer> FHeld;
+    std::atomic<int> FHeldCount{0};
     // On a paced line: when the panel is through with the answer it is working on (it takes
     // one request at a time), and when the last answer written finished crossing the line.
     std::chrono::steady_clock::time_point FPanelFreeAt;

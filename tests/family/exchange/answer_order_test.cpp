@@ -1124,11 +1124,17 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
         if (!send.ok) {
             // The round's programming is put on the panel over a sound line, for the read: the
             // late answers of the send that failed have come or gone first (over TCP the board
-            // keeps one a while for the next connection).
-            std::this_thread::sleep_for(std::chrono::milliseconds(t * kLatestAnswerTenths / 10) +
-                                        sim::SimulatedPanel::kPassOnWait);
+            // keeps one a while for the next connection), and every answer is waited for as
+            // long as a loaded machine may take.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (rig.sim.AnswersHeld() > 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_EQ(rig.sim.AnswersHeld(), 0) << "the late answers of the send that failed never left";
+            const int soakTimeout = rig.clock.shortTimeoutMs;
+            rig.MixedTimeouts();
             rig.TypeCode(QStringLiteral("58314"));
             const SPanelTransferOutcome again = SendAllToPanel(rig.panel);
+            rig.clock.shortTimeoutMs = soakTimeout;
             ASSERT_TRUE(again.ok) << again.failure.step.toStdString() << ": " << again.failure.detail.toStdString();
         }
 
