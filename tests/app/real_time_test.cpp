@@ -159,8 +159,11 @@ protected:
 
     void TearDown() override
     {
-        if (FPanel && FPanel->RtPollerThread()->ThreadStatus() == tsRUNNING)
-            (void)FPanel->RtPollerThread()->SetCommand(tcPAUSE);
+        // A poller still polling ends before the window and the panel go, also when a loaded
+        // machine did not take the pause in time.
+        if (FPanel && FPanel->RtPollerThread()->ThreadStatus() == tsRUNNING &&
+            !FPanel->RtPollerThread()->SetCommand(tcPAUSE))
+            FPanel->RenewRtPollerThread();
         MainWindowRig::TearDown();
     }
 

@@ -283,14 +283,20 @@ SimulatedPanel::SimulatedPanel()
 
 SimulatedPanel::~SimulatedPanel()
 {
-    FStop = true;
-    Wake();
-    FThread.join();
+    Stop();
     FConnections.clear();
     for (const auto &listener : FListeners)
         ::close(listener.fd);
     ::close(FWakeFds[0]);
     ::close(FWakeFds[1]);
+}
+
+void SimulatedPanel::Stop()
+{
+    FStop = true;
+    Wake();
+    if (FThread.joinable())
+        FThread.join();
 }
 
 void SimulatedPanel::Wake()

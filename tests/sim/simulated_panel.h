@@ -201,6 +201,11 @@ public:
     SimulatedPanel(const SimulatedPanel &) = delete;
     SimulatedPanel &operator=(const SimulatedPanel &) = delete;
 
+    // Ends the panel's thread and waits for it: no handler or fault chooser runs after it, so a
+    // rig can let go of what they capture. The panel answers nothing more; the destructor
+    // does it too.
+    void Stop();
+
     // Starts listening on 127.0.0.1 at a port the system picks; returns the port, 0 on failure.
     // Frames are stuffed or not as the panel's link would send them on that port.
     uint16_t ListenTcp(bool stuffed = false);

@@ -405,7 +405,8 @@ public:
                 if (end >= 0 && index == FCopyBeforeNextOf + 1 && FCopyBeforeNextFrame >= 0) {
                     // The copy of the answer before lands just ahead of this one: within the
                     // port's latency of it, or (with no latency) taken alone in its place.
-                    const SFrame &of = frames[size_t(std::exchange(FCopyBeforeNextFrame, -1))];
+                    // A copy, not a reference: adding the new frame may move the frames.
+                    const SFrame of = frames[size_t(std::exchange(FCopyBeforeNextFrame, -1))];
                     const int c = AddFrame(of.origin, true, of.bytes, of.data);
                     const long long ahead = FKind.clean == 6 ? Between(FPortLatencyUs + 21000, turnaroundLoUs - 2000)
                                                              : Between(0, std::max<long long>(FPortLatencyUs, 1000));

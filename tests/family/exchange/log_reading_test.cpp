@@ -166,9 +166,10 @@ TEST(LogReading, AFaultyPageIsAskedForAgainWithoutLosingOrRepeatingEntries)
         {"first request lost", sim::SimFault::Silence, 0, false, "0000FF55FF55FF55FF"},
     };
     for (const Case &c : cases) {
+        // The server outlives the rig, whose simulated panel calls it.
+        LogServer server;
         TransferRig rig(TransferLink::Serial);
         rig.MixedTimeouts();
-        LogServer server;
         server.log = SimLog(20);
         if (c.fault == sim::SimFault::None)
             server.spoiledRequest = c.request;
@@ -203,9 +204,9 @@ TEST(LogReading, AttemptsExhaustedEndTheReadKeepingWhatWasRead)
 
 TEST(LogReading, AZr640PageHoldsSixteenRecordsOfSixteenBytes)
 {
+    LogServer server;
     TransferRig rig(TransferLink::Serial);
     rig.panel.SetPanelTypeRaw(uint8_t(halvec::Epanel_Type::ptZR640));
-    LogServer server;
     server.perPage = 16;
     for (int i = 0; i < 20; ++i) {
         QByteArray record(16, char(i));

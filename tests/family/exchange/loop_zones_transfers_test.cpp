@@ -335,7 +335,8 @@ TEST(LoopDeviceTransfers, AReadReplacesADeviceOnlyUnderThePanelModelsLock)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (CountKind(rig, sim::kReadParameters, 1) == pagesBefore && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_GT(CountKind(rig, sim::kReadParameters, 1), pagesBefore);
+    // Not an ASSERT: the lock is let go and the worker joined before the test returns.
+    EXPECT_GT(CountKind(rig, sim::kReadParameters, 1), pagesBefore);
     // ...but what came back waits for it, however long it is held.
     const auto hold = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     while (!done && std::chrono::steady_clock::now() < hold)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace zrc;
@@ -248,7 +249,8 @@ TEST(ReadAllTrust, LanguageNamesThatCannotBeReadAgainArePutBack)
     // The names are answered once; from then on they are refused, and the first check after
     // them meets noise before its answer.
     auto names = std::make_shared<int>(0);
-    auto noisy = std::make_shared<bool>(false);
+    // Read here once the transfer is over: the chooser writes it on the simulated panel's thread.
+    auto noisy = std::make_shared<std::atomic<bool>>(false);
     const int count = rig.panel.NUM_LANGUAGES();
     rig.sim.SetFaultChooser([names, noisy, count](const sim::SSimRequest &request) {
         sim::SSimFault fault;
@@ -267,7 +269,7 @@ TEST(ReadAllTrust, LanguageNamesThatCannotBeReadAgainArePutBack)
     const SPanelTransferOutcome outcome = ReadAllFromPanel(rig.panel, options);
 
     ASSERT_TRUE(outcome.ok) << outcome.failure.step.toStdString() << ": " << outcome.failure.detail.toStdString();
-    ASSERT_TRUE(*noisy);
+    ASSERT_TRUE(noisy->load());
     ASSERT_EQ(outcome.tolerated.size(), 1u);
     EXPECT_EQ(outcome.tolerated.front().step, QStringLiteral("Languages on Panel"));
     EXPECT_EQ(rig.panel.Languages(), held);

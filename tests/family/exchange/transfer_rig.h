@@ -9,6 +9,7 @@
 #include "family/zr_ip_communicator.h"
 
 #include "platform/link/communication_channel.h"
+#include "platform/link/polling_thread.h"
 #include "platform/link/serial_port_names.h"
 #include "platform/scripted_user_prompt.h"
 #include "tests/family/exchange/board_rig.h"
@@ -80,6 +81,18 @@ struct TransferRig
         EXPECT_NE(ports.passThrough, 0);
         EXPECT_NE(ports.board, 0);
         LinkPanelToSimBoard(panel, ports, key);
+    }
+
+    // Whatever may still run stops before any member goes, the clock and the prompt first
+    // among them: a check that failed can leave the panel's poller polling through the engine,
+    // and the simulated panel's thread runs handlers and fault choosers that may capture the
+    // rig. A polling poller is ended (its link closed) while the simulated panel still answers
+    // its cycle; the idle one put in its place only asks the panel's own channel.
+    ~TransferRig()
+    {
+        if (panel.RtPollerThread()->ThreadStatus() == halvec::tsRUNNING)
+            panel.RenewRtPollerThread();
+        sim.Stop();
     }
 
     // A silent panel costs milliseconds, whatever the engine asks for: 60 ms for the panel's

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <atomic>
 #include <memory>
 
 using namespace halvec;
@@ -627,7 +628,8 @@ TEST_F(PanelFirmwareJourney, ALanguageUploadWhosePagesCannotBeConfirmedShowsTheE
     // The first versions check after a string page went out (the one that closes the batch)
     // has noise before its answer.
     auto written = std::make_shared<bool>(false);
-    auto noisy = std::make_shared<bool>(false);
+    // Read here once the send is over: the chooser writes it on the simulated panel's thread.
+    auto noisy = std::make_shared<std::atomic<bool>>(false);
     FSim->SetFaultChooser([written, noisy](const sim::SSimRequest &request) {
         sim::SSimFault fault;
         if (request.word == sim::kWriteBlockPage)
@@ -643,7 +645,7 @@ TEST_F(PanelFirmwareJourney, ALanguageUploadWhosePagesCannotBeConfirmedShowsTheE
 
     QTest::mouseClick(tab->btnSendLanguageToPanel(), Qt::LeftButton);
 
-    EXPECT_TRUE(*noisy);
+    EXPECT_TRUE(noisy->load());
     ASSERT_EQ(FPrompt.Dialogs().size(), before + 1) << Texts(before).join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(FPrompt.Dialogs().back().DlgType, mtError);
     EXPECT_TRUE(FPrompt.Dialogs().back().Text.contains(QStringLiteral("cannot be read back")))

@@ -101,6 +101,20 @@ protected:
         return WordOf(frames[0]) == kRtPanel ? kOk : kErrorMessage;
     }
 
+    // Ends the poller when the test's scope closes, before the locals its routine captures go:
+    // a check that failed returns with the thread still polling. `first` lets go of what the
+    // routine may be waiting for.
+    struct SEndsPoller {
+        std::unique_ptr<TPollingThread> &poller;
+        std::function<void()> first = {};
+        ~SEndsPoller()
+        {
+            if (first)
+                first();
+            poller.reset();
+        }
+    };
+
     void StartRunning()
     {
         poller->Start();
@@ -118,6 +132,15 @@ protected:
     int rxTimeoutMs = 300; // only a silent panel makes a poll wait for it
     std::vector<bool> openAtPoll;
 };
+
+// Lets a routine held on the promise's future go on, whether the test did or not.
+void ReleaseOnce(std::promise<void> &release)
+{
+    try {
+        release.set_value();
+    } catch (const std::future_error &) {
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Link, Poller, ::testing::Values(Transport::PseudoTerminal, Transport::Tcp),
                          [](const auto &info) { return info.param == Transport::Tcp ? "Tcp" : "PseudoTerminal"; });
@@ -195,6 +218,7 @@ TEST_P(Poller, ThreeMissedRepliesCloseTheLinkAndTheNextCycleReopensIt)
     rxTimeoutMs = 30;
     std::promise<SConnectionMetrics> afterFour;
     int opensAfterFour = 0;
+    const SEndsPoller ends{poller};
     poller->SetOnPollCycle([&] {
         if (polls == 4) {
             opensAfterFour = opens;
@@ -222,6 +246,7 @@ TEST_P(Poller, AGarbledAnswerIsAMissedReplyThoughTheChannelSawNoError)
 {
     panel.SetStandingFault({.kind = SimFault::BadChecksum});
     std::promise<int> opensAfterFour;
+    const SEndsPoller ends{poller};
     poller->SetOnPollCycle([&] {
         if (polls == 4)
             opensAfterFour.set_value(opens);
@@ -241,6 +266,7 @@ TEST_P(Poller, ASuccessfulPollCountsThoughItsLastChannelCallFailed)
     // Like the engine's reads on a serial link: the routine closes the link at its end, and
     // once more, which leaves a close failure as the channel's last code.
     std::promise<void> second;
+    const SEndsPoller ends{poller};
     poller->SetOnPollCycle([&] {
         const uint16_t code = ReadPanelStatus();
         channel.Close();
@@ -259,6 +285,7 @@ TEST_P(Poller, ASuccessfulPollCountsThoughItsLastChannelCallFailed)
 TEST_P(Poller, ASendFailureClosesTheLinkAtOnce)
 {
     std::promise<int> opensAtThird;
+    const SEndsPoller ends{poller};
     poller->SetOnPollCycle([&] {
         if (++polls == 3)
             opensAtThird.set_value(opens);
@@ -278,6 +305,7 @@ TEST_P(Poller, ARoutineThatThrowsFailsItsCycleAndTheThreadGoesOn)
     std::vector<QString> seen; // the reason each cycle found the previous one had left
     std::promise<void> fourth;
     int cycle = 0;
+    const SEndsPoller ends{poller};
     poller->SetOnPollCycle([&]() -> uint16_t {
         seen.push_back(poller->PollFailureReason());
         switch (++cycle) {
@@ -304,6 +332,7 @@ TEST_P(Poller, ARoutineThatKeepsThrowingClosesTheLinkLikeMissedReplies)
 {
     std::promise<int> opensAtFourth;
     int cycle = 0;
+    const SEndsPoller ends{poller};
     poller->SetOnPollCycle([&]() -> uint16_t {
         if (++cycle == 4)
             opensAtFourth.set_value(opens);
@@ -325,6 +354,7 @@ TEST_P(Poller, ASecondCommandWhileTheFirstWaitsIsRefused)
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> once{false};
+    const SEndsPoller ends{poller, [&] { ReleaseOnce(release); }};
     poller->SetOnPollCycle([&] {
         if (!once.exchange(true)) {
             entered.set_value();
@@ -351,6 +381,7 @@ TEST_P(Poller, ACommandNotTakenInTimeIsWithdrawn)
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<bool> once{false};
+    const SEndsPoller ends{poller, [&] { ReleaseOnce(release); }};
     poller->SetOnPollCycle([&] {
         if (!once.exchange(true)) {
             entered.set_value();
@@ -383,12 +414,13 @@ TEST(PollerTiming, CyclesStartOnePeriodApartAndFlyTimesAverage)
     channel.InitCanaleTcp.Host = "127.0.0.1";
     channel.InitCanaleTcp.Port = panel.ListenTcp();
     auto clock = std::make_shared<FakeClock>();
-    TPollingThread poller(true, &channel, "timing", clock);
-    EXPECT_EQ(poller.PollPeriod_ms(), 5000);
-
+    // What the routine uses outlives the poller.
     std::vector<int64_t> starts;
     const int64_t durations[] = {800, 400, 6000, 300};
     std::promise<void> done;
+    TPollingThread poller(true, &channel, "timing", clock);
+    EXPECT_EQ(poller.PollPeriod_ms(), 5000);
+
     poller.SetOnPollCycle([&] {
         const size_t i = starts.size();
         if (i < std::size(durations)) {
@@ -421,11 +453,12 @@ TEST(PollerTiming, TheAverageFlyTimeCountsEveryPoll)
     channel.InitCanaleTcp.Host = "127.0.0.1";
     channel.InitCanaleTcp.Port = panel.ListenTcp();
     auto clock = std::make_shared<FakeClock>();
-    TPollingThread poller(true, &channel, "average", clock);
+    // What the routine uses outlives the poller.
     const int64_t durations[] = {800, 400, 300};
     std::atomic<size_t> n{0};
     // Each poll reads the metrics the polls before it left.
     std::promise<SConnectionMetrics> afterOne, afterThree;
+    TPollingThread poller(true, &channel, "average", clock);
     poller.SetOnPollCycle([&] {
         const size_t i = n++;
         if (i == 1)

@@ -264,7 +264,11 @@ TEST(SerialPort, EveryByteThatComesIsSeenAtASendOrAReceive)
     QByteArray seen;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
-        ASSERT_TRUE(link.Send(QByteArray(1, '?')));
+        // Not an ASSERT: the writer must be joined before the test returns.
+        if (!link.Send(QByteArray(1, '?'))) {
+            ADD_FAILURE() << "send " << i << " failed";
+            break;
+        }
         seen.append(link.DroppedAtSend());
         if (i % 3 == 0) {
             link.Receive(1);
