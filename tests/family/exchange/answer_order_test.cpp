@@ -390,7 +390,9 @@ TEST(AnswerOrder, AfterAFaultAWriteThePanelNeverHoldsFailsNamingItsPage)
 TEST(AnswerOrder, AfterAFaultAPageWhoseReadsNeverAgreeFailsNamingIt)
 {
     test::TransferRig rig(test::TransferLink::Serial);
-    rig.ShortTimeouts();
+    // Every answer but the silent one must come in time, or the read rightly ends in a
+    // time-out instead: well above what a loaded machine takes to answer.
+    rig.clock.shortTimeoutMs = 250;
     sim::SSimFault silent = sim::SSimFault::On(sim::kReadParameters, sim::SimFault::Silence);
     silent.payloadPrefix = ZonePageAddress(2);
     rig.sim.PushFault(silent);
@@ -418,7 +420,10 @@ TEST(AnswerOrder, AfterAFaultThePstnBoardsProgrammingIsSentOnceTheLineHasSettled
     // The board's programming cannot be read back: after a fault it waits out the hold of ten
     // time-outs, so that no late answer can stand in for its acknowledgement, and goes out.
     test::TransferRig rig(test::TransferLink::Serial);
-    rig.ShortTimeouts();
+    // Every answer but the silent one must come in time, or a board page is rightly reported
+    // as not known to be carried out: well above what a loaded machine takes to answer, and
+    // short enough that the holds after the fault stay seconds.
+    rig.clock.shortTimeoutMs = 250;
     rig.panel.CommunicatorPSTN()->Presence = halvec::Epresence_Type::prtPRESENT_AND_ENABLED;
     sim::SSimFault silent = sim::SSimFault::On(sim::kWriteBlockPage, sim::SimFault::Silence);
     silent.payloadPrefix = ZonePageAddress(1);
