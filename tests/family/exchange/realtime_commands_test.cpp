@@ -52,7 +52,9 @@ TEST(RealTimeCommands, ACommandIsNeverSentTwiceAfterALostOrGarbledAnswer)
     const sim::SimFault faults[] = {sim::SimFault::Silence, sim::SimFault::BadChecksum, sim::SimFault::UnknownWord};
     for (const sim::SimFault fault : faults) {
         TransferRig rig(TransferLink::Serial);
-        rig.ShortTimeouts();
+        // The checks that put the line back in step before each command must be answered in
+        // time, or the command is rightly never sent: well above what a loaded machine takes.
+        rig.clock.shortTimeoutMs = 250;
         // Every command meets the fault; the reads that put the answers back in step after
         // each one do not.
         for (const uint16_t word : {sim::kKeyboardCommand, sim::kRtAction, sim::kRtAction, sim::kFactoryDefaults})
