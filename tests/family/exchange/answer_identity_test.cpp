@@ -249,10 +249,11 @@ TEST(AnswerIdentity, ACommandWhoseTryLeftStepIsNeverReportedDone)
 
         ASSERT_TRUE(Send(rig, ECommand::DisableZone3, kInstallerCode, code)) << rig.mm.AdditionalErrorInfo.toStdString();
         ASSERT_TRUE(Send(rig, ECommand::DisableZone3, kInstallerCode, code)) << rig.mm.AdditionalErrorInfo.toStdString();
-        // The first copy comes while the user reads the screen (the panel's next write); the
-        // second after the next command has left.
-        const int written = rig.sim.RepliesSent();
-        ASSERT_TRUE(linktest::Eventually([&] { return rig.sim.RepliesSent() > written; }, 20000));
+        // The first copy comes while the user reads the screen, once every request so far is
+        // answered (the panel counts an answer only after writing it, so the last may still be
+        // uncounted now); the second after the next command has left.
+        const int answered = rig.sim.RequestCount();
+        ASSERT_TRUE(linktest::Eventually([&] { return rig.sim.RepliesSent() > answered; }, 20000));
         const bool third = Send(rig, ECommand::DisableZone3, kInstallerCode, code);
         const QString detail = rig.mm.AdditionalErrorInfo;
         rig.channel.Close();
