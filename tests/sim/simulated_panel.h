@@ -253,6 +253,8 @@ public:
     int LateAnswersPassedOn() const { return FPassedOn.load(); }
     // TCP connections the panel still holds.
     int TcpConnectionsOpen() const;
+    // Nothing left to say: no answer held back or on its way, and no request waiting to be read.
+    bool Quiet() const;
 
 private:
     struct SConnection;
@@ -317,6 +319,10 @@ private:
     std::atomic<int> FRepliesSent{0};
     std::atomic<int> FAccepted{0};
     std::atomic<int> FPassedOn{0};
+    // For Quiet(): the panel's thread is at work (not waiting for the lines), and how many
+    // answers it holds back.
+    std::atomic<bool> FAtWork{false};
+    std::atomic<int> FHeldCount{0};
     uint64_t FNextConnectionId = 1;
     std::atomic<int> FBaud{0};
     std::atomic<int> FAnswerGapMs{0};

@@ -20,6 +20,7 @@
 #include "tests/family/exchange/transfer_rig.h"
 #include "tests/family/exchange/zone_pages.h"
 #include "tests/family/panel_test_util.h"
+#include "tests/platform/link/link_test_support.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/simulated_panel.h"
 
@@ -29,14 +30,12 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <set>
-#include <thread>
 
 using namespace zrc;
 namespace sim = zrc::sim;
@@ -1125,8 +1124,8 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
             // The round's programming is put on the panel over a sound line, for the read: the
             // late answers of the send that failed have come or gone first (over TCP the board
             // keeps one a while for the next connection).
-            std::this_thread::sleep_for(std::chrono::milliseconds(t * kLatestAnswerTenths / 10) +
-                                        sim::SimulatedPanel::kPassOnWait);
+            ASSERT_TRUE(linktest::Eventually([&] { return rig.sim.Quiet(); }, 60000))
+                << "the panel still had answers to give a minute after the send failed";
             rig.TypeCode(QStringLiteral("58314"));
             const SPanelTransferOutcome again = SendAllToPanel(rig.panel);
             ASSERT_TRUE(again.ok) << again.failure.step.toStdString() << ": " << again.failure.detail.toStdString();
