@@ -35,6 +35,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
@@ -1044,10 +1045,13 @@ TEST_F(RealTime, TheLoopPagesListShowsTheEnablingThePollerReads)
                 return row.cells[5];
         return QString();
     };
-    // The user goes back and forth between the two views while the poller reads the panel.
+    // The user goes back and forth between the two views while the poller reads the panel,
+    // through two of its polls however long they take.
     TPollingThread &poller = *FPanel->RtPollerThread();
     int64_t polled = poller.Metrics().numOfSentMessages;
-    for (int i = 0; i < 60 && poller.Metrics().numOfSentMessages < polled + 5; ++i) {
+    const QDeadlineTimer deadline(30000);
+    for (int i = 0; poller.Metrics().numOfSentMessages < polled + 2; ++i) {
+        ASSERT_FALSE(deadline.hasExpired()) << "the poller did not poll twice in 30 s";
         panelDisables(i % 4 < 2);
         QTest::mouseClick(page->tbtnListGrid(), Qt::LeftButton);
         QTest::qWait(kTick_ms);
@@ -1078,14 +1082,14 @@ TEST_F(RealTime, SavingInRealTimeWritesTheEnablingThePollerRead)
     const int64_t polled = poller.Metrics().numOfSentMessages;
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("site.xml"));
-    // Saved again and again while the poller reads the panel, as long as it takes two polls.
-    int saves = 0;
-    while (poller.Metrics().numOfSentMessages < polled + 2 && saves < 200) {
+    // Saved again and again while the poller reads the panel, until it has polled twice: on a
+    // busy machine that takes many more saves than on a quiet one.
+    const QDeadlineTimer deadline(30000);
+    while (poller.Metrics().numOfSentMessages < polled + 2 && !deadline.hasExpired()) {
         FPrompt.QueueDialogAnswer(mrOk);
         ASSERT_TRUE(FWindow->SaveToXml(FCore->CurrentInstallIdx(), file));
-        ++saves;
     }
-    ASSERT_GE(poller.Metrics().numOfSentMessages, polled + 2);
+    ASSERT_GE(poller.Metrics().numOfSentMessages, polled + 2) << "the poller did not poll twice in 30 s";
     FPrompt.QueueDialogAnswer(mrOk);
     ASSERT_TRUE(FWindow->SaveToXml(FCore->CurrentInstallIdx(), file));
     {

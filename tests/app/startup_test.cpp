@@ -178,8 +178,9 @@ TEST(Startup, ATerminationSignalDuringALoadClosesTheWindowOnceTheLoadEnds)
         });
         signal->start(0);
         QObject::connect(&window, &TfrmMain::Closed, &window, [&window, &closedBusy]() { closedBusy = window.Busy(); });
-        // Should the signal be lost, the test still ends.
-        QTimer::singleShot(5000, &window, [&window, &stillOpen]() {
+        // Should the signal be lost, the test still ends; generous, as a loaded machine may
+        // take seconds over the load the signal waits for.
+        QTimer::singleShot(30000, &window, [&window, &stillOpen]() {
             stillOpen = true;
             window.close();
         });

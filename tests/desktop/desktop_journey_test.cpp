@@ -115,7 +115,9 @@ protected:
         QToolTip::hideText();
         WaitUntil([] { return !QToolTip::isVisible(); }, 2000);
         XMove(FWindow->statusBar()->mapToGlobal(QPoint(2, FWindow->statusBar()->height() / 2)));
-        QTest::qWait(100);
+        // The window has seen the mouse leave before it comes onto the widget.
+        if (!WaitUntil([this] { return FWindow->statusBar()->underMouse(); }, 20000))
+            return QString();
         const QPoint at = widget->mapToGlobal(widget->rect().center());
         XMove(at);
         XMove(at + QPoint(1, 1));
@@ -148,8 +150,11 @@ protected:
         const int target = combo->findData(value);
         if (target < 0 || !XClick(combo))
             return false;
-        QTest::qWait(200);
-        const int from = combo->view() && combo->view()->isVisible() ? combo->view()->currentIndex().row() : combo->currentIndex();
+        // The keys go to the list once it is on the screen.
+        if (!WaitUntil([combo] { return combo->view() && combo->view()->isVisible(); }, 20000) ||
+            !QTest::qWaitForWindowExposed(combo->view()->window(), 20000))
+            return false;
+        const int from = combo->view()->currentIndex().row();
         const QString key = target >= from ? QStringLiteral("Down") : QStringLiteral("Up");
         for (int n = 0; n < std::abs(target - from); ++n)
             if (!XKey(key))

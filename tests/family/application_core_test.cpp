@@ -593,7 +593,8 @@ TEST_F(ApplicationCore, ActiveRealTimeConnectionsAndCurrentInstallation)
     halvec::TPollingThread *poller = core.Installations()[1]->PanelByIdx(0)->RtPollerThread();
     poller->SetOnPollCycle([] { return uint16_t(0); }, JudgePollResult);
     // A poller takes commands once it has started.
-    for (int i = 0; i < 1000 && poller->ThreadStatus() == halvec::tsINITIALISING; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (poller->ThreadStatus() == halvec::tsINITIALISING && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(poller->SetCommand(halvec::tcRUN));
     EXPECT_EQ(core.GetNumberOfActiveTealTimeConnections(), 1);

@@ -148,13 +148,14 @@ void RunEveryPoller(std::initializer_list<TZRInstallation *> installations)
             halvec::TPollingThread *poller = installation->PanelByIdx(i)->RtPollerThread();
             poller->SetOnPollCycle([] { return uint16_t(0); }, JudgePollResult);
             runs.push_back(std::async(std::launch::async, [poller] {
-                for (int wait = 0; wait < 1000 && poller->ThreadStatus() == halvec::tsINITIALISING; ++wait)
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                while (poller->ThreadStatus() == halvec::tsINITIALISING && std::chrono::steady_clock::now() < deadline)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10));
                 // The short period from the start, so that the waits once running are short:
                 // the command may time out then, as the thread first waits out its current
                 // period; one not taken in time is withdrawn, and asked again.
                 poller->SetPollPeriod_ms(20);
-                for (int attempt = 0; attempt < 1000 && !poller->SetCommand(halvec::tcRUN); ++attempt) {
+                while (!poller->SetCommand(halvec::tcRUN) && std::chrono::steady_clock::now() < deadline) {
                 }
                 return poller->ThreadStatus() == halvec::tsRUNNING;
             }));

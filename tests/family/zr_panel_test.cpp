@@ -629,13 +629,13 @@ TEST(ZRPanel, ARenewedPollerTakesACommandWithinTheOldPeriod)
             std::this_thread::sleep_for(milliseconds(1));
         ASSERT_EQ(poller->ThreadStatus(), halvec::tsIDLING);
         // The stop is taken at the end of the first period. A loaded machine may make the
-        // command's own wait of three periods expire: it stays posted, so the state is awaited
-        // far longer, yet well below the default period.
-        (void)poller->SetCommand(halvec::tcSTOP);
-        while (poller->ThreadStatus() != halvec::tsDEAD && steady_clock::now() - start < milliseconds(2500))
-            std::this_thread::sleep_for(milliseconds(1));
+        // command's own wait of three periods expire: it is withdrawn then, and given again,
+        // for far longer than the period yet well below the default one.
+        const auto idle = steady_clock::now();
+        while (poller->ThreadStatus() != halvec::tsDEAD && steady_clock::now() - idle < milliseconds(2500))
+            (void)poller->SetCommand(halvec::tcSTOP);
         ASSERT_EQ(poller->ThreadStatus(), halvec::tsDEAD)
-            << "the first wait was " << duration_cast<milliseconds>(steady_clock::now() - start).count() << " ms";
+            << "the first wait was " << duration_cast<milliseconds>(steady_clock::now() - idle).count() << " ms";
     }
 }
 

@@ -467,6 +467,26 @@ int SimulatedPanel::RequestCount(uint16_t word) const
                                           [word](const SSimRequest &r) { return r.word == word; }));
 }
 
+bool SimulatedPanel::Quiet() const
+{
+    if (FAtWork || FHeldCount > 0)
+        return false;
+    std::vector<pollfd> fds;
+    {
+        std::lock_guard lock(FLock);
+        for (const auto &listener : FListeners)
+            fds.push_back({listener.fd, POLLIN, 0});
+        for (const auto &c : FConnections)
+            if (c->served)
+                fds.push_back({c->fd, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), 0) > 0 &&
+            std::any_of(fds.begin(), fds.end(), [](const pollfd &f) { return (f.revents & POLLIN) != 0; }))
+            return false;
+    }
+    // Looked at again: the thread may have taken up a request between the first look and the poll.
+    return !FAtWork && FHeldCount == 0;
+}
+
 int SimulatedPanel::TcpConnectionsOpen() const
 {
     std::lock_guard lock(FLock);
@@ -789,8 +809,8 @@ long long SimulatedPanel::WriteDueAnswers()
             FLastWrittenAt = std::chrono::steady_clock::now();
         }
         it = FHeld.erase(it);
+        FHeldCount = int(FHeld.size());
     }
-    FHeldCount = int(FHeld.size());
     return next;
 }
 
@@ -838,7 +858,10 @@ void SimulatedPanel::Run()
         // millisecond late, or every exchange of a long transfer pays for it.
         const long long waitUs = nextHeld < 0 ? 200'000 : std::min<long long>(nextHeld, 200'000);
         const timespec timeout{time_t(waitUs / 1'000'000), long(waitUs % 1'000'000) * 1000};
-        if (::ppoll(fds.data(), fds.size(), &timeout, nullptr) <= 0)
+        FAtWork = false;
+        const int ready = ::ppoll(fds.data(), fds.size(), &timeout, nullptr);
+        FAtWork = true;
+        if (ready <= 0)
             continue;
         if (fds[0].revents & POLLIN) {
             char scratch[64];

@@ -240,9 +240,6 @@ public:
     int RequestCount(uint16_t word) const;
     std::vector<SSimRequest> Requests() const;
     int RepliesSent() const { return FRepliesSent.load(); }
-    // Answers held back that have not yet been written or dropped (late, out of order, or
-    // crossing a paced line).
-    int AnswersHeld() const { return FHeldCount.load(); }
     // Copies written ahead of an answer (SimFault::CopyBefore).
     int CopiesSentAhead() const { return FCopiesAhead.load(); }
     // Answers as a panel on a serial line of that many baud would: each answer leaves once the
@@ -263,6 +260,8 @@ public:
     int LateAnswersPassedOn() const { return FPassedOn.load(); }
     // TCP connections the panel still holds.
     int TcpConnectionsOpen() const;
+    // Nothing left to say: no answer held back or on its way, and no request waiting to be read.
+    bool Quiet() const;
 
 private:
     struct SConnection;
@@ -298,7 +297,6 @@ private:
         std::chrono::microseconds wire{};
     };
     std::vector<SHeldAnswer> FHeld;
-    std::atomic<int> FHeldCount{0};
     // On a paced line: when the panel is through with the answer it is working on (it takes
     // one request at a time), and when the last answer written finished crossing the line.
     std::chrono::steady_clock::time_point FPanelFreeAt;
@@ -329,6 +327,10 @@ private:
     std::atomic<int> FCopiesAhead{0};
     std::atomic<int> FAccepted{0};
     std::atomic<int> FPassedOn{0};
+    // For Quiet(): the panel's thread is at work (not waiting for the lines), and how many
+    // answers it holds back.
+    std::atomic<bool> FAtWork{false};
+    std::atomic<int> FHeldCount{0};
     uint64_t FNextConnectionId = 1;
     std::atomic<int> FBaud{0};
     std::atomic<int> FAnswerGapMs{0};

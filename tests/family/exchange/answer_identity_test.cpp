@@ -8,10 +8,9 @@
 #include "family/exchange/zr_message_manager.h"
 
 #include "tests/family/exchange/transfer_rig.h"
+#include "tests/platform/link/link_test_support.h"
 
 #include <gtest/gtest.h>
-
-#include <QThread>
 
 #include <string>
 
@@ -250,9 +249,11 @@ TEST(AnswerIdentity, ACommandWhoseTryLeftStepIsNeverReportedDone)
 
         ASSERT_TRUE(Send(rig, ECommand::DisableZone3, kInstallerCode, code)) << rig.mm.AdditionalErrorInfo.toStdString();
         ASSERT_TRUE(Send(rig, ECommand::DisableZone3, kInstallerCode, code)) << rig.mm.AdditionalErrorInfo.toStdString();
-        // The first copy comes while the user reads the screen; the second after the next
-        // command has left.
-        QThread::msleep(500);
+        // The first copy comes while the user reads the screen, once every request so far is
+        // answered (the panel counts an answer only after writing it, so the last may still be
+        // uncounted now); the second after the next command has left.
+        const int answered = rig.sim.RequestCount();
+        ASSERT_TRUE(linktest::Eventually([&] { return rig.sim.RepliesSent() > answered; }, 20000));
         const bool third = Send(rig, ECommand::DisableZone3, kInstallerCode, code);
         const QString detail = rig.mm.AdditionalErrorInfo;
         rig.channel.Close();

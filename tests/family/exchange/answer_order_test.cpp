@@ -20,6 +20,7 @@
 #include "tests/family/exchange/transfer_rig.h"
 #include "tests/family/exchange/zone_pages.h"
 #include "tests/family/panel_test_util.h"
+#include "tests/platform/link/link_test_support.h"
 #include "tests/sim/sim_full_panel.h"
 #include "tests/sim/simulated_panel.h"
 
@@ -29,14 +30,12 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <set>
-#include <thread>
 
 using namespace zrc;
 namespace sim = zrc::sim;
@@ -1131,10 +1130,8 @@ TEST_P(AnswerOrderSoak, ReadAllAndSendAllEndRightOrWithAnErrorOnALineThatMisbeha
             // late answers of the send that failed have come or gone first (over TCP the board
             // keeps one a while for the next connection), and every answer is waited for as
             // long as a loaded machine may take.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (rig.sim.AnswersHeld() > 0 && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            ASSERT_EQ(rig.sim.AnswersHeld(), 0) << "the late answers of the send that failed never left";
+            ASSERT_TRUE(linktest::Eventually([&] { return rig.sim.Quiet(); }, 60000))
+                << "the panel still had answers to give a minute after the send failed";
             const int soakTimeout = rig.clock.shortTimeoutMs;
             rig.MixedTimeouts();
             rig.TypeCode(QStringLiteral("58314"));

@@ -200,8 +200,11 @@ TEST(RealTimeReads, ThePollerWritesTheModelOnlyUnderItsLock)
     }
     ASSERT_EQ(poller.ThreadStatus(), halvec::tsRUNNING);
 
+    // The model is read once more after the third poll: on a busy machine this thread may be
+    // held up from before the first poll until after the third.
     bool sawDisabled = false;
-    while (poller.Metrics().numOfSentMessages < 3 && std::chrono::steady_clock::now() < deadline) {
+    for (bool last = false; !last;) {
+        last = poller.Metrics().numOfSentMessages >= 3 || std::chrono::steady_clock::now() >= deadline;
         {
             const std::lock_guard<std::mutex> lock(rig.panel.ModelMutex());
             sawDisabled = sawDisabled || (!rig.panel.Zone(64)->enabled() && !device->enabled());

@@ -17,8 +17,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 using namespace zrc;
 using halvec::TCommunicationChannel;
@@ -907,9 +905,7 @@ TEST(ZRMessageManager, ConnectionDroppedByTheBoardIsOpenedAfresh)
     EmmErrorCode code;
     ASSERT_TRUE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, false));
     rig.panel.DropTcpClients();
-    for (int i = 0; i < 5000 && rig.panel.TcpConnectionsOpen() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(rig.panel.TcpConnectionsOpen(), 0);
+    ASSERT_TRUE(linktest::Eventually([&] { return rig.panel.TcpConnectionsOpen() == 0; }, 20000));
     ASSERT_TRUE(rig.mm.RunPanelAttempts(halvec::PcToZrMsgReadVer('>'), code, true));
     EXPECT_EQ(rig.panel.TcpConnectionsAccepted(), 2);
     // Each read and the check that shows it in step (a status read after a version read).
@@ -938,9 +934,7 @@ TEST(ZRMessageManager, SerialAdapterPulledOut)
         ASSERT_TRUE(rig.mm.ExchangePanelMessage(halvec::PcToZrMsgReadVer('>'), reply, code, false));
         rig.panel.HangUpPseudoTerminal();
         const QString device = halvec::DevicePathForPort(rig.channel.InitCanaleSeriale.portNumber);
-        for (int i = 0; i < 5000 && QFile::exists(device); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_FALSE(QFile::exists(device));
+        ASSERT_TRUE(linktest::Eventually([&] { return !QFile::exists(device); }, 20000));
         EXPECT_FALSE(rig.mm.ExchangePanelMessage(halvec::PcToZrMsgReadVer('>'), reply, code, false));
         EXPECT_EQ(code, mmeTX_ERROR);
         EXPECT_FALSE(rig.channel.isOpen());

@@ -226,9 +226,10 @@ TEST(Channel, HostsAreKeyedByHostAndPort)
     EXPECT_EQ(sameAsA.GetErrorSring(), "TCP - PORT ALREADY IN USE");
     ASSERT_TRUE(a.Close());
     EXPECT_TRUE(sameAsA.Open());
-    // Two connections: the refused open never reached the board.
-    EXPECT_TRUE(linktest::Eventually([&] { return panelA.TcpConnectionsAccepted() == 2; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Two connections: the refused open never reached the board. The board takes connections
+    // in the order they came, so once the last one is answered an earlier one would be counted.
+    ASSERT_TRUE(sameAsA.Send(Request(kRtPanel, {}, false)));
+    ASSERT_EQ(sameAsA.Receive(5000), ERxResult::NoError);
     EXPECT_EQ(panelA.TcpConnectionsAccepted(), 2);
 }
 

@@ -234,6 +234,7 @@ TEST(SerialPort, EveryByteThatComesIsSeenAtASendOrAReceive)
 
     std::atomic<bool> stop{false};
     QByteArray written;
+    std::atomic<qsizetype> writtenCount{0};
     std::thread writer([&] {
         std::mt19937 rng(56);
         uint8_t next = 0;
@@ -254,6 +255,7 @@ TEST(SerialPort, EveryByteThatComesIsSeenAtASendOrAReceive)
                     std::this_thread::yield();
             }
             written.append(burst);
+            writtenCount = written.size();
             // What the program sends is of no interest here.
             while (::read(line.master, scratch, sizeof scratch) > 0) {
             }
@@ -261,9 +263,16 @@ TEST(SerialPort, EveryByteThatComesIsSeenAtASendOrAReceive)
         }
     });
 
+    // A second and a half of it, and on a busy machine, where the writer gets less of it, as
+    // long as it takes to write a thousand bytes.
     QByteArray seen;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    for (int i = 0; std::chrono::steady_clock::now() < end; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto goOn = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        return now < start + std::chrono::milliseconds(1500) ||
+               (writtenCount <= 1000 && now < start + std::chrono::seconds(30));
+    };
+    for (int i = 0; goOn(); ++i) {
         // Not an ASSERT: the writer must be joined before the test returns.
         if (!link.Send(QByteArray(1, '?'))) {
             ADD_FAILURE() << "send " << i << " failed";
